@@ -1,0 +1,107 @@
+// Collection<T>: the ordered keyed collection of the program. Items keep insertion order and are read
+// by position (from 1) or by a text key compared without regard to letter case (Windows-1252).
+// Adding a key already present raises kErrDuplicateKey; reading a missing key raises kErrInvalidCall,
+// a missing position kErrSubscript. A failed operation leaves the collection as it was.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/failure.h"
+#include "platform/text.h"
+#include "platform/value.h"
+
+namespace plat {
+
+template <typename T>
+class Collection {
+ public:
+  struct Entry {
+    std::optional<std::string> key;
+    T item;
+  };
+
+  int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+  bool Empty() const { return entries_.empty(); }
+
+  // Adds at the end; an empty key (std::nullopt or "") adds the item without a key.
+  void Add(T item, std::string_view key = {}) {
+    if (key.empty()) {
+      entries_.push_back(Entry{std::nullopt, std::move(item)});
+      return;
+    }
+    std::string folded = UCase(key);
+    if (index_.count(folded)) Raise(kErrDuplicateKey, "This key is already associated with an element of this collection");
+    entries_.push_back(Entry{std::string(key), std::move(item)});
+    index_.emplace(std::move(folded), entries_.size() - 1);
+  }
+
+  bool Contains(std::string_view key) const { return index_.count(UCase(key)) != 0; }
+  bool ContainsPosition(int32_t pos) const { return pos >= 1 && pos <= Count(); }
+
+  T& Item(int32_t pos) { return entries_[Offset(pos)].item; }
+  const T& Item(int32_t pos) const { return entries_[Offset(pos)].item; }
+  T& Item(std::string_view key) { return entries_[OffsetOf(key)].item; }
+  const T& Item(std::string_view key) const { return entries_[OffsetOf(key)].item; }
+  T* Find(std::string_view key) {
+    auto it = index_.find(UCase(key));
+    return it == index_.end() ? nullptr : &entries_[it->second].item;
+  }
+  const T* Find(std::string_view key) const {
+    auto it = index_.find(UCase(key));
+    return it == index_.end() ? nullptr : &entries_[it->second].item;
+  }
+
+  // The key of the item at a position ("" for an item without key); raises on a missing position.
+  std::string KeyAt(int32_t pos) const { return entries_[Offset(pos)].key.value_or(""); }
+  // 1-based position of the item with that key; raises on a missing key.
+  int32_t PositionOf(std::string_view key) const { return static_cast<int32_t>(OffsetOf(key)) + 1; }
+
+  void Remove(int32_t pos) { Erase(Offset(pos)); }
+  void Remove(std::string_view key) { Erase(OffsetOf(key)); }
+  void Clear() {
+    entries_.clear();
+    index_.clear();
+  }
+
+  auto begin() { return entries_.begin(); }
+  auto end() { return entries_.end(); }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+ private:
+  size_t Offset(int32_t pos) const {
+    if (pos < 1 || pos > Count()) Raise(kErrSubscript, "Subscript out of range");
+    return static_cast<size_t>(pos - 1);
+  }
+  size_t OffsetOf(std::string_view key) const {
+    auto it = index_.find(UCase(key));
+    if (it == index_.end()) Raise(kErrInvalidCall, "Invalid procedure call or argument: no item under key '" + std::string(key) + "'");
+    return it->second;
+  }
+  void Erase(size_t off) {
+    if (entries_[off].key) index_.erase(UCase(*entries_[off].key));
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(off));
+    for (auto& [k, i] : index_)
+      if (i > off) --i;
+  }
+
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string, size_t> index_;
+};
+
+// The values of one object, keyed by property name (upper-case property key).
+using ValoresObjeto = Collection<Value>;
+// Objects keyed by object name ("PRESENTADOR", "RETENEDOR", "DEC_193", "PERCEPTOR", ...).
+using ColeccionObjetos = Collection<ValoresObjeto>;
+// Form-box values keyed "K_" + box number without leading zeros.
+using ValoresCasillas = Collection<Value>;
+// Lists of texts (record lines, problem texts, property keys).
+using ColeccionTextos = Collection<std::string>;
+
+}  // namespace plat

@@ -1,0 +1,360 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/failure.h"
+
+namespace plat {
+namespace {
+
+std::string g_program_folder_override;
+
+int FailureNumberForErrno(int err) {
+  switch (err) {
+    case ENOENT: return kErrFileNotFound;
+    case ENOSPC: case EDQUOT: return kErrDiskFull;
+    case EACCES: case EPERM: case EROFS: return kErrPermissionDenied;
+    case ENOTDIR: return kErrPathNotFound;
+    case ENXIO: case ENODEV: case EIO: return kErrDeviceUnavailable;
+    default: return kErrIo;
+  }
+}
+
+[[noreturn]] void RaiseErrno(const std::string& what, const std::string& path, int err) {
+  Raise(FailureNumberForErrno(err), what + " '" + path + "': " + SystemErrorText(err));
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno("Cannot write", path, errno);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+size_t LastSeparator(std::string_view p) {
+  size_t a = p.find_last_of("/\\");
+  return a;
+}
+
+}  // namespace
+
+std::string SystemErrorText(int err) {
+  char buf[256];
+  return std::string(strerror_r(err, buf, sizeof buf));
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::string out(folder);
+  while (out.size() > 1 && (out.back() == '/' || out.back() == '\\')) out.pop_back();
+  if (out == "/" || out == "\\") out = "";
+  size_t b = 0;
+  while (b < name.size() && (name[b] == '/' || name[b] == '\\')) ++b;
+  return out + "/" + std::string(name.substr(b));
+}
+
+std::string ParentFolder(std::string_view path) {
+  size_t p = LastSeparator(path);
+  if (p == std::string_view::npos) return "";
+  if (p == 0) return "/";
+  return std::string(path.substr(0, p));
+}
+
+std::string FileNameOf(std::string_view path) {
+  size_t p = LastSeparator(path);
+  return std::string(p == std::string_view::npos ? path : path.substr(p + 1));
+}
+
+std::string ProgramFolder() {
+  if (!g_program_folder_override.empty()) return g_program_folder_override;
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  return ParentFolder(std::string(buf, static_cast<size_t>(n)));
+}
+
+void SetProgramFolderForTests(const std::string& folder) { g_program_folder_override = folder; }
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) RaiseErrno("Cannot read", path, errno);
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void DeleteRegularFile(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    RaiseErrno("Cannot delete", path, errno);
+  }
+  if (!S_ISREG(st.st_mode)) Raise(kErrPathFileAccess, "Not a regular file: '" + path + "'");
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) RaiseErrno("Cannot delete", path, errno);
+}
+
+bool CopyFileReplacing(const std::string& src, const std::string& dst) {
+  if (SameFile(src, dst)) return false;
+  std::string content = ReadWholeFile(src);
+  WriteWholeFile(dst, content);
+  return true;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseErrno("Cannot open", path, errno);
+  std::string out;
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      RaiseErrno("Cannot read", path, e);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view content) {
+  AtomicFile f(path);
+  f.Write(content);
+  f.Commit();
+}
+
+void AppendToFile(const std::string& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) RaiseErrno("Cannot open", path, errno);
+  try {
+    WriteAll(fd, bytes, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) RaiseErrno("Cannot write", path, errno);
+}
+
+// --- LineReader ---------------------------------------------------------------------------------
+
+LineReader::LineReader(const std::string& path) : path_(path), buf_(1 << 16) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) RaiseErrno("Cannot open", path, errno);
+}
+
+LineReader::~LineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool LineReader::Fill() {
+  if (eof_) return false;
+  if (pos_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + pos_, len_ - pos_);
+    len_ -= pos_;
+    pos_ = 0;
+  }
+  if (len_ == buf_.size()) buf_.resize(buf_.size() * 2);
+  while (true) {
+    ssize_t n = ::read(fd_, buf_.data() + len_, buf_.size() - len_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno("Cannot read", path_, errno);
+    }
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    len_ += static_cast<size_t>(n);
+    return true;
+  }
+}
+
+bool LineReader::Next(std::string& line) {
+  auto emit = [&](size_t text_end, size_t next) {
+    line.assign(buf_.data() + pos_, text_end - pos_);
+    consumed_ += static_cast<int64_t>(next - pos_);
+    pos_ = next;
+    ++line_number_;
+    return true;
+  };
+  while (true) {
+    for (size_t i = pos_; i < len_; ++i) {
+      char c = buf_[i];
+      if (c == '\n') return emit(i, i + 1);
+      if (c == '\r') {
+        if (i + 1 < len_) return emit(i, buf_[i + 1] == '\n' ? i + 2 : i + 1);
+        if (eof_) return emit(i, i + 1);
+        break;  // a CR at the end of what was read: look at the next byte first
+      }
+    }
+    if (eof_) return len_ > pos_ ? emit(len_, len_) : false;
+    Fill();
+  }
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  LineReader r(path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (r.Next(line)) lines.push_back(line);
+  return lines;
+}
+
+// --- AtomicFile ---------------------------------------------------------------------------------
+
+AtomicFile::AtomicFile(const std::string& final_path) : final_path_(final_path) {
+  std::string folder = ParentFolder(final_path);
+  std::string tmpl = JoinPath(folder.empty() ? "." : folder, "." + FileNameOf(final_path) + ".tmpXXXXXX");
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) RaiseErrno("Cannot create a file in the folder of", final_path, errno);
+  temp_path_ = name.data();
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::Write(std::string_view bytes) {
+  if (fd_ < 0) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
+  WriteAll(fd_, bytes, final_path_);
+}
+
+void AtomicFile::Commit() {
+  if (fd_ < 0) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
+  // Files for the user are readable as usual files are (the umask applies).
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd_, 0666 & ~mask);
+  if (::fsync(fd_) != 0) RaiseErrno("Cannot write", final_path_, errno);
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    ::unlink(temp_path_.c_str());
+    RaiseErrno("Cannot write", final_path_, errno);
+  }
+  if (::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
+    int e = errno;
+    ::unlink(temp_path_.c_str());
+    RaiseErrno("Cannot write", final_path_, e);
+  }
+  temp_path_.clear();
+}
+
+void AtomicFile::Discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_path_.empty()) {
+    ::unlink(temp_path_.c_str());
+    temp_path_.clear();
+  }
+}
+
+// --- temporary files ------------------------------------------------------------------------------
+
+std::string TempFolder() {
+  const char* t = std::getenv("TMPDIR");
+  if (t && *t && IsDirectory(t)) return t;
+  return "/tmp";
+}
+
+std::string CreateTempFile(std::string_view prefix, std::string_view suffix, const std::string& folder) {
+  std::string tmpl = JoinPath(folder.empty() ? TempFolder() : folder, std::string(prefix) + "XXXXXX" + std::string(suffix));
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+  if (fd < 0) RaiseErrno("Cannot create a temporary file in", folder.empty() ? TempFolder() : folder, errno);
+  ::fchmod(fd, 0600);
+  ::close(fd);
+  return name.data();
+}
+
+// --- ExclusiveFile ----------------------------------------------------------------------------------
+
+ExclusiveFile::~ExclusiveFile() { Close(); }
+
+ExclusiveFile::Result ExclusiveFile::Open(const std::string& path) {
+  Close();
+  error_.clear();
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error_ = SystemErrorText(errno);
+    return Result::Failed;
+  }
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+    int e = errno;
+    ::close(fd);
+    if (e == EAGAIN || e == EACCES) return Result::HeldByOther;
+    error_ = SystemErrorText(e);
+    return Result::Failed;
+  }
+  struct stat held, named;
+  if (::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+      held.st_ino != named.st_ino) {
+    // The name was removed or replaced between the open and the lock: another owner has it now.
+    ::close(fd);
+    return Result::HeldByOther;
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    error_ = SystemErrorText(errno);
+    ::close(fd);
+    return Result::Failed;
+  }
+  fd_ = fd;
+  path_ = path;
+  return Result::Ok;
+}
+
+bool ExclusiveFile::DeleteAndClose() {
+  if (fd_ < 0) return false;
+  struct stat held, named;
+  bool ok = false;
+  if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino)
+    ok = ::unlink(path_.c_str()) == 0;
+  Close();
+  return ok;
+}
+
+void ExclusiveFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  path_.clear();
+}
+
+}  // namespace plat

@@ -1,0 +1,123 @@
+// Files and paths: our replacements of the file services the program uses. Failures raise
+// plat::Failure with a description that names the path and the system's reason.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// --- paths -----------------------------------------------------------------------------------
+// Split at both "/" and "\", join with "/".
+std::string JoinPath(std::string_view folder, std::string_view name);
+std::string ParentFolder(std::string_view path);  // "" when the path has no folder part
+std::string FileNameOf(std::string_view path);
+// The folder of the running program (from /proc/self/exe), without a trailing "/".
+std::string ProgramFolder();
+void SetProgramFolderForTests(const std::string& folder);  // "" restores the real one
+
+// --- queries ----------------------------------------------------------------------------------
+bool PathExists(const std::string& path);
+bool IsRegularFile(const std::string& path);
+bool IsDirectory(const std::string& path);
+int64_t FileSize(const std::string& path);  // raises when the file cannot be read
+// Both paths name the same existing file (same device and inode).
+bool SameFile(const std::string& a, const std::string& b);
+
+// --- whole-file operations ----------------------------------------------------------------------
+// Deletes a regular file; a missing file is not an error; anything but a regular file raises.
+void DeleteRegularFile(const std::string& path);
+// Copies src over dst through a temporary name in dst's folder and a rename, so dst is never half
+// written. A copy onto the same file is skipped and counts as done. Returns false when skipped.
+bool CopyFileReplacing(const std::string& src, const std::string& dst);
+std::string ReadWholeFile(const std::string& path);
+// Writes a whole file through a temporary name and a rename.
+void WriteWholeFile(const std::string& path, std::string_view content);
+
+// --- reading text files line by line ------------------------------------------------------------
+// A line ends at CR LF, CR or LF; the line end is not part of the line.
+class LineReader {
+ public:
+  explicit LineReader(const std::string& path);  // raises when the file cannot be opened
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+  bool Next(std::string& line);  // false at the end of the file; raises on a read error
+  int64_t BytesRead() const { return consumed_; }  // bytes consumed so far, line ends included
+  int64_t LineNumber() const { return line_number_; }
+
+ private:
+  bool Fill();
+  int fd_ = -1;
+  std::string path_;
+  std::vector<char> buf_;
+  size_t pos_ = 0, len_ = 0;
+  int64_t consumed_ = 0;
+  int64_t line_number_ = 0;
+  bool eof_ = false;
+};
+std::vector<std::string> ReadLines(const std::string& path);
+
+// --- writing files safely -------------------------------------------------------------------------
+// A file written under a temporary name in its final folder; Commit() flushes it to the medium and
+// renames it onto the final name. Destroyed without Commit(), it removes the temporary file.
+class AtomicFile {
+ public:
+  explicit AtomicFile(const std::string& final_path);  // raises when the folder cannot be written
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  void Write(std::string_view bytes);  // raises on a write error (disk full, ...)
+  void WriteLine(std::string_view line) { Write(line); Write("\r\n"); }
+  void Commit();
+  void Discard();
+  const std::string& temp_path() const { return temp_path_; }
+
+ private:
+  std::string final_path_, temp_path_;
+  int fd_ = -1;
+};
+
+// Appends bytes to a file (created if missing), raising on failure.
+void AppendToFile(const std::string& path, std::string_view bytes);
+
+// --- temporary files --------------------------------------------------------------------------------
+// The folder for temporary files: $TMPDIR when it names a folder, else /tmp.
+std::string TempFolder();
+// Creates a new empty file mode 0600 in `folder` (TempFolder() when empty) with a unique name
+// "<prefix>XXXXXX<suffix>", atomically (no name-then-open race). Returns its path; the file is closed.
+std::string CreateTempFile(std::string_view prefix, std::string_view suffix = "", const std::string& folder = "");
+
+// --- exclusive opens -----------------------------------------------------------------------------------
+// Opens (creating if needed) a file with every kind of sharing refused: an open-file-description lock
+// is taken without blocking, the path is checked to still name the locked file, then the file is
+// emptied. The lock holds while the object lives.
+class ExclusiveFile {
+ public:
+  enum class Result { Ok, HeldByOther, Failed };
+  ExclusiveFile() = default;
+  ~ExclusiveFile();
+  ExclusiveFile(const ExclusiveFile&) = delete;
+  ExclusiveFile& operator=(const ExclusiveFile&) = delete;
+  Result Open(const std::string& path);  // on Failed, error() tells why
+  bool IsOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  const std::string& error() const { return error_; }
+  // Deletes the file while still holding it (the path is checked to name the held file), then closes.
+  bool DeleteAndClose();
+  void Close();
+
+ private:
+  int fd_ = -1;
+  std::string path_, error_;
+};
+
+// The system's description of an errno value, for messages.
+std::string SystemErrorText(int err);
+
+}  // namespace plat

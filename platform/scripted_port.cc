@@ -1,0 +1,88 @@
+#include "platform/scripted_port.h"
+
+#include <cstdio>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/terminal_port.h"
+#include "platform/text.h"
+
+namespace plat {
+
+BoxAnswer ScriptedPort::Show(const MessageBox& box) {
+  boxes.push_back(box);
+  BoxAnswer a = box.unattended;
+  if (box.buttons == BoxButtons::OK) {
+    a = BoxAnswer::OK;
+  } else if (!answers.empty()) {
+    a = answers.front();
+    answers.pop_front();
+  }
+  given.push_back(a);
+  std::fprintf(stderr, "%s\n", BoxLine(box).c_str());
+  if (!log_path.empty()) {
+    std::string line = "BOX|" + box.title + "|" + box.text + "|" + AnswerName(a) + "\n";
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+      if (line[i] == '\r' || line[i] == '\n') line[i] = ' ';
+    AppendToFile(log_path, line);
+  }
+  return a;
+}
+
+std::optional<std::string> ScriptedPort::ChooseDestination(const DestinationDialog& dialog) {
+  dialogs.push_back(dialog);
+  if (destinations.empty()) return std::nullopt;
+  auto d = destinations.front();
+  destinations.pop_front();
+  return d;
+}
+
+void ScriptedPort::PumpEvents() {
+  ++pumps;
+  for (auto& [n, s] : cancels) {
+    if (n != pumps) continue;
+    if (s == CancelSignal::Requested) pending_request_ = true;
+    if (s == CancelSignal::Forced) forced_ = true;
+  }
+}
+
+CancelSignal ScriptedPort::TakeCancelSignal() {
+  if (forced_) return CancelSignal::Forced;
+  if (pending_request_) {
+    pending_request_ = false;
+    return CancelSignal::Requested;
+  }
+  return CancelSignal::None;
+}
+
+std::unique_ptr<ScriptedPort> ScriptedPort::LoadScript(const std::string& path) {
+  auto port = std::make_unique<ScriptedPort>();
+  LineReader r(path);
+  std::string line;
+  while (r.Next(line)) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    size_t sp = t.find(' ');
+    std::string word = t.substr(0, sp), arg = sp == std::string::npos ? "" : Trim(t.substr(sp + 1));
+    auto bad = [&] { Raise(kErrApplication, path + ":" + std::to_string(r.LineNumber()) + ": bad script line '" + t + "'"); };
+    if (word == "box") {
+      auto a = AnswerFromName(arg);
+      if (!a) bad();
+      port->answers.push_back(*a);
+    } else if (word == "destination") {
+      if (arg.empty()) bad();
+      port->destinations.push_back(arg);
+    } else if (word == "destination-cancel") {
+      port->destinations.push_back(std::nullopt);
+    } else if (word == "cancel" || word == "terminate") {
+      auto n = ParseLong(arg);
+      if (!n || *n < 1) bad();
+      port->cancels.push_back({*n, word == "cancel" ? CancelSignal::Requested : CancelSignal::Forced});
+    } else {
+      bad();
+    }
+  }
+  return port;
+}
+
+}  // namespace plat

@@ -1,0 +1,61 @@
+// Locale-free text helpers. Text is single-byte Windows-1252 held byte for byte in std::string;
+// nothing here consults the C or C++ locale, and bytes above 127 are letters only where
+// Windows-1252 says so.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+// Every character is an ASCII digit (false for the empty text).
+bool AllDigits(std::string_view s);
+
+// Trimming removes blanks (the space character) only.
+std::string Trim(std::string_view s);
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+// True for the empty text and for a text of blanks only.
+bool IsBlank(std::string_view s);
+
+// Windows-1252 upper and lower case (a-z, the accented letters, š œ ž ÿ and their capitals).
+char UpperChar(char c);
+char LowerChar(char c);
+std::string UCase(std::string_view s);
+std::string LCase(std::string_view s);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// Substrings with 1-based positions that never fail: out-of-range parts are simply empty.
+std::string Mid(std::string_view s, int64_t start, int64_t length = -1);
+std::string Left(std::string_view s, int64_t length);
+std::string Right(std::string_view s, int64_t length);
+// 1-based position of needle in s from start, 0 when absent.
+int64_t InStr(std::string_view s, std::string_view needle, int64_t start = 1);
+std::string Replace(std::string_view s, std::string_view from, std::string_view to);
+std::vector<std::string> Split(std::string_view s, char separator);
+std::string Repeat(char c, int64_t count);
+// Pads to width: left-aligned (fill after) or right-aligned (fill before); longer text is kept.
+std::string PadRight(std::string_view s, size_t width, char fill = ' ');
+std::string PadLeft(std::string_view s, size_t width, char fill = ' ');
+
+// Strict whole numbers: blanks around are allowed, then an optional sign and at least one digit.
+std::optional<int64_t> ParseInteger(std::string_view s);
+std::optional<int32_t> ParseLong(std::string_view s);
+std::optional<int16_t> ParseInt(std::string_view s);
+
+// Whole numbers with "." as thousands separator ("1.234.567"); amounts with "," as decimal
+// separator and "." as thousands separator ("1.234,50"), whatever the user's settings.
+std::string FormatThousands(int64_t v);
+
+// Windows-1252 to UTF-8, for what is shown on a terminal.
+std::string ToUtf8(std::string_view s);
+// UTF-8 (from a terminal) to Windows-1252; characters with no Windows-1252 form become "?".
+std::string FromUtf8(std::string_view s);
+
+}  // namespace plat

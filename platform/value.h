@@ -1,0 +1,59 @@
+// Value: the small variant that collections of property values and items hold.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "platform/currency.h"
+
+namespace plat {
+
+struct EmptyValue {
+  bool operator==(const EmptyValue&) const = default;
+};
+struct NullValue {
+  bool operator==(const NullValue&) const = default;
+};
+
+class Value {
+ public:
+  enum class Kind { Empty, Null, Boolean, Integer, Long, Double, Currency, Text };
+
+  Value() = default;
+  Value(bool b) : v_(b) {}
+  Value(int16_t i) : v_(i) {}
+  Value(int32_t l) : v_(l) {}
+  Value(double d) : v_(d) {}
+  Value(Currency c) : v_(c) {}
+  Value(std::string s) : v_(std::move(s)) {}
+  Value(const char* s) : v_(std::string(s)) {}
+  static Value Null() {
+    Value v;
+    v.v_ = NullValue{};
+    return v;
+  }
+
+  Kind kind() const { return static_cast<Kind>(v_.index()); }
+  bool IsEmpty() const { return kind() == Kind::Empty; }
+  bool IsNull() const { return kind() == Kind::Null; }
+  bool IsNumeric() const;  // Integer, Long, Double or Currency
+
+  // Conversions. Text converts strictly and without locale (blanks around allowed; an optional sign,
+  // digits, and for fractional targets "," or "." and decimals); Empty converts to 0, "" or False.
+  // Anything else raises kErrTypeMismatch; a value out of the target's range raises kErrOverflow.
+  std::string ToText() const;        // numbers in plain form with "." as decimal separator
+  int32_t ToLong() const;            // fractions rounded half to even
+  int16_t ToInt() const;             // fractions rounded half to even
+  double ToDouble() const;
+  Currency ToCurrency() const;
+  bool ToBool() const;               // numbers: non-zero; text: "True"/"False" (any case), or a number
+
+  const std::string* AsText() const { return std::get_if<std::string>(&v_); }
+  bool operator==(const Value& o) const = default;
+
+ private:
+  std::variant<EmptyValue, NullValue, bool, int16_t, int32_t, double, Currency, std::string> v_;
+};
+
+}  // namespace plat
