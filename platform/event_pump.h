@@ -1,0 +1,23 @@
+// The event pump: "let pending window events run once". The user port pumps its own events, then
+// every registered handler runs (the progress window handles its Cancel request there).
+#pragma once
+
+#include <functional>
+
+namespace plat {
+
+void DoEvents();
+
+// Registers a handler for as long as the registration lives.
+class EventHandlerRegistration {
+ public:
+  explicit EventHandlerRegistration(std::function<void()> handler);
+  ~EventHandlerRegistration();
+  EventHandlerRegistration(const EventHandlerRegistration&) = delete;
+  EventHandlerRegistration& operator=(const EventHandlerRegistration&) = delete;
+
+ private:
+  int id_;
+};
+
+}  // namespace plat
