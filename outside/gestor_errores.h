@@ -1,0 +1,48 @@
+// Errors manager: the run's coded findings and the error file (layout from F_LOG.TXT).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/collection.h"
+
+namespace outside {
+
+// One coded message of the run. Only clsGestorErrores::booAgregarError makes one.
+struct EntradaError {
+  int16_t intDeclaracion = 0;  // 0 for an entry of the presentation as a whole
+  std::string strCodigo;       // "094", "1003": leading zeros kept
+  std::string strTipo;         // "GRV", "AVI", "MEN"
+  std::string strTexto;
+  std::string strReferencia;
+};
+using ColeccionErrores = plat::Collection<EntradaError>;
+
+class clsGestorErrores {
+ public:
+  void strFicheroErrores(const std::string& ruta) { fichero_ = ruta; }
+  const std::string& strFicheroErrores() const { return fichero_; }
+  // Loads F_LOG.TXT. False (after one line on standard error) when it is missing or malformed.
+  bool booCargarFormatoErrores(const std::string& ruta);
+  // Appends one entry to the collection. Raises on failure (an empty code or kind, a bad kind).
+  bool booAgregarError(int16_t declaracion, const std::string& codigo, const std::string& tipo,
+                       const std::string& texto, const std::string& referencia, ColeccionErrores& errores);
+  // Appends the entry as one line (CR LF) to the error file. Raises on failure.
+  bool booGrabarError(const EntradaError& entrada);
+  // The line that booGrabarError writes for an entry (without the line end).
+  std::string strFormatearError(const EntradaError& entrada) const;
+
+ private:
+  struct Campo {
+    std::string valor;  // NUMERO, CODIGO, TIPO, REFERENCIA, TEXTO
+    int ancho = 0;
+    char alineacion = 'I';
+  };
+  std::string fichero_;
+  std::string separador_;
+  std::vector<Campo> campos_;
+  bool cargado_ = false;
+};
+
+}  // namespace outside

@@ -1,0 +1,82 @@
+// Objects store: object and property definitions (OBJ_OBJ.TXT, OBJ_PRO.TXT) and typed access to the
+// values of an object (a plat::ValoresObjeto keyed by property key).
+//
+// Values hold the raw field texts as loaded from a record, until a caller stores a typed value back.
+// Reading converts strictly and without locale: blank text is 0 (or False); a 32-bit integer is an
+// optional sign and digits; an amount is an optional sign, digits and optionally "," or "." with up to
+// four decimals; a Boolean is "S"/"N", "1"/"0", "True"/"False" or a stored Boolean. Anything else, an
+// overflow, an unknown object or an unknown property raises plat::Failure.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "outside/interfaz_almacenamiento.h"
+#include "platform/collection.h"
+#include "platform/currency.h"
+#include "platform/value.h"
+
+namespace outside {
+
+struct DefinicionPropiedad {
+  std::string objeto, propiedad;
+  std::string tipo;          // CUR, BOO, LNG, STR
+  std::string tipo_registro; // 0, 6, 1, 8, 2, 9 or ""
+  int32_t casilla = 0, casilla_alternativa = 0;
+  int32_t longitud = 0;
+  bool obligatoria = false;
+  std::string descripcion_es, descripcion_eu;
+};
+
+class clsGestorObjetos {
+ public:
+  // False (after one line on standard error naming file, line and problem) when a file is missing or
+  // malformed; the store is then left empty, never half loaded.
+  bool booCargarDefiniciones(clsInterfazAlmacenamiento& almacenamiento);
+
+  // Makes `valores` a ValoresObjeto of the object: one empty entry per property, in definition order.
+  bool booCrearObjeto(const std::string& objeto, plat::ValoresObjeto& valores);
+
+  // Typed reads and writes (raise on failure; the Boolean result is True otherwise).
+  bool booObtenerPropiedad(const std::string& objeto, const std::string& propiedad, std::string& variable, const plat::ValoresObjeto& valores);
+  bool booObtenerPropiedad(const std::string& objeto, const std::string& propiedad, int32_t& variable, const plat::ValoresObjeto& valores);
+  bool booObtenerPropiedad(const std::string& objeto, const std::string& propiedad, int16_t& variable, const plat::ValoresObjeto& valores);
+  bool booObtenerPropiedad(const std::string& objeto, const std::string& propiedad, plat::Currency& variable, const plat::ValoresObjeto& valores);
+  bool booObtenerPropiedad(const std::string& objeto, const std::string& propiedad, bool& variable, const plat::ValoresObjeto& valores);
+  bool booObtenerPropiedad(const std::string& objeto, const std::string& propiedad, plat::Value& variable, const plat::ValoresObjeto& valores);
+  bool booAsignarPropiedad(const std::string& objeto, const std::string& propiedad, const plat::Value& variable, plat::ValoresObjeto& valores);
+
+  // True when the property is mandatory and has no value (empty or blank text, or empty value).
+  bool booFaltaObligatoria(const std::string& objeto, const std::string& propiedad, const plat::ValoresObjeto& valores);
+  std::string strTipoPropiedad(const std::string& objeto, const std::string& propiedad) const;
+  std::string strTipoRegistro(const std::string& objeto, const std::string& propiedad) const;
+  int32_t lngCasilla(const std::string& objeto, const std::string& propiedad) const;
+  int32_t lngLongitudPropiedad(const std::string& objeto, const std::string& propiedad) const;
+  std::string strDescripcion(const std::string& objeto, const std::string& propiedad, const std::string& idioma) const;
+  // Fills `propiedades` with the object's property keys in definition order (each keyed by itself).
+  void ObtenerPropiedades(const std::string& objeto, plat::ColeccionTextos& propiedades) const;
+  std::string strDescripcionObjeto(const std::string& objeto, const std::string& idioma) const;
+  bool booExisteObjeto(const std::string& objeto) const;
+  bool booExistePropiedad(const std::string& objeto, const std::string& propiedad) const;
+  const DefinicionPropiedad& Definicion(const std::string& objeto, const std::string& propiedad) const;  // raises
+
+  // Adds the object's values that have a box (BOX when `opcion` is False, ALTERNATE BOX when True) to
+  // the flat collection under "K_<box>"; a key already present is replaced.
+  bool booVolcarValores(const plat::ValoresObjeto& valores, const std::string& objeto, plat::ValoresCasillas& casillas, bool opcion);
+  // Adds every value of the object to `salida` under "<OBJECT>.<PROPERTY>", and those with a box also
+  // under "K_<box>" (replacing keys already present): what strComponerRegistro composes a line from.
+  bool booVolcarValoresFichero(const plat::ValoresObjeto& valores, const std::string& objeto, plat::ValoresObjeto& salida, bool opcion = false);
+
+ private:
+  struct Objeto {
+    std::string descripcion_es, descripcion_eu;
+    std::vector<DefinicionPropiedad> propiedades;
+    std::map<std::string, size_t> indice;  // upper-case property key -> position
+  };
+  const Objeto& BuscarObjeto(const std::string& objeto) const;
+  std::map<std::string, Objeto> objetos_;  // upper-case object name
+};
+
+}  // namespace outside

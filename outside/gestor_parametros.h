@@ -1,0 +1,48 @@
+// Parameters manager: the configuration of accepted keys (PAR_ENTRADA.TXT) and the parameter file
+// named on the command line (INI style).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace outside {
+
+class clsGestorParametros {
+ public:
+  // Loads PAR_ENTRADA.TXT. False (after one line on standard error) when it is missing or malformed.
+  bool booCargarConfiguracion(const std::string& ruta);
+  // Loads the parameter file. The command line is the program's argument: the parameter file path.
+  // `correctos` tells whether the file could be read and is well formed.
+  bool booCargarParametros(const std::string& linea_comandos, bool& correctos);
+  // Mandatory keys present and not blank, kinds, and F_ERRORES naming none of F_DATOS, the parameter
+  // file or F_INTERNET. False puts the message (naming the key and the problem) in `mensaje`.
+  bool booValidarParametros(std::string& mensaje);
+  // Full path of the parameter file that was loaded.
+  std::string strFicheroParametros() const;
+  // The value of the key in the file, else its configured default, else "". A relative path in a
+  // file-valued key (kinds FICHERO, FICHERO_NUEVO, CARPETA) is taken relative to the folder of the
+  // parameter file; an empty value stays empty.
+  std::string strParametro(const std::string& clave) const;
+  bool booOrigenFichero() const { return origen_fichero_; }
+  bool BooKvr() const { return kvr_; }
+
+ private:
+  struct Clave {
+    std::string nombre;
+    bool obligatoria = false;
+    std::string defecto;
+    std::string tipo;  // FICHERO, FICHERO_NUEVO, CARPETA, ENTERO, TEXTO
+  };
+  const Clave* BuscarClave(const std::string& clave) const;
+
+  std::string seccion_ = "PARAMETROS";
+  std::vector<Clave> claves_;
+  bool origen_fichero_ = false;
+  bool kvr_ = false;
+  bool configurado_ = false;
+  std::string fichero_;
+  std::map<std::string, std::string> valores_;  // upper-case key -> value
+};
+
+}  // namespace outside
