@@ -1,0 +1,46 @@
+#include "driver/principal.h"
+
+#include "driver/presentacion.h"
+#include "outside/gestor_mensajes.h"
+#include "outside/gestor_parametros.h"
+#include "platform/checked.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/trap.h"
+
+bool booDuplicarFichero(const std::string& origen, const std::string& destino) {
+  return plat::Quietly([&] { plat::CopyFileReplacing(origen, destino); });
+}
+
+bool booAgregarFichero(const std::string& origen, const std::string& destino) {
+  bool ok = true;
+  if (!plat::Trap("Agregar Fichero", [&] {
+        plat::LineReader lector(origen);
+        std::string linea;
+        while (ok && lector.Next(linea)) ok = booAgregarRegistro(destino, linea);
+      }))
+    ok = false;
+  return ok;
+}
+
+bool booAgregarRegistro(const std::string& fichero, const std::string& texto) {
+  return plat::Trap("Agregar Registro ", [&] { plat::AppendToFile(fichero, texto + "\r\n"); });
+}
+
+void ColeccionarErrorGrave(clsPresentacion& presentacion, const std::string& codigo,
+                           outside::ColeccionErrores& errores, const std::string& detalle) {
+  plat::Trap("Coleccionar Error Grave", [&] {
+    const std::string idioma = presentacion.clsGestorParametros->strParametro("IDIOMA");
+    std::string texto = plat::Trim(presentacion.clsGestorMensajes->strMensaje(codigo, "GRV", idioma));
+    if (!detalle.empty()) texto += ": " + detalle;
+    const int16_t numero = plat::CheckedNarrow<int16_t>(static_cast<int64_t>(presentacion.colDeclaraciones.size()));
+    presentacion.clsGestorErrores->booAgregarError(numero, codigo, "GRV", texto, presentacion.strReferencia(), errores);
+  });
+}
+
+std::string strAjustarLongitud(const std::string& texto, int16_t longitud) {
+  if (longitud < 0) return texto;
+  const size_t n = static_cast<size_t>(longitud);
+  if (texto.size() >= n) return texto.substr(0, n);
+  return texto + std::string(n - texto.size(), ' ');
+}

@@ -1,0 +1,25 @@
+// Procedures that several classes of the program share: file copies and appends, recording a grave
+// finding, and fitting a text to a length.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "outside/gestor_errores.h"
+
+class clsPresentacion;
+
+// Copies the source over the destination (replacing it). False on any failure, without a message.
+// A copy onto the same file is skipped and counts as done.
+bool booDuplicarFichero(const std::string& origen, const std::string& destino);
+// Appends every line of the source to the destination, each ended by CR LF.
+bool booAgregarFichero(const std::string& origen, const std::string& destino);
+// Appends one line (the text and CR LF) to the file, creating it when missing.
+bool booAgregarRegistro(const std::string& fichero, const std::string& texto);
+// Records a grave entry: the message text of the code in the run's language (": " and the detail when
+// the detail is not empty), with the number of declarations now in the presentation and the
+// presenter's reference.
+void ColeccionarErrorGrave(clsPresentacion& presentacion, const std::string& codigo,
+                           outside::ColeccionErrores& errores, const std::string& detalle);
+// The first `longitud` characters, or the text padded with blanks to that length.
+std::string strAjustarLongitud(const std::string& texto, int16_t longitud);
