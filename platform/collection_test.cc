@@ -1,0 +1,68 @@
+#include "platform/collection.h"
+
+#include <gtest/gtest.h>
+
+namespace plat {
+namespace {
+
+TEST(Collection, KeepsOrderAndReadsByPositionOrKeyIgnoringCase) {
+  Collection<std::string> c;
+  c.Add("a", "K1");
+  c.Add("b");
+  c.Add("c", "k\xE9");  // a key with an accented letter
+  EXPECT_EQ(c.Count(), 3);
+  EXPECT_EQ(c.Item(2), "b");
+  EXPECT_EQ(c.Item("k1"), "a");
+  EXPECT_EQ(c.Item("K\xC9"), "c");  // Windows-1252 capital of the accented letter
+  EXPECT_EQ(c.KeyAt(2), "");
+  EXPECT_EQ(c.KeyAt(3), "k\xE9");
+  EXPECT_EQ(c.PositionOf("K\xC9"), 3);
+  std::string order;
+  for (auto& e : c) order += e.item;
+  EXPECT_EQ(order, "abc");
+}
+
+TEST(Collection, FailuresLeaveItUnchanged) {
+  Collection<int> c;
+  c.Add(1, "UNO");
+  c.Add(2, "DOS");
+  struct Caso { const char* nombre; std::function<void()> op; int32_t numero; };
+  const Caso casos[] = {
+      {"duplicate key", [&] { c.Add(3, "uno"); }, kErrDuplicateKey},
+      {"missing key", [&] { c.Item("TRES"); }, kErrInvalidCall},
+      {"position 0", [&] { c.Item(0); }, kErrSubscript},
+      {"position past the end", [&] { c.Item(3); }, kErrSubscript},
+      {"remove missing key", [&] { c.Remove("TRES"); }, kErrInvalidCall},
+      {"remove missing position", [&] { c.Remove(5); }, kErrSubscript},
+  };
+  for (const Caso& caso : casos) {
+    try {
+      caso.op();
+      ADD_FAILURE() << caso.nombre << " did not raise";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number(), caso.numero) << caso.nombre;
+    }
+    EXPECT_EQ(c.Count(), 2) << caso.nombre;
+    EXPECT_EQ(c.Item("dos"), 2) << caso.nombre;
+  }
+}
+
+TEST(Collection, RemoveKeepsKeysPointingAtTheirItems) {
+  Collection<std::string> c;
+  c.Add("a", "A");
+  c.Add("b");
+  c.Add("c", "C");
+  c.Add("d", "D");
+  c.Remove("A");
+  EXPECT_EQ(c.Item(1), "b");
+  EXPECT_EQ(c.Item("C"), "c");
+  EXPECT_EQ(c.PositionOf("D"), 3);
+  c.Remove(1);
+  EXPECT_EQ(c.Item("c"), "c");
+  EXPECT_EQ(c.PositionOf("C"), 1);
+  c.Add("a2", "A");  // a removed key can be used again
+  EXPECT_EQ(c.Item("a"), "a2");
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,86 @@
+#include "platform/currency.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/failure.h"
+#include "platform/value.h"
+
+namespace plat {
+namespace {
+
+TEST(Currency, ParsesStrictlyWithoutLocale) {
+  struct Caso { const char* texto; std::optional<int64_t> raw; };
+  const Caso casos[] = {
+      {"", 0}, {"   ", 0}, {"0", 0}, {"12", 120000}, {" -12 ", -120000}, {"+7", 70000},
+      {"1234,5", 12345000}, {"1234.5", 12345000}, {"0,0001", 1}, {",5", 5000}, {"5,", 50000},
+      {"922337203685477,5807", std::numeric_limits<int64_t>::max()},
+      {"922337203685477,5808", std::nullopt},  // one ten-thousandth too many
+      {"1,23456", std::nullopt},              // five decimals
+      {"1e3", std::nullopt}, {"0x10", std::nullopt}, {"1.234,5", std::nullopt}, {"1 2", std::nullopt},
+      {"--1", std::nullopt}, {"-", std::nullopt}, {",", std::nullopt}, {"\xB2", std::nullopt},
+  };
+  for (const Caso& c : casos) {
+    auto v = Currency::Parse(c.texto);
+    ASSERT_EQ(v.has_value(), c.raw.has_value()) << "'" << c.texto << "'";
+    if (v) {
+      EXPECT_EQ(v->raw(), *c.raw) << "'" << c.texto << "'";
+    }
+  }
+}
+
+TEST(Currency, ArithmeticIsCheckedAndRoundsHalfToEven) {
+  const Currency max = Currency::FromRaw(std::numeric_limits<int64_t>::max());
+  EXPECT_THROW(max + Currency::FromRaw(1), Failure);
+  EXPECT_THROW(-Currency::FromRaw(std::numeric_limits<int64_t>::min()), Failure);
+  EXPECT_THROW(max * Currency::FromUnits(2), Failure);
+  EXPECT_THROW(Currency::FromUnits(1) / Currency(), Failure);
+  EXPECT_THROW(Currency::FromUnits(std::numeric_limits<int64_t>::max() / 1000), Failure);
+  // 0.0001 * 0.5 = 0.00005: a half, to the even neighbour 0; 0.0003 * 0.5 = 0.00015 gives 0.0002.
+  EXPECT_EQ((Currency::FromRaw(1) * Currency::FromRaw(5000)).raw(), 0);
+  EXPECT_EQ((Currency::FromRaw(3) * Currency::FromRaw(5000)).raw(), 2);
+  EXPECT_EQ((Currency::FromUnits(10) / 3).raw(), 33333);
+  EXPECT_EQ((Currency::FromUnits(-2) / Currency::FromUnits(3)).raw(), -6667);
+  EXPECT_EQ(Currency::FromRaw(125000).RoundToEvenUnits(), 12);
+  EXPECT_EQ(Currency::FromRaw(135000).RoundToEvenUnits(), 14);
+  EXPECT_EQ(Currency::FromRaw(-150).RoundHalfAwayFromZero(2).raw(), -200);
+  EXPECT_EQ(Currency::FromRaw(-125).RoundHalfAwayFromZero(2).raw(), -100);
+  EXPECT_EQ(Currency::FromRaw(124).RoundHalfAwayFromZero(2).raw(), 100);
+}
+
+TEST(Currency, PlainTextAndDoubles) {
+  EXPECT_EQ(Currency::FromRaw(12345000).ToPlainString(), "1234.5");
+  EXPECT_EQ(Currency::FromRaw(-1).ToPlainString(), "-0.0001");
+  EXPECT_EQ(Currency::FromUnits(7).ToPlainString(), "7");
+  EXPECT_EQ(Currency::FromRaw(std::numeric_limits<int64_t>::min()).ToPlainString(), "-922337203685477.5808");
+  EXPECT_EQ(Currency::FromDouble(0.00005).raw(), 0);   // a half to even
+  EXPECT_EQ(Currency::FromDouble(12.5).raw(), 125000);
+  EXPECT_THROW(Currency::FromDouble(1e300), Failure);
+}
+
+TEST(Value, ConvertsStrictly) {
+  EXPECT_EQ(Value("  42 ").ToLong(), 42);
+  EXPECT_EQ(Value("12,5").ToCurrency().raw(), 125000);
+  EXPECT_EQ(Value("2,5").ToLong(), 2);  // half to even
+  EXPECT_EQ(Value().ToLong(), 0);
+  EXPECT_EQ(Value(Currency::FromUnits(3)).ToText(), "3");
+  EXPECT_TRUE(Value("True").ToBool());
+  EXPECT_FALSE(Value("0").ToBool());
+  struct Caso { Value v; int32_t numero; };
+  const Caso fallos[] = {{Value("abc"), kErrTypeMismatch}, {Value(""), kErrTypeMismatch},
+                         {Value("1e3"), kErrTypeMismatch}, {Value("99999999999"), kErrOverflow},
+                         {Value::Null(), kErrTypeMismatch}};
+  for (const Caso& c : fallos) {
+    try {
+      c.v.ToLong();
+      ADD_FAILURE() << c.v.ToText();
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number(), c.numero);
+    }
+  }
+  EXPECT_THROW(Value(int32_t{40000}).ToInt(), Failure);
+}
+
+}  // namespace
+}  // namespace plat

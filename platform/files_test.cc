@@ -1,0 +1,85 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/failure.h"
+#include "tests/support/carpeta_temporal.h"
+
+namespace plat {
+namespace {
+
+TEST(LineReader, SplitsAtCrLfCrAndLfAndCountsBytes) {
+  CarpetaTemporal dir;
+  const std::string p = dir.Ruta("l.txt");
+  WriteWholeFile(p, "a\r\nb\rc\n\nd\r");
+  LineReader r(p);
+  std::vector<std::string> lines;
+  std::string line;
+  while (r.Next(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d"}));
+  EXPECT_EQ(r.BytesRead(), 10);
+}
+
+TEST(LineReader, LongLinesAndCrAtBufferEdge) {
+  CarpetaTemporal dir;
+  const std::string p = dir.Ruta("big.txt");
+  std::string content, expected_last(200000, 'x');
+  // A CR LF that straddles the 64 KiB read boundary.
+  content = std::string(65535, 'a') + "\r\n" + expected_last;
+  WriteWholeFile(p, content);
+  auto lines = ReadLines(p);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].size(), 65535u);
+  EXPECT_EQ(lines[1], expected_last);
+}
+
+TEST(Files, AtomicFileLeavesNothingWhenNotCommitted) {
+  CarpetaTemporal dir;
+  const std::string p = dir.Ruta("out.txt");
+  {
+    AtomicFile f(p);
+    f.Write("half");
+  }
+  EXPECT_FALSE(PathExists(p));
+  WriteWholeFile(p, "whole");
+  EXPECT_EQ(ReadWholeFile(p), "whole");
+  EXPECT_THROW(AtomicFile(dir.Ruta("missing/x.txt")), Failure);
+}
+
+TEST(Files, DeleteOnlyRegularFilesAndTempFilesArePrivate) {
+  CarpetaTemporal dir;
+  EXPECT_NO_THROW(DeleteRegularFile(dir.Ruta("none")));
+  EXPECT_THROW(DeleteRegularFile(dir.ruta()), Failure);
+  const std::string t = CreateTempFile("kvr", ".tmp", dir.ruta());
+  struct stat st;
+  ASSERT_EQ(::stat(t.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(FileNameOf(t).substr(0, 3), "kvr");
+}
+
+TEST(Files, ExclusiveFileRefusesASecondHolder) {
+  CarpetaTemporal dir;
+  const std::string p = dir.Ruta("lock.txt");
+  WriteWholeFile(p, "old content");
+  ExclusiveFile a, b;
+  ASSERT_EQ(a.Open(p), ExclusiveFile::Result::Ok);
+  EXPECT_EQ(FileSize(p), 0);  // emptied once held
+  EXPECT_EQ(b.Open(p), ExclusiveFile::Result::HeldByOther);
+  EXPECT_TRUE(a.DeleteAndClose());
+  EXPECT_FALSE(PathExists(p));
+  EXPECT_EQ(b.Open(dir.Ruta("no/such/folder")), ExclusiveFile::Result::Failed);
+}
+
+TEST(Paths, SplitAtBothSeparatorsAndJoinWithSlash) {
+  EXPECT_EQ(JoinPath("a/", "b"), "a/b");
+  EXPECT_EQ(JoinPath("a\\", "\\b"), "a/b");
+  EXPECT_EQ(JoinPath("", "b"), "b");
+  EXPECT_EQ(JoinPath("/", "b"), "/b");
+  EXPECT_EQ(ParentFolder("c:\\x\\y.txt"), "c:\\x");
+  EXPECT_EQ(ParentFolder("y.txt"), "");
+  EXPECT_EQ(FileNameOf("a/b\\c.193"), "c.193");
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,69 @@
+#include "platform/scripted_port.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/event_pump.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/trap.h"
+#include "tests/support/carpeta_temporal.h"
+
+namespace plat {
+namespace {
+
+TEST(ScriptedPort, AnswersFromItsScriptAndRecords) {
+  CarpetaTemporal dir;
+  const std::string script = dir.Ruta("script.txt");
+  WriteWholeFile(script, "# answers\nbox NO\ndestination /media/usb\ndestination-cancel\ncancel 2\nterminate 3\n");
+  auto port = ScriptedPort::LoadScript(script);
+  port->log_path = dir.Ruta("log.txt");
+  ScopedPort scope(*port);
+  EXPECT_EQ(ShowMessage("\xBFSeguro?", "T", BoxIcon::Question, BoxButtons::YesNo, BoxAnswer::Yes), BoxAnswer::No);
+  EXPECT_EQ(ShowMessage("again", "T", BoxIcon::Question, BoxButtons::YesNo, BoxAnswer::Yes), BoxAnswer::Yes);
+  EXPECT_EQ(Port().ChooseDestination({}), std::optional<std::string>("/media/usb"));
+  EXPECT_EQ(Port().ChooseDestination({}), std::nullopt);
+  EXPECT_EQ(Port().ChooseDestination({}), std::nullopt);
+  DoEvents();
+  EXPECT_EQ(Port().TakeCancelSignal(), CancelSignal::None);
+  DoEvents();
+  EXPECT_EQ(Port().TakeCancelSignal(), CancelSignal::Requested);
+  EXPECT_EQ(Port().TakeCancelSignal(), CancelSignal::None);
+  DoEvents();
+  EXPECT_EQ(Port().TakeCancelSignal(), CancelSignal::Forced);
+  EXPECT_EQ(Port().TakeCancelSignal(), CancelSignal::Forced);
+  EXPECT_EQ(ReadWholeFile(port->log_path), "BOX|T|\xBFSeguro?|NO\nBOX|T|again|YES\n");
+}
+
+TEST(ScriptedPort, RefusesAMalformedScript) {
+  CarpetaTemporal dir;
+  const std::string script = dir.Ruta("bad.txt");
+  WriteWholeFile(script, "box MAYBE\n");
+  EXPECT_THROW(ScriptedPort::LoadScript(script), Failure);
+}
+
+TEST(Trap, ReportsTheFailureWithTheProcedureTitle) {
+  ScriptedPort port;
+  ScopedPort scope(port);
+  EXPECT_TRUE(Trap("Paso", [] {}));
+  EXPECT_FALSE(Trap("Leer Fichero de Datos", [] { Raise(kErrOverflow, "Overflow"); }));
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(port.boxes[0].title, "Leer Fichero de Datos");
+  EXPECT_EQ(port.boxes[0].text, "Overflow");
+  EXPECT_EQ(port.boxes[0].icon, BoxIcon::Information);
+}
+
+TEST(EventPump, RunsRegisteredHandlersWhileTheyLive) {
+  ScriptedPort port;
+  ScopedPort scope(port);
+  int calls = 0;
+  {
+    EventHandlerRegistration r([&] { ++calls; });
+    DoEvents();
+  }
+  DoEvents();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(port.pumps, 2);
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,67 @@
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+
+namespace plat {
+namespace {
+
+TEST(Text, TrimsBlanksOnly) {
+  EXPECT_EQ(Trim("  a b \t "), "a b \t");
+  EXPECT_EQ(LTrim("  x "), "x ");
+  EXPECT_EQ(RTrim("  x "), "  x");
+  EXPECT_TRUE(IsBlank("   "));
+  EXPECT_FALSE(IsBlank(" \t"));
+}
+
+TEST(Text, UpperCaseFollowsWindows1252) {
+  EXPECT_EQ(UCase("abc\xE1\xF1\xFF\x9A\xF7\xDF"), "ABC\xC1\xD1\x9F\x8A\xF7\xDF");
+  EXPECT_EQ(LCase("\xC1\xD1Z"), "\xE1\xF1z");
+  EXPECT_TRUE(EqualsNoCase("pe\xF1" "a", "PE\xD1" "A"));
+}
+
+TEST(Text, SubstringsNeverFail) {
+  EXPECT_EQ(Mid("ABCDEF", 2, 3), "BCD");
+  EXPECT_EQ(Mid("ABC", 5), "");
+  EXPECT_EQ(Mid("ABC", 0, 2), "AB");
+  EXPECT_EQ(Left("ABC", 10), "ABC");
+  EXPECT_EQ(Right("ABC", 2), "BC");
+  EXPECT_EQ(InStr("ABCABC", "C", 4), 6);
+  EXPECT_EQ(InStr("ABC", "X"), 0);
+}
+
+TEST(Text, ParsesWholeNumbersStrictly) {
+  struct Caso { const char* t; std::optional<int64_t> v; };
+  for (const Caso& c : {Caso{"12", 12}, Caso{" -3 ", -3}, Caso{"+0", 0}, Caso{"", std::nullopt},
+                        Caso{"1.0", std::nullopt}, Caso{"1e2", std::nullopt}, Caso{"0x1", std::nullopt},
+                        Caso{"9223372036854775807", INT64_MAX}, Caso{"-9223372036854775808", INT64_MIN},
+                        Caso{"9223372036854775808", std::nullopt}}) {
+    EXPECT_EQ(ParseInteger(c.t), c.v) << c.t;
+  }
+  EXPECT_EQ(ParseLong("2147483648"), std::nullopt);
+  EXPECT_EQ(ParseInt("-32768"), int16_t{-32768});
+  EXPECT_EQ(ParseInt("32768"), std::nullopt);
+}
+
+TEST(Text, FormatsThousandsAndUtf8) {
+  EXPECT_EQ(FormatThousands(1234567), "1.234.567");
+  EXPECT_EQ(FormatThousands(-1000), "-1.000");
+  EXPECT_EQ(FormatThousands(999), "999");
+  EXPECT_EQ(ToUtf8("\xBF" "Est\xE1 \x80"), "\xC2\xBF" "Est\xC3\xA1 \xE2\x82\xAC");
+  EXPECT_EQ(FromUtf8("\xC2\xBF" "Est\xC3\xA1 \xE2\x82\xAC \xE2\x98\x83"), "\xBF" "Est\xE1 \x80 ?");
+}
+
+TEST(CodePage, Cp850AndWindows1252RoundTrip) {
+  // Letters of the return's names: n-tilde, c-cedilla, accented vowels, u-diaeresis.
+  const std::string ansi = "\xD1\xF1\xC7\xE7\xC1\xE1\xC9\xE9\xCD\xED\xD3\xF3\xDA\xFA\xDC\xFC\xAA\xBA";
+  const std::string oem = AnsiToOem(ansi);
+  EXPECT_EQ(oem, "\xA5\xA4\x80\x87\xB5\xA0\x90\x82\xD6\xA1\xE0\xA2\xE9\xA3\x9A\x81\xA6\xA7");
+  EXPECT_EQ(OemToAnsi(oem), ansi);
+  for (int c = 0; c < 128; ++c) EXPECT_EQ(kOemToAnsi[c], c);
+  // Box drawing has no Windows-1252 form: it becomes a plain character, never a letter.
+  EXPECT_EQ(OemToAnsi("\xC4\xB3"), "-\xA6");
+}
+
+}  // namespace
+}  // namespace plat
