@@ -111,6 +111,7 @@ class clsGestorProgreso : public _clsGestorProgreso {
   std::unique_ptr<frmProgreso> m_frmProgreso;
   plat::Currency curAnchoMaximo;
   std::unique_ptr<plat::EventHandlerRegistration> registro_;
+  bool solicitud_pendiente_ = false;  // a Cancel request seen outside the event pump
 };
 
 }  // namespace pirolan
