@@ -65,8 +65,10 @@ class clsGestorObjetos {
   // Adds the object's values that have a box (BOX when `opcion` is False, ALTERNATE BOX when True) to
   // the flat collection under "K_<box>"; a key already present is replaced.
   bool booVolcarValores(const plat::ValoresObjeto& valores, const std::string& objeto, plat::ValoresCasillas& casillas, bool opcion);
-  // Adds every value of the object to `salida` under "<OBJECT>.<PROPERTY>", and those with a box also
-  // under "K_<box>" (replacing keys already present): what strComponerRegistro composes a line from.
+  // Adds every value of the object to `salida` under "<OBJECT>.<PROPERTY>" (replacing keys already
+  // present): what strComponerRegistro composes a line from. It adds no "K_<box>" keys: the caller
+  // adds the boxed amounts under those keys afterwards, and a key already present would refuse them.
+  // The option is not used.
   bool booVolcarValoresFichero(const plat::ValoresObjeto& valores, const std::string& objeto, plat::ValoresObjeto& salida, bool opcion = false);
 
  private:

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/collection.h"
@@ -26,20 +29,28 @@ class clsProcesadorFicheros {
   // For a record type with a layout: the length and every class N field (blank, or an optional sign
   // and digits once trimmed); one problem text per field in `problemas`. An unknown record type passes.
   bool booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas);
-  // The text of the named field of the line, trailing blanks removed. "TIPO_REG" reads from any line.
-  // On an unknown field or a line too short, "" and `error` says why.
+  // The text of the named field of the line (in the layout of the line's record type), trailing
+  // blanks removed. "TIPO_REG" reads from any line. On an unknown record type or field, or a line that
+  // ends before the field starts, "" and `error` says why; a line that ends inside the field gives
+  // the part present, and `error` says so. `error` is emptied otherwise. The field name is compared
+  // without regard to letter case; `seccion` and `indice` are not used.
   std::string strObtenerCampo(const std::string& linea, const std::string& campo, const std::string& seccion,
                               int32_t indice, std::string& error);
   // Writes the value into the field's place (class A left-aligned blank-filled, class N right-aligned
-  // zero-filled); False with `error` when the field is unknown or the value does not fit.
+  // zero-filled, a sign first); a line shorter than the field's end is first filled with blanks.
+  // False with `error` (line unchanged) when the record type or field is unknown, the value does not
+  // fit, or a class N value is not blank or an optional sign and digits once trimmed.
   bool booAsignarCampo(std::string& linea, const std::string& valor, const std::string& campo,
                        const std::string& seccion, int32_t indice, std::string& error);
   // Splits the line by the layout of its record type into one ValoresObjeto per object of the layout
   // (each property key -> the field's text, trailing blanks removed, leading characters kept) and
   // returns the record type in `tipo`. False when the record type has no layout.
   bool booLeerRegistro(const std::string& linea, plat::ColeccionObjetos& objetos, std::string& tipo);
-  // The PDF-data line of a record type from values keyed "<OBJECT>.<PROPERTY>" or "K_<n>". Raises when
-  // a source has no value or a value does not fit its field.
+  // The PDF-data line of a record type from values keyed "<OBJECT>.<PROPERTY>" or "K_<n>"; a source
+  // "=<literal>" gives the literal, an empty source of "TIPO_REG" the record type. Class N fields take
+  // whole numbers (texts of an optional sign and digits, blank is 0; whole amounts; integers;
+  // Booleans as 1 or 0), class A fields text (Booleans as "S" or "N"). Raises when the record type is
+  // unknown, a source has no value, or a value does not convert or fit its field.
   std::string strComponerRegistro(const std::string& tipo, const plat::ValoresObjeto& valores);
 
   // The layout, for the loader test and the documentation.
@@ -47,9 +58,19 @@ class clsProcesadorFicheros {
   int32_t LongitudRegistro(const std::string& tipo) const;  // 0 when the type has no layout
 
  private:
+  struct Registro {
+    int32_t longitud = 0;
+    std::vector<size_t> campos;                          // positions in campos_, in file order
+    std::unordered_map<std::string, size_t> por_nombre;  // upper-case field name -> position in campos_
+    // The objects of the layout in order of first appearance, each with its fields.
+    std::vector<std::pair<std::string, std::vector<size_t>>> objetos;
+  };
+  std::string_view TipoDe(std::string_view linea) const;
+  const Registro* BuscarRegistro(std::string_view tipo) const;
   const CampoRegistro* BuscarCampo(const std::string& tipo, const std::string& campo) const;
-  std::map<std::string, int32_t> longitudes_;
+  std::map<std::string, Registro, std::less<>> registros_;
   std::vector<CampoRegistro> campos_;
+  int32_t tipo_inicio_ = 1, tipo_ancho_ = 1;  // where "TIPO_REG" stands in every layout
 };
 
 }  // namespace outside

@@ -1,0 +1,313 @@
+#include "outside/gestor_objetos.h"
+
+#include <limits>
+
+#include "outside/lector_definiciones.h"
+#include "platform/failure.h"
+#include "platform/text.h"
+
+namespace outside {
+namespace {
+
+bool EsTipoRegistro(const std::string& t) {
+  return t.empty() || t == "0" || t == "6" || t == "1" || t == "8" || t == "2" || t == "9";
+}
+
+bool EsEspanol(const std::string& idioma) { return plat::UCase(plat::Trim(idioma)) == "C"; }
+
+std::string Nombre(const std::string& objeto, const std::string& propiedad) { return objeto + "." + propiedad; }
+
+[[noreturn]] void FalloConversion(int32_t numero, const std::string& objeto, const std::string& propiedad,
+                                  const std::string& texto, const char* destino) {
+  plat::Raise(numero, "Property " + Nombre(objeto, propiedad) + ": '" + texto + "' is not " + destino);
+}
+
+// Whole numbers read from text: an optional sign and digits, blank is 0.
+template <typename T>
+T LeerEntero(const std::string& objeto, const std::string& propiedad, const plat::Value& v) {
+  if (const std::string* t = v.AsText()) {
+    if (plat::IsBlank(*t)) return 0;
+    auto n = plat::ParseInteger(*t);
+    if (!n) FalloConversion(plat::kErrTypeMismatch, objeto, propiedad, *t, "a whole number");
+    if (*n < std::numeric_limits<T>::min() || *n > std::numeric_limits<T>::max())
+      FalloConversion(plat::kErrOverflow, objeto, propiedad, *t, "within range");
+    return static_cast<T>(*n);
+  }
+  try {
+    if constexpr (sizeof(T) == 2) return v.ToInt();
+    else return v.ToLong();
+  } catch (const plat::Failure& f) {
+    plat::Raise(f.number(), "Property " + Nombre(objeto, propiedad) + ": " + f.description());
+  }
+}
+
+}  // namespace
+
+bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacenamiento) {
+  objetos_.clear();
+  std::map<std::string, Objeto> objetos;
+  {
+    LectorDefiniciones lector(almacenamiento.strFicheroObjetos());
+    if (!lector.Abrir()) return false;
+    std::vector<std::string> c;
+    while (lector.Siguiente(c)) {
+      if (c.size() != 3) return lector.Fallo("an object line takes 3 fields: OBJECT|Spanish|Basque");
+      if (c[0].empty()) return lector.Fallo("empty object name");
+      Objeto o;
+      o.descripcion_es = c[1];
+      o.descripcion_eu = c[2];
+      if (!objetos.emplace(plat::UCase(c[0]), std::move(o)).second)
+        return lector.Fallo("object " + c[0] + " given twice");
+    }
+    if (lector.error()) return false;
+  }
+  {
+    LectorDefiniciones lector(almacenamiento.strFicheroPropiedades());
+    if (!lector.Abrir()) return false;
+    std::vector<std::string> c;
+    while (lector.Siguiente(c)) {
+      if (c.size() != 10)
+        return lector.Fallo("a property line takes 10 fields: OBJECT|PROPERTY|TYPE|RECORD TYPE|BOX|"
+                            "ALTERNATE BOX|WIDTH|MANDATORY|Spanish|Basque");
+      auto it = objetos.find(plat::UCase(c[0]));
+      if (it == objetos.end()) return lector.Fallo("unknown object '" + c[0] + "'");
+      Objeto& o = it->second;
+      DefinicionPropiedad d;
+      d.objeto = plat::UCase(c[0]);
+      d.propiedad = c[1];
+      if (d.propiedad.empty() || d.propiedad.find_first_of(" .") != std::string::npos)
+        return lector.Fallo("bad property name '" + c[1] + "'");
+      d.tipo = c[2];
+      if (d.tipo != "CUR" && d.tipo != "BOO" && d.tipo != "LNG" && d.tipo != "STR")
+        return lector.Fallo("unknown type '" + c[2] + "'");
+      d.tipo_registro = c[3];
+      if (!EsTipoRegistro(d.tipo_registro)) return lector.Fallo("unknown record type '" + c[3] + "'");
+      auto casilla = plat::ParseLong(c[4]), alternativa = plat::ParseLong(c[5]), ancho = plat::ParseLong(c[6]);
+      if (!casilla || *casilla < 0) return lector.Fallo("bad box '" + c[4] + "'");
+      if (!alternativa || *alternativa < 0) return lector.Fallo("bad alternate box '" + c[5] + "'");
+      if (!ancho || *ancho < 0) return lector.Fallo("bad width '" + c[6] + "'");
+      d.casilla = *casilla;
+      d.casilla_alternativa = *alternativa;
+      d.longitud = *ancho;
+      if (c[7] != "S" && c[7] != "N") return lector.Fallo("mandatory flag must be S or N");
+      d.obligatoria = c[7] == "S";
+      d.descripcion_es = c[8];
+      d.descripcion_eu = c[9];
+      const std::string clave = plat::UCase(d.propiedad);
+      if (o.indice.count(clave)) return lector.Fallo("property " + Nombre(c[0], c[1]) + " given twice");
+      for (const DefinicionPropiedad& otra : o.propiedades) {
+        if (d.casilla > 0 && otra.casilla == d.casilla)
+          return lector.Fallo("box " + c[4] + " of " + Nombre(c[0], c[1]) + " already belongs to " + otra.propiedad);
+        if (d.casilla_alternativa > 0 && otra.casilla_alternativa == d.casilla_alternativa)
+          return lector.Fallo("alternate box " + c[5] + " of " + Nombre(c[0], c[1]) + " already belongs to " +
+                              otra.propiedad);
+      }
+      o.indice.emplace(clave, o.propiedades.size());
+      o.propiedades.push_back(std::move(d));
+    }
+    if (lector.error()) return false;
+  }
+  objetos_ = std::move(objetos);
+  return true;
+}
+
+const clsGestorObjetos::Objeto& clsGestorObjetos::BuscarObjeto(const std::string& objeto) const {
+  auto it = objetos_.find(plat::UCase(plat::Trim(objeto)));
+  if (it == objetos_.end()) plat::Raise(plat::kErrApplication, "Unknown object '" + objeto + "'");
+  return it->second;
+}
+
+const DefinicionPropiedad& clsGestorObjetos::Definicion(const std::string& objeto, const std::string& propiedad) const {
+  const Objeto& o = BuscarObjeto(objeto);
+  auto it = o.indice.find(plat::UCase(propiedad));
+  if (it == o.indice.end()) plat::Raise(plat::kErrApplication, "Unknown property " + Nombre(objeto, propiedad));
+  return o.propiedades[it->second];
+}
+
+bool clsGestorObjetos::booExisteObjeto(const std::string& objeto) const {
+  return objetos_.count(plat::UCase(plat::Trim(objeto))) != 0;
+}
+
+bool clsGestorObjetos::booExistePropiedad(const std::string& objeto, const std::string& propiedad) const {
+  auto it = objetos_.find(plat::UCase(plat::Trim(objeto)));
+  return it != objetos_.end() && it->second.indice.count(plat::UCase(propiedad)) != 0;
+}
+
+bool clsGestorObjetos::booCrearObjeto(const std::string& objeto, plat::ValoresObjeto& valores) {
+  auto it = objetos_.find(plat::UCase(plat::Trim(objeto)));
+  if (it == objetos_.end()) return false;
+  plat::ValoresObjeto nuevos;
+  for (const DefinicionPropiedad& d : it->second.propiedades) nuevos.Add(plat::Value(), d.propiedad);
+  valores = std::move(nuevos);
+  return true;
+}
+
+// The stored value of a defined property; raises when the property is unknown or the collection
+// does not hold it.
+static const plat::Value& ValorDe(const DefinicionPropiedad& d, const plat::ValoresObjeto& valores) {
+  const plat::Value* v = valores.Find(d.propiedad);
+  if (!v) plat::Raise(plat::kErrInvalidCall, "The values hold no property " + Nombre(d.objeto, d.propiedad));
+  return *v;
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
+                                           std::string& variable, const plat::ValoresObjeto& valores) {
+  const plat::Value& v = ValorDe(Definicion(objeto, propiedad), valores);
+  if (const std::string* t = v.AsText()) {
+    variable = *t;
+    return true;
+  }
+  try {
+    variable = v.ToText();
+  } catch (const plat::Failure& f) {
+    plat::Raise(f.number(), "Property " + Nombre(objeto, propiedad) + ": " + f.description());
+  }
+  return true;
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
+                                           int32_t& variable, const plat::ValoresObjeto& valores) {
+  variable = LeerEntero<int32_t>(objeto, propiedad, ValorDe(Definicion(objeto, propiedad), valores));
+  return true;
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
+                                           int16_t& variable, const plat::ValoresObjeto& valores) {
+  variable = LeerEntero<int16_t>(objeto, propiedad, ValorDe(Definicion(objeto, propiedad), valores));
+  return true;
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
+                                           plat::Currency& variable, const plat::ValoresObjeto& valores) {
+  const plat::Value& v = ValorDe(Definicion(objeto, propiedad), valores);
+  if (const std::string* t = v.AsText()) {
+    auto c = plat::Currency::Parse(*t);
+    if (!c) {
+      // Well-formed digits that do not fit are an overflow; anything else does not convert.
+      std::string s = plat::Trim(*t);
+      size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+      size_t sep = s.find_first_of(",.", i);
+      std::string entera = s.substr(i, sep == std::string::npos ? std::string::npos : sep - i);
+      std::string decimales = sep == std::string::npos ? "" : s.substr(sep + 1);
+      bool forma = !entera.empty() && plat::AllDigits(entera) && decimales.size() <= 4 &&
+                   (decimales.empty() || plat::AllDigits(decimales));
+      FalloConversion(forma ? plat::kErrOverflow : plat::kErrTypeMismatch, objeto, propiedad, *t, "an amount");
+    }
+    variable = *c;
+    return true;
+  }
+  try {
+    variable = v.ToCurrency();
+  } catch (const plat::Failure& f) {
+    plat::Raise(f.number(), "Property " + Nombre(objeto, propiedad) + ": " + f.description());
+  }
+  return true;
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
+                                           bool& variable, const plat::ValoresObjeto& valores) {
+  const plat::Value& v = ValorDe(Definicion(objeto, propiedad), valores);
+  if (const std::string* t = v.AsText()) {
+    const std::string s = plat::UCase(plat::Trim(*t));
+    if (s.empty() || s == "N" || s == "0" || s == "FALSE") variable = false;
+    else if (s == "S" || s == "1" || s == "TRUE") variable = true;
+    else FalloConversion(plat::kErrTypeMismatch, objeto, propiedad, *t, "a Boolean");
+    return true;
+  }
+  try {
+    variable = v.ToBool();
+  } catch (const plat::Failure& f) {
+    plat::Raise(f.number(), "Property " + Nombre(objeto, propiedad) + ": " + f.description());
+  }
+  return true;
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
+                                           plat::Value& variable, const plat::ValoresObjeto& valores) {
+  variable = ValorDe(Definicion(objeto, propiedad), valores);
+  return true;
+}
+
+bool clsGestorObjetos::booAsignarPropiedad(const std::string& objeto, const std::string& propiedad,
+                                           const plat::Value& variable, plat::ValoresObjeto& valores) {
+  const DefinicionPropiedad& d = Definicion(objeto, propiedad);
+  if (plat::Value* v = valores.Find(d.propiedad)) *v = variable;
+  else valores.Add(variable, d.propiedad);
+  return true;
+}
+
+bool clsGestorObjetos::booFaltaObligatoria(const std::string& objeto, const std::string& propiedad,
+                                           const plat::ValoresObjeto& valores) {
+  const DefinicionPropiedad& d = Definicion(objeto, propiedad);
+  if (!d.obligatoria) return false;
+  const plat::Value* v = valores.Find(d.propiedad);
+  if (!v || v->IsEmpty() || v->IsNull()) return true;
+  const std::string* t = v->AsText();
+  return t && plat::IsBlank(*t);
+}
+
+std::string clsGestorObjetos::strTipoPropiedad(const std::string& objeto, const std::string& propiedad) const {
+  return Definicion(objeto, propiedad).tipo;
+}
+
+std::string clsGestorObjetos::strTipoRegistro(const std::string& objeto, const std::string& propiedad) const {
+  return Definicion(objeto, propiedad).tipo_registro;
+}
+
+int32_t clsGestorObjetos::lngCasilla(const std::string& objeto, const std::string& propiedad) const {
+  return Definicion(objeto, propiedad).casilla;
+}
+
+int32_t clsGestorObjetos::lngLongitudPropiedad(const std::string& objeto, const std::string& propiedad) const {
+  return Definicion(objeto, propiedad).longitud;
+}
+
+std::string clsGestorObjetos::strDescripcion(const std::string& objeto, const std::string& propiedad,
+                                             const std::string& idioma) const {
+  const DefinicionPropiedad& d = Definicion(objeto, propiedad);
+  return EsEspanol(idioma) ? d.descripcion_es : d.descripcion_eu;
+}
+
+std::string clsGestorObjetos::strDescripcionObjeto(const std::string& objeto, const std::string& idioma) const {
+  const Objeto& o = BuscarObjeto(objeto);
+  return EsEspanol(idioma) ? o.descripcion_es : o.descripcion_eu;
+}
+
+void clsGestorObjetos::ObtenerPropiedades(const std::string& objeto, plat::ColeccionTextos& propiedades) const {
+  const Objeto& o = BuscarObjeto(objeto);
+  plat::ColeccionTextos lista;
+  for (const DefinicionPropiedad& d : o.propiedades) lista.Add(d.propiedad, d.propiedad);
+  propiedades = std::move(lista);
+}
+
+bool clsGestorObjetos::booVolcarValores(const plat::ValoresObjeto& valores, const std::string& objeto,
+                                        plat::ValoresCasillas& casillas, bool opcion) {
+  const Objeto& o = BuscarObjeto(objeto);
+  // Every value is read before the flat collection changes, so a failure leaves it as it was.
+  std::vector<std::pair<std::string, plat::Value>> salida;
+  for (const DefinicionPropiedad& d : o.propiedades) {
+    const int32_t casilla = opcion ? d.casilla_alternativa : d.casilla;
+    if (casilla <= 0) continue;
+    salida.emplace_back("K_" + std::to_string(casilla), ValorDe(d, valores));
+  }
+  for (auto& [clave, valor] : salida) {
+    if (plat::Value* v = casillas.Find(clave)) *v = std::move(valor);
+    else casillas.Add(std::move(valor), clave);
+  }
+  return true;
+}
+
+bool clsGestorObjetos::booVolcarValoresFichero(const plat::ValoresObjeto& valores, const std::string& objeto,
+                                               plat::ValoresObjeto& salida, bool /*opcion*/) {
+  const Objeto& o = BuscarObjeto(objeto);
+  std::vector<std::pair<std::string, plat::Value>> nuevos;
+  for (const DefinicionPropiedad& d : o.propiedades)
+    nuevos.emplace_back(Nombre(d.objeto, d.propiedad), ValorDe(d, valores));
+  for (auto& [clave, valor] : nuevos) {
+    if (plat::Value* v = salida.Find(clave)) *v = std::move(valor);
+    else salida.Add(std::move(valor), clave);
+  }
+  return true;
+}
+
+}  // namespace outside

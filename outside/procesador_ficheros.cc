@@ -1,0 +1,296 @@
+#include "outside/procesador_ficheros.h"
+
+#include <algorithm>
+
+#include "outside/lector_definiciones.h"
+#include "platform/failure.h"
+#include "platform/text.h"
+
+namespace outside {
+namespace {
+
+// The text of a field of a line, trailing blanks removed; the part present when the line is short.
+std::string_view TextoCampo(std::string_view linea, const CampoRegistro& c) {
+  const size_t inicio = static_cast<size_t>(c.inicio - 1);
+  if (inicio >= linea.size()) return {};
+  std::string_view t = linea.substr(inicio, static_cast<size_t>(c.ancho));
+  size_t fin = t.find_last_not_of(' ');
+  return fin == std::string_view::npos ? std::string_view{} : t.substr(0, fin + 1);
+}
+
+// Class N reading: blank, or an optional sign and digits once trimmed.
+bool EsNumeroCampo(std::string_view t) {
+  size_t a = t.find_first_not_of(' ');
+  if (a == std::string_view::npos) return true;
+  size_t b = t.find_last_not_of(' ');
+  t = t.substr(a, b - a + 1);
+  if (t[0] == '+' || t[0] == '-') t.remove_prefix(1);
+  return !t.empty() && plat::AllDigits(t);
+}
+
+// The text of a class N value in its field: right-aligned, zero-filled, the sign first. Empty when
+// the digits do not fit.
+bool FormarNumero(std::string_view valor, size_t ancho, std::string& salida) {
+  std::string t = plat::Trim(valor);
+  bool negativo = false;
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+    negativo = t[0] == '-';
+    t.erase(0, 1);
+    if (t.empty()) return false;
+  }
+  if (!t.empty() && !plat::AllDigits(t)) return false;
+  const size_t sitio = negativo ? ancho - 1 : ancho;
+  if (ancho == 0 || t.size() > sitio) return false;
+  salida = (negativo ? "-" : "") + plat::PadLeft(t, sitio, '0');
+  return true;
+}
+
+std::string Posicion(const CampoRegistro& c) {
+  return " (posici\xF3n " + std::to_string(c.inicio) + ", longitud " + std::to_string(c.ancho) + ")";
+}
+
+}  // namespace
+
+bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
+  registros_.clear();
+  campos_.clear();
+  tipo_inicio_ = tipo_ancho_ = 1;
+  LectorDefiniciones lector(ruta);
+  if (!lector.Abrir()) return false;
+  std::map<std::string, Registro, std::less<>> registros;
+  std::vector<CampoRegistro> campos;
+  int32_t tipo_inicio = 0, tipo_ancho = 0;
+  std::vector<std::string> c;
+  while (lector.Siguiente(c)) {
+    if (c[0] == "REGISTRO") {
+      if (c.size() != 3) return lector.Fallo("REGISTRO takes 2 fields: record type|length");
+      if (c[1].empty()) return lector.Fallo("empty record type");
+      auto longitud = plat::ParseLong(c[2]);
+      if (!longitud || *longitud <= 0) return lector.Fallo("bad record length '" + c[2] + "'");
+      Registro r;
+      r.longitud = *longitud;
+      if (!registros.emplace(c[1], std::move(r)).second) return lector.Fallo("record type " + c[1] + " given twice");
+    } else if (c[0] == "CAMPO") {
+      if (c.size() != 7) return lector.Fallo("CAMPO takes 6 fields: record type|field|source|start|width|class");
+      auto it = registros.find(c[1]);
+      if (it == registros.end()) return lector.Fallo("record type " + c[1] + " has no REGISTRO line before");
+      Registro& r = it->second;
+      CampoRegistro campo;
+      campo.tipo_registro = c[1];
+      campo.campo = c[2];
+      campo.origen = c[3];
+      if (campo.campo.empty() || campo.campo.find(' ') != std::string::npos)
+        return lector.Fallo("bad field name '" + c[2] + "'");
+      auto inicio = plat::ParseLong(c[4]), ancho = plat::ParseLong(c[5]);
+      if (!inicio || *inicio < 1) return lector.Fallo("bad start '" + c[4] + "'");
+      if (!ancho || *ancho < 1) return lector.Fallo("bad width '" + c[5] + "'");
+      campo.inicio = *inicio;
+      campo.ancho = *ancho;
+      if (static_cast<int64_t>(campo.inicio) + campo.ancho - 1 > r.longitud)
+        return lector.Fallo("field " + campo.campo + " ends after the record's length " + std::to_string(r.longitud));
+      if (c[6] != "A" && c[6] != "N") return lector.Fallo("class must be A or N");
+      campo.clase = c[6][0];
+      const std::string clave = plat::UCase(campo.campo);
+      if (r.por_nombre.count(clave)) return lector.Fallo("field " + campo.campo + " given twice in record " + c[1]);
+      for (size_t i : r.campos) {
+        const CampoRegistro& o = campos[i];
+        if (campo.inicio < o.inicio + o.ancho && o.inicio < campo.inicio + campo.ancho)
+          return lector.Fallo("field " + campo.campo + " overlaps field " + o.campo);
+      }
+      if (clave == "TIPO_REG") {
+        if (tipo_inicio == 0) {
+          tipo_inicio = campo.inicio;
+          tipo_ancho = campo.ancho;
+        } else if (tipo_inicio != campo.inicio || tipo_ancho != campo.ancho) {
+          return lector.Fallo("TIPO_REG must stand in the same place in every record");
+        }
+      }
+      const size_t pos = campos.size();
+      r.por_nombre.emplace(clave, pos);
+      r.campos.push_back(pos);
+      if (!campo.origen.empty() && campo.origen[0] != '=') {
+        auto o = std::find_if(r.objetos.begin(), r.objetos.end(),
+                              [&](const auto& par) { return plat::EqualsNoCase(par.first, campo.origen); });
+        if (o == r.objetos.end()) r.objetos.emplace_back(campo.origen, std::vector<size_t>{pos});
+        else o->second.push_back(pos);
+      }
+      campos.push_back(std::move(campo));
+    } else {
+      return lector.Fallo("unknown line kind '" + c[0] + "'");
+    }
+  }
+  if (lector.error()) return false;
+  registros_ = std::move(registros);
+  campos_ = std::move(campos);
+  if (tipo_inicio > 0) {
+    tipo_inicio_ = tipo_inicio;
+    tipo_ancho_ = tipo_ancho;
+  }
+  return true;
+}
+
+std::string_view clsProcesadorFicheros::TipoDe(std::string_view linea) const {
+  CampoRegistro c;
+  c.inicio = tipo_inicio_;
+  c.ancho = tipo_ancho_;
+  return TextoCampo(linea, c);
+}
+
+const clsProcesadorFicheros::Registro* clsProcesadorFicheros::BuscarRegistro(std::string_view tipo) const {
+  auto it = registros_.find(tipo);
+  return it == registros_.end() ? nullptr : &it->second;
+}
+
+const CampoRegistro* clsProcesadorFicheros::BuscarCampo(const std::string& tipo, const std::string& campo) const {
+  const Registro* r = BuscarRegistro(tipo);
+  if (!r) return nullptr;
+  auto it = r->por_nombre.find(plat::UCase(campo));
+  return it == r->por_nombre.end() ? nullptr : &campos_[it->second];
+}
+
+int32_t clsProcesadorFicheros::LongitudRegistro(const std::string& tipo) const {
+  const Registro* r = BuscarRegistro(tipo);
+  return r ? r->longitud : 0;
+}
+
+bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas) {
+  const Registro* r = BuscarRegistro(TipoDe(linea));
+  if (!r) return true;
+  bool correcto = true;
+  if (linea.size() != static_cast<size_t>(r->longitud)) {
+    problemas.Add("Longitud del registro " + std::to_string(linea.size()) + " incorrecta: debe ser " +
+                  std::to_string(r->longitud));
+    correcto = false;
+  }
+  for (size_t i : r->campos) {
+    const CampoRegistro& c = campos_[i];
+    if (c.clase != 'N') continue;
+    std::string_view t = TextoCampo(linea, c);
+    if (EsNumeroCampo(t)) continue;
+    problemas.Add("Campo " + c.campo + Posicion(c) + " no num\xE9rico: '" + std::string(t) + "'");
+    correcto = false;
+  }
+  return correcto;
+}
+
+std::string clsProcesadorFicheros::strObtenerCampo(const std::string& linea, const std::string& campo,
+                                                   const std::string& /*seccion*/, int32_t /*indice*/,
+                                                   std::string& error) {
+  error.clear();
+  const std::string_view tipo = TipoDe(linea);
+  if (plat::EqualsNoCase(campo, "TIPO_REG")) return std::string(tipo);
+  const CampoRegistro* c = BuscarCampo(std::string(tipo), campo);
+  if (!c) {
+    error = BuscarRegistro(tipo) ? "Record type " + std::string(tipo) + " has no field " + campo
+                                 : "Unknown record type '" + std::string(tipo) + "'";
+    return "";
+  }
+  const size_t fin = static_cast<size_t>(c->inicio - 1 + c->ancho);
+  if (linea.size() < fin) {
+    error = "The line (" + std::to_string(linea.size()) + " characters) ends before the end of field " + c->campo +
+            Posicion(*c);
+  }
+  return std::string(TextoCampo(linea, *c));
+}
+
+bool clsProcesadorFicheros::booAsignarCampo(std::string& linea, const std::string& valor, const std::string& campo,
+                                            const std::string& /*seccion*/, int32_t /*indice*/, std::string& error) {
+  error.clear();
+  const std::string tipo(TipoDe(linea));
+  const CampoRegistro* c = BuscarCampo(tipo, campo);
+  if (!c) {
+    error = BuscarRegistro(tipo) ? "Record type " + tipo + " has no field " + campo : "Unknown record type '" + tipo + "'";
+    return false;
+  }
+  const size_t ancho = static_cast<size_t>(c->ancho);
+  std::string texto;
+  if (c->clase == 'N') {
+    if (!FormarNumero(valor, ancho, texto)) {
+      error = "The value '" + valor + "' is not a number that fits field " + c->campo + Posicion(*c);
+      return false;
+    }
+  } else {
+    if (valor.size() > ancho) {
+      error = "The value '" + valor + "' does not fit field " + c->campo + Posicion(*c);
+      return false;
+    }
+    texto = plat::PadRight(valor, ancho);
+  }
+  const size_t inicio = static_cast<size_t>(c->inicio - 1);
+  if (linea.size() < inicio + ancho) linea.resize(inicio + ancho, ' ');
+  linea.replace(inicio, ancho, texto);
+  return true;
+}
+
+bool clsProcesadorFicheros::booLeerRegistro(const std::string& linea, plat::ColeccionObjetos& objetos,
+                                            std::string& tipo) {
+  tipo = std::string(TipoDe(linea));
+  const Registro* r = BuscarRegistro(tipo);
+  if (!r) return false;
+  plat::ColeccionObjetos nuevos;
+  for (const auto& [objeto, posiciones] : r->objetos) {
+    plat::ValoresObjeto valores;
+    for (size_t i : posiciones) valores.Add(plat::Value(std::string(TextoCampo(linea, campos_[i]))), campos_[i].campo);
+    nuevos.Add(std::move(valores), objeto);
+  }
+  if (objetos.Empty()) {
+    objetos = std::move(nuevos);
+  } else {
+    // Into a collection that already holds objects: every name is checked before anything is added.
+    for (const auto& e : nuevos)
+      if (objetos.Contains(*e.key)) plat::Raise(plat::kErrDuplicateKey, "The collection already holds object " + *e.key);
+    for (auto& e : nuevos) objetos.Add(std::move(e.item), *e.key);
+  }
+  return true;
+}
+
+std::string clsProcesadorFicheros::strComponerRegistro(const std::string& tipo, const plat::ValoresObjeto& valores) {
+  const Registro* r = BuscarRegistro(tipo);
+  if (!r) plat::Raise(plat::kErrApplication, "No layout for record type '" + tipo + "'");
+  std::string linea(static_cast<size_t>(r->longitud), ' ');
+  for (size_t i : r->campos) {
+    const CampoRegistro& c = campos_[i];
+    plat::Value valor;
+    if (!c.origen.empty() && c.origen[0] == '=') {
+      valor = plat::Value(c.origen.substr(1));
+    } else if (c.origen.empty()) {
+      if (!plat::EqualsNoCase(c.campo, "TIPO_REG"))
+        plat::Raise(plat::kErrApplication, "Field " + c.campo + " of record " + tipo + " has no source");
+      valor = plat::Value(tipo);
+    } else {
+      const plat::Value* v = valores.Find(c.origen);
+      if (!v) plat::Raise(plat::kErrInvalidCall, "No value for " + c.origen + " (field " + c.campo + " of record " + tipo + ")");
+      valor = *v;
+    }
+    const size_t ancho = static_cast<size_t>(c.ancho);
+    std::string texto;
+    auto no_cabe = [&](const std::string& t) {
+      plat::Raise(plat::kErrOverflow, "The value '" + t + "' of " + (c.origen.empty() ? c.campo : c.origen) +
+                                          " does not fit field " + c.campo + Posicion(c) + " of record " + tipo);
+    };
+    if (c.clase == 'N') {
+      std::string numero;
+      switch (valor.kind()) {
+        case plat::Value::Kind::Empty: break;
+        case plat::Value::Kind::Text: numero = *valor.AsText(); break;
+        case plat::Value::Kind::Boolean: numero = valor.ToBool() ? "1" : "0"; break;
+        case plat::Value::Kind::Currency: {
+          plat::Currency m = valor.ToCurrency();
+          if (!m.IsWhole()) no_cabe(m.ToPlainString());
+          numero = std::to_string(m.WholeUnits());
+          break;
+        }
+        default: numero = valor.ToText(); break;  // integers; a Double that is not whole does not fit
+      }
+      if (!FormarNumero(numero, ancho, texto)) no_cabe(numero);
+    } else {
+      std::string t = valor.kind() == plat::Value::Kind::Boolean ? (valor.ToBool() ? "S" : "N") : valor.ToText();
+      if (t.size() > ancho) no_cabe(t);
+      texto = plat::PadRight(t, ancho);
+    }
+    linea.replace(static_cast<size_t>(c.inicio - 1), ancho, texto);
+  }
+  return linea;
+}
+
+}  // namespace outside
