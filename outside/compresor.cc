@@ -1,0 +1,97 @@
+#include "outside/compresor.h"
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/files.h"
+#include "platform/trap.h"
+
+namespace outside {
+namespace {
+
+std::string ZipErrorText(zip_t* z) {
+  zip_error_t* e = zip_get_error(z);
+  const char* s = e ? zip_error_strerror(e) : nullptr;
+  return s ? s : "unknown archive error";
+}
+
+}  // namespace
+
+bool clsCompresor::AgregarFichero(const std::string& p_strFichero, const std::string& p_strNombre) {
+  error_.clear();
+  std::string nombre = p_strNombre.empty() ? plat::FileNameOf(p_strFichero) : p_strNombre;
+  if (!plat::IsRegularFile(p_strFichero) || !std::ifstream(p_strFichero, std::ios::binary)) {
+    error_ = "Cannot add '" + p_strFichero + "' to the archive: not a readable file";
+  } else if (nombre.empty()) {
+    error_ = "Cannot add '" + p_strFichero + "' to the archive: no name";
+  } else {
+    for (auto& f : ficheros_)
+      if (f.second == nombre) error_ = "Cannot add '" + p_strFichero + "' to the archive: the name '" + nombre + "' is taken";
+  }
+  if (!error_.empty()) {
+    fallo_ = true;
+    return false;
+  }
+  ficheros_.emplace_back(p_strFichero, nombre);
+  return true;
+}
+
+bool clsCompresor::booComprimir(const std::string& p_strDestino) {
+  error_.clear();
+  if (fallo_) {
+    error_ = "A file could not be added to the archive";
+    return false;
+  }
+  if (ficheros_.empty()) {
+    error_ = "No file was added to the archive";
+    return false;
+  }
+  std::string carpeta = plat::ParentFolder(p_strDestino);
+  std::string temporal;
+  try {
+    temporal = plat::CreateTempFile("." + plat::FileNameOf(p_strDestino) + ".", ".tmp", carpeta.empty() ? "." : carpeta);
+  } catch (const std::exception& e) {
+    error_ = e.what();
+    return false;
+  }
+  auto descartar = [&] { plat::Quietly([&] { plat::DeleteRegularFile(temporal); }); };
+  int codigo = 0;
+  zip_t* z = zip_open(temporal.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
+  if (!z) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, codigo);
+    error_ = "Cannot create the archive '" + p_strDestino + "': " + zip_error_strerror(&e);
+    zip_error_fini(&e);
+    descartar();
+    return false;
+  }
+  for (auto& [ruta, nombre] : ficheros_) {
+    zip_source_t* src = zip_source_file(z, ruta.c_str(), 0, -1);
+    zip_int64_t idx = src ? zip_file_add(z, nombre.c_str(), src, ZIP_FL_ENC_GUESS) : -1;
+    if (idx < 0) {
+      error_ = "Cannot add '" + ruta + "' to the archive: " + ZipErrorText(z);
+      if (src) zip_source_free(src);
+      zip_discard(z);
+      descartar();
+      return false;
+    }
+    zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 9);
+  }
+  if (zip_close(z) != 0) {
+    error_ = "Cannot write the archive '" + p_strDestino + "': " + ZipErrorText(z);
+    zip_discard(z);
+    descartar();
+    return false;
+  }
+  if (std::rename(temporal.c_str(), p_strDestino.c_str()) != 0) {
+    error_ = "Cannot write the archive '" + p_strDestino + "': " + plat::SystemErrorText(errno);
+    descartar();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace outside
