@@ -1,0 +1,291 @@
+#include "support/val_nif.h"
+
+#include "platform/text.h"
+
+namespace brindolf {
+namespace {
+
+constexpr std::string_view kLetrasPF = "0KLXTMW";
+constexpr std::string_view kLetrasPJ = "ABCDEFGHNPQSW";
+constexpr std::string_view kControlPF = "RWAGMYFPDXBNJZSQVHLCKET";  // indexed 1..23
+constexpr std::string_view kControlPJ = "JABCDEFGHI";               // control digit + 1
+
+constexpr std::string_view kTituloAsignar = "[ValNif] Asignar_Valor";
+constexpr std::string_view kTituloAnalizar = "[ValNif] Analizar";
+constexpr std::string_view kTituloValidar = "[ValNif] Validar";
+constexpr std::string_view kTituloNif = "[ValNif] AnalizarComoNif";
+constexpr std::string_view kTituloCif = "[ValNif] AnalizarComoCif";
+
+// The validator's own codes are 1..5; a failure never records one of them.
+constexpr int16_t kUltimoCodigoPropio = 5;
+
+}  // namespace
+
+clsValNIF::clsValNIF() { Iniciar_Propiedades(); }
+
+// ---- kinds ---------------------------------------------------------------------------------
+
+bool clsValNIF::booPFNormal() const { return booEsTipo("PF", '0'); }
+bool clsValNIF::booPFMenorDeEdad() const { return booEsTipo("PF", 'K'); }
+bool clsValNIF::booPFResidenteEnExtranjero() const { return booEsTipo("PF", 'L'); }
+bool clsValNIF::booPFExtranjeroConNie() const { return booEsTipo("PF", 'X'); }
+bool clsValNIF::booPFExtranjeroConNieNoResidente() const { return booEsTipo("PF", 'M'); }
+bool clsValNIF::booPFExtranjeroSinNie() const { return booEsTipo("PF", 'T'); }
+bool clsValNIF::booPFProvisionalKvr() const { return booEsTipo("PF", 'W'); }
+bool clsValNIF::booPJSociedadAnonima() const { return booEsTipo("PJ", 'A'); }
+bool clsValNIF::booPJSociedadLimitada() const { return booEsTipo("PJ", 'B'); }
+bool clsValNIF::booPJSociedadColectiva() const { return booEsTipo("PJ", 'C'); }
+bool clsValNIF::booPJSociedadComanditaria() const { return booEsTipo("PJ", 'D'); }
+bool clsValNIF::booPJComunidadDeBienes() const { return booEsTipo("PJ", 'E'); }
+bool clsValNIF::booPJSociedadCooperativa() const { return booEsTipo("PJ", 'F'); }
+bool clsValNIF::booPJAsociacion() const { return booEsTipo("PJ", 'G'); }
+bool clsValNIF::booPJComunidadDePropietarios() const { return booEsTipo("PJ", 'H'); }
+bool clsValNIF::booPJEntidadNoResidente() const { return booEsTipo("PJ", 'N'); }
+bool clsValNIF::booPJCorporacionLocal() const { return booEsTipo("PJ", 'P'); }
+bool clsValNIF::booPJOrganismoAutonomo() const { return booEsTipo("PJ", 'Q'); }
+bool clsValNIF::booPJOrganoDeLaAdministracion() const { return booEsTipo("PJ", 'S'); }
+bool clsValNIF::booPJOrganismoEstatalLocal() const {
+  return booPJCorporacionLocal() || booPJOrganismoAutonomo() || booPJOrganoDeLaAdministracion();
+}
+bool clsValNIF::booPJProvisionalKvr() const { return booEsTipo("PJ", 'W'); }
+
+// ---- settings and results ------------------------------------------------------------------
+
+bool clsValNIF::booDesconocido() const { return booDesconocido_; }
+
+void clsValNIF::booDesconocido(bool v) {
+  if (v == booDesconocido_) return;
+  booDesconocido_ = v;
+  if (booValor_Iniciado()) {
+    objValidacion.booValor_Cambiado(true);
+    Asignar_Valor(objValidacion.strValor());
+  }
+}
+
+int16_t clsValNIF::intError() const { return objValidacion.intError(); }
+std::string clsValNIF::strValor() const { return objValidacion.strValor(); }
+bool clsValNIF::booVal_Correcto() const { return objValidacion.booValor_Correcto(); }
+bool clsValNIF::booAutoFormato() const { return booAutoFormato_; }
+void clsValNIF::booAutoFormato(bool v) { booAutoFormato_ = v; }
+bool clsValNIF::booFmt_Correcto() const { return objValidacion.booFormato_Correcto(); }
+bool clsValNIF::booPJ() const { return booFmt_Correcto() && booPJ_; }
+bool clsValNIF::booPF() const { return booFmt_Correcto() && booPF_; }
+
+std::string clsValNIF::strLetra_Control() const {
+  if (!booFmt_Correcto() || !strLetra_Control_) return std::string();
+  return std::string(1, strLetra_Control_);
+}
+
+std::string clsValNIF::strDigito_Control() const {
+  if (!booFmt_Correcto() || !strDigito_Control_) return std::string();
+  return std::string(1, strDigito_Control_);
+}
+
+void clsValNIF::strValor(const std::string& v) { Asignar_Valor(v, 0); }
+void clsValNIF::strValorNIF(const std::string& v) { Asignar_Valor(v, 1); }
+void clsValNIF::strValorCIF(const std::string& v) { Asignar_Valor(v, 2); }
+
+// ---- kind tables ---------------------------------------------------------------------------
+
+std::string_view clsValNIF::strLetrasTipo(std::string_view clase) {
+  if (clase == "PF") return kLetrasPF;
+  if (clase == "PJ") return kLetrasPJ;
+  return {};
+}
+
+int16_t clsValNIF::intPosicionTipo(std::string_view clase, char letra) {
+  size_t p = strLetrasTipo(clase).find(letra);
+  return p == std::string_view::npos ? 0 : static_cast<int16_t>(p + 1);
+}
+
+bool clsValNIF::booEsTipo(std::string_view clase, char letra) const {
+  int16_t pos = intPosicionTipo(clase, letra);
+  if (pos == 0 || pos != intMarca_) return false;
+  return clase == "PF" ? booPF() : booPJ();
+}
+
+int16_t clsValNIF::intMarcarTipo(std::string_view clase, char letra) {
+  int16_t pos = intPosicionTipo(clase, letra);
+  intMarca_ = pos;
+  return pos;
+}
+
+// ---- analysis ------------------------------------------------------------------------------
+
+bool clsValNIF::booValor_Iniciado() const { return objValidacion.booValor_Iniciado(); }
+bool clsValNIF::booValor_Cambiado() const { return objValidacion.booValor_Cambiado(); }
+void clsValNIF::intError(int16_t v) { objValidacion.intError(v); }
+
+void clsValNIF::AnotarFallo(const std::exception& e) {
+  intError(detail::CodigoDeFallo(e, kUltimoCodigoPropio));
+}
+
+void clsValNIF::Iniciar_Propiedades() {
+  booPJ_ = false;
+  booPF_ = false;
+  strLetra_Control_ = 0;
+  strDigito_Control_ = 0;
+}
+
+bool clsValNIF::Asignar_Valor(const std::string& texto, int16_t intTipo) {
+  return detail::Guardado(
+      kTituloAsignar, false,
+      [&] {
+        // Blanks removed at both ends, letters in upper case.
+        size_t b = 0, e = texto.size();
+        while (b < e && texto[b] == ' ') ++b;
+        while (e > b && texto[e - 1] == ' ') --e;
+        s_.clear();
+        for (size_t i = b; i < e; ++i) s_.push_back(plat::UpperChar(texto[i]));
+
+        if (!booDesconocido_ && booAutoFormato_ && !s_.empty() && s_.size() <= 8) {
+          bool primero_digito = plat::IsAsciiDigit(s_.front());
+          if (primero_digito && plat::IsAsciiDigit(s_.back()))
+            s_.insert(0, 8 - s_.size(), '0');
+          else if (primero_digito)
+            s_.insert(0, 9 - s_.size(), '0');
+          else
+            s_.insert(1, 9 - s_.size(), '0');
+        }
+
+        objValidacion.strValor(s_);
+        if (booValor_Cambiado() && booValor_Iniciado()) {
+          Iniciar_Propiedades();
+          if (Analizar(intTipo)) Validar(intTipo);
+          objValidacion.booValor_Cambiado(false);
+        }
+        return true;
+      },
+      [&](const std::exception& e) { AnotarFallo(e); });
+}
+
+bool clsValNIF::Analizar(int16_t intTipo) {
+  return detail::Guardado(
+      kTituloAnalizar, false,
+      [&] {
+        if (!booValor_Iniciado()) return false;
+        if (intTipo == 0) {
+          if (AnalizarComoNif()) {
+            objValidacion.booFormato_Correcto(true);
+            booPF_ = true;
+          } else if (AnalizarComoCif()) {
+            objValidacion.booFormato_Correcto(true);
+            booPJ_ = true;
+          }
+        } else if (intTipo == 1) {
+          if (AnalizarComoNif()) {
+            objValidacion.booFormato_Correcto(true);
+            booPF_ = true;
+          }
+        } else if (intTipo == 2) {
+          if (AnalizarComoCif()) {
+            objValidacion.booFormato_Correcto(true);
+            booPJ_ = true;
+          }
+        }
+        if (booDesconocido_) objValidacion.booFormato_Correcto(true);
+        return objValidacion.booFormato_Correcto();
+      },
+      [&](const std::exception& e) { AnotarFallo(e); });
+}
+
+bool clsValNIF::AnalizarComoNif() {
+  return detail::Guardado(
+      kTituloNif, false,
+      [&] {
+        const std::string& s = objValidacion.Valor();
+        if (s.size() > 9) {
+          intError(1);
+          return false;
+        }
+        if (s.size() < 9) {
+          intError(2);
+          return false;
+        }
+        bool primero_digito = plat::IsAsciiDigit(s[0]);
+        char letra = primero_digito ? '0' : s[0];
+        if (intMarcarTipo("PF", letra) == 0) {
+          intError(4);
+          return false;
+        }
+        size_t p = primero_digito ? 0 : 1;  // 0-based start of the number part
+        int32_t n = 0;
+        for (size_t i = p; i < 8; ++i) {
+          if (!plat::IsAsciiDigit(s[i])) {
+            intError(5);
+            return false;
+          }
+          n = n * 10 + (s[i] - '0');
+        }
+        int32_t r = n % 23;
+        if (r == 0) r = 23;
+        if (n != 1) strLetra_Control_ = kControlPF[r - 1];
+        return true;
+      },
+      [&](const std::exception& e) { AnotarFallo(e); });
+}
+
+bool clsValNIF::AnalizarComoCif() {
+  return detail::Guardado(
+      kTituloCif, false,
+      [&] {
+        const std::string& s = objValidacion.Valor();
+        if (s.size() > 9) {
+          intError(1);
+          return false;
+        }
+        if (s.size() < 9) {
+          intError(2);
+          return false;
+        }
+        if (plat::IsAsciiDigit(s[0])) {
+          intError(3);
+          return false;
+        }
+        if (intMarcarTipo("PJ", s[0]) == 0) {
+          intError(4);
+          return false;
+        }
+        int suma = 0;
+        for (size_t i = 1; i < 8; ++i) {
+          if (!plat::IsAsciiDigit(s[i])) {
+            intError(5);
+            return false;
+          }
+          int d = s[i] - '0';
+          if (i % 2 == 1) {  // d1, d3, d5, d7: digit sum of the double
+            int doble = 2 * d;
+            suma += doble / 10 + doble % 10;
+          } else {
+            suma += d;
+          }
+        }
+        int c = 10 - suma % 10;
+        if (c == 10) c = 0;
+        if (s[0] != 'N') strDigito_Control_ = static_cast<char>('0' + c);
+        strLetra_Control_ = kControlPJ[c];
+        return true;
+      },
+      [&](const std::exception& e) { AnotarFallo(e); });
+}
+
+bool clsValNIF::Validar(int16_t intTipo) {
+  return detail::Guardado(
+      kTituloValidar, false,
+      [&] {
+        if (!booValor_Iniciado() || !objValidacion.booFormato_Correcto()) return false;
+        char ultimo = objValidacion.Valor().back();
+        if ((intTipo == 0 || intTipo == 1) && booPF() && strLetra_Control_ && strLetra_Control_ == ultimo)
+          objValidacion.booValor_Correcto(true);
+        if ((intTipo == 0 || intTipo == 2) && booPJ()) {
+          bool por_digito = strDigito_Control_ && strDigito_Control_ == ultimo && !booPJOrganismoEstatalLocal();
+          bool por_letra = strLetra_Control_ && strLetra_Control_ == ultimo;
+          if (por_digito || por_letra) objValidacion.booValor_Correcto(true);
+        }
+        if (booDesconocido_) objValidacion.booValor_Correcto(true);
+        return objValidacion.booValor_Correcto();
+      },
+      [&](const std::exception& e) { AnotarFallo(e); });
+}
+
+}  // namespace brindolf
