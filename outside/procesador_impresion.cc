@@ -1,0 +1,730 @@
+#include "outside/procesador_impresion.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <limits>
+
+#include "outside/lector_definiciones.h"
+#include "platform/currency.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace outside {
+
+namespace {
+
+using Elemento = ElementoImpreso;
+
+constexpr double kAnchoPaginaMm = 210.0;
+constexpr double kAltoPaginaMm = 297.0;
+constexpr double kPuntosPorMm = 72.0 / 25.4;
+constexpr double kTolerancia = 0.001;
+constexpr const char* kFuente = "Sans";
+
+struct BorrarSuperficie {
+  void operator()(cairo_surface_t* s) const {
+    if (s) cairo_surface_destroy(s);
+  }
+};
+using Superficie = std::unique_ptr<cairo_surface_t, BorrarSuperficie>;
+
+[[noreturn]] void FalloCairo(const std::string& que, cairo_status_t estado) {
+  plat::Raise(plat::kErrApplication, que + ": " + cairo_status_to_string(estado));
+}
+
+// --- reading DEF_IMP.TXT --------------------------------------------------------------------------
+
+// A measure in millimetres: digits, optionally "." or "," and up to four decimals; never negative.
+bool LeerMedida(const std::string& texto, double& valor) {
+  if (plat::IsBlank(texto)) return false;
+  std::optional<plat::Currency> c = plat::Currency::Parse(texto);
+  if (!c || *c < plat::Currency()) return false;
+  if (texto.find_first_of("+-") != std::string::npos) return false;
+  valor = c->ToDouble();
+  return true;
+}
+
+bool LeerAlineacion(const std::string& texto, Elemento::Alineacion& a) {
+  if (texto == "I") a = Elemento::Alineacion::Izquierda;
+  else if (texto == "C") a = Elemento::Alineacion::Centro;
+  else if (texto == "D") a = Elemento::Alineacion::Derecha;
+  else return false;
+  return true;
+}
+
+bool LeerFormato(const std::string& texto, Elemento::Formato& f) {
+  if (texto == "TEXTO") f = Elemento::Formato::Texto;
+  else if (texto == "ENTERO") f = Elemento::Formato::Entero;
+  else if (texto == "IMPORTE") f = Elemento::Formato::Importe;
+  else if (texto == "MARCA") f = Elemento::Formato::Marca;
+  else if (texto == "IMAGEN") f = Elemento::Formato::Imagen;
+  else return false;
+  return true;
+}
+
+// "K_" followed by a box number above 0 without sign or leading zeros.
+bool EsClaveCasilla(const std::string& clave) {
+  if (clave.size() < 3 || clave[0] != 'K' || clave[1] != '_') return false;
+  std::string numero = clave.substr(2);
+  return plat::AllDigits(numero) && numero[0] != '0' && numero.size() <= 9;
+}
+
+class LectorImpresos {
+ public:
+  explicit LectorImpresos(const std::string& ruta) : lector_(ruta) {}
+
+  bool Leer(std::map<std::string, DefinicionImpreso>& impresos) {
+    if (!lector_.Abrir()) return false;
+    std::vector<std::string> c;
+    DefinicionImpreso* actual = nullptr;
+    while (lector_.Siguiente(c)) {
+      const std::string& tipo = c[0];
+      if (tipo == "FORM") {
+        if (!Campos(c, 3)) return false;
+        if (c[1].empty()) return lector_.Fallo("FORM without a form identifier");
+        if (impresos.count(c[1])) return lector_.Fallo("the form \"" + c[1] + "\" is defined twice");
+        DefinicionImpreso d;
+        d.id = c[1];
+        d.descripcion = c[2];
+        actual = &impresos.emplace(d.id, std::move(d)).first->second;
+        continue;
+      }
+      if (!actual) {
+        if (tipo == "LINEA" || tipo == "MARCO" || tipo == "ETIQUETA" || tipo == "CAMPO" || tipo == "IMAGEN")
+          return lector_.Fallo(tipo + " before the first FORM line");
+        return lector_.Fallo("unknown kind of line \"" + tipo + "\"");
+      }
+      Elemento e;
+      e.linea = lector_.linea();
+      bool ok;
+      if (tipo == "LINEA") ok = LeerLinea(c, e);
+      else if (tipo == "MARCO") ok = LeerMarco(c, e);
+      else if (tipo == "ETIQUETA") ok = LeerEtiqueta(c, e);
+      else if (tipo == "CAMPO") ok = LeerCampo(c, e);
+      else if (tipo == "IMAGEN") ok = LeerImagen(c, e);
+      else return lector_.Fallo("unknown kind of line \"" + tipo + "\"");
+      if (!ok) return false;
+      actual->elementos.push_back(std::move(e));
+    }
+    if (lector_.error()) return false;
+    if (impresos.empty()) {
+      InformarErrorCarga(lector_.ruta(), 0, "the file defines no form");
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Campos(const std::vector<std::string>& c, size_t n) {
+    if (c.size() == n) return true;
+    return lector_.Fallo(c[0] + " takes " + std::to_string(n) + " fields, the line has " + std::to_string(c.size()));
+  }
+  bool Medida(const std::string& texto, const char* nombre, double& valor) {
+    if (LeerMedida(texto, valor)) return true;
+    return lector_.Fallo(std::string(nombre) + " \"" + texto + "\" is not a measure in millimetres");
+  }
+  // The point (x, y) and, when given, the extent (ancho, alto) lie on the A4 page.
+  bool EnPagina(double x, double y, double ancho, double alto) {
+    if (x + ancho <= kAnchoPaginaMm + kTolerancia && y + alto <= kAltoPaginaMm + kTolerancia) return true;
+    return lector_.Fallo("the element lies outside the page (210 x 297 mm)");
+  }
+  bool Alineacion(const std::string& texto, Elemento& e) {
+    if (LeerAlineacion(texto, e.alineacion)) return true;
+    return lector_.Fallo("alignment \"" + texto + "\" is not I, C or D");
+  }
+  bool Puntos(const std::string& texto, Elemento& e) {
+    if (LeerMedida(texto, e.tamano) && e.tamano > 0 && e.tamano <= 72) return true;
+    return lector_.Fallo("font size \"" + texto + "\" is not a number of points from above 0 to 72");
+  }
+
+  bool LeerLinea(const std::vector<std::string>& c, Elemento& e) {
+    e.tipo = Elemento::Tipo::Linea;
+    if (!Campos(c, 6)) return false;
+    if (!Medida(c[1], "x1", e.x) || !Medida(c[2], "y1", e.y) || !Medida(c[3], "x2", e.x2) || !Medida(c[4], "y2", e.y2) ||
+        !Medida(c[5], "thickness", e.grosor))
+      return false;
+    if (e.grosor <= 0 || e.grosor > 5) return lector_.Fallo("the thickness must be above 0 and at most 5 mm");
+    return EnPagina(e.x, e.y, 0, 0) && EnPagina(e.x2, e.y2, 0, 0);
+  }
+
+  bool LeerMarco(const std::vector<std::string>& c, Elemento& e) {
+    e.tipo = Elemento::Tipo::Marco;
+    if (!Campos(c, 7)) return false;
+    if (!Medida(c[1], "x", e.x) || !Medida(c[2], "y", e.y) || !Medida(c[3], "width", e.ancho) ||
+        !Medida(c[4], "height", e.alto) || !Medida(c[5], "thickness", e.grosor) || !Medida(c[6], "fill", e.relleno))
+      return false;
+    if (e.ancho <= 0 || e.alto <= 0) return lector_.Fallo("a frame needs a width and a height above 0");
+    if (e.grosor > 5) return lector_.Fallo("the thickness must be at most 5 mm");
+    if (e.relleno > 100) return lector_.Fallo("the fill is a percentage from 0 to 100");
+    return EnPagina(e.x, e.y, e.ancho, e.alto);
+  }
+
+  bool LeerEtiqueta(const std::vector<std::string>& c, Elemento& e) {
+    e.tipo = Elemento::Tipo::Etiqueta;
+    if (!Campos(c, 8)) return false;
+    if (!Medida(c[1], "x", e.x) || !Medida(c[2], "y", e.y) || !Medida(c[3], "width", e.ancho)) return false;
+    if (!Alineacion(c[4], e) || !Puntos(c[5], e)) return false;
+    if (c[6] == "NEGRITA") e.negrita = true;
+    else if (c[6] != "NORMAL") return lector_.Fallo("style \"" + c[6] + "\" is not NORMAL or NEGRITA");
+    if (c[7].empty()) return lector_.Fallo("a label needs a text");
+    e.texto = c[7];
+    return EnPagina(e.x, e.y, e.ancho, 0);
+  }
+
+  bool LeerCampo(const std::vector<std::string>& c, Elemento& e) {
+    e.tipo = Elemento::Tipo::Campo;
+    if (!Campos(c, 9)) return false;
+    if (!EsClaveCasilla(c[1])) return lector_.Fallo("\"" + c[1] + "\" is not a box key K_<number>");
+    e.casilla = c[1];
+    if (!Medida(c[2], "x", e.x) || !Medida(c[3], "y", e.y) || !Medida(c[4], "width", e.ancho)) return false;
+    if (e.ancho <= 0) return lector_.Fallo("a field needs a width above 0");
+    if (!Alineacion(c[5], e)) return false;
+    if (!LeerFormato(c[6], e.formato))
+      return lector_.Fallo("format \"" + c[6] + "\" is not TEXTO, ENTERO, IMPORTE, MARCA or IMAGEN");
+    if (e.formato == Elemento::Formato::Imagen) {
+      if (!Medida(c[7], "height", e.tamano) || e.tamano <= 0) return lector_.Fallo("an image field needs a height above 0");
+    } else if (!Puntos(c[7], e)) {
+      return false;
+    }
+    if (c[8] == "S") e.cero_en_blanco = true;
+    else if (c[8] != "N") return lector_.Fallo("blank-when-zero \"" + c[8] + "\" is not S or N");
+    return EnPagina(e.x, e.y, e.ancho, e.formato == Elemento::Formato::Imagen ? e.tamano : 0);
+  }
+
+  bool LeerImagen(const std::vector<std::string>& c, Elemento& e) {
+    e.tipo = Elemento::Tipo::Imagen;
+    if (!Campos(c, 6)) return false;
+    if (c[1].empty()) return lector_.Fallo("an image needs a file name");
+    e.texto = c[1];
+    if (!Medida(c[2], "x", e.x) || !Medida(c[3], "y", e.y) || !Medida(c[4], "width", e.ancho) ||
+        !Medida(c[5], "height", e.alto))
+      return false;
+    if (e.ancho <= 0 || e.alto <= 0) return lector_.Fallo("an image needs a width and a height above 0");
+    return EnPagina(e.x, e.y, e.ancho, e.alto);
+  }
+
+  LectorDefiniciones lector_;
+};
+
+// --- drawing ----------------------------------------------------------------------------------------
+
+std::string SinControles(std::string texto) {
+  for (char& ch : texto)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = ' ';
+  return texto;
+}
+
+// Writes a one-line text with its baseline at y. With a width, the text is aligned in [x, x + ancho]
+// and a text wider than that is drawn smaller so that it fits whole; without, it is aligned on x.
+void DibujarTexto(cairo_t* cr, const std::string& texto, double x, double y, double ancho, Elemento::Alineacion al,
+                  double puntos, bool negrita) {
+  if (texto.empty()) return;
+  std::string utf8 = plat::ToUtf8(SinControles(texto));
+  cairo_select_font_face(cr, kFuente, CAIRO_FONT_SLANT_NORMAL, negrita ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  double tamano = puntos / kPuntosPorMm;
+  cairo_set_font_size(cr, tamano);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, utf8.c_str(), &ext);
+  double avance = ext.x_advance;
+  if (ancho > 0 && avance > ancho) {
+    tamano *= ancho / avance;
+    cairo_set_font_size(cr, tamano);
+    avance = ancho;
+  }
+  double px = x;
+  if (al == Elemento::Alineacion::Centro) px = ancho > 0 ? x + (ancho - avance) / 2 : x - avance / 2;
+  if (al == Elemento::Alineacion::Derecha) px = ancho > 0 ? x + ancho - avance : x - avance;
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_move_to(cr, px, y);
+  cairo_show_text(cr, utf8.c_str());
+}
+
+// Draws an image scaled to fit the box [x, x + ancho] x [y, y + alto], keeping its proportions, at
+// the top of the box and aligned in its width. Modules of barcodes stay sharp (no smoothing).
+void DibujarImagen(cairo_t* cr, cairo_surface_t* imagen, double x, double y, double ancho, double alto,
+                   Elemento::Alineacion al) {
+  int iw = cairo_image_surface_get_width(imagen), ih = cairo_image_surface_get_height(imagen);
+  if (iw <= 0 || ih <= 0) return;
+  double escala = std::min(ancho / iw, alto / ih);
+  double dx = 0;
+  if (al == Elemento::Alineacion::Centro) dx = (ancho - iw * escala) / 2;
+  if (al == Elemento::Alineacion::Derecha) dx = ancho - iw * escala;
+  cairo_save(cr);
+  cairo_translate(cr, x + dx, y);
+  cairo_scale(cr, escala, escala);
+  cairo_set_source_surface(cr, imagen, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, 0, 0, iw, ih);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+cairo_status_t EscribirEnMemoria(void* destino, const unsigned char* datos, unsigned int longitud) {
+  try {
+    static_cast<std::string*>(destino)->append(reinterpret_cast<const char*>(datos), longitud);
+    return CAIRO_STATUS_SUCCESS;
+  } catch (...) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+}
+
+// --- destinations -----------------------------------------------------------------------------------
+
+// A file name from a document title: ASCII letters and digits, accented letters without their accent,
+// anything else one "_"; never empty, never hidden.
+std::string NombreDesdeTitulo(const std::string& titulo) {
+  auto base = [](unsigned char ch) -> char {
+    if (plat::IsAsciiLetter(static_cast<char>(ch)) || plat::IsAsciiDigit(static_cast<char>(ch)) || ch == '-')
+      return static_cast<char>(ch);
+    if (ch >= 0xC0 && ch <= 0xC5) return 'A';
+    if (ch == 0xC7) return 'C';
+    if (ch >= 0xC8 && ch <= 0xCB) return 'E';
+    if (ch >= 0xCC && ch <= 0xCF) return 'I';
+    if (ch == 0xD1) return 'N';
+    if (ch >= 0xD2 && ch <= 0xD6) return 'O';
+    if (ch >= 0xD9 && ch <= 0xDC) return 'U';
+    if (ch >= 0xE0 && ch <= 0xE5) return 'a';
+    if (ch == 0xE7) return 'c';
+    if (ch >= 0xE8 && ch <= 0xEB) return 'e';
+    if (ch >= 0xEC && ch <= 0xEF) return 'i';
+    if (ch == 0xF1) return 'n';
+    if (ch >= 0xF2 && ch <= 0xF6) return 'o';
+    if (ch >= 0xF9 && ch <= 0xFC) return 'u';
+    return '_';
+  };
+  std::string nombre;
+  for (char ch : titulo) {
+    char b = base(static_cast<unsigned char>(ch));
+    if (b == '_' && (nombre.empty() || nombre.back() == '_')) continue;
+    nombre.push_back(b);
+    if (nombre.size() >= 80) break;
+  }
+  while (!nombre.empty() && (nombre.back() == '_' || nombre.back() == '-')) nombre.pop_back();
+  if (nombre.empty() || nombre[0] == '-') nombre = "documento" + nombre;
+  return nombre;
+}
+
+void EscribirTodo(int fd, const std::string& datos, const std::string& ruta) {
+  size_t hecho = 0;
+  while (hecho < datos.size()) {
+    ssize_t n = ::write(fd, datos.data() + hecho, datos.size() - hecho);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      plat::Raise(err == ENOSPC ? plat::kErrDiskFull : plat::kErrIo, "cannot write " + ruta + ": " + plat::SystemErrorText(err));
+    }
+    hecho += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 && errno != EINVAL)
+    plat::Raise(plat::kErrIo, "cannot write " + ruta + ": " + plat::SystemErrorText(errno));
+}
+
+}  // namespace
+
+// --- values as printed ----------------------------------------------------------------------------------
+
+std::string TextoCampo(const ElementoImpreso& campo, const plat::Value& valor) {
+  using K = plat::Value::Kind;
+  if (valor.IsEmpty() || valor.IsNull()) return "";
+  const std::string* texto = valor.AsText();
+  switch (campo.formato) {
+    case Elemento::Formato::Texto:
+    case Elemento::Formato::Imagen:
+      return valor.ToText();
+    case Elemento::Formato::Marca:
+      if (texto) return plat::IsBlank(*texto) ? "" : "X";
+      if (valor.kind() == K::Boolean) return valor.ToBool() ? "X" : "";
+      return valor.ToDouble() != 0 ? "X" : "";
+    case Elemento::Formato::Entero: {
+      if (texto && plat::IsBlank(*texto)) return "";
+      int64_t n = valor.ToCurrency().RoundToEvenUnits();
+      if (n == 0 && campo.cero_en_blanco) return "";
+      return std::to_string(n);
+    }
+    case Elemento::Formato::Importe: {
+      if (texto && plat::IsBlank(*texto)) return "";
+      int64_t centimos = valor.ToCurrency().RoundHalfAwayFromZero(2).raw() / 100;
+      if (centimos == 0 && campo.cero_en_blanco) return "";
+      bool negativo = centimos < 0;
+      uint64_t absoluto = negativo ? static_cast<uint64_t>(-centimos) : static_cast<uint64_t>(centimos);
+      std::string decimales = std::to_string(absoluto % 100);
+      if (decimales.size() < 2) decimales = "0" + decimales;
+      return std::string(negativo ? "-" : "") + plat::FormatThousands(static_cast<int64_t>(absoluto / 100)) + "," + decimales;
+    }
+  }
+  return "";
+}
+
+// --- BMP images ----------------------------------------------------------------------------------------
+
+cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
+  std::string datos;
+  try {
+    datos = plat::ReadWholeFile(ruta);
+  } catch (const plat::Failure& f) {
+    plat::Raise(f.number(), "cannot read the image " + ruta + ": " + f.description());
+  }
+  auto fallo = [&](const std::string& problema) -> void {
+    plat::Raise(plat::kErrApplication, "the image " + ruta + " is not a readable BMP file: " + problema);
+  };
+  auto u16 = [&](size_t o) -> uint32_t {
+    return static_cast<uint32_t>(static_cast<unsigned char>(datos[o])) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(datos[o + 1])) << 8);
+  };
+  auto u32 = [&](size_t o) -> uint32_t { return u16(o) | (u16(o + 2) << 16); };
+  if (datos.size() < 54 || datos[0] != 'B' || datos[1] != 'M') fallo("no BMP header");
+  uint32_t inicio_pixeles = u32(10);
+  uint32_t tam_cabecera = u32(14);
+  if (tam_cabecera < 40 || tam_cabecera > datos.size() - 14) fallo("unsupported header");
+  int32_t ancho = static_cast<int32_t>(u32(18));
+  int32_t alto_firmado = static_cast<int32_t>(u32(22));
+  uint32_t planos = u16(26), bits = u16(28), compresion = u32(30), colores = u32(46);
+  if (planos != 1) fallo("wrong number of planes");
+  if (compresion != 0) fallo("compressed images are not supported");
+  if (bits != 24 && bits != 8) fallo(std::to_string(bits) + " bits per pixel are not supported (24 or 8)");
+  if (alto_firmado == std::numeric_limits<int32_t>::min()) fallo("wrong height");
+  bool de_arriba_abajo = alto_firmado < 0;
+  int64_t alto = de_arriba_abajo ? -static_cast<int64_t>(alto_firmado) : alto_firmado;
+  if (ancho <= 0 || alto <= 0 || ancho > 20000 || alto > 20000 || static_cast<int64_t>(ancho) * alto > 60000000)
+    fallo("wrong or too large dimensions");
+  std::vector<uint32_t> paleta;
+  if (bits == 8) {
+    uint64_t n = colores == 0 ? 256 : colores;
+    if (n > 256) fallo("palette too large");
+    uint64_t desde = 14 + static_cast<uint64_t>(tam_cabecera);
+    if (desde + 4 * n > datos.size()) fallo("truncated palette");
+    for (uint64_t i = 0; i < n; ++i) {
+      size_t o = static_cast<size_t>(desde + 4 * i);
+      uint32_t b = static_cast<unsigned char>(datos[o]), g = static_cast<unsigned char>(datos[o + 1]),
+               r = static_cast<unsigned char>(datos[o + 2]);
+      paleta.push_back((r << 16) | (g << 8) | b);
+    }
+  }
+  uint64_t paso = ((static_cast<uint64_t>(ancho) * bits + 31) / 32) * 4;
+  if (inicio_pixeles > datos.size() || paso * static_cast<uint64_t>(alto) > datos.size() - inicio_pixeles)
+    fallo("truncated pixel data");
+
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, ancho, static_cast<int>(alto));
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_status_t e = cairo_surface_status(s);
+    cairo_surface_destroy(s);
+    FalloCairo("cannot hold the image " + ruta, e);
+  }
+  cairo_surface_flush(s);
+  unsigned char* destino = cairo_image_surface_get_data(s);
+  int paso_destino = cairo_image_surface_get_stride(s);
+  for (int64_t fila = 0; fila < alto; ++fila) {
+    int64_t fila_fichero = de_arriba_abajo ? fila : alto - 1 - fila;
+    const unsigned char* origen =
+        reinterpret_cast<const unsigned char*>(datos.data()) + inicio_pixeles + static_cast<uint64_t>(fila_fichero) * paso;
+    uint32_t* pixeles = reinterpret_cast<uint32_t*>(destino + fila * paso_destino);
+    for (int32_t x = 0; x < ancho; ++x) {
+      if (bits == 24) {
+        const unsigned char* p = origen + 3 * x;
+        pixeles[x] = (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+      } else {
+        unsigned char indice = origen[x];
+        if (indice >= paleta.size()) {
+          cairo_surface_destroy(s);
+          fallo("a pixel names a colour outside the palette");
+        }
+        pixeles[x] = paleta[indice];
+      }
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+
+// --- the processor ----------------------------------------------------------------------------------------
+
+struct clsProcesadorImpresion::Documento {
+  std::string datos;  // the PDF as written so far
+  std::string titulo;
+  cairo_surface_t* superficie = nullptr;
+  int32_t paginas = 0;
+  bool roto = false;
+  ~Documento() {
+    if (superficie) cairo_surface_destroy(superficie);
+  }
+};
+
+clsProcesadorImpresion::clsProcesadorImpresion() = default;
+
+clsProcesadorImpresion::~clsProcesadorImpresion() {
+  if (documento_ && documento_->paginas > 0)
+    InformarErrorCarga("print processor", 0,
+                       "a document of " + std::to_string(documento_->paginas) + " page(s) was never finished and is not printed");
+  if (fondo_imagen_) cairo_surface_destroy(fondo_imagen_);
+}
+
+void clsProcesadorImpresion::strFondo(const std::string& ruta) {
+  fondo_ = ruta;
+  if (fondo_imagen_) cairo_surface_destroy(fondo_imagen_);
+  fondo_imagen_ = nullptr;
+  fondo_intentado_ = false;
+}
+
+bool clsProcesadorImpresion::booCargarImpresos(const std::string& ruta) {
+  impresos_.clear();
+  std::map<std::string, DefinicionImpreso> leidos;
+  try {
+    LectorImpresos lector(ruta);
+    if (!lector.Leer(leidos)) return false;
+  } catch (const std::exception& e) {
+    InformarErrorCarga(ruta, 0, e.what());
+    return false;
+  }
+  impresos_ = std::move(leidos);
+  return true;
+}
+
+int32_t clsProcesadorImpresion::PaginasDocumento() const { return documento_ ? documento_->paginas : 0; }
+
+bool clsProcesadorImpresion::booIniciarDocumento() {
+  if (documento_ && documento_->paginas > 0) FinalizarDocumento();
+  documento_ = std::make_unique<Documento>();
+  return true;
+}
+
+cairo_surface_t* clsProcesadorImpresion::Fondo() {
+  if (fondo_.empty()) return nullptr;
+  if (fondo_intentado_) return fondo_imagen_;
+  fondo_intentado_ = true;  // a background that cannot be read fails one form, not every form
+  fondo_imagen_ = LeerImagenBMP(fondo_);
+  return fondo_imagen_;
+}
+
+cairo_surface_t* clsProcesadorImpresion::CargarImagen(const std::string& nombre, int64_t linea) {
+  std::string ruta = nombre.find('/') != std::string::npos ? nombre : plat::JoinPath(imagenes_, nombre);
+  std::string extension = plat::LCase(plat::Right(ruta, 4));
+  if (extension == ".bmp") return LeerImagenBMP(ruta);
+  if (extension != ".png")
+    plat::Raise(plat::kErrApplication, "the image " + ruta + " (DEF_IMP.TXT line " + std::to_string(linea) + ") is neither PNG nor BMP");
+  cairo_surface_t* s = cairo_image_surface_create_from_png(ruta.c_str());
+  cairo_status_t estado = cairo_surface_status(s);
+  if (estado != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    plat::Raise(estado == CAIRO_STATUS_FILE_NOT_FOUND ? plat::kErrFileNotFound : plat::kErrApplication,
+                "cannot read the image " + ruta + ": " + cairo_status_to_string(estado));
+  }
+  return s;
+}
+
+bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, const std::string& impreso,
+                                               const std::string& titulo) {
+  auto it = impresos_.find(impreso);
+  if (it == impresos_.end()) plat::Raise(plat::kErrApplication, "the form \"" + impreso + "\" is not defined");
+  const DefinicionImpreso& def = it->second;
+  cairo_surface_t* fondo = Fondo();
+
+  // Everything that can fail for this form is done before anything is drawn, so a failed form leaves
+  // no page behind.
+  std::vector<std::string> textos(def.elementos.size());
+  std::vector<Superficie> imagenes(def.elementos.size());
+  for (size_t i = 0; i < def.elementos.size(); ++i) {
+    const Elemento& e = def.elementos[i];
+    if (e.tipo == Elemento::Tipo::Imagen) {
+      imagenes[i].reset(CargarImagen(e.texto, e.linea));
+    } else if (e.tipo == Elemento::Tipo::Campo) {
+      const plat::Value* v = valores.Find(e.casilla);
+      if (!v) continue;
+      try {
+        textos[i] = TextoCampo(e, *v);
+      } catch (const plat::Failure& f) {
+        plat::Raise(f.number(), "form " + impreso + ", box " + e.casilla + ": " + f.description());
+      }
+      if (e.formato == Elemento::Formato::Imagen) {
+        std::string ruta = plat::Trim(textos[i]);
+        if (!ruta.empty()) imagenes[i].reset(CargarImagen(ruta, e.linea));
+      }
+    }
+  }
+
+  if (!documento_) documento_ = std::make_unique<Documento>();
+  Documento& doc = *documento_;
+  if (doc.roto) plat::Raise(plat::kErrApplication, "the print document is damaged by an earlier drawing failure");
+  if (!doc.superficie) {
+    doc.superficie = cairo_pdf_surface_create_for_stream(EscribirEnMemoria, &doc.datos, kAnchoPaginaMm * kPuntosPorMm,
+                                                          kAltoPaginaMm * kPuntosPorMm);
+    if (cairo_surface_status(doc.superficie) != CAIRO_STATUS_SUCCESS) {
+      doc.roto = true;
+      FalloCairo("cannot begin the print document", cairo_surface_status(doc.superficie));
+    }
+    doc.titulo = titulo;
+    cairo_pdf_surface_set_metadata(doc.superficie, CAIRO_PDF_METADATA_TITLE, plat::ToUtf8(titulo).c_str());
+  }
+
+  cairo_t* cr = cairo_create(doc.superficie);
+  cairo_scale(cr, kPuntosPorMm, kPuntosPorMm);
+  if (fondo) {
+    cairo_save(cr);
+    cairo_scale(cr, kAnchoPaginaMm / cairo_image_surface_get_width(fondo), kAltoPaginaMm / cairo_image_surface_get_height(fondo));
+    cairo_set_source_surface(cr, fondo, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  for (size_t i = 0; i < def.elementos.size(); ++i) {
+    const Elemento& e = def.elementos[i];
+    switch (e.tipo) {
+      case Elemento::Tipo::Linea:
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, e.grosor);
+        cairo_move_to(cr, e.x, e.y);
+        cairo_line_to(cr, e.x2, e.y2);
+        cairo_stroke(cr);
+        break;
+      case Elemento::Tipo::Marco:
+        cairo_rectangle(cr, e.x, e.y, e.ancho, e.alto);
+        if (e.relleno > 0) {
+          double gris = 1.0 - e.relleno / 100.0;
+          cairo_set_source_rgb(cr, gris, gris, gris);
+          cairo_fill_preserve(cr);
+        }
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        if (e.grosor > 0) {
+          cairo_set_line_width(cr, e.grosor);
+          cairo_stroke(cr);
+        } else {
+          cairo_new_path(cr);
+        }
+        break;
+      case Elemento::Tipo::Etiqueta:
+        DibujarTexto(cr, e.texto, e.x, e.y, e.ancho, e.alineacion, e.tamano, e.negrita);
+        break;
+      case Elemento::Tipo::Imagen:
+        DibujarImagen(cr, imagenes[i].get(), e.x, e.y, e.ancho, e.alto, e.alineacion);
+        break;
+      case Elemento::Tipo::Campo:
+        if (e.formato == Elemento::Formato::Imagen) {
+          if (imagenes[i]) DibujarImagen(cr, imagenes[i].get(), e.x, e.y, e.ancho, e.tamano, e.alineacion);
+        } else {
+          DibujarTexto(cr, textos[i], e.x, e.y, e.ancho, e.alineacion, e.tamano, false);
+        }
+        break;
+    }
+  }
+  cairo_show_page(cr);
+  cairo_status_t estado = cairo_status(cr);
+  cairo_destroy(cr);
+  if (estado == CAIRO_STATUS_SUCCESS) estado = cairo_surface_status(doc.superficie);
+  if (estado != CAIRO_STATUS_SUCCESS) {
+    doc.roto = true;
+    FalloCairo("cannot draw the form " + impreso, estado);
+  }
+  ++doc.paginas;
+  return true;
+}
+
+void clsProcesadorImpresion::FinalizarDocumento() {
+  if (!documento_) return;
+  std::unique_ptr<Documento> doc = std::move(documento_);
+  if (doc->paginas == 0) return;
+  if (doc->roto) plat::Raise(plat::kErrApplication, "the print document was damaged by a drawing failure and is not printed");
+  cairo_surface_finish(doc->superficie);
+  cairo_status_t estado = cairo_surface_status(doc->superficie);
+  if (estado != CAIRO_STATUS_SUCCESS) FalloCairo("cannot finish the print document", estado);
+  Entregar(*doc);
+}
+
+void clsProcesadorImpresion::Entregar(Documento& documento) {
+  if (impresora_.find('/') != std::string::npos) EntregarCarpeta(documento);
+  else EntregarImpresora(documento);
+}
+
+void clsProcesadorImpresion::EntregarCarpeta(const Documento& documento) {
+  const std::string& carpeta = impresora_;
+  if (!plat::IsDirectory(carpeta))
+    plat::Raise(plat::kErrPathNotFound, "the printer setting names the folder " + carpeta + ", which does not exist");
+  std::string temporal = plat::CreateTempFile(".impreso-", ".tmp", carpeta);
+  struct Limpieza {
+    std::string ruta;
+    ~Limpieza() {
+      if (!ruta.empty()) ::unlink(ruta.c_str());
+    }
+  } limpieza{temporal};
+  int fd = ::open(temporal.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) plat::Raise(plat::kErrPathFileAccess, "cannot write " + temporal + ": " + plat::SystemErrorText(errno));
+  try {
+    EscribirTodo(fd, documento.datos, temporal);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) plat::Raise(plat::kErrIo, "cannot write " + temporal + ": " + plat::SystemErrorText(errno));
+
+  // The finished file appears under a name that was free: a hard link never replaces an existing
+  // file; where the file system has no hard links, the name is first taken with an exclusive create.
+  std::string base = NombreDesdeTitulo(documento.titulo);
+  for (int n = 1; n <= 9999; ++n) {
+    std::string ruta = plat::JoinPath(carpeta, base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf");
+    if (::link(temporal.c_str(), ruta.c_str()) == 0) {
+      ultimo_fichero_ = ruta;
+      return;  // the temporary name is removed by the cleanup
+    }
+    int err = errno;
+    if (err == EEXIST) continue;
+    if (err != EPERM && err != EOPNOTSUPP && err != EMLINK && err != ENOSYS)
+      plat::Raise(plat::kErrPathFileAccess, "cannot write " + ruta + ": " + plat::SystemErrorText(err));
+    int reservado = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (reservado < 0) {
+      if (errno == EEXIST) continue;
+      plat::Raise(plat::kErrPathFileAccess, "cannot write " + ruta + ": " + plat::SystemErrorText(errno));
+    }
+    ::close(reservado);
+    if (::rename(temporal.c_str(), ruta.c_str()) != 0) {
+      int e = errno;
+      ::unlink(ruta.c_str());
+      plat::Raise(plat::kErrPathFileAccess, "cannot write " + ruta + ": " + plat::SystemErrorText(e));
+    }
+    limpieza.ruta.clear();
+    ultimo_fichero_ = ruta;
+    return;
+  }
+  plat::Raise(plat::kErrPathFileAccess, "no free file name for " + base + ".pdf in " + carpeta);
+}
+
+void clsProcesadorImpresion::EntregarImpresora(const Documento& documento) {
+  const char* nombre = impresora_.empty() ? nullptr : impresora_.c_str();
+  cups_dest_t* destino = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nombre, nullptr);
+  if (!destino) {
+    std::string motivo = cupsLastErrorString() ? cupsLastErrorString() : "";
+    if (!nombre)
+      plat::Raise(plat::kErrDeviceUnavailable,
+                  "there is no default printer (the printer setting is empty and the print service names none" +
+                      (motivo.empty() ? std::string(")") : "; " + motivo + ")"));
+    plat::Raise(plat::kErrDeviceUnavailable,
+                "the printer \"" + impresora_ + "\" is not known to the print service" + (motivo.empty() ? "" : " (" + motivo + ")"));
+  }
+  struct Liberar {
+    cups_dest_t* d;
+    ~Liberar() { cupsFreeDests(1, d); }
+  } liberar{destino};
+  std::string titulo = plat::ToUtf8(documento.titulo.empty() ? std::string("documento") : documento.titulo);
+  auto fallo = [&](int trabajo) {
+    std::string motivo = cupsLastErrorString() ? cupsLastErrorString() : "unknown reason";
+    if (trabajo > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, destino->name, trabajo, 0);
+    plat::Raise(plat::kErrDeviceUnavailable, "the printer \"" + std::string(destino->name) + "\" refused the document: " + motivo);
+  };
+  int trabajo = cupsCreateJob(CUPS_HTTP_DEFAULT, destino->name, titulo.c_str(), destino->num_options, destino->options);
+  if (trabajo <= 0) fallo(0);
+  if (cupsStartDocument(CUPS_HTTP_DEFAULT, destino->name, trabajo, titulo.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
+    fallo(trabajo);
+  if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, documento.datos.data(), documento.datos.size()) != HTTP_STATUS_CONTINUE) {
+    cupsFinishDocument(CUPS_HTTP_DEFAULT, destino->name);
+    fallo(trabajo);
+  }
+  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, destino->name) != IPP_STATUS_OK) fallo(trabajo);
+}
+
+}  // namespace outside
