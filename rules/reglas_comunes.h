@@ -1,0 +1,118 @@
+// Pieces shared by the rule groups of clsValidaciones193: typed reads and writes of a record's
+// values, the trap of one rule step, the text notation of the rules and the amount limits.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "outside/gestor_objetos.h"
+#include "platform/collection.h"
+#include "platform/currency.h"
+#include "platform/failure.h"
+#include "platform/text.h"
+#include "platform/trap.h"
+#include "platform/value.h"
+
+namespace reglas {
+
+// T(x): the text without leading and trailing blanks; U(x): in capitals.
+inline std::string T(const std::string& s) { return plat::Trim(s); }
+inline std::string U(const std::string& s) { return plat::UCase(s); }
+inline std::string UT(const std::string& s) { return plat::UCase(plat::Trim(s)); }
+// "x is set": not blank. A value of blanks counts as empty wherever a rule tests for an empty value.
+inline bool Set(const std::string& s) { return !plat::IsBlank(s); }
+inline bool Blank(const std::string& s) { return plat::IsBlank(s); }
+inline bool In(const std::string& s, std::initializer_list<const char*> valores) {
+  for (const char* v : valores)
+    if (s == v) return true;
+  return false;
+}
+
+// One rule step under the trap: a failure is reported with the rule's title and marks the rule failed.
+template <typename F>
+void Paso(const std::string& titulo, bool& ok, F&& paso) {
+  if (!plat::Trap(titulo, std::forward<F>(paso))) ok = false;
+}
+// A condition under the trap: a failure marks the rule failed and counts as the condition holding,
+// so that the finding it guards is recorded.
+template <typename F>
+bool Si(const std::string& titulo, bool& ok, F&& condicion) {
+  bool resultado = true;
+  if (!plat::Trap(titulo, [&] { resultado = condicion(); })) {
+    ok = false;
+    resultado = true;
+  }
+  return resultado;
+}
+
+// Typed access to one object of the record's values through the objects store.
+class Valores {
+ public:
+  Valores(outside::clsGestorObjetos* objetos, plat::ColeccionObjetos& datos, std::string objeto, std::string titulo,
+          bool& ok)
+      : objetos_(objetos), datos_(datos), objeto_(std::move(objeto)), titulo_(std::move(titulo)), ok_(ok) {}
+
+  // Reads one property into the variable; a failure leaves the variable as it was.
+  template <typename V>
+  void Leer(const std::string& clave, V& variable) {
+    Paso(titulo_, ok_, [&] { Almacen().booObtenerPropiedad(objeto_, clave, variable, datos_.Item(objeto_)); });
+  }
+  std::string Texto(const std::string& clave) {
+    std::string v;
+    Leer(clave, v);
+    return v;
+  }
+  int32_t Entero(const std::string& clave) {
+    int32_t v = 0;
+    Leer(clave, v);
+    return v;
+  }
+  plat::Currency Importe(const std::string& clave) {
+    plat::Currency v;
+    Leer(clave, v);
+    return v;
+  }
+  void Escribir(const std::string& clave, const plat::Value& valor) {
+    Paso(titulo_, ok_, [&] { Almacen().booAsignarPropiedad(objeto_, clave, valor, datos_.Item(objeto_)); });
+  }
+  // Reads an amount in hundredths, stores it back in units and gives the scaled amount.
+  plat::Currency Escalar(const std::string& clave) {
+    plat::Currency v = Importe(clave);
+    Paso(titulo_, ok_, [&] { v = v / int64_t{100}; });
+    Escribir(clave, plat::Value(v));
+    return v;
+  }
+  // Reads a 32-bit integer and stores it back as a 32-bit integer.
+  int32_t Retipar(const std::string& clave) {
+    int32_t v = Entero(clave);
+    Escribir(clave, plat::Value(v));
+    return v;
+  }
+
+ private:
+  outside::clsGestorObjetos& Almacen() const {
+    if (objetos_ == nullptr) plat::Raise(plat::kErrInvalidCall, "The rules have no objects store");
+    return *objetos_;
+  }
+  outside::clsGestorObjetos* objetos_;
+  plat::ColeccionObjetos& datos_;
+  std::string objeto_, titulo_;
+  bool& ok_;
+};
+
+// Amount limits in units (an amount equal to its limit passes).
+inline plat::Currency Unidades(int64_t n) { return plat::Currency::FromUnits(n); }
+inline const plat::Currency kLimite1E10 = plat::Currency::FromUnits(10'000'000'000);
+inline const plat::Currency kLimite1E12 = plat::Currency::FromUnits(1'000'000'000'000);
+inline const plat::Currency kLimite25E8 = plat::Currency::FromUnits(2'500'000'000);
+inline const plat::Currency kLimiteMes = plat::Currency::FromRaw(99'999'999'999 * 100);  // 999,999,999.99
+inline const plat::Currency kTolerancia = plat::Currency::FromUnits(10);
+
+// Inside the tolerance window of plus or minus 10 around the expected amount (both bounds included).
+inline bool EnTolerancia(plat::Currency importe, plat::Currency esperado) {
+  return !(importe < esperado - kTolerancia) && !(importe > esperado + kTolerancia);
+}
+
+}  // namespace reglas

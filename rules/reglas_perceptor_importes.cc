@@ -1,0 +1,318 @@
+// Perceptor amounts: the seven amounts of a record "2" scaled from hundredths and stored back, their
+// sub-rules, the retention table, the person classes, and the expenses of a record "9".
+#include "driver/presentacion.h"
+#include "rules/reglas_comunes.h"
+#include "rules/validaciones193.h"
+#include "support/val_nif.h"
+
+using namespace reglas;
+
+namespace {
+
+const std::string kPerceptor = "PERCEPTOR";
+const std::string kImportes = "Validar Importes del Perceptor";
+const std::string kImportePercepcion = "Validar Importe Percepci\xF3n";
+const std::string kMultiplicador = "Validar Multiplicador";
+const std::string kNoIntegrada = "Validar Cantidad No Integrada";
+const std::string kBase = "Validar Base Ret. Ing. Cta.";
+const std::string kPorcentaje = "Validar % Retenci\xF3n";
+const std::string kRetencion = "Validar Retenci\xF3n e Ingresos a Cuenta";
+const std::string kIngEjAnt = "Validar Ing. Ej. Ant. por Periodificaci\xF3n";
+const std::string kGastos = "Validar Gastos";
+const std::string kTipoPersona = "Tipo Persona Especial";
+
+const plat::Currency kCero;
+
+bool LetraGEH(const std::string& letra) {
+  const std::string l = plat::Trim(letra);
+  return l == "G" || l == "H" || l == "E";
+}
+
+// a > factor_num / factor_den * b, exactly on the fixed-point amounts.
+bool MayorQueFraccion(plat::Currency a, int64_t num, int64_t den, plat::Currency b) {
+  return static_cast<__int128>(a.raw()) * den > static_cast<__int128>(b.raw()) * num;
+}
+
+// percentage / 100 * base, rounded to four decimals (an exact half to the even neighbour).
+plat::Currency PorcentajeDe(plat::Currency porcentaje, plat::Currency base) {
+  const __int128 producto = static_cast<__int128>(porcentaje.raw()) * base.raw();  // ten-thousandths squared
+  const __int128 divisor = static_cast<__int128>(plat::Currency::kScale) * 100;
+  __int128 cociente = producto / divisor;
+  __int128 resto = producto % divisor;
+  if (resto < 0) resto = -resto;
+  if (resto * 2 > divisor || (resto * 2 == divisor && (cociente % 2) != 0)) cociente += producto < 0 ? -1 : 1;
+  if (cociente > INT64_MAX || cociente < INT64_MIN) plat::RaiseOverflow();
+  return plat::Currency::FromRaw(static_cast<int64_t>(cociente));
+}
+
+enum class Clase { Especial, NoEspecial, Cualquiera };
+enum class Devengo { Cero, NoCero, Cualquiera };
+enum class CasoG { Ignorar, Exigir, Excluir };  // key A, nature 2, an entity of kind G
+
+struct Fila {
+  std::vector<std::pair<std::string, std::vector<int32_t>>> claves;  // key: natures
+  Clase clase;
+  Devengo devengo;
+  std::vector<plat::Value> permitidos;
+  const char* codigo;
+  CasoG casoG = CasoG::Ignorar;
+};
+
+const std::vector<Fila>& TablaRetenciones() {
+  using V = std::vector<plat::Value>;
+  auto i = [](int n) { return plat::Value(static_cast<int16_t>(n)); };
+  auto d = [](double n) { return plat::Value(n); };
+  static const std::vector<Fila> tabla = {
+      {{{"A", {2}}}, Clase::Especial, Devengo::Cero, V{i(0), i(15)}, "996", CasoG::Exigir},
+      {{{"A", {1, 2, 3, 4, 5}}, {"B", {2, 3, 5, 6}}}, Clase::Especial, Devengo::Cero, V{d(7.5), i(15)}, "960",
+       CasoG::Excluir},
+      {{{"A", {1, 2, 3, 4, 5}}, {"B", {2, 3, 5, 6}}}, Clase::Especial, Devengo::NoCero, V{i(9), d(12.5), i(18), i(25)},
+       "965"},
+      {{{"A", {1, 2, 3, 4, 5}}, {"B", {2, 3, 5, 6}}}, Clase::NoEspecial, Devengo::NoCero, V{i(18), i(25)}, "964"},
+      {{{"A", {1, 3, 4, 5}}, {"B", {2, 3, 5, 6}}}, Clase::NoEspecial, Devengo::Cero, V{i(15)}, "999"},
+      {{{"A", {2}}}, Clase::NoEspecial, Devengo::Cero, V{i(0), i(15)}, "996"},
+      {{{"A", {6}}, {"B", {7}}}, Clase::Cualquiera, Devengo::Cualquiera, V{i(0)}, "959"},
+      {{{"B", {1}}}, Clase::Especial, Devengo::Cualquiera, V{d(1.2), d(7.5), i(15)}, "997"},
+      {{{"B", {1}}}, Clase::NoEspecial, Devengo::Cualquiera, V{d(1.2), i(15)}, "998"},
+      {{{"C", {1, 2, 3}}}, Clase::Especial, Devengo::Cualquiera, V{i(15)}, "999"},
+      {{{"C", {4}}}, Clase::Especial, Devengo::Cualquiera, V{d(7.5), i(15)}, "960"},
+      {{{"C", {1, 2, 3, 4}}}, Clase::NoEspecial, Devengo::Cualquiera, V{i(15)}, "999"},
+      {{{"C", {8}}}, Clase::Cualquiera, Devengo::Cualquiera, V{i(20)}, "963"},
+      {{{"C", {5, 9, 10}}}, Clase::Cualquiera, Devengo::Cualquiera, V{i(15)}, "999"},
+      {{{"C", {6}}}, Clase::Especial, Devengo::Cualquiera, V{i(20)}, "963"},
+      {{{"C", {7}}}, Clase::Especial, Devengo::Cualquiera, V{d(7.5), i(15)}, "960"},
+      {{{"C", {11}}}, Clase::Cualquiera, Devengo::Cualquiera, V{i(0)}, "959"},
+      {{{"C", {12}}}, Clase::Especial, Devengo::Cualquiera, V{d(7.5), i(15)}, "960"},
+      {{{"C", {12}}}, Clase::NoEspecial, Devengo::Cualquiera, V{i(15)}, "999"},
+  };
+  return tabla;
+}
+
+bool Aplica(const Fila& fila, const std::string& clave, int32_t naturaleza, int32_t devengo, bool especial,
+            bool noEspecial, const std::string& letra) {
+  bool enClaves = false;
+  for (const auto& [k, naturalezas] : fila.claves)
+    if (k == clave)
+      for (int32_t n : naturalezas)
+        if (n == naturaleza) enClaves = true;
+  if (!enClaves) return false;
+  if (fila.clase == Clase::Especial && !especial) return false;
+  if (fila.clase == Clase::NoEspecial && !noEspecial) return false;
+  if (fila.devengo == Devengo::Cero && devengo != 0) return false;
+  if (fila.devengo == Devengo::NoCero && devengo == 0) return false;
+  const bool casoG = clave == "A" && naturaleza == 2 && plat::Trim(letra) == "G";
+  if (fila.casoG == CasoG::Exigir && !casoG) return false;
+  if (fila.casoG == CasoG::Excluir && casoG) return false;
+  return true;
+}
+
+}  // namespace
+
+bool clsValidaciones193::booValidarImportes(plat::ColeccionObjetos& p_Declaracion,
+                                            outside::ColeccionErrores& p_Errores) {
+  bool ok = true;
+  bool subreglas = true;
+  Valores v(Objetos(), p_Declaracion, kPerceptor, kImportes, ok);
+  // 1. The values of the record.
+  plat::Currency importe = v.Importe("IMP_PER");
+  const int32_t multiplicador = v.Entero("MULTIPLICADOR");
+  plat::Currency noIntegrada = v.Importe("IMP_NOINT");
+  plat::Currency base = v.Importe("BASE_RET_IC");
+  plat::Currency ret = v.Importe("RET");
+  plat::Currency retIC = v.Importe("RET_IC");
+  plat::Currency ingEjAnt = v.Importe("ING_EJ_ANT");
+  const std::string clavePer = v.Texto("CLAVE_PER");
+  const std::string nifPer = v.Texto("NIF_PER_2");
+  const std::string nifRep = v.Texto("NIF_REP_2");
+  const int32_t ejDevengo = v.Entero("EJ_DEVENGO");
+  const int32_t naturaleza = v.Entero("NATURALEZA");
+  const std::string nDeclarante = v.Texto("N_DECLARANTE");
+
+  // 2. The perceptor's person class.
+  const bool representado = Blank(nifPer) && Set(nifRep);
+  bool personaFisica = false, especial = false, noEspecial = true;
+  std::string letra;
+  Paso(kImportes, ok, [&] {
+    brindolf::clsValNIF nif;
+    if (Set(nifPer))
+      nif.strValor(nifPer);
+    else if (Set(nifRep))
+      nif.strValor(nifRep);
+    personaFisica = nif.booPF();
+    if (!personaFisica) {
+      if (nif.booPJAsociacion())
+        letra = "G";
+      else if (nif.booPJComunidadDePropietarios())
+        letra = "H";
+      else if (nif.booPJComunidadDeBienes())
+        letra = "E";
+    }
+    if (representado) {
+      especial = true;
+      noEspecial = false;
+    } else if (!TipoPersonaEspecial(nif, especial, noEspecial)) {
+      ok = false;
+    }
+  });
+
+  // 3 to 9. Each amount scaled and stored back before the sub-rule that uses it.
+  auto escalar = [&](const std::string& clave, plat::Currency& importeLeido) {
+    Paso(kImportes, ok, [&] { importeLeido = importeLeido / int64_t{100}; });
+    v.Escribir(clave, plat::Value(importeLeido));
+  };
+  escalar("IMP_PER", importe);
+  subreglas &= booValidarImportePercepcion(importe, p_Errores);
+  subreglas &= booValidarMultiplicador(multiplicador, p_Errores, nifPer, nifRep, personaFisica, letra, clavePer);
+  escalar("IMP_NOINT", noIntegrada);
+  subreglas &= booValidarCantidadNoIntegrada(noIntegrada, p_Errores, personaFisica, letra, importe, representado);
+  escalar("BASE_RET_IC", base);
+  subreglas &= booValidarBaseRetIngCta(base, p_Errores, importe, noIntegrada);
+  escalar("RET", ret);
+  subreglas &= booValidarPorcentajeRetencion(ret, p_Errores, clavePer, naturaleza, ejDevengo, especial, noEspecial, letra);
+  escalar("RET_IC", retIC);
+  subreglas &= booValidarRetencionIngresosCuenta(retIC, p_Errores, base, ret, noIntegrada);
+  escalar("ING_EJ_ANT", ingEjAnt);
+  subreglas &= booValidarIngEjAntPeriodificacion(ingEjAnt, p_Errores, clavePer, nDeclarante);
+  return ok && subreglas;
+}
+
+bool clsValidaciones193::booValidarImportePercepcion(plat::Currency p_curImporte, outside::ColeccionErrores& p_Errores) {
+  bool ok = true;
+  if (p_curImporte > kLimite1E10) Hallazgo(kImportePercepcion, ok, p_Errores, "950");
+  return ok;
+}
+
+bool clsValidaciones193::booValidarMultiplicador(int32_t p_lngMultiplicador, outside::ColeccionErrores& p_Errores,
+                                                 const std::string& p_strNifPer, const std::string& p_strNifRep,
+                                                 bool p_booPersonaFisica, const std::string& p_strLetraEntidad,
+                                                 const std::string& p_strClavePer) {
+  bool ok = true;
+  const std::string clave = U(p_strClavePer);
+  if (p_lngMultiplicador != 0 && clave != "A") {
+    Hallazgo(kMultiplicador, ok, p_Errores, "952");
+    return ok;
+  }
+  if (clave != "A") return ok;
+  if (p_lngMultiplicador != 0 && p_lngMultiplicador != 100 && p_lngMultiplicador != 125 && p_lngMultiplicador != 140) {
+    Hallazgo(kMultiplicador, ok, p_Errores, "951");
+    return ok;
+  }
+  const bool representado = Blank(p_strNifPer) && Set(p_strNifRep);
+  if (representado) {
+    if (p_lngMultiplicador == 0) Hallazgo(kMultiplicador, ok, p_Errores, "953");
+    return ok;
+  }
+  if (p_booPersonaFisica && p_lngMultiplicador == 0) Hallazgo(kMultiplicador, ok, p_Errores, "954");
+  if (!p_booPersonaFisica && p_lngMultiplicador != 0 && !LetraGEH(p_strLetraEntidad))
+    Hallazgo(kMultiplicador, ok, p_Errores, "955");
+  return ok;
+}
+
+bool clsValidaciones193::booValidarCantidadNoIntegrada(plat::Currency p_curNoIntegrada,
+                                                       outside::ColeccionErrores& p_Errores, bool p_booPersonaFisica,
+                                                       const std::string& p_strLetraEntidad,
+                                                       plat::Currency p_curImporte, bool p_booRepresentado) {
+  bool ok = true;
+  if (!p_booRepresentado && !p_booPersonaFisica && !LetraGEH(p_strLetraEntidad) && p_curNoIntegrada != kCero) {
+    Hallazgo(kNoIntegrada, ok, p_Errores, "956");
+    return ok;
+  }
+  // At most 0.6 times the income amount, compared exactly.
+  if (p_curNoIntegrada > kLimite1E10 || MayorQueFraccion(p_curNoIntegrada, 6, 10, p_curImporte))
+    Hallazgo(kNoIntegrada, ok, p_Errores, "957");
+  return ok;
+}
+
+bool clsValidaciones193::booValidarBaseRetIngCta(plat::Currency p_curBase, outside::ColeccionErrores& p_Errores,
+                                                 plat::Currency p_curImporte, plat::Currency p_curNoIntegrada) {
+  bool ok = true;
+  bool fuera = true;
+  Paso(kBase, ok, [&] { fuera = !EnTolerancia(p_curBase, p_curImporte - p_curNoIntegrada); });
+  if (fuera)
+    Hallazgo(kBase, ok, p_Errores, "829");
+  else if (p_curBase > kLimite1E10)
+    Hallazgo(kBase, ok, p_Errores, "958");
+  return ok;
+}
+
+bool clsValidaciones193::booValidarPorcentajeRetencion(plat::Currency p_curRet, outside::ColeccionErrores& p_Errores,
+                                                       const std::string& p_strClavePer, int32_t p_lngNaturaleza,
+                                                       int32_t p_lngEjDevengo, bool p_booEspecial,
+                                                       bool p_booNoEspecial, const std::string& p_strLetraEntidad) {
+  bool ok = true;
+  bool fallo = false;
+  std::string codigo;
+  const std::string clave = UT(p_strClavePer);
+  for (const Fila& fila : TablaRetenciones()) {
+    if (!Aplica(fila, clave, p_lngNaturaleza, p_lngEjDevengo, p_booEspecial, p_booNoEspecial, p_strLetraEntidad))
+      continue;
+    if (!booCumpleCondicion(plat::Value(p_curRet), fila.permitidos)) {
+      fallo = true;
+      codigo = fila.codigo;
+    }
+  }
+  if (fallo) Hallazgo(kPorcentaje, ok, p_Errores, codigo);
+  return ok;
+}
+
+bool clsValidaciones193::booValidarRetencionIngresosCuenta(plat::Currency p_curRetIC,
+                                                           outside::ColeccionErrores& p_Errores,
+                                                           plat::Currency p_curBase, plat::Currency p_curRet,
+                                                           plat::Currency p_curNoIntegrada) {
+  bool ok = true;
+  bool registrado = false;
+  auto registrar = [&](const char* c) {
+    registrado = true;
+    Hallazgo(kRetencion, ok, p_Errores, c);
+  };
+  plat::Currency calculado;
+  Paso(kRetencion, ok, [&] { calculado = PorcentajeDe(p_curRet, p_curBase); });
+  if (p_curNoIntegrada != kCero) {
+    if (p_curRetIC > p_curBase) registrar("1002");
+    if (p_curRet != kCero && p_curRetIC == kCero) registrar("1000");
+  } else if (Si(kRetencion, ok, [&] { return !EnTolerancia(p_curRetIC, calculado); })) {
+    registrar("966");
+  }
+  if (!registrado && p_curRetIC > kLimite25E8) registrar("967");
+  return ok;
+}
+
+bool clsValidaciones193::booValidarIngEjAntPeriodificacion(plat::Currency p_curIngEjAnt,
+                                                           outside::ColeccionErrores& p_Errores,
+                                                           const std::string& p_strClavePer,
+                                                           const std::string& p_strNDeclarante) {
+  bool ok = true;
+  if (p_strClavePer != "B" && p_curIngEjAnt != kCero)
+    Hallazgo(kIngEjAnt, ok, p_Errores, "830");
+  else if (p_strNDeclarante == "S" && p_curIngEjAnt != kCero)
+    Hallazgo(kIngEjAnt, ok, p_Errores, "968");
+  else if (p_curIngEjAnt > kLimite1E10)
+    Hallazgo(kIngEjAnt, ok, p_Errores, "969");
+  return ok;
+}
+
+bool clsValidaciones193::TipoPersonaEspecial(brindolf::clsValNIF& p_objNIF, bool& p_booEspecial,
+                                             bool& p_booNoEspecial) {
+  p_booEspecial = false;
+  p_booNoEspecial = false;
+  return plat::Trap(kTipoPersona, [&] {
+    const bool especial = p_objNIF.booPJAsociacion() || p_objNIF.booPJComunidadDeBienes() ||
+                          p_objNIF.booPJComunidadDePropietarios() || p_objNIF.booPF();
+    p_booEspecial = especial;
+    p_booNoEspecial = !especial;
+  });
+}
+
+bool clsValidaciones193::booValidarGastos(plat::Currency p_curValor, outside::ColeccionErrores& p_Errores,
+                                          const std::string& p_strNifPer, bool p_booRepresentante) {
+  bool ok = true;
+  if (!p_booRepresentante && Si(kGastos, ok, [&] {
+        brindolf::clsValNIF nif;
+        nif.strValor(p_strNifPer);
+        return p_curValor != kCero && !(nif.booPF() || nif.booPJAsociacion() || nif.booPJComunidadDeBienes() ||
+                                        nif.booPJComunidadDePropietarios());
+      }))
+    Hallazgo(kGastos, ok, p_Errores, "982");
+  if (p_curValor > kLimite1E10) Hallazgo(kGastos, ok, p_Errores, "970");
+  return ok;
+}

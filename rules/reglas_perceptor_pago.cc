@@ -1,0 +1,173 @@
+// Perceptor payment, account and pending values: securities-account code, payment code, kind of
+// account code, pending-value flag, accrual year, perception type, and the declarant-nature flag.
+#include "driver/presentacion.h"
+#include "rules/reglas_comunes.h"
+#include "rules/validaciones193.h"
+
+using namespace reglas;
+
+namespace {
+
+const std::string kPerceptor = "PERCEPTOR";
+const std::string kCodCtaValores = "Validar C\xF3" "digo Cuenta Valores";
+const std::string kPago = "Validar Pago";
+const std::string kTipoCodigo = "Validar Tipo de C\xF3" "digo";
+const std::string kPendiente = "Validar Percepci\xF3n Pendiente";
+const std::string kEjDevengo = "Validar Ejercicio de Devengo";
+const std::string kTipoPer = "Validar Tipo de Percepci\xF3n";
+const std::string kNaturalezaDec = "Validar Naturaleza del Perceptor";
+const std::string kPendientes = "999999999";
+
+}  // namespace
+
+bool clsValidaciones193::booValidarCodCtaValores(plat::ColeccionObjetos& p_Declaracion,
+                                                 outside::ColeccionErrores& p_Errores) {
+  bool ok = true;
+  auto registrar = [&](const std::string& c) { Hallazgo(kCodCtaValores, ok, p_Errores, c); };
+  Valores v(Objetos(), p_Declaracion, kPerceptor, kCodCtaValores, ok);
+  const std::string codCV = UT(v.Texto("COD_CV"));
+  const std::string clavePer = UT(v.Texto("CLAVE_PER"));
+  const std::string nDeclarante = UT(v.Texto("N_DECLARANTE"));
+  const std::string pendiente = UT(v.Texto("PENDIENTE"));
+  const std::string tipoCod = UT(v.Texto("TIPO_COD"));
+
+  const bool declaranteOPendiente = nDeclarante == "S" || pendiente == "X";
+  const bool ab = clavePer == "A" || clavePer == "B";
+  std::string codigo;
+  if (declaranteOPendiente && !codCV.empty()) codigo = "922";
+  if (!declaranteOPendiente && !ab && !codCV.empty()) codigo = "923";
+  if (!declaranteOPendiente && ab && tipoCod == "C" && codCV.empty()) codigo = "981";
+  if (!declaranteOPendiente && ab && tipoCod == "C" && !codCV.empty() &&
+      !booValidarCuentaBancaria(plat::Mid(codCV, 1, 4), plat::Mid(codCV, 5, 4), plat::Mid(codCV, 9, 2),
+                                plat::Right(codCV, 10)))
+    codigo = "820";
+  if (!codigo.empty()) registrar(codigo);
+  return ok;
+}
+
+bool clsValidaciones193::booValidarPago(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores) {
+  bool ok = true;
+  auto registrar = [&](const std::string& c) { Hallazgo(kPago, ok, p_Errores, c); };
+  Valores v(Objetos(), p_Declaracion, kPerceptor, kPago, ok);
+  const std::string nDeclarante = U(v.Texto("N_DECLARANTE"));
+  const std::string clavePer = U(v.Texto("CLAVE_PER"));
+  const int32_t pago = v.Entero("PAGO");
+  const int32_t clave = v.Entero("CLAVE");
+
+  std::string codigo;
+  if (nDeclarante == "S" && pago != 0) codigo = "920";
+  const bool sinPago = nDeclarante != "S" && pago != 1 && pago != 2 && (clavePer == "A" || clavePer == "B");
+  if (sinPago) codigo = "821";
+  if (nDeclarante != "S" && !sinPago && pago != 0 && clavePer == "C") codigo = "822";
+  if (!codigo.empty()) registrar(codigo);
+  if (clave == 3 && pago == 2) registrar("979");
+  return ok;
+}
+
+bool clsValidaciones193::booValidarTipoCodigo(plat::ColeccionObjetos& p_Declaracion,
+                                              outside::ColeccionErrores& p_Errores) {
+  bool ok = true;
+  auto registrar = [&](const std::string& c) { Hallazgo(kTipoCodigo, ok, p_Errores, c); };
+  Valores v(Objetos(), p_Declaracion, kPerceptor, kTipoCodigo, ok);
+  const std::string tipoCod = UT(v.Texto("TIPO_COD"));
+  const std::string clavePer = UT(v.Texto("CLAVE_PER"));
+  const std::string nDeclarante = UT(v.Texto("N_DECLARANTE"));
+  const std::string pendiente = UT(v.Texto("PENDIENTE"));
+  const int32_t pago = v.Entero("PAGO");
+
+  const bool declaranteOPendiente = nDeclarante == "S" || pendiente == "X";
+  const bool ab = clavePer == "A" || clavePer == "B";
+  std::string codigo;
+  if (declaranteOPendiente && !tipoCod.empty()) codigo = "921";
+  if (!declaranteOPendiente && ab && !In(tipoCod, {"C", "O", ""})) codigo = "823";
+  if (!declaranteOPendiente && clavePer == "C" && !tipoCod.empty()) codigo = "824";
+  if (!declaranteOPendiente && ab && tipoCod.empty() && pago == 2) codigo = "980";
+  if (!codigo.empty()) registrar(codigo);
+  return ok;
+}
+
+bool clsValidaciones193::booValidarPendiente(plat::ColeccionObjetos& p_Declaracion,
+                                             outside::ColeccionErrores& p_Errores) {
+  bool ok = true;
+  auto registrar = [&](const std::string& c) { Hallazgo(kPendiente, ok, p_Errores, c); };
+  Valores v(Objetos(), p_Declaracion, kPerceptor, kPendiente, ok);
+  const std::string pendiente = v.Texto("PENDIENTE");
+  const std::string clavePer = U(v.Texto("CLAVE_PER"));
+
+  std::string codigo;
+  if (Set(pendiente) && U(pendiente) != "X" && (clavePer == "A" || clavePer == "B"))
+    codigo = "924";
+  else if (Set(pendiente) && clavePer == "C")
+    codigo = "825";
+  if (!codigo.empty()) {
+    registrar(codigo);
+    return ok;
+  }
+  if (pendiente == "X") {
+    const std::string nifPer = v.Texto("NIF_PER_2");
+    const std::string nifRep = v.Texto("NIF_REP_2");
+    const std::string nombre = v.Texto("NOM_PER_2");
+    const std::string mediador = v.Texto("MEDIADOR");
+    const int32_t codPro = v.Entero("COD_PRO");
+    const std::string tipoCod = v.Texto("TIPO_COD");
+    const std::string codCV = v.Texto("COD_CV");
+    const int32_t ejDevengo = v.Entero("EJ_DEVENGO");
+    if (nifPer != kPendientes || nifRep != kPendientes || UT(nombre) != "VALORES PENDIENTES DE ABONO" ||
+        Set(mediador) || codPro != 0 || Set(tipoCod) || Set(codCV) || ejDevengo != 0)
+      registrar("826");
+  }
+  return ok;
+}
+
+bool clsValidaciones193::booValidarEjDevengo(plat::ColeccionObjetos& p_Declaracion,
+                                             outside::ColeccionErrores& p_Errores) {
+  bool ok = true;
+  auto registrar = [&](const std::string& c) { Hallazgo(kEjDevengo, ok, p_Errores, c); };
+  Valores v(Objetos(), p_Declaracion, kPerceptor, kEjDevengo, ok);
+  const std::string pendiente = U(v.Texto("PENDIENTE"));
+  const std::string clavePer = U(v.Texto("CLAVE_PER"));
+  const int32_t ejDevengo = v.Entero("EJ_DEVENGO");
+
+  std::string codigo;
+  if (pendiente == "X" && ejDevengo != 0)
+    codigo = "925";
+  else if (pendiente != "X" && ejDevengo != 0 && clavePer != "A" && clavePer != "B")
+    codigo = "827";
+  if (!codigo.empty()) {
+    registrar(codigo);
+  } else if (ejDevengo != 0 && (ejDevengo < 1993 || ejDevengo > 2003)) {
+    registrar("926");
+  }
+  return ok;
+}
+
+bool clsValidaciones193::booValidarTipoPer(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores) {
+  bool ok = true;
+  auto registrar = [&](const std::string& c) { Hallazgo(kTipoPer, ok, p_Errores, c); };
+  Valores v(Objetos(), p_Declaracion, kPerceptor, kTipoPer, ok);
+  const int32_t tipoPer = v.Entero("TIPO_PER");
+  if (tipoPer != 1 && tipoPer != 2) registrar("828");
+  return ok;
+}
+
+bool clsValidaciones193::booValidarNaturaleza_Dec(plat::ColeccionObjetos& p_Declaracion,
+                                                  outside::ColeccionErrores& p_Errores,
+                                                  const std::string& p_strObjeto) {
+  bool ok = true;
+  auto registrar = [&](const std::string& c) { Hallazgo(kNaturalezaDec, ok, p_Errores, c); };
+  const bool perceptor = p_strObjeto == kPerceptor;
+  const std::string campo = perceptor ? "N_DECLARANTE" : "NATURALEZA";
+  const std::string codigo = perceptor ? "832" : "839";
+  Valores v(Objetos(), p_Declaracion, p_strObjeto, kNaturalezaDec, ok);
+  const std::string valor = v.Texto(campo);
+  if (Set(valor) && U(valor) != "S") registrar(codigo);
+  if (U(valor) == "S" && p_strObjeto == "RETENEDOR") {
+    Valores dec(Objetos(), p_Declaracion, "DEC_193", kNaturalezaDec, ok);
+    const plat::Currency ingEjAnt = dec.Importe("ING_EJ_ANT");
+    const plat::Currency gastos = dec.Importe("GASTOS");
+    if (ingEjAnt != plat::Currency()) registrar("849");
+    if (gastos != plat::Currency()) registrar("850");
+  }
+  return ok;
+}
+

@@ -1,0 +1,232 @@
+// clsValidaciones193: recording of findings and the shared rule helpers (mandatory fields, fiscal
+// year, tax identifiers, word count, bank account, country code, amount range, allowed values).
+#include "rules/validaciones193.h"
+
+#include "driver/lst_descrip.h"
+#include "driver/presentacion.h"
+#include "driver/principal.h"
+#include "outside/gestor_errores.h"
+#include "outside/gestor_mensajes.h"
+#include "outside/gestor_objetos.h"
+#include "outside/gestor_parametros.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "rules/reglas_comunes.h"
+#include "support/val_banco.h"
+#include "support/val_nif.h"
+
+using namespace reglas;
+
+namespace {
+
+const std::string kObligatorios = "Validar Datos Obligatorios";
+const std::string kPalabras = "Obtener N\xFAmero de Palabras";
+const std::string kModelo = "Validar Modelo Ejercicio";
+const std::string kNif = "Validar NIF";
+const std::string kCumple = "Cumple Condici\xF3n";
+const std::string kPais = "Validar C\xF3" "digo Pa\xEDs";
+
+}  // namespace
+
+// --- Recording ------------------------------------------------------------------------------------
+
+outside::clsGestorObjetos* clsValidaciones193::Objetos() const {
+  return objPresentacion == nullptr ? nullptr : objPresentacion->clsGestorObjetos;
+}
+
+std::string clsValidaciones193::strIdioma() const {
+  if (objPresentacion == nullptr || objPresentacion->clsGestorParametros == nullptr)
+    plat::Raise(plat::kErrInvalidCall, "The rules have no parameters manager");
+  return objPresentacion->clsGestorParametros->strParametro("IDIOMA");
+}
+
+std::string clsValidaciones193::strTextoMensaje(const std::string& codigo, const std::string& idioma) const {
+  if (objPresentacion == nullptr || objPresentacion->clsGestorMensajes == nullptr)
+    plat::Raise(plat::kErrInvalidCall, "The rules have no messages manager");
+  return plat::Trim(objPresentacion->clsGestorMensajes->strMensaje(codigo, "GRV", idioma));
+}
+
+void clsValidaciones193::Grave(const std::string& codigo, outside::ColeccionErrores& errores,
+                               const std::string& detalle) {
+  if (codigo.empty() || objPresentacion == nullptr) return;
+  ColeccionarErrorGrave(*objPresentacion, codigo, errores, detalle);
+}
+
+void clsValidaciones193::Hallazgo(const std::string& titulo, bool& ok, outside::ColeccionErrores& errores,
+                                  const std::string& codigo, const std::string& detalle) {
+  ok = false;
+  Paso(titulo, ok, [&] { Grave(codigo, errores, detalle); });
+}
+
+void clsValidaciones193::Directo(const std::string& codigo, const std::string& texto, const std::string& referencia,
+                                 outside::ColeccionErrores& errores) {
+  if (codigo.empty()) return;
+  if (objPresentacion == nullptr || objPresentacion->clsGestorErrores == nullptr)
+    plat::Raise(plat::kErrInvalidCall, "The rules have no errors manager");
+  objPresentacion->clsGestorErrores->booAgregarError(intNumeroDeclaracionProceso, codigo, "GRV", texto, referencia,
+                                                     errores);
+}
+
+// --- General rules --------------------------------------------------------------------------------
+
+bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& p_GestorObjetos,
+                                                     const plat::ValoresObjeto& p_Objeto,
+                                                     outside::ColeccionErrores& p_Errores,
+                                                     const std::string& p_strObjeto,
+                                                     const std::string& p_strReferenciaDeclaracion,
+                                                     const std::string& p_strTipoReg) {
+  bool ok = true;
+  std::string idioma;
+  plat::ColeccionTextos propiedades;
+  Paso(kObligatorios, ok, [&] { idioma = strIdioma(); });
+  Paso(kObligatorios, ok, [&] { p_GestorObjetos.ObtenerPropiedades(p_strObjeto, propiedades); });
+  for (const auto& entrada : propiedades) {
+    const std::string& propiedad = entrada.item;
+    if (!Si(kObligatorios, ok, [&] {
+          return p_GestorObjetos.strTipoRegistro(p_strObjeto, propiedad) == p_strTipoReg &&
+                 p_GestorObjetos.booFaltaObligatoria(p_strObjeto, propiedad, p_Objeto);
+        }))
+      continue;
+    ok = false;
+    Paso(kObligatorios, ok, [&] {
+      const std::string texto =
+          strTextoMensaje("095", idioma) + plat::Trim(p_GestorObjetos.strDescripcion(p_strObjeto, propiedad, idioma));
+      Directo("095", texto, p_strReferenciaDeclaracion, p_Errores);
+    });
+  }
+  return ok;
+}
+
+bool clsValidaciones193::booValidarModeloEjercicio(int16_t p_intEjercicio, plat::ColeccionObjetos& p_colDatos,
+                                                   outside::ColeccionErrores& p_colErrores,
+                                                   const std::string& p_strObjeto, const std::string& p_strTipoReg) {
+  bool ok = true;
+  int32_t ejercicio = 0;
+  Valores(Objetos(), p_colDatos, p_strObjeto, kModelo, ok).Leer("EJERCICIO_" + p_strTipoReg, ejercicio);
+  if (ejercicio != p_intEjercicio) {
+    ok = false;
+    Paso(kModelo, ok, [&] { Directo("834", strTextoMensaje("834", strIdioma()), strReferencia, p_colErrores); });
+  }
+  return ok;
+}
+
+// --- Shared helpers -------------------------------------------------------------------------------
+
+bool clsValidaciones193::booImporteEnRango(plat::Currency p_curImporte, plat::Currency p_curMinimo,
+                                           plat::Currency p_curMaximo) {
+  bool resultado = false;
+  plat::Quietly([&] {
+    resultado = p_curImporte == plat::Currency() || (!(p_curImporte < p_curMinimo) && !(p_curImporte > p_curMaximo));
+  });
+  return resultado;
+}
+
+bool clsValidaciones193::booValidarCuentaBancaria(const std::string& p_strEntidad, const std::string& p_strSucursal,
+                                                  const std::string& p_strDC, const std::string& p_strCuenta) {
+  bool resultado = false;
+  plat::Quietly([&] {
+    brindolf::clsValBanco banco;
+    plat::Quietly([&] { banco.strEntidad(p_strEntidad); });
+    plat::Quietly([&] { banco.strSucursal(p_strSucursal); });
+    plat::Quietly([&] { banco.strDC(p_strDC); });
+    plat::Quietly([&] { banco.strCuenta(p_strCuenta); });
+    resultado = banco.booValidar();
+  });
+  return resultado;
+}
+
+int16_t clsValidaciones193::intObtenerNumeroPalabras(const std::string& p_strTexto) {
+  int16_t palabras = 0;
+  plat::Trap(kPalabras, [&] {
+    // Positions are 16-bit: a text longer than 32,767 characters overflows at that point.
+    bool abierta = false;
+    for (size_t i = 0; i < p_strTexto.size(); ++i) {
+      if (i >= 32767) plat::RaiseOverflow();
+      const char c = p_strTexto[i];
+      if (c == ' ' || c == ',') {
+        if (abierta) ++palabras;
+        abierta = false;
+      } else {
+        abierta = true;
+      }
+    }
+    if (abierta) ++palabras;
+  });
+  return palabras;
+}
+
+bool clsValidaciones193::booValidarNIF(brindolf::clsValNIF& p_objNIF, outside::ColeccionErrores& p_Errores,
+                                       int16_t p_intTipo) {
+  bool ok = true;
+  bool valido = false;
+  if (!plat::Trap(kNif, [&] { valido = p_objNIF.booVal_Correcto(); })) {
+    ok = false;
+    valido = false;
+  }
+  if (valido) {
+    bool clase = false;
+    if (!plat::Trap(kNif, [&] { clase = p_objNIF.booPF() || p_objNIF.booPJ(); })) return false;
+    if (clase) return ok;
+  }
+  std::string codigo;
+  switch (p_intTipo) {
+    case 0: codigo = "811"; break;
+    case 1: codigo = "802"; break;
+    case 2: codigo = "810"; break;
+    case 3: codigo = "812"; break;
+    default: break;  // the issuer code: its caller records its own code
+  }
+  Paso(kNif, ok, [&] { Grave(codigo, p_Errores, p_objNIF.strValor()); });
+  return false;
+}
+
+bool clsValidaciones193::booValidarCodigoPais(const std::string& p_strCodigo) {
+  bool conocido = false;
+  clsLstDescrip lista;
+  bool cargada = false;
+  plat::Trap(kPais, [&] {
+    lista.intNumeroCampos = 2;
+    lista.intPosicionClave = 1;
+    lista.intPosicionDescripcion = 2;
+    lista.strSeparador = "|";
+    cargada = lista.booCargar_FicDescripciones(plat::JoinPath(plat::JoinPath(plat::ProgramFolder(), "_PRN"),
+                                                              "PAISES.TXT"));
+  });
+  if (!cargada) return false;
+  plat::Trap(kPais, [&] {
+    const int32_t numero = plat::Value(p_strCodigo).ToLong();
+    std::string descripcion;
+    conocido = lista.booObtenerDescripcion(numero, descripcion) && Set(descripcion);
+  });
+  return conocido;
+}
+
+bool clsValidaciones193::booCumpleCondicion(const plat::Value& p_varValor, const std::vector<plat::Value>& p_arrValores) {
+  bool cumple = false;
+  plat::Trap(kCumple, [&] {
+    using K = plat::Value::Kind;
+    auto entero = [](const plat::Value& v) { return v.kind() == K::Integer || v.kind() == K::Long; };
+    for (const plat::Value& permitido : p_arrValores) {
+      bool igual;
+      if (p_varValor.IsNumeric() && permitido.IsNumeric()) {
+        // Numbers compare by value across types, exactly: integers as integers, anything else on the
+        // fixed-point amount (7.5 as a currency equals 7.5 as a double).
+        igual = entero(p_varValor) && entero(permitido) ? p_varValor.ToLong() == permitido.ToLong()
+                                                        : p_varValor.ToCurrency() == permitido.ToCurrency();
+      } else {
+        igual = p_varValor == permitido;
+      }
+      if (igual) {
+        cumple = true;
+        return;
+      }
+    }
+  });
+  return cumple;
+}
+
+const std::vector<std::string>& clsValidaciones193::ClavesMeses() {
+  static const std::vector<std::string> meses = {"ENERO", "FEBRERO", "MARZO",      "ABRIL",   "MAYO",      "JUNIO",
+                                                 "JULIO", "AGOSTO",  "SEPTIEMBRE", "OCTUBRE", "NOVIEMBRE", "DICIEMBRE"};
+  return meses;
+}
