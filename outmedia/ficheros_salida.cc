@@ -1,0 +1,261 @@
+#include "outmedia/ficheros_salida.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "outmedia/medios_extraibles.h"
+#include "platform/checked.h"
+#include "platform/currency.h"
+#include "platform/event_pump.h"
+#include "platform/files.h"
+#include "platform/no_linux_meaning.h"
+#include "platform/text.h"
+#include "platform/trap.h"
+#include "platform/user_port.h"
+
+namespace delvasto {
+namespace {
+
+// Titles and fixed texts (Windows-1252).
+constexpr const char* kTituloCargar = "Cargar Par\xE1metros";
+constexpr const char* kTituloGenerar = "Generar Ficheros";
+constexpr const char* kTituloNuevoDisco = "Nuevo Disco";
+constexpr const char* kTituloAtencion = "Atenci\xF3n...";
+constexpr const char* kEtiquetaDiscos = "1.44 MB Diskette 1/";
+constexpr const char* kNuevoDiscoEspanol = "Inserte un disco en la unidad ";
+constexpr const char* kNuevoDiscoOtro = "@";
+
+// Message codes of the messages manager (kind "MEN").
+constexpr const char* kMsgPaso = "300";           // prefix of the progress text
+constexpr const char* kMsgTituloDialogo = "301";  // title of the destination dialog
+constexpr const char* kMsgDiscoLleno = "305";
+constexpr const char* kMsgNoPreparado = "306";
+constexpr const char* kMsgRutaNoEncontrada = "307";
+constexpr const char* kMsgAnterioresBorrados = "308";  // old volumes removed from the destination
+
+// The base name of the volumes must name a file inside the destination, nothing else.
+void ComprobarBase(const std::string& base) {
+  if (base.empty() || base == "." || base == ".." || base.find_first_of("/\\") != std::string::npos)
+    plat::Raise(plat::kErrInvalidCall, "Not a plain file name for the volumes: '" + base + "'");
+}
+
+// The message of a failed write step: a full medium, a medium that is not ready and a missing
+// folder have messages of their own; any other system error is described as the system does.
+std::string CodigoError(int err) {
+  switch (err) {
+    case ENOSPC: case EDQUOT: return kMsgDiscoLleno;
+    case EIO: case ENXIO: case ENODEV: case ENOMEDIUM: return kMsgNoPreparado;
+    case ENOENT: case ENOTDIR: return kMsgRutaNoEncontrada;
+    default: return "";
+  }
+}
+
+}  // namespace
+
+clsFicherosSalida::clsFicherosSalida(std::unique_ptr<_clsSistemaFicheros> p_objSistema)
+    : sistema_(p_objSistema ? std::move(p_objSistema) : CrearSistemaFicherosReal()) {}
+
+clsFicherosSalida::~clsFicherosSalida() = default;
+
+std::string clsFicherosSalida::Mensaje(const std::string& codigo) const {
+  if (!m_GestorMensajes_) return "";
+  return plat::Trim(m_GestorMensajes_->strMensaje(codigo, "MEN", strIdioma_));
+}
+
+std::vector<int64_t> clsFicherosSalida::CortarVolumenes(const std::string& p_strFichero) {
+  std::vector<int64_t> volumenes;
+  plat::LineReader lector(p_strFichero);
+  std::string linea;
+  int64_t caracteres = 0;
+  while (lector.Next(linea)) {
+    const int64_t largo = static_cast<int64_t>(linea.size());
+    if (volumenes.empty() || (caracteres > 0 && caracteres + largo > kMaxCaracteresVolumen)) {
+      volumenes.push_back(0);
+      caracteres = 0;
+    }
+    ++volumenes.back();
+    caracteres += largo;
+  }
+  return volumenes;
+}
+
+std::string clsFicherosSalida::NombreVolumen(const std::string& p_strBase, int64_t i, int64_t n) {
+  if (n == 1) return p_strBase;
+  return p_strBase + "." + plat::PadLeft(std::to_string(i), 3, '0');
+}
+
+bool clsFicherosSalida::EsVolumenDe(const std::string& p_strNombre, const std::string& p_strBase) {
+  if (p_strNombre == p_strBase) return true;
+  if (p_strNombre.size() < p_strBase.size() + 4 || p_strNombre.compare(0, p_strBase.size(), p_strBase) != 0 ||
+      p_strNombre[p_strBase.size()] != '.')
+    return false;
+  return plat::AllDigits(std::string_view(p_strNombre).substr(p_strBase.size() + 1));
+}
+
+bool clsFicherosSalida::booMostrar(int16_t& p_intTotalDiscos, const std::string& p_strUnidad) {
+  bool ok = true;
+  std::vector<int64_t> volumenes;
+  int16_t n = 0;
+  // The count comes from the same rule that cuts the volumes, so the count, the names and the
+  // labels the caller prints always match what is written.
+  const bool contado = plat::Trap(kTituloCargar, [&] {
+    ComprobarBase(strFicheroSalida_);
+    volumenes = CortarVolumenes(strFicheroDisco_);
+    n = plat::CheckedNarrow<int16_t>(static_cast<int64_t>(volumenes.size()));
+  });
+  if (!contado) {
+    ok = false;
+  } else if (!p_strUnidad.empty()) {
+    BooAceptar_ = true;
+    if (!booGenerarFicheros(plat::Trim(p_strUnidad), volumenes)) ok = false;
+  } else {
+    std::optional<std::string> eleccion;
+    if (!plat::Trap(kTituloCargar, [&] {
+          plat::DestinationDialog dialogo;
+          dialogo.title = Mensaje(kMsgTituloDialogo);
+          dialogo.prompt = plat::Trim(kEtiquetaDiscos) + std::to_string(n);
+          dialogo.choices = MediosExtraiblesDelSistema();
+          if (!dialogo.choices.empty()) dialogo.initial = dialogo.choices.front();
+          eleccion = plat::Port().ChooseDestination(dialogo);
+          plat::DoEvents();
+        }))
+      ok = false;
+    BooAceptar_ = eleccion.has_value();
+    if (BooAceptar_ && !booGenerarFicheros(plat::Trim(*eleccion), volumenes)) ok = false;
+  }
+  p_intTotalDiscos = n;
+  // The diskette file is consumed, whatever happened above.
+  lector_.reset();
+  if (!strFicheroDisco_.empty() && !plat::Trap(kTituloGenerar, [&] { plat::DeleteRegularFile(strFicheroDisco_); }))
+    ok = false;
+  return ok;
+}
+
+template <typename Paso>
+bool clsFicherosSalida::booPasoEscritura(const std::string& unidad, Paso&& paso) {
+  while (true) {
+    try {
+      paso();
+      return true;
+    } catch (const std::exception& e) {
+      plat::SetBusyPointer(false);
+      plat::MessageBox caja;
+      caja.title = kTituloGenerar;
+      caja.icon = plat::BoxIcon::Critical;
+      caja.buttons = plat::BoxButtons::RetryCancel;
+      caja.unattended = plat::BoxAnswer::Cancel;
+      const auto* sistema = dynamic_cast<const clsErrorSistema*>(&e);
+      if (!sistema) {
+        caja.text = e.what();
+      } else if (std::string codigo = CodigoError(sistema->errno_valor()); !codigo.empty()) {
+        caja.text = Mensaje(codigo) + ": " + unidad;
+      } else {
+        caja.text = plat::SystemErrorText(sistema->errno_valor()) + ": " + unidad;
+      }
+      if (plat::Port().Show(caja) == plat::BoxAnswer::Retry) {
+        plat::SetBusyPointer(true);
+        continue;
+      }
+      BooAceptar_ = false;
+      return false;
+    }
+  }
+}
+
+bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std::vector<int64_t>& volumenes) {
+  // A destination without a name (an empty choice) fails without a message.
+  if (unidad.empty()) return false;
+  const std::string paso = Mensaje(kMsgPaso);
+  const int64_t n = static_cast<int64_t>(volumenes.size());
+  propios_.clear();
+  lector_.reset();
+  lineas_leidas_ = 0;
+
+  bool ok = true;
+  if (n == 0) ok = booPasoEscritura(unidad, [&] { BorrarVolumenesAnteriores(unidad); });
+  int64_t primera = 0;
+  for (int64_t i = 1; ok && i <= n; ++i) {
+    const std::string ruta = plat::JoinPath(unidad, NombreVolumen(strFicheroSalida_, i, n));
+    Progreso(paso, i, n, ruta);
+    if (i > 1) {
+      BooAceptar_ = true;
+      if (!booNuevoDisco(unidad)) {
+        BooAceptar_ = false;
+        ok = false;
+        break;
+      }
+    }
+    const int64_t lineas = volumenes[static_cast<size_t>(i - 1)];
+    ok = booPasoEscritura(unidad, [&] { BorrarVolumenesAnteriores(unidad); }) &&
+         booPasoEscritura(unidad, [&] { EscribirVolumen(ruta, primera, lineas); });
+    primera += lineas;
+  }
+  lector_.reset();
+  return ok;
+}
+
+void clsFicherosSalida::BorrarVolumenesAnteriores(const std::string& unidad) {
+  std::vector<std::string> nombres = sistema_->Listar(unidad);
+  std::sort(nombres.begin(), nombres.end());
+  std::string borrados;
+  for (const std::string& nombre : nombres) {
+    if (!EsVolumenDe(nombre, strFicheroSalida_)) continue;
+    const std::string ruta = plat::JoinPath(unidad, nombre);
+    if (propios_.count(sistema_->Identidad(ruta))) continue;  // written by this output
+    sistema_->Borrar(ruta);
+    borrados += (borrados.empty() ? "" : ", ") + ruta;
+  }
+  if (!borrados.empty())
+    plat::ShowMessage(Mensaje(kMsgAnterioresBorrados) + ": " + borrados, kTituloGenerar, plat::BoxIcon::Information);
+}
+
+void clsFicherosSalida::EscribirVolumen(const std::string& ruta, int64_t primera, int64_t lineas) {
+  std::string linea;
+  auto fin_inesperado = [&] {
+    plat::Raise(plat::kErrIo, "The diskette file changed while it was written out: '" + strFicheroDisco_ + "'");
+  };
+  // After a failed attempt the reader is somewhere inside the volume: read the file again.
+  if (!lector_ || lineas_leidas_ != primera) {
+    lector_.reset();
+    lineas_leidas_ = 0;
+    lector_ = std::make_unique<plat::LineReader>(strFicheroDisco_);
+    for (; lineas_leidas_ < primera; ++lineas_leidas_)
+      if (!lector_->Next(linea)) fin_inesperado();
+  }
+  std::unique_ptr<_clsVolumen> volumen = sistema_->Crear(ruta);
+  for (int64_t k = 0; k < lineas; ++k) {
+    if (!lector_->Next(linea)) fin_inesperado();
+    ++lineas_leidas_;
+    volumen->Escribir(linea);
+    volumen->Escribir("\r\n");
+  }
+  volumen->Confirmar();
+  propios_.insert(sistema_->Identidad(ruta));
+}
+
+bool clsFicherosSalida::booNuevoDisco(const std::string& unidad) {
+  bool seguir = false;
+  if (!plat::Trap(kTituloNuevoDisco, [&] {
+        plat::MessageBox caja;
+        caja.title = kTituloAtencion;
+        caja.text = std::string(strIdioma_ == "C" ? kNuevoDiscoEspanol : kNuevoDiscoOtro) + unidad;
+        caja.icon = plat::BoxIcon::None;
+        caja.buttons = plat::BoxButtons::OKCancel;
+        caja.unattended = plat::BoxAnswer::OK;
+        seguir = plat::Port().Show(caja) == plat::BoxAnswer::OK;
+      }))
+    seguir = false;
+  return seguir;
+}
+
+void clsFicherosSalida::Progreso(const std::string& paso, int64_t i, int64_t n, const std::string& ruta) {
+  if (!m_GestorProgreso_) return;
+  m_GestorProgreso_->curProgreso(plat::Currency::FromUnits(plat::RoundToEven<int64_t>(static_cast<double>(i) * 100.0 / static_cast<double>(n))));
+  m_GestorProgreso_->strProcesoEnCurso(paso + " " + std::to_string(i) + "/" + std::to_string(n));
+  m_GestorProgreso_->strProcesoGeneral(ruta);
+}
+
+std::unique_ptr<_clsFicherosSalida> CrearFicherosSalida() { return std::make_unique<clsFicherosSalida>(); }
+
+}  // namespace delvasto

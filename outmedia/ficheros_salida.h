@@ -1,0 +1,136 @@
+// Delvasto, the output-media writer: writes the presentation's diskette file to the destination the
+// user or the parameter file names, in volumes of at most 1,400,000 characters (line ends not
+// counted). One volume is named after the output name alone ("RC2003"); several are numbered
+// ("RC2003.001", "RC2003.002", ...). The writer asks for the destination when none is given, asks
+// for a new medium between volumes, lets the user retry or cancel a failed write, reports progress
+// through the progress object it is lent and takes its texts from the messages manager it is lent.
+// It consumes the diskette file: the file is deleted when the writer is done, also after a cancel.
+//
+// Each volume is written under a temporary name in the destination, flushed to the medium and
+// renamed onto its name before the next question, so a failed or cancelled volume never leaves a
+// partial file under a volume's name. Volumes that an earlier output left in the destination
+// ("RC2003", "RC2003.<number>") are removed before the new ones are written, and the user is told.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "outmedia/sistema_ficheros.h"
+#include "outside/gestor_mensajes.h"
+#include "progress/gestor_progreso.h"
+
+namespace plat {
+class LineReader;
+}
+
+namespace delvasto {
+
+// Class and interface identities of the writer.
+inline constexpr const char* kClsidFicherosSalida = "726D59AB-B16B-476D-9FFC-F782C2F4D9CC";
+inline constexpr const char* kIidFicherosSalida = "480BE8FF-16A0-4EF9-BE8A-4C67F34A69C8";
+
+// Characters per volume at most, line ends not counted.
+inline constexpr int64_t kMaxCaracteresVolumen = 1400000;
+
+// The dispatch interface through which the program holds the writer.
+class _clsFicherosSalida {
+ public:
+  virtual ~_clsFicherosSalida() = default;
+
+  // The messages manager and the progress object are lent by the caller, which keeps them alive
+  // while the writer is used.
+  virtual outside::clsGestorMensajes* m_GestorMensajes() const = 0;
+  virtual void m_GestorMensajes(outside::clsGestorMensajes* p_objGestor) = 0;
+  virtual pirolan::_clsGestorProgreso* m_GestorProgreso() const = 0;
+  virtual void m_GestorProgreso(pirolan::_clsGestorProgreso* p_objGestor) = 0;
+  // Path of the diskette file to write out; the writer deletes it when it is done.
+  virtual std::string strFicheroDisco() const = 0;
+  virtual void strFicheroDisco(const std::string& p_strFichero) = 0;
+  // Base name of the volumes ("RC2003"): a plain file name.
+  virtual std::string strFicheroSalida() const = 0;
+  virtual void strFicheroSalida(const std::string& p_strFichero) = 0;
+  // Kept for the caller; the writer does not read it.
+  virtual int16_t intFicheroDisco() const = 0;
+  virtual void intFicheroDisco(int16_t p_intFichero) = 0;
+  // Language code, handed to the messages manager; exactly "C" gives the Spanish new-medium prompt.
+  virtual std::string strIdioma() const = 0;
+  virtual void strIdioma(const std::string& p_strIdioma) = 0;
+  // True when a destination was accepted and no later question was cancelled.
+  virtual bool BooAceptar() const = 0;
+  virtual void BooAceptar(bool p_booAceptar) = 0;
+
+  // Writes the diskette file out. p_intTotalDiscos receives the number of volumes the file makes
+  // (the volumes written when nothing was cancelled); p_strUnidad is the destination folder, ""
+  // to ask the user. True when no step failed; a cancelled dialog also gives True (BooAceptar then
+  // reads False); a cancel during the write gives False.
+  virtual bool booMostrar(int16_t& p_intTotalDiscos, const std::string& p_strUnidad = "") = 0;
+};
+
+class clsFicherosSalida : public _clsFicherosSalida {
+ public:
+  // Writes through the real file system unless another one is given (tests).
+  explicit clsFicherosSalida(std::unique_ptr<_clsSistemaFicheros> p_objSistema = nullptr);
+  ~clsFicherosSalida() override;
+  clsFicherosSalida(const clsFicherosSalida&) = delete;
+  clsFicherosSalida& operator=(const clsFicherosSalida&) = delete;
+
+  outside::clsGestorMensajes* m_GestorMensajes() const override { return m_GestorMensajes_; }
+  void m_GestorMensajes(outside::clsGestorMensajes* p) override { m_GestorMensajes_ = p; }
+  pirolan::_clsGestorProgreso* m_GestorProgreso() const override { return m_GestorProgreso_; }
+  void m_GestorProgreso(pirolan::_clsGestorProgreso* p) override { m_GestorProgreso_ = p; }
+  std::string strFicheroDisco() const override { return strFicheroDisco_; }
+  void strFicheroDisco(const std::string& v) override { strFicheroDisco_ = v; }
+  std::string strFicheroSalida() const override { return strFicheroSalida_; }
+  void strFicheroSalida(const std::string& v) override { strFicheroSalida_ = v; }
+  int16_t intFicheroDisco() const override { return intFicheroDisco_; }
+  void intFicheroDisco(int16_t v) override { intFicheroDisco_ = v; }
+  std::string strIdioma() const override { return strIdioma_; }
+  void strIdioma(const std::string& v) override { strIdioma_ = v; }
+  bool BooAceptar() const override { return BooAceptar_; }
+  void BooAceptar(bool v) override { BooAceptar_ = v; }
+
+  bool booMostrar(int16_t& p_intTotalDiscos, const std::string& p_strUnidad = "") override;
+
+  // The number of lines of each volume that a diskette file makes, in order: a line joins the
+  // current volume while the volume stays within kMaxCaracteresVolumen characters; a line longer
+  // than that makes a volume of its own. An empty file makes no volume.
+  static std::vector<int64_t> CortarVolumenes(const std::string& p_strFichero);
+  // The name of volume i (from 1) of n: the base alone when n is 1, else base.001, base.002, ...
+  static std::string NombreVolumen(const std::string& p_strBase, int64_t i, int64_t n);
+  // Whether a file name belongs to the volumes of a base name (the base, or base.<3+ digits>).
+  static bool EsVolumenDe(const std::string& p_strNombre, const std::string& p_strBase);
+
+ private:
+  bool booGenerarFicheros(const std::string& unidad, const std::vector<int64_t>& volumenes);
+  bool booNuevoDisco(const std::string& unidad);
+  // Runs one step of the write; on a failure asks Retry or Cancel. False after Cancel.
+  template <typename Paso>
+  bool booPasoEscritura(const std::string& unidad, Paso&& paso);
+  void BorrarVolumenesAnteriores(const std::string& unidad);
+  void EscribirVolumen(const std::string& ruta, int64_t primera, int64_t lineas);
+  void Progreso(const std::string& paso, int64_t i, int64_t n, const std::string& ruta);
+  std::string Mensaje(const std::string& codigo) const;
+
+  outside::clsGestorMensajes* m_GestorMensajes_ = nullptr;
+  pirolan::_clsGestorProgreso* m_GestorProgreso_ = nullptr;
+  std::string strFicheroDisco_;
+  std::string strFicheroSalida_;
+  int16_t intFicheroDisco_ = 0;
+  std::string strIdioma_;
+  bool BooAceptar_ = false;
+
+  std::unique_ptr<_clsSistemaFicheros> sistema_;
+  // The reader of the diskette file while the volumes are written, and the lines it has given.
+  std::unique_ptr<plat::LineReader> lector_;
+  int64_t lineas_leidas_ = 0;
+  // Identities of the volumes written by this output, which the removal of old ones keeps.
+  std::set<std::string> propios_;
+};
+
+// A new writer (the concrete clsFicherosSalida on the real file system).
+std::unique_ptr<_clsFicherosSalida> CrearFicherosSalida();
+
+}  // namespace delvasto

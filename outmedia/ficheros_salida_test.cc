@@ -1,0 +1,461 @@
+#include "outmedia/ficheros_salida.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "platform/scripted_port.h"
+#include "platform/text.h"
+#include "tests/support/carpeta_temporal.h"
+
+namespace delvasto {
+namespace {
+
+using plat::BoxAnswer;
+
+// The progress object of the caller: records what the writer shows.
+class ProgresoFalso : public pirolan::_clsGestorProgreso {
+ public:
+  struct Paso {
+    int64_t porcentaje;
+    std::string en_curso, general;
+  };
+  std::vector<Paso> pasos;
+
+  void strIdioma(const std::string&) override {}
+  void Mostrar() override {}
+  void strProcesoEnCurso(const std::string& t) override { en_curso_ = t; }
+  void strIconoAplicacion(const std::string&) override {}
+  void curProgreso(const plat::Currency& v) override { porcentaje_ = v; }
+  plat::Currency curProgreso() override { return porcentaje_; }
+  void strTituloProceso(const std::string&) override {}
+  void strProcesoGeneral(const std::string& t) override { pasos.push_back({porcentaje_.WholeUnits(), en_curso_, t}); }
+  void strMensajeCancelacion(const std::string&) override {}
+  bool booCancelado() override { return false; }
+
+ private:
+  plat::Currency porcentaje_;
+  std::string en_curso_;
+};
+
+// The real file system with failures put in the way of the volume writes: the first `fallos`
+// writes from the `desde`-th one on (counted over all volumes) fail with `err`.
+class SistemaConFallos : public _clsSistemaFicheros {
+ public:
+  int err = ENOSPC;
+  int desde = 1;
+  int fallos = 0;
+  int escrituras = 0;
+
+  std::vector<std::string> Listar(const std::string& c) override { return real_->Listar(c); }
+  std::string Identidad(const std::string& r) override { return real_->Identidad(r); }
+  void Borrar(const std::string& r) override { real_->Borrar(r); }
+  std::unique_ptr<_clsVolumen> Crear(const std::string& r) override {
+    return std::make_unique<Volumen>(*this, real_->Crear(r));
+  }
+
+ private:
+  class Volumen : public _clsVolumen {
+   public:
+    Volumen(SistemaConFallos& s, std::unique_ptr<_clsVolumen> v) : s_(s), v_(std::move(v)) {}
+    void Escribir(std::string_view b) override {
+      if (++s_.escrituras >= s_.desde && s_.fallos > 0) {
+        --s_.fallos;
+        LanzarErrorSistema("Cannot write", "volume", s_.err);
+      }
+      v_->Escribir(b);
+    }
+    void Confirmar() override { v_->Confirmar(); }
+
+   private:
+    SistemaConFallos& s_;
+    std::unique_ptr<_clsVolumen> v_;
+  };
+  std::unique_ptr<_clsSistemaFicheros> real_ = CrearSistemaFicherosReal();
+};
+
+constexpr const char* kPaso = "Generando fichero";
+constexpr const char* kTituloDialogo = "Unidad de destino";
+constexpr const char* kLleno = "Disco lleno";
+constexpr const char* kNoPreparado = "Unidad no preparada";
+constexpr const char* kNoEncontrada = "Ruta no encontrada";
+constexpr const char* kBorrados = "Borrados ficheros anteriores";
+
+class FicherosSalidaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string m = tmp.Ruta("MENSAJES.TXT");
+    plat::WriteWholeFile(m, std::string("300|MEN|  ") + kPaso + "  |Fitxategia\r\n" +
+                                "301|MEN|" + kTituloDialogo + "|Helmuga\r\n" +
+                                "305|MEN|" + kLleno + "|Beteta\r\n" +
+                                "306|MEN|" + kNoPreparado + "|Ez prest\r\n" +
+                                "307|MEN|" + kNoEncontrada + "|Ez aurkitua\r\n" +
+                                "308|MEN|" + kBorrados + "|Ezabatuak\r\n");
+    mensajes.strFicheroMensajes(m);
+    ASSERT_TRUE(mensajes.booCargarMensajes());
+    destino = tmp.Ruta("destino");
+    ASSERT_EQ(::mkdir(destino.c_str(), 0700), 0);
+    disco = tmp.Ruta("ZQJdisco");
+  }
+
+  std::unique_ptr<clsFicherosSalida> Escritor(std::unique_ptr<_clsSistemaFicheros> sistema = nullptr,
+                                              const std::string& idioma = "C") {
+    auto e = std::make_unique<clsFicherosSalida>(std::move(sistema));
+    e->strFicheroDisco(disco);
+    e->strFicheroSalida("RC2003");
+    e->strIdioma(idioma);
+    e->m_GestorProgreso(&progreso);
+    e->m_GestorMensajes(&mensajes);
+    return e;
+  }
+
+  // A diskette file of `lineas` distinct lines of `largo` characters, the last one `ultima` long.
+  void Disco(int64_t lineas, size_t largo = 250, size_t ultima = 0) {
+    entrada.clear();
+    std::string todo;
+    for (int64_t k = 0; k < lineas; ++k) {
+      size_t l = (k == lineas - 1 && ultima) ? ultima : largo;
+      std::string s = plat::PadLeft(std::to_string(k), 8, '0') + std::string(largo, static_cast<char>('A' + k % 26));
+      s.resize(l);
+      entrada.push_back(s);
+      todo += s + "\r\n";
+    }
+    plat::WriteWholeFile(disco, todo);
+  }
+
+  std::vector<std::string> Ficheros() const {
+    auto nombres = CrearSistemaFicherosReal()->Listar(destino);
+    std::sort(nombres.begin(), nombres.end());
+    return nombres;
+  }
+
+  // Lines of the given volumes, in order; each volume's lines end with CR LF.
+  std::vector<std::string> Lineas(const std::vector<std::string>& nombres) const {
+    std::vector<std::string> todas;
+    for (const auto& n : nombres) {
+      std::string bytes = plat::ReadWholeFile(plat::JoinPath(destino, n));
+      EXPECT_EQ(bytes.substr(bytes.size() >= 2 ? bytes.size() - 2 : 0), "\r\n") << n;
+      auto l = plat::ReadLines(plat::JoinPath(destino, n));
+      EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), static_cast<std::ptrdiff_t>(l.size())) << n;
+      todas.insert(todas.end(), l.begin(), l.end());
+    }
+    return todas;
+  }
+
+  static std::vector<std::string> Nombres(int n) {
+    if (n == 1) return {"RC2003"};
+    std::vector<std::string> v;
+    for (int i = 1; i <= n; ++i) v.push_back("RC2003." + plat::PadLeft(std::to_string(i), 3, '0'));
+    return v;
+  }
+
+  CarpetaTemporal tmp;
+  plat::ScriptedPort port;
+  plat::ScopedPort scoped{port};
+  outside::clsGestorMensajes mensajes;
+  ProgresoFalso progreso;
+  std::string destino, disco;
+  std::vector<std::string> entrada;
+};
+
+// Files just under, at and just over each volume boundary, lines of other lengths, and a last line
+// shorter than a record.
+struct CasoVolumenes {
+  int64_t lineas;
+  size_t largo, ultima;
+  int volumenes;
+};
+
+TEST_F(FicherosSalidaTest, CutsVolumesAtTheLimitAndTheirLinesAreTheWholeFile) {
+  const CasoVolumenes casos[] = {
+      {1, 250, 0, 1},     {5599, 250, 0, 1},  {5600, 250, 0, 1},  {5601, 250, 0, 2},
+      {11200, 250, 0, 2}, {11201, 250, 0, 3}, {5601, 250, 10, 2}, {4667, 300, 0, 2},
+      {3, 700000, 0, 2},  {2, 1500000, 0, 2},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.lineas) + " lines of " + std::to_string(c.largo));
+    Disco(c.lineas, c.largo, c.ultima);
+    progreso.pasos.clear();
+    port.boxes.clear();
+    for (const auto& f : Ficheros()) plat::DeleteRegularFile(plat::JoinPath(destino, f));
+
+    auto e = Escritor();
+    int16_t n = -1;
+    EXPECT_TRUE(e->booMostrar(n, "  " + destino + " "));
+    EXPECT_TRUE(e->BooAceptar());
+    EXPECT_EQ(n, c.volumenes);
+    EXPECT_EQ(Ficheros(), Nombres(c.volumenes));
+    EXPECT_EQ(Lineas(Ficheros()), entrada);
+    for (const auto& f : Ficheros()) {
+      int64_t caracteres = 0;
+      for (const auto& l : plat::ReadLines(plat::JoinPath(destino, f))) caracteres += static_cast<int64_t>(l.size());
+      if (plat::ReadLines(plat::JoinPath(destino, f)).size() > 1) {
+        EXPECT_LE(caracteres, kMaxCaracteresVolumen) << f;
+      }
+    }
+    EXPECT_FALSE(plat::PathExists(disco));
+    const std::vector<int64_t> porcentajes[] = {{}, {100}, {50, 100}, {33, 67, 100}};
+    ASSERT_EQ(progreso.pasos.size(), static_cast<size_t>(c.volumenes));
+    for (int i = 1; i <= c.volumenes; ++i) {
+      const auto& p = progreso.pasos[static_cast<size_t>(i - 1)];
+      EXPECT_EQ(p.en_curso, std::string(kPaso) + " " + std::to_string(i) + "/" + std::to_string(c.volumenes));
+      EXPECT_EQ(p.general, plat::JoinPath(destino, Nombres(c.volumenes)[static_cast<size_t>(i - 1)]));
+      EXPECT_EQ(p.porcentaje, porcentajes[c.volumenes][static_cast<size_t>(i - 1)]);
+    }
+    // A destination given by the caller asks nothing: one medium prompt between volumes, no more.
+    EXPECT_TRUE(port.dialogs.empty());
+    EXPECT_EQ(port.boxes.size(), static_cast<size_t>(c.volumenes - 1));
+  }
+}
+
+TEST_F(FicherosSalidaTest, TheDialogAsksForTheDestinationWhenNoneIsGiven) {
+  Disco(5601);
+  port.destinations.push_back(" " + destino);
+  auto e = Escritor();
+  int16_t n = 0;
+  EXPECT_TRUE(e->booMostrar(n));
+  ASSERT_EQ(port.dialogs.size(), 1u);
+  EXPECT_EQ(port.dialogs[0].title, kTituloDialogo);
+  EXPECT_EQ(port.dialogs[0].prompt, "1.44 MB Diskette 1/2");
+  EXPECT_TRUE(e->BooAceptar());
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(Lineas(Ficheros()), entrada);
+  EXPECT_FALSE(plat::PathExists(disco));
+}
+
+TEST_F(FicherosSalidaTest, ACancelledDialogWritesNothingAndStillConsumesTheDisketteFile) {
+  Disco(5601);
+  auto e = Escritor();  // no destination queued: the dialog answers Cancel
+  int16_t n = 0;
+  EXPECT_TRUE(e->booMostrar(n));
+  EXPECT_EQ(port.dialogs.size(), 1u);
+  EXPECT_FALSE(e->BooAceptar());
+  EXPECT_EQ(n, 2);
+  EXPECT_TRUE(Ficheros().empty());
+  EXPECT_TRUE(progreso.pasos.empty());
+  EXPECT_FALSE(plat::PathExists(disco));
+}
+
+TEST_F(FicherosSalidaTest, AnEmptyChoiceFailsWithoutAMessage) {
+  Disco(10);
+  port.destinations.push_back(std::string("  "));
+  auto e = Escritor();
+  int16_t n = 0;
+  EXPECT_FALSE(e->booMostrar(n));
+  EXPECT_TRUE(e->BooAceptar());
+  EXPECT_TRUE(port.boxes.empty());
+  EXPECT_TRUE(Ficheros().empty());
+  EXPECT_FALSE(plat::PathExists(disco));
+}
+
+// Write failures: the message chosen by the system's error, Retry then Cancel.
+struct CasoFallo {
+  int err;
+  std::string texto;
+};
+
+TEST_F(FicherosSalidaTest, AFailedWriteOffersRetryAndCancelWithTheMessageOfItsCause) {
+  const CasoFallo casos[] = {
+      {ENOSPC, kLleno}, {EDQUOT, kLleno}, {EIO, kNoPreparado}, {ENOMEDIUM, kNoPreparado},
+      {ENOENT, kNoEncontrada}, {EACCES, plat::SystemErrorText(EACCES)},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.err);
+    Disco(11201);  // three volumes
+    for (const auto& f : Ficheros()) plat::DeleteRegularFile(plat::JoinPath(destino, f));
+    port.boxes.clear();
+    port.answers = {BoxAnswer::OK, BoxAnswer::Retry, BoxAnswer::Cancel};  // medium prompt, then the failure
+    auto sistema = std::make_unique<SistemaConFallos>();
+    sistema->err = c.err;
+    sistema->desde = 5600 * 2 + 7;  // inside volume 2 (two writes a line)
+    sistema->fallos = 1000;
+    auto e = Escritor(std::move(sistema));
+    int16_t n = 0;
+    EXPECT_FALSE(e->booMostrar(n, destino));
+    EXPECT_FALSE(e->BooAceptar());
+    EXPECT_EQ(n, 3);
+    ASSERT_EQ(port.boxes.size(), 3u);
+    for (size_t b : {1u, 2u}) {
+      EXPECT_EQ(port.boxes[b].title, "Generar Ficheros");
+      EXPECT_EQ(port.boxes[b].text, c.texto + ": " + destino);
+      EXPECT_EQ(port.boxes[b].buttons, plat::BoxButtons::RetryCancel);
+      EXPECT_EQ(port.boxes[b].icon, plat::BoxIcon::Critical);
+      EXPECT_EQ(port.boxes[b].unattended, BoxAnswer::Cancel);
+    }
+    // Volume 1 was complete before the failure; nothing of volume 2 is left, under any name.
+    EXPECT_EQ(Ficheros(), std::vector<std::string>{"RC2003.001"});
+    EXPECT_EQ(Lineas(Ficheros()), std::vector<std::string>(entrada.begin(), entrada.begin() + 5600));
+    EXPECT_FALSE(plat::PathExists(disco));
+  }
+}
+
+TEST_F(FicherosSalidaTest, RetryAfterAFullMediumWritesTheVolumeWholeFromItsFirstLine) {
+  Disco(11201);
+  port.answers = {BoxAnswer::OK, BoxAnswer::Retry, BoxAnswer::Retry};
+  auto sistema = std::make_unique<SistemaConFallos>();
+  sistema->desde = 5600 * 2 + 101;  // inside volume 2, then at the first write of the retry
+  sistema->fallos = 2;
+  auto e = Escritor(std::move(sistema));
+  int16_t n = 0;
+  EXPECT_TRUE(e->booMostrar(n, destino));
+  EXPECT_TRUE(e->BooAceptar());
+  EXPECT_EQ(port.boxes.size(), 4u);  // two failures, two medium prompts
+  EXPECT_EQ(Ficheros(), Nombres(3));
+  EXPECT_EQ(Lineas(Ficheros()), entrada);
+  EXPECT_FALSE(plat::PathExists(disco));
+}
+
+TEST_F(FicherosSalidaTest, UnattendedAFailedWriteIsCancelledAtOnce) {
+  Disco(20);
+  auto sistema = std::make_unique<SistemaConFallos>();
+  sistema->fallos = 1000;
+  auto e = Escritor(std::move(sistema));
+  int16_t n = 0;
+  EXPECT_FALSE(e->booMostrar(n, destino));
+  EXPECT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(port.given, std::vector<BoxAnswer>{BoxAnswer::Cancel});
+  EXPECT_TRUE(Ficheros().empty());
+  EXPECT_FALSE(plat::PathExists(disco));
+}
+
+TEST_F(FicherosSalidaTest, AFolderThatDoesNotExistGivesThePathMessage) {
+  Disco(20);
+  auto e = Escritor();
+  int16_t n = 0;
+  const std::string falta = tmp.Ruta("no/existe");
+  EXPECT_FALSE(e->booMostrar(n, falta));
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(port.boxes[0].text, std::string(kNoEncontrada) + ": " + falta);
+  EXPECT_FALSE(plat::PathExists(tmp.Ruta("no")));
+  EXPECT_FALSE(plat::PathExists(disco));
+}
+
+TEST_F(FicherosSalidaTest, ANewMediumIsAskedForBetweenVolumesAndCancelStopsTheOutput) {
+  struct Caso {
+    std::string idioma, texto;
+  };
+  for (const Caso& c : {Caso{"C", "Inserte un disco en la unidad "}, Caso{"c", "@"}, Caso{"E", "@"}}) {
+    SCOPED_TRACE(c.idioma);
+    Disco(11201);
+    for (const auto& f : Ficheros()) plat::DeleteRegularFile(plat::JoinPath(destino, f));
+    port.boxes.clear();
+    port.answers = {BoxAnswer::OK, BoxAnswer::Cancel};
+    auto e = Escritor(nullptr, c.idioma);
+    int16_t n = 0;
+    EXPECT_FALSE(e->booMostrar(n, destino));
+    EXPECT_FALSE(e->BooAceptar());
+    EXPECT_EQ(n, 3);
+    ASSERT_EQ(port.boxes.size(), 2u);
+    for (const auto& b : port.boxes) {
+      EXPECT_EQ(b.title, "Atenci\xF3n...");
+      EXPECT_EQ(b.text, c.texto + destino);
+      EXPECT_EQ(b.buttons, plat::BoxButtons::OKCancel);
+      EXPECT_EQ(b.unattended, BoxAnswer::OK);
+    }
+    // Volumes 1 and 2 were on their medium before the second question; volume 3 never started.
+    EXPECT_EQ(Ficheros(), (std::vector<std::string>{"RC2003.001", "RC2003.002"}));
+    EXPECT_EQ(Lineas(Ficheros()), std::vector<std::string>(entrada.begin(), entrada.begin() + 11200));
+    EXPECT_FALSE(plat::PathExists(disco));
+  }
+}
+
+TEST_F(FicherosSalidaTest, OldVolumesInTheDestinationAreRemovedAndNamed) {
+  for (const char* viejo : {"RC2003", "RC2003.001", "RC2003.007", "RC2003.bak", "RC2003.01", "RC20031", "otro.txt"})
+    plat::WriteWholeFile(plat::JoinPath(destino, viejo), "viejo\r\n");
+  Disco(5601);
+  auto e = Escritor();
+  int16_t n = 0;
+  EXPECT_TRUE(e->booMostrar(n, destino));
+  EXPECT_EQ(Ficheros(), (std::vector<std::string>{"RC2003.001", "RC2003.002", "RC2003.01", "RC2003.bak", "RC20031", "otro.txt"}));
+  EXPECT_EQ(Lineas({"RC2003.001", "RC2003.002"}), entrada);
+  ASSERT_EQ(port.boxes.size(), 2u);  // the removal, then the medium prompt
+  EXPECT_EQ(port.boxes[0].icon, plat::BoxIcon::Information);
+  EXPECT_EQ(port.boxes[0].text, std::string(kBorrados) + ": " + plat::JoinPath(destino, "RC2003") + ", " +
+                                    plat::JoinPath(destino, "RC2003.001") + ", " + plat::JoinPath(destino, "RC2003.007"));
+}
+
+TEST_F(FicherosSalidaTest, AnOldVolumeOnTheNextMediumIsRemovedButThisOutputsAreKept) {
+  // The same folder stands for the next medium: an old volume 2 appears while the prompt is open.
+  Disco(5601);
+  struct PuertoQueSiembra : plat::ScriptedPort {
+    std::string viejo;
+    plat::BoxAnswer Show(const plat::MessageBox& b) override {
+      if (b.buttons == plat::BoxButtons::OKCancel) plat::WriteWholeFile(viejo, "viejo\r\n");
+      return ScriptedPort::Show(b);
+    }
+  } puerto;
+  puerto.viejo = plat::JoinPath(destino, "RC2003.002");
+  plat::ScopedPort s{puerto};
+  auto e = Escritor();
+  int16_t n = 0;
+  EXPECT_TRUE(e->booMostrar(n, destino));
+  EXPECT_EQ(Ficheros(), Nombres(2));
+  EXPECT_EQ(Lineas(Ficheros()), entrada);
+  ASSERT_EQ(puerto.boxes.size(), 2u);
+  EXPECT_EQ(puerto.boxes[1].text, std::string(kBorrados) + ": " + puerto.viejo);
+}
+
+TEST_F(FicherosSalidaTest, AMissingDisketteFileFailsBeforeAnyQuestion) {
+  auto e = Escritor();
+  int16_t n = 5;
+  EXPECT_FALSE(e->booMostrar(n));
+  EXPECT_EQ(n, 0);
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(port.boxes[0].title, "Cargar Par\xE1metros");
+  EXPECT_TRUE(port.dialogs.empty());
+  EXPECT_FALSE(e->BooAceptar());
+}
+
+TEST_F(FicherosSalidaTest, AnEmptyDisketteFileMakesNoVolume) {
+  plat::WriteWholeFile(disco, "");
+  auto e = Escritor();
+  int16_t n = 5;
+  EXPECT_TRUE(e->booMostrar(n, destino));
+  EXPECT_EQ(n, 0);
+  EXPECT_TRUE(Ficheros().empty());
+  EXPECT_FALSE(plat::PathExists(disco));
+}
+
+TEST_F(FicherosSalidaTest, ABaseNameThatIsNotAPlainFileNameIsRefused) {
+  for (const char* base : {"", "..", "../RC2003", "sub/RC2003"}) {
+    SCOPED_TRACE(base);
+    Disco(3);
+    port.boxes.clear();
+    auto e = Escritor();
+    e->strFicheroSalida(base);
+    int16_t n = 0;
+    EXPECT_FALSE(e->booMostrar(n, destino));
+    EXPECT_EQ(port.boxes.size(), 1u);
+    EXPECT_TRUE(Ficheros().empty());
+    EXPECT_FALSE(plat::PathExists(disco));
+  }
+}
+
+TEST(FicherosSalidaNombres, VolumeNamesAndTheirFamily) {
+  EXPECT_EQ(clsFicherosSalida::NombreVolumen("RC2003", 1, 1), "RC2003");
+  EXPECT_EQ(clsFicherosSalida::NombreVolumen("RC2003", 1, 2), "RC2003.001");
+  EXPECT_EQ(clsFicherosSalida::NombreVolumen("RC2003", 12, 12), "RC2003.012");
+  EXPECT_EQ(clsFicherosSalida::NombreVolumen("RC2003", 1000, 1000), "RC2003.1000");
+  const std::pair<const char*, bool> casos[] = {
+      {"RC2003", true},      {"RC2003.001", true},  {"RC2003.1000", true}, {"RC2003.01", false},
+      {"RC2003.", false},    {"RC2003.00a", false}, {"rc2003", false},     {"RC20031", false},
+      {"XRC2003.001", false}, {"RC2003.001.tmp", false},
+  };
+  for (const auto& [nombre, si] : casos) EXPECT_EQ(clsFicherosSalida::EsVolumenDe(nombre, "RC2003"), si) << nombre;
+}
+
+TEST(FicherosSalidaCreacion, TheCreationFunctionGivesAnEmptyWriter) {
+  auto e = CrearFicherosSalida();
+  EXPECT_EQ(e->strFicheroDisco(), "");
+  EXPECT_EQ(e->intFicheroDisco(), 0);
+  EXPECT_FALSE(e->BooAceptar());
+  EXPECT_EQ(e->m_GestorProgreso(), nullptr);
+  EXPECT_EQ(e->m_GestorMensajes(), nullptr);
+}
+
+}  // namespace
+}  // namespace delvasto
