@@ -1,0 +1,91 @@
+#include "support/fichero_temporal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/checked.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/trap.h"
+#include "support/general.h"
+
+namespace brindolf {
+
+clsFicheroTemporal::clsFicheroTemporal() { Reiniciar(); }
+
+void clsFicheroTemporal::Reiniciar() {
+  strNF_Temporal_.clear();
+  booCreado_ = false;
+  identidad_ = false;
+}
+
+bool clsFicheroTemporal::EsElMismo() const {
+  if (!identidad_) return true;  // a formed name: the caller made the file
+  struct stat st;
+  return ::lstat(strNF_Temporal_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dispositivo_ &&
+         st.st_ino == nodo_;
+}
+
+void clsFicheroTemporal::Borrar() {
+  if (!booCreado_) return;
+  plat::Quietly([this] {
+    if (EsElMismo()) plat::DeleteRegularFile(strNF_Temporal_);
+  });
+  Reiniciar();
+}
+
+bool clsFicheroTemporal::booReCrear() {
+  if (!booCreado_) return false;
+  // Opened without creating and without following a link, then checked to be the file this
+  // object made: a deleted file is not made again under its old name.
+  int fd = ::open(strNF_Temporal_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = false;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      (!identidad_ || (st.st_dev == dispositivo_ && st.st_ino == nodo_)))
+    ok = ::ftruncate(fd, 0) == 0;
+  ::close(fd);
+  return ok;
+}
+
+std::string clsFicheroTemporal::strCrear(const std::string& p_strPath, const std::optional<plat::Value>& p_strPrefijo,
+                                         const std::optional<plat::Value>& p_intIndice) {
+  std::string resultado;
+  if (booCreado_) Reiniciar();  // the earlier file stays on disk
+  plat::Quietly([&] {
+    const std::string prefijo = p_strPrefijo ? p_strPrefijo->ToText() : "_$$";
+    const int16_t numero = p_intIndice ? p_intIndice->ToInt() : 0;
+    if (booStrVacio(strPath_)) strPath_ = booStrVacio(p_strPath) ? strGetTempPath() : p_strPath;
+    // Only the first three characters of the prefix count.
+    const std::string pre = plat::Left(prefijo, 3);
+    std::string nombre;
+    bool creado = false;
+    if (numero == 0) {
+      if (!plat::IsDirectory(plat::Trim(strPath_))) return;
+      nombre = plat::CreateTempFile(pre, ".tmp", plat::Trim(strPath_));
+      creado = true;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(static_cast<uint16_t>(numero)));
+      nombre = plat::JoinPath(plat::Trim(strPath_), pre + hex + ".TMP");
+    }
+    if (nombre.empty()) return;
+    if (creado) {
+      struct stat st;
+      if (::lstat(nombre.c_str(), &st) != 0) return;
+      dispositivo_ = st.st_dev;
+      nodo_ = st.st_ino;
+      identidad_ = true;
+    }
+    strNF_Temporal_ = nombre;
+    booCreado_ = true;
+    resultado = nombre;
+  });
+  return resultado;
+}
+
+}  // namespace brindolf
