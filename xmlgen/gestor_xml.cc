@@ -327,7 +327,10 @@ bool clsGestor_XML::booGenerarFichero(const std::string& p_strFichero, const pla
 
   std::string cuerpo;
   if (ok) {
-    ok = plat::Trap(kTituloGenerarFichero, [&] { cuerpo = NuevoTemporal("CUERPO", namers); });
+    ok = plat::Trap(kTituloGenerarFichero, [&] {
+      if (!objTemporalDeclaraciones_) NuevoFicheroDeclaraciones();  // a file without blocks
+      cuerpo = NuevoTemporal("CUERPO", namers);
+    });
   }
   const int64_t bloques = colRegistrosPDF_.Count();
   if (ok) {
