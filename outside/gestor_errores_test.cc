@@ -1,0 +1,110 @@
+#include "outside/gestor_errores.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "outside/carpeta_prueba_test.h"
+#include "platform/failure.h"
+
+namespace outside {
+namespace {
+
+EntradaError Entrada(int16_t n, std::string codigo, std::string tipo, std::string texto, std::string ref) {
+  EntradaError e;
+  e.intDeclaracion = n;
+  e.strCodigo = std::move(codigo);
+  e.strTipo = std::move(tipo);
+  e.strTexto = std::move(texto);
+  e.strReferencia = std::move(ref);
+  return e;
+}
+
+TEST(ErroresTest, FormatsEachEntryByTheLoadedLayout) {
+  prueba::CarpetaPrueba carpeta;
+  struct Caso {
+    const char* formato;
+    EntradaError entrada;
+    const char* linea;
+  } casos[] = {
+      {"SEPARADOR|;\nCAMPO|NUMERO|5|D\nCAMPO|CODIGO|4|I\nCAMPO|TIPO|3|I\nCAMPO|REFERENCIA|6|D\nCAMPO|TEXTO|0|I\n",
+       Entrada(7, "094", "MEN", "Inicio", "R1"), "00007;094 ;MEN;    R1;Inicio"},
+      {"CAMPO|CODIGO|0|I\nCAMPO|NUMERO|3|I\nCAMPO|TEXTO|0|I\n", Entrada(12, "050", "GRV", "x", ""), "05012 x"},
+      // A value longer than its width is kept whole; a line break in a text becomes a blank.
+      {"SEPARADOR|-\nCAMPO|REFERENCIA|3|I\nCAMPO|TEXTO|4|D\n", Entrada(0, "1", "AVI", "a\r\nb", "ABCDEF"),
+       "ABCDEF-a  b"},
+      {"CAMPO|NUMERO|4|D\n", Entrada(-3, "1", "AVI", "", ""), "-003"},
+  };
+  for (const Caso& c : casos) {
+    clsGestorErrores ge;
+    ASSERT_TRUE(ge.booCargarFormatoErrores(carpeta.Escribir("F_LOG.TXT", c.formato))) << c.formato;
+    EXPECT_EQ(ge.strFormatearError(c.entrada), c.linea) << c.formato;
+  }
+}
+
+TEST(ErroresTest, AppendsOneCrLfLinePerEntryInOrder) {
+  prueba::CarpetaPrueba carpeta;
+  clsGestorErrores ge;
+  ASSERT_TRUE(ge.booCargarFormatoErrores(
+      carpeta.Escribir("F_LOG.TXT", "SEPARADOR|;\nCAMPO|NUMERO|2|D\nCAMPO|CODIGO|0|I\nCAMPO|TEXTO|0|I\n")));
+  ge.strFicheroErrores(carpeta.Ruta("errores.txt"));
+  ColeccionErrores errores;
+  ge.booAgregarError(0, "094", "MEN", "Inicio", "", errores);
+  ge.booAgregarError(1, "050", "GRV", "Campo err\xF3neo", "REF", errores);
+  ASSERT_EQ(errores.Count(), 2);
+  EXPECT_EQ(errores.Item(2).strCodigo, "050");
+  EXPECT_EQ(errores.Item(2).strReferencia, "REF");
+  EXPECT_EQ(errores.Item(2).intDeclaracion, 1);
+  for (const auto& e : errores) ge.booGrabarError(e.item);
+  EXPECT_EQ(plat::ReadWholeFile(carpeta.Ruta("errores.txt")), "00;094;Inicio\r\n01;050;Campo err\xF3neo\r\n");
+}
+
+TEST(ErroresTest, FailuresRaise) {
+  prueba::CarpetaPrueba carpeta;
+  clsGestorErrores ge;
+  ColeccionErrores errores;
+  EXPECT_THROW(ge.booAgregarError(0, "", "GRV", "t", "", errores), plat::Failure);
+  EXPECT_THROW(ge.booAgregarError(0, "050", "XXX", "t", "", errores), plat::Failure);
+  EXPECT_THROW(ge.booAgregarError(0, "050", "", "t", "", errores), plat::Failure);
+  EXPECT_EQ(errores.Count(), 0);
+  const EntradaError e = Entrada(0, "050", "GRV", "t", "");
+  ge.strFicheroErrores(carpeta.Ruta("e.txt"));
+  EXPECT_THROW(ge.booGrabarError(e), plat::Failure);  // no layout loaded
+  ASSERT_TRUE(ge.booCargarFormatoErrores(carpeta.Escribir("F_LOG.TXT", "CAMPO|TEXTO|0|I\n")));
+  ge.strFicheroErrores(carpeta.Ruta("no_folder/e.txt"));
+  EXPECT_THROW(ge.booGrabarError(e), plat::Failure);
+  ge.strFicheroErrores("");
+  EXPECT_THROW(ge.booGrabarError(e), plat::Failure);
+  if (::geteuid() != 0) {
+    const std::string ro = carpeta.Escribir("ro.txt", "");
+    ::chmod(ro.c_str(), 0400);
+    ge.strFicheroErrores(ro);
+    EXPECT_THROW(ge.booGrabarError(e), plat::Failure);
+  }
+}
+
+TEST(ErroresTest, MalformedLayoutsFail) {
+  const char* casos[] = {
+      "CAMPO|TEXTO|0|I\nCAMPO|CODIGO|0|I\n",  // a field after TEXTO
+      "CAMPO|CODIGO|0|I\nCAMPO|CODIGO|3|I\n", // a value twice
+      "CAMPO|OTRO|0|I\n",                     // unknown value
+      "CAMPO|CODIGO|x|I\n",                   // width not a number
+      "CAMPO|CODIGO|-1|I\n",
+      "CAMPO|CODIGO|3|C\n",                   // alignment
+      "CAMPO|CODIGO|3\n",                     // a field missing
+      "SEPARADOR|;\nSEPARADOR|,\nCAMPO|TEXTO|0|I\n",
+      "LINEA|x\n",
+      "# only a comment\n",                   // no field at all
+  };
+  prueba::CarpetaPrueba carpeta;
+  for (const char* caso : casos) {
+    clsGestorErrores ge;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ge.booCargarFormatoErrores(carpeta.Escribir("F_LOG.TXT", caso))) << caso;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("F_LOG.TXT"), std::string::npos);
+    EXPECT_THROW(ge.strFormatearError(EntradaError{}), plat::Failure) << caso;
+  }
+}
+
+}  // namespace
+}  // namespace outside

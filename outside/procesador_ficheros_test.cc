@@ -1,0 +1,216 @@
+#include "outside/procesador_ficheros.h"
+
+#include <gtest/gtest.h>
+
+#include "outside/carpeta_prueba_test.h"
+#include "platform/failure.h"
+
+namespace outside {
+namespace {
+
+// Record "1": length 20. Record "2": length 12.
+const char kFormato[] =
+    "# layouts\r\n"
+    "REGISTRO|1|20\r\n"
+    "CAMPO|1|TIPO_REG||1|1|N\r\n"
+    "CAMPO|1|NIF|DEC|2|9|A\r\n"
+    "CAMPO|1|EJ|DEC|11|4|N\r\n"
+    "CAMPO|1|IMPORTE|OTRO|15|6|N\r\n"
+    "REGISTRO|2|12\r\n"
+    "CAMPO|2|TIPO_REG||1|1|N\r\n"
+    "CAMPO|2|CLAVE|PER|2|3|N\r\n"
+    "CAMPO|2|NOMBRE|PER|5|8|A\r\n";
+
+class ProcesadorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(pf.booCargarFormatoRegistros(carpeta.Escribir("F_ENT.TXT", kFormato))); }
+  prueba::CarpetaPrueba carpeta;
+  clsProcesadorFicheros pf;
+};
+
+TEST_F(ProcesadorTest, LoadsTheLayouts) {
+  EXPECT_EQ(pf.LongitudRegistro("1"), 20);
+  EXPECT_EQ(pf.LongitudRegistro("2"), 12);
+  EXPECT_EQ(pf.LongitudRegistro("9"), 0);
+  ASSERT_EQ(pf.Campos().size(), 7u);
+  EXPECT_EQ(pf.Campos()[2].campo, "EJ");
+  EXPECT_EQ(pf.Campos()[2].inicio, 11);
+  EXPECT_EQ(pf.Campos()[2].clase, 'N');
+}
+
+TEST_F(ProcesadorTest, ChecksLengthAndNumericFields) {
+  struct Caso {
+    const char* linea;
+    int problemas;  // 0: passes
+  } casos[] = {
+      {"1 ABC  X  2003000123", 0},
+      {"1 ABC  X      -00012", 0},  // blank number; sign and digits once trimmed
+      {"1 ABC  X  20O30001A3", 2},  // two numeric fields wrong: one text each
+      {"1 ABC  X  2003000123 ", 1}, // too long
+      {"1 ABC  X  20", 1},          // too short; the present part of EJ is a number
+      {"2A1 NOMBRE  ", 1},
+      {"3anything at all", 0},      // no layout: passes, so that the run can report the type
+      {"", 0},
+  };
+  for (const Caso& c : casos) {
+    plat::ColeccionTextos problemas;
+    EXPECT_EQ(pf.booValidarRegistro(c.linea, problemas), c.problemas == 0) << c.linea;
+    EXPECT_EQ(problemas.Count(), c.problemas) << c.linea;
+  }
+  plat::ColeccionTextos problemas;
+  pf.booValidarRegistro("1 ABC  X  20O3000123", problemas);
+  ASSERT_EQ(problemas.Count(), 1);
+  EXPECT_NE(problemas.Item(1).find("EJ"), std::string::npos);
+  EXPECT_NE(problemas.Item(1).find("20O3"), std::string::npos);
+}
+
+TEST_F(ProcesadorTest, ReadsFieldsWithoutTrailingBlanks) {
+  std::string error;
+  const std::string linea = "1  AB C   2003000123";
+  EXPECT_EQ(pf.strObtenerCampo(linea, "NIF", "", 0, error), "  AB C");
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(pf.strObtenerCampo(linea, "ej", "", 0, error), "2003");
+  EXPECT_EQ(pf.strObtenerCampo("1         ", "NIF", "", 0, error), "");  // a blank field reads empty
+  EXPECT_EQ(pf.strObtenerCampo("7xyz", "TIPO_REG", "", 0, error), "7");  // from any line
+  EXPECT_EQ(pf.strObtenerCampo("", "TIPO_REG", "", 0, error), "");
+  EXPECT_EQ(pf.strObtenerCampo(linea, "CLAVE", "", 0, error), "");  // not a field of record 1
+  EXPECT_NE(error, "");
+  EXPECT_EQ(pf.strObtenerCampo("7xyz", "NIF", "", 0, error), "");
+  EXPECT_NE(error, "");
+  EXPECT_EQ(pf.strObtenerCampo("1 ABC", "EJ", "", 0, error), "");  // the line ends before the field
+  EXPECT_NE(error, "");
+  EXPECT_EQ(pf.strObtenerCampo("1 ABC  X  20", "EJ", "", 0, error), "20");  // ends inside it
+  EXPECT_NE(error, "");
+}
+
+TEST_F(ProcesadorTest, WritesFieldsInPlace) {
+  struct Caso {
+    const char* linea;
+    const char* campo;
+    const char* valor;
+    bool ok;
+    const char* resultado;
+  } casos[] = {
+      {"1 ABC  X  2003000123", "EJ", "0000", true, "1 ABC  X  0000000123"},
+      {"1 ABC  X  2003000123", "EJ", "7", true, "1 ABC  X  0007000123"},
+      {"1 ABC  X  2003000123", "IMPORTE", "-12", true, "1 ABC  X  2003-00012"},
+      {"1 ABC  X  2003000123", "NIF", "Z", true, "1Z        2003000123"},
+      {"1 ABC  X  2003000123", "NIF", "1234567890", false, "1 ABC  X  2003000123"},  // does not fit
+      {"1 ABC  X  2003000123", "EJ", "12345", false, "1 ABC  X  2003000123"},
+      {"1 ABC  X  2003000123", "EJ", "2,5", false, "1 ABC  X  2003000123"},        // not a number
+      {"1 ABC  X  2003000123", "CLAVE", "1", false, "1 ABC  X  2003000123"},       // not in record 1
+      {"1 AB", "EJ", "1", true, "1 AB      0001"},                                  // short line filled
+      {"5 AB", "EJ", "1", false, "5 AB"},                                           // no layout
+  };
+  for (const Caso& c : casos) {
+    std::string linea = c.linea, error;
+    EXPECT_EQ(pf.booAsignarCampo(linea, c.valor, c.campo, "", 0, error), c.ok) << c.campo << c.valor;
+    EXPECT_EQ(linea, c.resultado) << c.campo << c.valor;
+    EXPECT_EQ(error.empty(), c.ok) << error;
+  }
+}
+
+TEST_F(ProcesadorTest, SplitsALineIntoObjects) {
+  plat::ColeccionObjetos objetos;
+  std::string tipo;
+  ASSERT_TRUE(pf.booLeerRegistro("1 AB      2003000123", objetos, tipo));
+  EXPECT_EQ(tipo, "1");
+  ASSERT_EQ(objetos.Count(), 2);
+  EXPECT_EQ(objetos.KeyAt(1), "DEC");
+  const plat::ValoresObjeto& dec = objetos.Item("DEC");
+  ASSERT_EQ(dec.Count(), 2);
+  EXPECT_EQ(dec.Item("NIF"), plat::Value(" AB"));
+  EXPECT_EQ(dec.Item("EJ"), plat::Value("2003"));
+  EXPECT_EQ(objetos.Item("OTRO").Item("IMPORTE"), plat::Value("000123"));
+  EXPECT_FALSE(dec.Contains("TIPO_REG"));
+
+  plat::ColeccionObjetos corto;
+  ASSERT_TRUE(pf.booLeerRegistro("2007NOM", corto, tipo));  // shorter than its layout
+  EXPECT_EQ(tipo, "2");
+  EXPECT_EQ(corto.Item("PER").Item("CLAVE"), plat::Value("007"));
+  EXPECT_EQ(corto.Item("PER").Item("NOMBRE"), plat::Value("NOM"));
+  ASSERT_TRUE(pf.booLeerRegistro("2", corto = {}, tipo));
+  EXPECT_EQ(corto.Item("PER").Item("NOMBRE"), plat::Value(""));
+
+  plat::ColeccionObjetos nada;
+  EXPECT_FALSE(pf.booLeerRegistro("3abc", nada, tipo));
+  EXPECT_EQ(tipo, "3");
+  EXPECT_EQ(nada.Count(), 0);
+  // Into a collection that already holds one of the objects: refused, left as it was.
+  EXPECT_THROW(pf.booLeerRegistro("1 ABC  X  2003000123", objetos, tipo), plat::Failure);
+  EXPECT_EQ(objetos.Count(), 2);
+}
+
+TEST(ProcesadorPdfTest, ComposesALineFromSources) {
+  prueba::CarpetaPrueba carpeta;
+  clsProcesadorFicheros pdf;
+  ASSERT_TRUE(pdf.booCargarFormatoRegistros(carpeta.Escribir("F_PDF.TXT",
+                                                               "REGISTRO|1|24\n"
+                                                               "CAMPO|1|TIPO_REG||1|1|N\n"
+                                                               "CAMPO|1|VERSION|=V1|2|2|A\n"
+                                                               "CAMPO|1|NIF|RETENEDOR.NIF|4|5|A\n"
+                                                               "CAMPO|1|CASILLA|K_122|9|6|N\n"
+                                                               "CAMPO|1|TOTAL|DEC.TOT|15|4|N\n"
+                                                               "CAMPO|1|MARCA|DEC.MARCA|19|1|A\n"
+                                                               "CAMPO|1|IMPORTE|DEC.IMP|20|5|N\n")));
+  plat::ValoresObjeto v;
+  v.Add(plat::Value("AB"), "RETENEDOR.NIF");
+  v.Add(plat::Value("-5"), "K_122");
+  v.Add(plat::Value(int32_t{42}), "DEC.TOT");
+  v.Add(plat::Value(true), "DEC.MARCA");
+  v.Add(plat::Value(plat::Currency::FromUnits(12345)), "DEC.IMP");
+  EXPECT_EQ(pdf.strComponerRegistro("1", v), "1V1AB   -000050042S12345");
+  v.Item("K_122") = plat::Value("");  // a zero amount comes as empty text
+  v.Item("DEC.IMP") = plat::Value();
+  EXPECT_EQ(pdf.strComponerRegistro("1", v), "1V1AB   0000000042S00000");
+
+  struct Fallo {
+    const char* clave;
+    plat::Value valor;
+  } fallos[] = {
+      {"RETENEDOR.NIF", plat::Value("ABCDEF")},                      // does not fit
+      {"K_122", plat::Value("1234567")},
+      {"K_122", plat::Value("12,5")},                                // not a whole number
+      {"DEC.IMP", plat::Value(plat::Currency::FromRaw(5))},          // an amount with a fraction
+      {"DEC.TOT", plat::Value(int32_t{12345})},
+  };
+  for (const Fallo& f : fallos) {
+    plat::ValoresObjeto w = v;
+    w.Item(f.clave) = f.valor;
+    EXPECT_THROW(pdf.strComponerRegistro("1", w), plat::Failure) << f.clave;
+  }
+  plat::ValoresObjeto falta = v;
+  falta.Remove("K_122");
+  EXPECT_THROW(pdf.strComponerRegistro("1", falta), plat::Failure);
+  EXPECT_THROW(pdf.strComponerRegistro("2", v), plat::Failure);
+}
+
+TEST(ProcesadorCargaTest, MalformedLayoutsFailAndLeaveItEmpty) {
+  const char* casos[] = {
+      "REGISTRO|1|10\nCAMPO|1|A|X|1|5|A\nCAMPO|1|B|X|5|2|A\n",  // overlap
+      "REGISTRO|1|10\nCAMPO|1|A|X|8|5|A\n",                     // beyond the length
+      "REGISTRO|1|10\nCAMPO|1|A|X|1|2|A\nCAMPO|1|a|X|3|2|A\n",  // a field twice
+      "CAMPO|1|A|X|1|2|A\nREGISTRO|1|10\n",                     // before its REGISTRO
+      "REGISTRO|1|10\nREGISTRO|1|12\n",
+      "REGISTRO|1|10\nCAMPO|1|A|X|1|2|B\n",                     // class
+      "REGISTRO|1|10\nCAMPO|1|A|X|0|2|A\n",                     // start
+      "REGISTRO|1|10\nCAMPO|1|A|X|1|0|A\n",                     // width
+      "REGISTRO|1|x\n",
+      "REGISTRO|1|10\nCAMPO|1|A|X|1|2\n",                       // a field missing
+      "REGISTRO|1|10\nREGISTRO|2|10\nCAMPO|1|TIPO_REG||1|1|N\nCAMPO|2|TIPO_REG||2|1|N\n",
+      "FORMATO|1\n",
+  };
+  prueba::CarpetaPrueba carpeta;
+  for (const char* caso : casos) {
+    clsProcesadorFicheros pf;
+    ASSERT_TRUE(pf.booCargarFormatoRegistros(carpeta.Escribir("F_ENT.TXT", kFormato)));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pf.booCargarFormatoRegistros(carpeta.Escribir("F_ENT.TXT", caso))) << caso;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("F_ENT.TXT:"), std::string::npos) << caso;
+    EXPECT_EQ(pf.LongitudRegistro("1"), 0);
+    EXPECT_TRUE(pf.Campos().empty());
+  }
+}
+
+}  // namespace
+}  // namespace outside
