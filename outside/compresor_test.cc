@@ -1,0 +1,82 @@
+#include "outside/compresor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/files.h"
+
+namespace outside {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Salida(const std::string& orden) {
+  std::string out;
+  FILE* p = popen(orden.c_str(), "r");
+  if (!p) return "<no run>";
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  if (pclose(p) != 0) out += "<failed>";
+  return out;
+}
+
+class CompresorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char plantilla[] = "/tmp/compresor_test_XXXXXX";
+    dir = mkdtemp(plantilla);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string dir;
+};
+
+TEST_F(CompresorTest, ArchiveHoldsTheAddedFilesUnchanged) {
+  if (std::system("command -v unzip >/dev/null 2>&1") != 0) GTEST_SKIP() << "unzip is not installed";
+  std::string contenido;
+  for (int i = 0; i < 20000; ++i) contenido += "<CMP ID='" + std::to_string(i) + "'>\xD1</CMP>\r\n";
+  std::ofstream(dir + "/sobre.tmp", std::ios::binary) << contenido;
+  std::ofstream(dir + "/otro", std::ios::binary) << "x";
+  clsCompresor c;
+  ASSERT_TRUE(c.AgregarFichero(dir + "/sobre.tmp", "envio.xml"));
+  ASSERT_TRUE(c.AgregarFichero(dir + "/otro"));
+  ASSERT_TRUE(c.booComprimir(dir + "/envio.zip"));
+  EXPECT_LT(plat::FileSize(dir + "/envio.zip"), static_cast<int64_t>(contenido.size()) / 4);
+  EXPECT_EQ(Salida("unzip -Z1 '" + dir + "/envio.zip'"), "envio.xml\notro\n");
+  EXPECT_EQ(Salida("unzip -p '" + dir + "/envio.zip' envio.xml"), contenido);
+  int ficheros = 0;
+  for (auto& e : fs::directory_iterator(dir)) ficheros += e.is_regular_file();
+  EXPECT_EQ(ficheros, 3);  // no temporary file left beside the archive
+}
+
+TEST_F(CompresorTest, AFileThatCouldNotBeAddedFailsTheArchive) {
+  std::ofstream(dir + "/bueno", std::ios::binary) << "x";
+  std::ofstream(dir + "/envio.zip", std::ios::binary) << "older";
+  struct Caso {
+    std::string ruta;
+  } casos[] = {{dir + "/missing"}, {dir}, {"/dev/null"}};
+  for (const Caso& k : casos) {
+    clsCompresor c;
+    EXPECT_TRUE(c.AgregarFichero(dir + "/bueno"));
+    EXPECT_FALSE(c.AgregarFichero(k.ruta)) << k.ruta;
+    EXPECT_FALSE(c.booComprimir(dir + "/envio.zip")) << k.ruta;
+    EXPECT_FALSE(c.strError().empty());
+    EXPECT_EQ(plat::ReadWholeFile(dir + "/envio.zip"), "older");
+  }
+  clsCompresor vacio;
+  EXPECT_FALSE(vacio.booComprimir(dir + "/envio.zip"));
+  clsCompresor repetido;
+  EXPECT_TRUE(repetido.AgregarFichero(dir + "/bueno", "a"));
+  EXPECT_FALSE(repetido.AgregarFichero(dir + "/bueno", "a"));
+  EXPECT_FALSE(repetido.booComprimir(dir + "/envio.zip"));
+  clsCompresor sinCarpeta;
+  EXPECT_TRUE(sinCarpeta.AgregarFichero(dir + "/bueno"));
+  EXPECT_FALSE(sinCarpeta.booComprimir(dir + "/no/such/envio.zip"));
+}
+
+}  // namespace
+}  // namespace outside
