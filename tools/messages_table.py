@@ -29,6 +29,8 @@ MESSAGES = [
     ("305", "MEN", "El disco está lleno", "Diskoa beteta dago"),
     ("306", "MEN", "La unidad no está preparada", "Unitatea ez dago prest"),
     ("307", "MEN", "No se encuentra la ruta de destino", "Ez da helburuko bidea aurkitu"),
+    ("308", "MEN", "Se han borrado del destino los volúmenes de una grabación anterior",
+     "Aurreko grabazio baten bolumenak helburutik ezabatu dira"),
     ("304", "AVI", "No se ha grabado el fichero en soporte (cancelado o con error): no se imprimen los impresos",
      "Ez da fitxategia euskarrian grabatu (bertan behera utzi da edo akatsa gertatu da): ez dira inprimakiak "
      "inprimatzen"),
