@@ -20,8 +20,12 @@ class clsGestorObjetos;
 class clsGestorMensajes;
 }  // namespace outside
 class clsLstDescrip;
+namespace quimbal {
 class _clsGestor_XML;
+}  // namespace quimbal
+namespace pirolan {
 class _clsGestorProgreso;
+}  // namespace pirolan
 class clsValidaciones193;
 class clsPresentador;
 class clsDeclaracion;
@@ -41,8 +45,8 @@ class clsPresentacion {
   outside::clsGestorMensajes* clsGestorMensajes = nullptr;
   outside::clsProcesadorFicheros* clsProcesadorPDF = nullptr;  // PDF-data records
   ::clsLstDescrip* clsProvincias = nullptr;
-  _clsGestor_XML* clsGestorXML = nullptr;
-  _clsGestorProgreso* clsGestorProgreso = nullptr;
+  quimbal::_clsGestor_XML* clsGestorXML = nullptr;
+  pirolan::_clsGestorProgreso* clsGestorProgreso = nullptr;
 
   // Owned.
   std::unique_ptr<clsValidaciones193> objValidaciones;

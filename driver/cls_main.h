@@ -1,0 +1,63 @@
+// The run driver: creates the outside managers once for the whole run, loads them in the thirteen
+// start-up steps, copies the inputs into the program folder, runs the data file and copies the
+// error file into the program folder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "driver/lst_descrip.h"
+#include "driver/referencia.h"
+#include "outside/gestor_errores.h"
+#include "outside/gestor_mensajes.h"
+#include "outside/gestor_objetos.h"
+#include "outside/gestor_parametros.h"
+#include "outside/interfaz_almacenamiento.h"
+#include "outside/procesador_ficheros.h"
+#include "outside/procesador_impresion.h"
+#include "progress/gestor_progreso.h"
+#include "xmlgen/gestor_xml.h"
+
+// How a run ended, for the program's exit status.
+enum class FinRun {
+  SinIniciar,   // start-up failed: no error file was written
+  SinGraves,    // closing entry "098"
+  ConGraves,    // closing entry "099"
+  Cancelada,    // the user cancelled: entry "111"
+};
+
+// Exit status of the program for a run's end: 0, 1 or 2.
+int EstadoSalida(FinRun fin);
+
+class clsMain {
+ public:
+  // `linea_comandos` is the program's one argument, the parameter file path, handed on unchanged.
+  explicit clsMain(std::string linea_comandos);
+  ~clsMain();
+
+  bool booRealizarDeclaraciones(pirolan::_clsGestorProgreso& p_GestorProgreso);
+  FinRun fin() const { return fin_; }
+
+ private:
+  bool booInicializarAplicacion();
+  bool booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso);
+  std::string RutaPRN(const std::string& nombre) const;
+
+  std::string linea_comandos_;
+  std::string carpeta_programa_;
+  FinRun fin_ = FinRun::SinIniciar;
+
+  // Owned for the whole run, in creation order.
+  std::unique_ptr<outside::clsGestorParametros> gestor_parametros_;
+  std::unique_ptr<outside::clsProcesadorFicheros> procesador_ficheros_;
+  std::unique_ptr<outside::clsProcesadorImpresion> procesador_impresion_;
+  std::unique_ptr<outside::clsInterfazAlmacenamiento> interfaz_almacenamiento_;
+  std::unique_ptr<outside::clsGestorObjetos> gestor_objetos_;
+  std::unique_ptr<outside::clsGestorErrores> gestor_errores_;
+  std::unique_ptr<outside::clsProcesadorFicheros> procesador_pdf_;
+  std::unique_ptr<quimbal::_clsGestor_XML> gestor_xml_;
+  std::unique_ptr<outside::clsGestorMensajes> gestor_mensajes_;
+  std::unique_ptr<clsLstDescrip> provincias_;
+  std::unique_ptr<clsReferencia> referencia_;
+};
