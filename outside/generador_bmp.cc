@@ -36,6 +36,7 @@ class Codificador {
     s->option_3 = filas_;
     s->input_mode = DATA_MODE;
     s->show_hrt = 0;
+    s->output_options = BARCODE_QUIET_ZONES;
     if (total > 1) {
       s->structapp.index = indice;
       s->structapp.count = total;
