@@ -16,17 +16,20 @@ namespace brindolf {
 
 clsFicheroTemporal::clsFicheroTemporal() { Reiniciar(); }
 
+clsFicheroTemporal::~clsFicheroTemporal() { Reiniciar(); }
+
 void clsFicheroTemporal::Reiniciar() {
   strNF_Temporal_.clear();
   booCreado_ = false;
-  identidad_ = false;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 bool clsFicheroTemporal::EsElMismo() const {
-  if (!identidad_) return true;  // a formed name: the caller made the file
-  struct stat st;
-  return ::lstat(strNF_Temporal_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dispositivo_ &&
-         st.st_ino == nodo_;
+  if (fd_ < 0) return true;  // a formed name: the caller made the file
+  struct stat held, named;
+  return ::fstat(fd_, &held) == 0 && ::lstat(strNF_Temporal_.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 void clsFicheroTemporal::Borrar() {
@@ -44,9 +47,9 @@ bool clsFicheroTemporal::booReCrear() {
   int fd = ::open(strNF_Temporal_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = false;
-  struct stat st;
+  struct stat st, held;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      (!identidad_ || (st.st_dev == dispositivo_ && st.st_ino == nodo_)))
+      (fd_ < 0 || (::fstat(fd_, &held) == 0 && st.st_dev == held.st_dev && st.st_ino == held.st_ino)))
     ok = ::ftruncate(fd, 0) == 0;
   ::close(fd);
   return ok;
@@ -75,11 +78,11 @@ std::string clsFicheroTemporal::strCrear(const std::string& p_strPath, const std
     }
     if (nombre.empty()) return;
     if (creado) {
-      struct stat st;
-      if (::lstat(nombre.c_str(), &st) != 0) return;
-      dispositivo_ = st.st_dev;
-      nodo_ = st.st_ino;
-      identidad_ = true;
+      fd_ = ::open(nombre.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd_ < 0) {
+        ::unlink(nombre.c_str());
+        return;
+      }
     }
     strNF_Temporal_ = nombre;
     booCreado_ = true;

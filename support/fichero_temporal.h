@@ -2,13 +2,13 @@
 // it (mode 0600, it may hold tax identifiers and amounts). The object owns the name only: the file
 // stays on disk when the object ends and is deleted by Borrar or by the user of the name. Borrar
 // and booReCrear act only on the very file the object made: a name that now names another file is
-// left alone, and a deleted file is never made again under its old name.
+// left alone, and a deleted file is never made again under its old name. While it holds a name the
+// object keeps the file open for reading, so that the file's identity cannot pass to another file.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 #include "platform/value.h"
 
@@ -20,6 +20,9 @@ inline constexpr const char* kIidFicheroTemporal = "CF313205-F4BD-40FA-8ECB-6CC2
 class clsFicheroTemporal {
  public:
   clsFicheroTemporal();
+  ~clsFicheroTemporal();
+  clsFicheroTemporal(const clsFicheroTemporal&) = delete;
+  clsFicheroTemporal& operator=(const clsFicheroTemporal&) = delete;
 
   // Deletes the held file (a failure is ignored) and forgets its name.
   void Borrar();
@@ -45,9 +48,8 @@ class clsFicheroTemporal {
   std::string strNF_Temporal_;
   bool booCreado_ = false;
   std::string strPath_;
-  bool identidad_ = false;  // the file's identity is known (the object made the file)
-  dev_t dispositivo_ = 0;
-  ino_t nodo_ = 0;
+  int fd_ = -1;  // the file this object made, while it holds its name
+
 };
 
 }  // namespace brindolf

@@ -1,0 +1,230 @@
+#include "support/fichero_unico.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "tests/support/carpeta_temporal.h"
+
+namespace brindolf {
+namespace {
+
+using plat::Value;
+
+class FicheroUnicoTest : public ::testing::Test {
+ protected:
+  std::string Crear(clsFicheroUnico& f, int32_t inicio = 0) {
+    return f.strCrear(Value(dir.ruta()), Value("L"), Value(int16_t{4}), Value("txt"), Value(inicio));
+  }
+  CarpetaTemporal dir;
+};
+
+TEST_F(FicheroUnicoTest, ClaimsTheFirstFreeCode) {
+  clsFicheroUnico a, b;
+  std::string pa = Crear(a);
+  EXPECT_EQ(pa, dir.ruta() + "/L000.txt");
+  EXPECT_EQ(a.strCodigo(), "000");
+  EXPECT_EQ(a.strFileName(), "L000.txt");
+  EXPECT_EQ(a.strFileExt(), ".txt");
+  EXPECT_EQ(a.strPath(), dir.ruta() + "/");
+  EXPECT_TRUE(a.booAbierto());
+  EXPECT_TRUE(plat::IsRegularFile(pa));
+  EXPECT_EQ(Crear(b), dir.ruta() + "/L001.txt");
+}
+
+TEST_F(FicheroUnicoTest, FolderKeepsItsLetterCase) {
+  std::string sub = dir.Ruta("MiCarpeta");
+  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+  clsFicheroUnico f;
+  EXPECT_EQ(f.strCrear(Value(" " + sub + " "), Value("A"), Value(int16_t{2})), sub + "/A0");
+  f.strPath("   ");  // blank: ignored, never the root
+  EXPECT_EQ(f.strPath(), sub + "/");
+}
+
+TEST_F(FicheroUnicoTest, ExistingUnheldFileIsEmptiedAndClaimed) {
+  plat::WriteWholeFile(dir.Ruta("L000.txt"), "old");
+  clsFicheroUnico f;
+  EXPECT_EQ(Crear(f), dir.Ruta("L000.txt"));
+  EXPECT_EQ(plat::FileSize(dir.Ruta("L000.txt")), 0);
+}
+
+TEST_F(FicheroUnicoTest, RefusedSettings) {
+  struct Case {
+    const char* nombre;
+    Value path, prefijo, longitud;
+  };
+  const Case cases[] = {
+      {"width 0", Value(dir.ruta()), Value("ABC"), Value(int16_t{3})},
+      {"prefix too long", Value(dir.ruta()), Value("ABCDE"), Value(int16_t{3})},
+      {"length 0", Value(dir.ruta()), Value("A"), Value(int16_t{0})},
+      {"missing folder", Value(dir.Ruta("none")), Value("A"), Value(int16_t{3})},
+      {"a file, not a folder", Value(dir.Ruta("f")), Value("A"), Value(int16_t{3})},
+      {"not a number", Value(dir.ruta()), Value("A"), Value("tres")},
+  };
+  plat::WriteWholeFile(dir.Ruta("f"), "");
+  for (const auto& c : cases) {
+    clsFicheroUnico f;
+    EXPECT_EQ(f.strCrear(c.path, c.prefijo, c.longitud), "") << c.nombre;
+    EXPECT_FALSE(f.booAbierto()) << c.nombre;
+  }
+  // Arguments converted before a bad one stay stored.
+  clsFicheroUnico f;
+  f.strCrear(Value(dir.ruta()), Value("PRE"), Value("x"));
+  EXPECT_EQ(f.strPrefijo(), "PRE");
+  EXPECT_EQ(f.strPath(), dir.ruta() + "/");
+}
+
+TEST_F(FicheroUnicoTest, StartAboveTheLargestCodeMakesOneAttempt) {
+  clsFicheroUnico f;
+  EXPECT_EQ(f.strCrear(Value(dir.ruta()), Value("N"), Value(int16_t{4}), Value(), Value(int32_t{1234})),
+            dir.ruta() + "/N234");
+  EXPECT_EQ(f.strCodigo(), "234");
+  clsFicheroUnico g;  // 234 is held and 1235 is past the largest code
+  EXPECT_EQ(g.strCrear(Value(dir.ruta()), Value("N"), Value(int16_t{4}), Value(), Value(int32_t{1234})), "");
+}
+
+TEST_F(FicheroUnicoTest, EveryCodeHeldGivesNothing) {
+  std::vector<std::unique_ptr<clsFicheroUnico>> dueños;
+  for (int i = 0; i < 10; ++i) {
+    dueños.push_back(std::make_unique<clsFicheroUnico>());
+    EXPECT_EQ(dueños.back()->strCrear(Value(dir.ruta()), Value("D"), Value(int16_t{2})), dir.Ruta("D" + std::to_string(i)));
+  }
+  clsFicheroUnico f;
+  EXPECT_EQ(f.strCrear(Value(dir.ruta()), Value("D"), Value(int16_t{2})), "");
+  EXPECT_FALSE(f.booAbierto());
+}
+
+TEST_F(FicheroUnicoTest, UnwritableFolderEndsTheClaimAtOnce) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+  std::string ro = dir.Ruta("ro");
+  ASSERT_EQ(::mkdir(ro.c_str(), 0500), 0);
+  clsFicheroUnico f;
+  // Nine digits: a loop through the names would take a very long time.
+  EXPECT_EQ(f.strCrear(Value(ro), Value("X"), Value(int16_t{10})), "");
+  EXPECT_FALSE(f.booAbierto());
+  ::chmod(ro.c_str(), 0700);
+}
+
+TEST_F(FicheroUnicoTest, OpenObjectRefusesAnotherClaim) {
+  clsFicheroUnico f;
+  std::string p = Crear(f);
+  EXPECT_EQ(f.strCrear(Value(dir.ruta()), Value("M"), Value(int16_t{3})), "");
+  EXPECT_EQ(f.strFileName(), "L000.txt");
+  EXPECT_EQ(f.strPrefijo(), "L");  // nothing stored
+  EXPECT_TRUE(plat::IsRegularFile(p));
+}
+
+TEST_F(FicheroUnicoTest, ExtensionRules) {
+  struct Case {
+    const char* e;
+    const char* out;
+  };
+  const Case cases[] = {{"txt", ".txt"}, {".dat", ".dat"}, {".tar.gz", ".dat"}, {".", ".dat"}, {"  ", ".dat"}, {"a.b", ".a.b"}};
+  clsFicheroUnico f;
+  for (const auto& c : cases) {
+    f.strFileExt(c.e);
+    EXPECT_EQ(f.strFileExt(), c.out) << c.e;
+  }
+}
+
+TEST_F(FicheroUnicoTest, DeletesOnlyWhileHolding) {
+  {
+    clsFicheroUnico f;
+    std::string p = Crear(f);
+    EXPECT_TRUE(f.booBorrar());
+    EXPECT_FALSE(plat::PathExists(p));
+    EXPECT_FALSE(f.booAbierto());
+    EXPECT_EQ(f.strFileName(), "L000.txt");  // kept
+  }
+  {
+    clsFicheroUnico f;
+    std::string p = Crear(f);
+    EXPECT_TRUE(f.booCerrar());
+    EXPECT_FALSE(f.booCerrar());
+    // Another owner takes the name once the claim is given up: it is not deleted under it.
+    clsFicheroUnico otro;
+    EXPECT_EQ(Crear(otro), p);
+    EXPECT_FALSE(f.booBorrar());
+    EXPECT_TRUE(plat::PathExists(p));
+    EXPECT_TRUE(otro.booAbierto());
+  }
+  // The end of the object deletes its held file.
+  std::string p;
+  {
+    clsFicheroUnico f;
+    p = Crear(f);
+    ASSERT_TRUE(plat::PathExists(p));
+  }
+  EXPECT_FALSE(plat::PathExists(p));
+  {
+    clsFicheroUnico nunca;  // never claimed: deletes nothing
+    plat::WriteWholeFile(dir.Ruta("L000.txt"), "x");
+  }
+  EXPECT_TRUE(plat::PathExists(dir.Ruta("L000.txt")));
+}
+
+TEST_F(FicheroUnicoTest, TwoProcessesNeverClaimTheSameCode) {
+  constexpr int kHijos = 4, kPorHijo = 5;
+  int codigos_tubo[2], fin_tubo[2];
+  ASSERT_EQ(::pipe(codigos_tubo), 0);
+  ASSERT_EQ(::pipe(fin_tubo), 0);
+  std::vector<pid_t> hijos;
+  for (int h = 0; h < kHijos; ++h) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(codigos_tubo[0]);
+      ::close(fin_tubo[1]);
+      std::vector<std::unique_ptr<clsFicheroUnico>> mios;
+      for (int i = 0; i < kPorHijo; ++i) {
+        auto f = std::make_unique<clsFicheroUnico>();
+        if (f->strCrear(Value(dir.ruta()), Value("P"), Value(int16_t{4})).empty()) ::_exit(2);
+        std::string linea = f->strCodigo() + "\n";
+        if (::write(codigos_tubo[1], linea.data(), linea.size()) != static_cast<ssize_t>(linea.size())) ::_exit(3);
+        mios.push_back(std::move(f));
+      }
+      // Every claim is held until the parent has seen all of them.
+      char c;
+      while (::read(fin_tubo[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    hijos.push_back(pid);
+  }
+  ::close(codigos_tubo[1]);
+  ::close(fin_tubo[0]);
+  std::vector<std::unique_ptr<clsFicheroUnico>> propios;
+  for (int i = 0; i < kPorHijo; ++i) {
+    propios.push_back(std::make_unique<clsFicheroUnico>());
+    ASSERT_FALSE(propios.back()->strCrear(Value(dir.ruta()), Value("P"), Value(int16_t{4})).empty());
+  }
+  std::string todo;
+  char buf[256];
+  ssize_t n;
+  auto lineas = [&] { return std::count(todo.begin(), todo.end(), '\n'); };
+  while (lineas() < kHijos * kPorHijo && (n = ::read(codigos_tubo[0], buf, sizeof buf)) > 0)
+    todo.append(buf, static_cast<size_t>(n));
+  ::close(fin_tubo[1]);  // the children may end now
+  ::close(codigos_tubo[0]);
+  for (pid_t pid : hijos) {
+    int estado = 0;
+    ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+  }
+  std::multiset<std::string> codigos;
+  for (const auto& c : plat::Split(todo, '\n'))
+    if (!c.empty()) codigos.insert(c);
+  for (const auto& f : propios) codigos.insert(f->strCodigo());
+  std::set<std::string> distintos(codigos.begin(), codigos.end());
+  EXPECT_EQ(codigos.size(), static_cast<size_t>((kHijos + 1) * kPorHijo));
+  EXPECT_EQ(distintos.size(), codigos.size());
+}
+
+}  // namespace
+}  // namespace brindolf
