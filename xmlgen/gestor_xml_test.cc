@@ -160,24 +160,25 @@ TEST(FormatoXML, LinesBecomeElementsOfTheirSections) {
 TEST(FormatoXML, RepeatedKeysAndMissingFilesFailTheLoad) {
   CarpetaTemporal dir;
   struct Caso {
-    const char* texto;
+    std::string texto;
     bool ok;
-  } casos[] = {
-      {"RC|A\r\nR0|B\r\nRC|C\r\n", false},       // a key that comes back
-      {"RC|A\r\nrc|B\r\n", false},               // keys differ only in letter case
-      {"RI|A\r\n\r\nRI|B\r\n", false},           // a blank line inside a section
-      {"RC|A\nR0|B\nRI|C\n", true},              // line feeds end lines too
-      {"", true},                                // an empty file
-      {"RC|A\r\n\r\n", true},                    // a trailing blank line
-      {("RC|A\r\nRI|" + std::string(40000, 'x') + "\r\nRP|B\r\n").c_str(), true},  // an over-long line is skipped
+    size_t cajas;
+  } const casos[] = {
+      {"RC|A\r\nR0|B\r\nRC|C\r\n", false, 1},  // a key that comes back
+      {"RC|A\r\nrc|B\r\n", false, 1},          // keys differ only in letter case
+      {"RI|A\r\n\r\nRI|B\r\n", false, 1},      // a blank line inside a section
+      {"RC|A\nR0|B\nRI|C\n", true, 0},          // line feeds end lines too
+      {"", true, 0},                            // an empty file
+      {"RC|A\r\n\r\n", true, 0},               // a trailing blank line
+      {"RC|A\r\nRI|" + std::string(40000, 'x') + "\r\nRP|B\r\n", true, 1},  // an over-long line is skipped
   };
   for (const Caso& c : casos) {
     plat::ScriptedPort port;
     plat::ScopedPort scoped(port);
     Escribir(dir.ruta + "/f.txt", c.texto);
     clsGestor_XML g;
-    EXPECT_EQ(g.booCargarFormato(dir.ruta + "/f.txt"), c.ok) << c.texto;
-    EXPECT_EQ(port.boxes.empty(), c.ok) << c.texto;
+    EXPECT_EQ(g.booCargarFormato(dir.ruta + "/f.txt"), c.ok) << c.texto.substr(0, 30);
+    EXPECT_EQ(port.boxes.size(), c.cajas) << c.texto.substr(0, 30);
   }
   plat::ScriptedPort port;
   plat::ScopedPort scoped(port);
