@@ -1,4 +1,4 @@
-// Compressor: a ZIP archive (deflate) of the files added to it, written in one piece at the path
+// Compressor: a ZIP archive (deflate) of the files added to it, written whole at the path
 // asked for (through a temporary name in that folder and a rename, so no half archive is left).
 #pragma once
 

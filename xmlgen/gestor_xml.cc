@@ -79,7 +79,7 @@ std::string CarpetaDeEstaBiblioteca() {
 
 }  // namespace
 
-// A file of the generation opened for appending. Lines are gathered and appended in pieces; the
+// A file of the generation opened for appending. Lines are gathered and appended in chunks; the
 // first failure of the opening, a write or the closing is reported once and sticks, so that a file
 // that lost part of its text is never taken for a whole one.
 class clsGestor_XML::Escritor {
