@@ -1,0 +1,41 @@
+// Whole-program test harness: a program folder of its own (the built valdrun and its libraries,
+// with copies of _PRN and _WMF that a test may change), a temporary folder for the run's inputs and
+// outputs, and a runner that starts valdrun there and collects its exit status and standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/carpeta_temporal.h"
+
+class ProgramaPrueba {
+ public:
+  // Builds the program folder from the build folder of the tests (VALDRUN_BUILD_DIR).
+  ProgramaPrueba();
+
+  const std::string& carpeta_programa() const { return programa_; }
+  const std::string& carpeta_datos() const { return datos_.ruta(); }
+  std::string RutaDatos(const std::string& nombre) const { return datos_.Ruta(nombre); }
+  std::string RutaPRN(const std::string& nombre) const { return programa_ + "/_PRN/" + nombre; }
+  // The run's temporary folder (TMPDIR of the run): empty after a run that cleaned up.
+  const std::string& carpeta_temporal() const { return temporal_; }
+  std::vector<std::string> FicherosTemporales() const;
+
+  // Writes a file in the data folder (Windows-1252 bytes as given).
+  std::string Escribir(const std::string& nombre, const std::string& contenido) const;
+  // Writes a parameter file: the given KEY=value lines under [PARAMETROS].
+  std::string EscribirParametros(const std::string& nombre, const std::vector<std::string>& lineas) const;
+
+  struct Resultado {
+    int estado = -1;     // exit status
+    std::string error;   // standard error
+  };
+  // Runs valdrun with the arguments; `guion` (optional) is the scripted port's script text.
+  Resultado Ejecutar(const std::vector<std::string>& argumentos, const std::string& guion = "") const;
+
+ private:
+  CarpetaTemporal base_;
+  std::string programa_;
+  CarpetaTemporal datos_;
+  std::string temporal_;
+};
