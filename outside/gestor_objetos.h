@@ -4,8 +4,10 @@
 // Values hold the raw field texts as loaded from a record, until a caller stores a typed value back.
 // Reading converts strictly and without locale: blank text is 0 (or False); a 32-bit integer is an
 // optional sign and digits; an amount is an optional sign, digits and optionally "," or "." with up to
-// four decimals; a Boolean is "S"/"N", "1"/"0", "True"/"False" or a stored Boolean. Anything else, an
-// overflow, an unknown object or an unknown property raises plat::Failure.
+// four decimals; a Boolean is "S"/"N", "1"/"0", "True"/"False" (any case) or a stored Boolean. Stored
+// typed values convert as plat::Value does (a stored number is a Boolean when not zero). Anything
+// else, an overflow, an unknown object or an unknown property, or a values collection that lacks the
+// property, raises plat::Failure.
 #pragma once
 
 #include <cstdint>

@@ -13,10 +13,15 @@ class clsGestorParametros {
   // Loads PAR_ENTRADA.TXT. False (after one line on standard error) when it is missing or malformed.
   bool booCargarConfiguracion(const std::string& ruta);
   // Loads the parameter file. The command line is the program's argument: the parameter file path.
-  // `correctos` tells whether the file could be read and is well formed.
+  // `correctos` tells whether the file could be read and is well formed (a key twice, without regard
+  // to case, or a line that is not a comment, the section header or KEY=value makes it malformed).
+  // False when the configuration is not loaded or no path is given. Each problem writes one line to
+  // standard error.
   bool booCargarParametros(const std::string& linea_comandos, bool& correctos);
-  // Mandatory keys present and not blank, kinds, and F_ERRORES naming none of F_DATOS, the parameter
-  // file or F_INTERNET. False puts the message (naming the key and the problem) in `mensaje`.
+  // Every key of the file a configured one, mandatory keys present and not blank, kinds, and
+  // F_ERRORES naming none of F_DATOS, the parameter file or F_INTERNET (by resolved path, and by
+  // device and inode when both exist). False puts the message (naming the key and the problem) in
+  // `mensaje`.
   bool booValidarParametros(std::string& mensaje);
   // Full path of the parameter file that was loaded.
   std::string strFicheroParametros() const;
