@@ -1,6 +1,7 @@
 #include "outside/procesador_impresion.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -20,6 +21,17 @@ namespace outside {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Drops cairo's font caches at the end of the run, so the leak checker sees only our own memory.
+class LiberarCachesCairo : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    cairo_debug_reset_static_data();
+    // The font library keeps its configuration to the end of the process unless told otherwise.
+    if (void* fin = dlsym(RTLD_DEFAULT, "FcFini")) reinterpret_cast<void (*)()>(fin)();
+  }
+};
+const auto* const kLiberarCachesCairo = ::testing::AddGlobalTestEnvironment(new LiberarCachesCairo);
 
 const char* kDefinicion =
     "# test forms\n"
