@@ -100,15 +100,24 @@ TEST_F(FicheroUnicoTest, EveryCodeHeldGivesNothing) {
   EXPECT_FALSE(f.booAbierto());
 }
 
-TEST_F(FicheroUnicoTest, UnwritableFolderEndsTheClaimAtOnce) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
-  std::string ro = dir.Ruta("ro");
-  ASSERT_EQ(::mkdir(ro.c_str(), 0500), 0);
+TEST_F(FicheroUnicoTest, FailureOtherThanAHeldFileEndsTheClaimAtOnce) {
+  // A folder under the first name cannot be opened as a file: that is no reason to try the next.
+  ASSERT_EQ(::mkdir(dir.Ruta("X00").c_str(), 0700), 0);
   clsFicheroUnico f;
-  // Nine digits: a loop through the names would take a very long time.
-  EXPECT_EQ(f.strCrear(Value(ro), Value("X"), Value(int16_t{10})), "");
+  EXPECT_EQ(f.strCrear(Value(dir.ruta()), Value("X"), Value(int16_t{3})), "");
   EXPECT_FALSE(f.booAbierto());
-  ::chmod(ro.c_str(), 0700);
+  EXPECT_FALSE(plat::PathExists(dir.Ruta("X01")));
+  // A name too long for the system, with nine digits of codes behind it.
+  clsFicheroUnico g;
+  EXPECT_EQ(g.strCrear(Value(dir.ruta()), Value(std::string(300, 'N')), Value(int16_t{309})), "");
+  if (::geteuid() != 0) {  // root writes everywhere
+    std::string ro = dir.Ruta("ro");
+    ASSERT_EQ(::mkdir(ro.c_str(), 0500), 0);
+    clsFicheroUnico h;
+    EXPECT_EQ(h.strCrear(Value(ro), Value("X"), Value(int16_t{10})), "");
+    EXPECT_FALSE(h.booAbierto());
+    ::chmod(ro.c_str(), 0700);
+  }
 }
 
 TEST_F(FicheroUnicoTest, OpenObjectRefusesAnotherClaim) {
