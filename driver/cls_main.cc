@@ -84,6 +84,13 @@ constexpr Paso kPasos[] = {
     {13, "Cargando gestor de mensajes ..."},
 };
 
+// "IMPRESORA" naming a folder (it holds "/") is, like every path of the parameter file, taken
+// relative to the parameter file's folder; a printer name is passed on as it is.
+std::string RutaImpresora(const std::string& impresora, const std::string& fichero_parametros) {
+  if (impresora.find('/') == std::string::npos || impresora[0] == '/') return impresora;
+  return plat::JoinPath(plat::ParentFolder(fichero_parametros), impresora);
+}
+
 void InformarFallo(const Paso& paso, const std::string& motivo) {
   std::fprintf(stderr, "valdrun: start-up failed at step %d (%s): %s\n", paso.numero,
                plat::ToUtf8(paso.etiqueta).c_str(), plat::ToUtf8(motivo).c_str());
@@ -151,7 +158,8 @@ bool clsMain::booInicializarAplicacion() {
       case 12:
         motivo = "the form definitions could not be loaded";
         if (!procesador_impresion_->booCargarImpresos(RutaPRN("DEF_IMP.TXT"))) return false;
-        procesador_impresion_->strImpresora(gestor_parametros_->strParametro("IMPRESORA"));
+        procesador_impresion_->strImpresora(RutaImpresora(gestor_parametros_->strParametro("IMPRESORA"),
+                                                          gestor_parametros_->strFicheroParametros()));
         procesador_impresion_->strDirectorioImagenes(plat::JoinPath(carpeta_programa_, "_WMF"));
         procesador_impresion_->booIniciarDocumento();
         return true;

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev libcups2-dev libzint-dev libzip-dev libssl-dev
+  libcairo2-dev libcups2-dev libzint-dev libzip-dev libssl-dev fonts-dejavu-core
   unzip libxml2-utils poppler-utils
 )
 missing=()
