@@ -201,7 +201,7 @@ bool clsValNumero::Analizar() {
     }
 
     if (intNum_Ceros_Izquierda_ > 0 && intNum_Enteros_ == 0) {
-      strValor_Entero_ = "0";
+      strValor_Entero_.assign(1, '0');
       intNum_Enteros_ = 1;
       --intNum_Ceros_Izquierda_;
     }

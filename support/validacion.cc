@@ -11,7 +11,8 @@ Sonda g_sonda = nullptr;
 void Mostrar_Error(std::string_view label, const std::exception& e) {
   try {
     // The full number is shown, also when it lies outside the 16-bit range.
-    std::string text = "[" + std::to_string(plat::FailureNumberOf(e)) + "]:" + e.what();
+    std::string text(1, '[');
+    text.append(std::to_string(plat::FailureNumberOf(e))).append("]:").append(e.what());
     // Style 10 names no button set and no icon: a plain box with OK.
     plat::MessageBox box;
     box.text = std::move(text);
