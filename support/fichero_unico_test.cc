@@ -90,10 +90,10 @@ TEST_F(FicheroUnicoTest, StartAboveTheLargestCodeMakesOneAttempt) {
 }
 
 TEST_F(FicheroUnicoTest, EveryCodeHeldGivesNothing) {
-  std::vector<std::unique_ptr<clsFicheroUnico>> dueños;
+  std::vector<std::unique_ptr<clsFicheroUnico>> duenos;
   for (int i = 0; i < 10; ++i) {
-    dueños.push_back(std::make_unique<clsFicheroUnico>());
-    EXPECT_EQ(dueños.back()->strCrear(Value(dir.ruta()), Value("D"), Value(int16_t{2})), dir.Ruta("D" + std::to_string(i)));
+    duenos.push_back(std::make_unique<clsFicheroUnico>());
+    EXPECT_EQ(duenos.back()->strCrear(Value(dir.ruta()), Value("D"), Value(int16_t{2})), dir.Ruta("D" + std::to_string(i)));
   }
   clsFicheroUnico f;
   EXPECT_EQ(f.strCrear(Value(dir.ruta()), Value("D"), Value(int16_t{2})), "");

@@ -159,7 +159,7 @@ int16_t intTrocear(const std::string& p_strLinea, const std::string& p_strSepara
   const std::string& p = p_strSeparador;
   if (s.empty()) return 0;
   if (p.empty()) {
-    // An empty separator never ends a piece: the line is its one piece.
+    // An empty separator splits nothing: the line comes back whole, as the one element.
     p_strDestino[0] = s;
     return 1;
   }
