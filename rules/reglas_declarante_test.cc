@@ -1,0 +1,154 @@
+// Declarant, declaration-total and presenter rules: each code on the smallest record that produces it,
+// the limits, the values stored back re-typed and scaled, and the entries recorded with the
+// declaration's own number and reference.
+#include "rules/prueba_reglas.h"
+
+namespace {
+
+const Regla kDeclarante = R(&clsValidaciones193::booValidarDatosDeclarante);
+const Regla kAuxiliares = R(&clsValidaciones193::booValidarDatosAuxiliares);
+const Regla kTotales = R(&clsValidaciones193::booValidarImportesDeclarante);
+const Regla kPresentador = R(&clsValidaciones193::booValidarDatosPresentador);
+
+Campos Declarante(const std::string& nif1, const std::string& nombre1, const std::string& nif8,
+                  const std::string& nombre8, const std::string& contacto) {
+  return {{"NIF_RET_1", nif1}, {"NOMBRE_RET_1", nombre1}, {"NIF_RET_8", nif8}, {"NOMBRE_RET_8", nombre8},
+          {"NOM_CONTACTO", contacto}};
+}
+
+TEST_F(PruebaReglas, DatosDeclarante) {
+  const std::string tres = "GARCIA LOPEZ JUAN", contacto = "ANA PEREZ";
+  std::vector<Caso> casos = {
+      {"a company passes", kDeclarante, Declarante(kNifSociedad, "X", kNifSociedad, "X", contacto), {}},
+      {"a natural person passes", kDeclarante, Declarante(kNifPersona, tres, kNifPersona, tres, contacto), {}},
+      {"rejected NIF of record 1: no comparison", kDeclarante,
+       Declarante(kNifSociedadMal, "X", kNifSociedad, "X", contacto), {{"802", kNifSociedadMal}}},
+      {"rejected NIF of record 8", kDeclarante, Declarante(kNifSociedad, "X", kNifSociedadMal, "X", contacto),
+       {{"802", kNifSociedadMal}}},
+      {"natural person named with two words", kDeclarante,
+       Declarante(kNifPersona, "GARCIA LOPEZ", kNifPersona, tres, contacto), {{"012", "NIF: " + kNifPersona}}},
+      {"foreign natural person named with one word", kDeclarante,
+       Declarante(kNifExtranjero, "JOHN SMITH", kNifExtranjero, "SMITH", contacto), {{"013", "NIF: " + kNifExtranjero}}},
+      {"NIF of record 8 blank", kDeclarante, Declarante(kNifSociedad, "X", "", "X", contacto), {{"833", ""}}},
+      {"NIFs that differ", kDeclarante, Declarante(kNifSociedad, "X", kNifSociedadA, "X", contacto),
+       {{"833", kNifSociedadA}}},
+      {"contact person of one word", kDeclarante, Declarante(kNifSociedad, "X", kNifSociedad, "X", "ANA"),
+       {{"014", "NIF: " + kNifSociedad}}},
+      {"contact person tested after a finding", kDeclarante,
+       Declarante(kNifSociedadMal, "X", kNifSociedad, "X", " , "),
+       {{"802", kNifSociedadMal}, {"014", "NIF: " + kNifSociedad}}},
+  };
+  Ejecutar(casos, "RETENEDOR");
+}
+
+TEST_F(PruebaReglas, DatosDeclaracionConNumeroYReferenciaDeLaDeclaracion) {
+  struct CasoMarca {
+    const char* complementaria;
+    const char* sustitutiva;
+    std::vector<Esperada> esperadas;
+  };
+  const std::vector<CasoMarca> casos = {
+      {"C", "S", {}},
+      {"", "", {}},
+      {"  ", " ", {}},  // blanks are an empty mark
+      {"c", "", {{"837", ""}}},
+      {"", " S", {{"838", ""}}},
+      {"X", "N", {{"837", ""}, {"838", ""}}},
+  };
+  reglas_.EstablecerDeclaracion(3, "REF-0003");
+  for (const CasoMarca& c : casos) {
+    errores_col_.Clear();
+    plat::ColeccionObjetos datos = Registro(
+        {{"COMPLEMENTARIA", c.complementaria}, {"SUSTITUTIVA", c.sustitutiva}, {"TEL_CONTACTO", "944123456"}},
+        "RETENEDOR");
+    EXPECT_EQ(reglas_.booValidarDatosDeclaracion(datos, errores_col_), c.esperadas.empty()) << c.complementaria;
+    CompararEntradas(c.esperadas, 3, "REF-0003", std::string("[") + c.complementaria + "][" + c.sustitutiva + "]");
+    EXPECT_EQ(datos.Item("RETENEDOR").Item("TEL_CONTACTO"), plat::Value(int32_t{944123456}));
+  }
+  EXPECT_TRUE(puerto_.boxes.empty());
+}
+
+TEST_F(PruebaReglas, DatosAuxiliares) {
+  std::vector<Caso> casos = {
+      {"months and total at the limit pass", kAuxiliares, {{"ENERO", "99999999999"}, {"TOTAL", "99999999999"}}, {}},
+      {"total above the limit", kAuxiliares, {{"TOTAL", "100000000000"}}, {{"984", ""}}},
+      {"each month above the limit by its key", kAuxiliares,
+       {{"ENERO", "100000000000"}, {"MARZO", "100000000000"}, {"DICIEMBRE", "100000000000"}},
+       {{"983", "ENERO"}, {"983", "MARZO"}, {"983", "DICIEMBRE"}}},
+  };
+  Ejecutar(casos, "DEC_193");
+}
+
+TEST_F(PruebaReglas, DatosAuxiliaresGuardanValoresRetipadosYEscalados) {
+  Campos campos = {{"FIRMA_DIA_1", "15"}, {"FIRMA_ANO_1", "2004"}, {"RETENEDOR.CP", "48001"}, {"TOTAL", "7800"}};
+  for (size_t m = 0; m < clsValidaciones193::ClavesMeses().size(); ++m)
+    campos.emplace_back(clsValidaciones193::ClavesMeses()[m], std::to_string((m + 1) * 100));
+  plat::ColeccionObjetos datos = Registro(campos, "DEC_193");
+  ASSERT_TRUE(reglas_.booValidarDatosAuxiliares(datos, errores_col_));
+  const plat::ValoresObjeto& dec = datos.Item("DEC_193");
+  EXPECT_EQ(dec.Item("FIRMA_DIA_1"), plat::Value(int32_t{15}));
+  EXPECT_EQ(dec.Item("FIRMA_ANO_1"), plat::Value(int32_t{2004}));
+  EXPECT_EQ(datos.Item("RETENEDOR").Item("CP"), plat::Value(int32_t{48001}));
+  EXPECT_EQ(dec.Item("TOTAL"), plat::Value(plat::Currency::FromUnits(78)));
+  const std::vector<std::string> esperadas = {"ENERO", "FEBRERO", "MARZO",      "ABRIL",   "MAYO",      "JUNIO",
+                                              "JULIO", "AGOSTO",  "SEPTIEMBRE", "OCTUBRE", "NOVIEMBRE", "DICIEMBRE"};
+  ASSERT_EQ(clsValidaciones193::ClavesMeses(), esperadas);
+  for (size_t m = 0; m < esperadas.size(); ++m)
+    EXPECT_EQ(dec.Item(esperadas[m]), plat::Value(plat::Currency::FromUnits(static_cast<int64_t>(m + 1))))
+        << esperadas[m];
+}
+
+TEST_F(PruebaReglas, ImportesDeclarante) {
+  const std::string encima = "100000000000001";  // 1E12 and one hundredth, in hundredths
+  const std::string limite = "100000000000000";
+  std::vector<Caso> casos = {
+      {"every total at 1E12 passes", kTotales,
+       {{"BASE_RET_IC", limite}, {"RET_IC", limite}, {"RET_IC_ING", limite}, {"ING_EJ_ANT", limite},
+        {"PERIODIF_RIC_ING", limite}, {"GASTOS", limite}},
+       {}},
+      {"base above 1E12", kTotales, {{"BASE_RET_IC", encima}}, {{"958", ""}}},
+      {"retentions above 1E12", kTotales, {{"RET_IC", encima}}, {{"967", ""}}},
+      {"paid retentions above 1E12", kTotales, {{"RET_IC_ING", encima}}, {{"985", ""}}},
+      {"income of earlier years above 1E12", kTotales, {{"ING_EJ_ANT", encima}}, {{"969", ""}}},
+      {"periodification above 1E12", kTotales, {{"PERIODIF_RIC_ING", encima}}, {{"986", ""}}},
+      {"expenses above 1E12", kTotales, {{"GASTOS", encima}}, {{"986", ""}}},
+      {"income of earlier years of an S declarant", kTotales, {{"ING_EJ_ANT", "5"}, {"RETENEDOR.NATURALEZA", " s"}},
+       {{"989", ""}}},
+      {"expenses of an S declarant", kTotales, {{"GASTOS", "5"}, {"RETENEDOR.NATURALEZA", "S"}}, {{"991", ""}}},
+      {"both codes of one amount", kTotales, {{"GASTOS", encima}, {"RETENEDOR.NATURALEZA", "S"}},
+       {{"986", ""}, {"991", ""}}},
+      {"amounts of another declarant pass", kTotales,
+       {{"ING_EJ_ANT", "5"}, {"GASTOS", "5"}, {"RETENEDOR.NATURALEZA", "N"}}, {}},
+  };
+  Ejecutar(casos, "DEC_193");
+
+  errores_col_.Clear();
+  plat::ColeccionObjetos datos = Registro({{"TOT_PER", "12"}, {"BASE_RET_IC", "123456"}, {"GASTOS", "1"}}, "DEC_193");
+  ASSERT_TRUE(reglas_.booValidarImportesDeclarante(datos, errores_col_));
+  EXPECT_EQ(datos.Item("DEC_193").Item("TOT_PER"), plat::Value(int32_t{12}));
+  EXPECT_EQ(datos.Item("DEC_193").Item("BASE_RET_IC"), plat::Value(plat::Currency::FromRaw(12345600)));
+  EXPECT_EQ(datos.Item("DEC_193").Item("GASTOS"), plat::Value(plat::Currency::FromRaw(100)));
+}
+
+TEST_F(PruebaReglas, DatosPresentador) {
+  auto presentador = [](const std::string& nif0, const std::string& nombre, const std::string& nif6,
+                        const std::string& contacto) {
+    return Campos{{"NIF_PRE_0", nif0}, {"NOMBRE_PRE", nombre}, {"NIF_PRE_6", nif6}, {"NOM_CONTACTO", contacto}};
+  };
+  std::vector<Caso> casos = {
+      {"a company passes", kPresentador, presentador(kNifSociedad, "X", kNifSociedad, "ANA PEREZ"), {}},
+      {"rejected NIF", kPresentador, presentador(kNifSociedadMal, "X", kNifSociedadMal, "ANA PEREZ"),
+       {{"811", kNifSociedadMal}}},
+      {"NIFs that differ", kPresentador, presentador(kNifSociedad, "X", kNifSociedadA, "ANA PEREZ"),
+       {{"811", kNifSociedad}}},
+      {"natural person named with two words", kPresentador,
+       presentador(kNifPersona, "GARCIA LOPEZ", kNifPersona, "ANA PEREZ"), {{"012", "NIF: " + kNifPersona}}},
+      {"foreign natural person named with one word", kPresentador,
+       presentador(kNifExtranjero, "SMITH", kNifExtranjero, "ANA PEREZ"), {{"013", "NIF: " + kNifExtranjero}}},
+      {"contact person of one word", kPresentador, presentador(kNifSociedad, "X", kNifSociedad, "ANA"),
+       {{"014", "NIF: " + kNifSociedad}}},
+  };
+  Ejecutar(casos, "PRESENTADOR");
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// The shared rule helpers (mandatory fields, fiscal year, tax identifiers, words, bank account,
+// country code, amount range, allowed values), the failure report of the rules, and whole records:
+// a record valid in every field passes every rule, and spoiling one field gives its code.
+#include "rules/prueba_reglas.h"
+
+namespace {
+
+TEST_F(PruebaReglas, DatosObligatoriosUnaEntradaPorPropiedadDelTipoDeRegistro) {
+  reglas_.EstablecerDeclaracion(2, "OTRA");
+  plat::ColeccionObjetos datos = Registro({{"NOM_PER_2", "   "}, {"EJERCICIO_9", ""}});
+  EXPECT_FALSE(reglas_.booValidarDatosObligatorios(objetos_, datos.Item("PERCEPTOR"), errores_col_, "PERCEPTOR",
+                                                   "REF-0002", "2"));
+  // EJERCICIO_2, NOM_PER_2 (blanks are no value) and CLAVE_PER; none of record "9".
+  ASSERT_EQ(errores_col_.Count(), 3);
+  const std::vector<std::string> textos = {"Texto 095Ejercicio (perceptor)", "Texto 095Nombre del perceptor",
+                                           "Texto 095Clave de percepcion"};
+  for (int i = 1; i <= 3; ++i) {
+    const outside::EntradaError& e = errores_col_.Item(i);
+    EXPECT_EQ(e.strCodigo, "095");
+    EXPECT_EQ(e.strTipo, "GRV");
+    EXPECT_EQ(e.strTexto, textos[static_cast<size_t>(i - 1)]);
+    EXPECT_EQ(e.intDeclaracion, 2);
+    EXPECT_EQ(e.strReferencia, "REF-0002");
+  }
+
+  errores_col_.Clear();
+  datos = Registro({{"EJERCICIO_2", "2003"}, {"NOM_PER_2", "ANA"}, {"CLAVE_PER", "A"}});
+  EXPECT_TRUE(reglas_.booValidarDatosObligatorios(objetos_, datos.Item("PERCEPTOR"), errores_col_, "PERCEPTOR",
+                                                  "REF-0002", "2"));
+  EXPECT_EQ(errores_col_.Count(), 0);
+}
+
+TEST_F(PruebaReglas, ModeloEjercicio) {
+  reglas_.EstablecerDeclaracion(4, "REF-0004");
+  struct CasoEjercicio {
+    const char* objeto;
+    const char* tipo;
+    const char* ejercicio;
+    bool correcto;
+  };
+  for (const CasoEjercicio& c : {CasoEjercicio{"PERCEPTOR", "2", "2002", false}, CasoEjercicio{"PERCEPTOR", "2", "2003", true},
+                                 CasoEjercicio{"PERCEPTOR", "9", "", false}, CasoEjercicio{"RETENEDOR", "8", "2003", true},
+                                 CasoEjercicio{"PRESENTADOR", "0", "2004", false}}) {
+    errores_col_.Clear();
+    plat::ColeccionObjetos datos = Registro({{std::string("EJERCICIO_") + c.tipo, c.ejercicio}}, c.objeto);
+    EXPECT_EQ(reglas_.booValidarModeloEjercicio(2003, datos, errores_col_, c.objeto, c.tipo), c.correcto) << c.objeto;
+    CompararEntradas(c.correcto ? std::vector<Esperada>{} : std::vector<Esperada>{{"834", ""}}, 4, "REF-0004", c.objeto);
+  }
+}
+
+TEST_F(PruebaReglas, ValidarNIFPorClase) {
+  struct CasoNIF {
+    int16_t tipo;
+    std::string nif;
+    std::vector<Esperada> esperadas;
+  };
+  const std::vector<CasoNIF> casos = {
+      {0, kNifSociedadMal, {{"811", kNifSociedadMal}}}, {1, kNifPersonaMal, {{"802", kNifPersonaMal}}},
+      {2, " " + kNifPersonaMal, {{"810", kNifPersonaMal}}}, {3, "12345", {{"812", "12345"}}},
+      {9, kNifSociedadMal, {}},  // the issuer code: its caller records its own code
+      {2, kNifPersona, {}},        {0, kNifEntidadG, {}},
+  };
+  for (const CasoNIF& c : casos) {
+    errores_col_.Clear();
+    const bool aceptable = c.nif == kNifPersona || c.nif == kNifEntidadG;
+    EXPECT_EQ(ValidarNIF(c.nif, c.tipo), aceptable) << c.nif;
+    CompararGraves(c.esperadas, c.nif);
+  }
+}
+
+TEST_F(PruebaReglas, NumeroDePalabras) {
+  struct CasoPalabras {
+    std::string texto;
+    int16_t palabras;
+  };
+  for (const CasoPalabras& c : {CasoPalabras{"ROJO VERDE", 2}, CasoPalabras{" ROJO  VERDE ", 2},
+                                CasoPalabras{"ROJO,VERDE AZUL", 3}, CasoPalabras{"ROJO, AZUL", 2}, CasoPalabras{",", 0},
+                                CasoPalabras{",,", 0}, CasoPalabras{"", 0}, CasoPalabras{"A", 1}})
+    EXPECT_EQ(Palabras(c.texto), c.palabras) << "[" << c.texto << "]";
+  EXPECT_TRUE(puerto_.boxes.empty());
+  // Positions are 16-bit: a longer text reports the overflow and gives the count reached.
+  EXPECT_EQ(Palabras(plat::Repeat('A', 40000)), 0);
+  ASSERT_EQ(puerto_.boxes.size(), 1u);
+  EXPECT_EQ(puerto_.boxes[0].title, "Obtener N\xFAmero de Palabras");
+}
+
+TEST_F(PruebaReglas, CuentaBancariaYCodigoPais) {
+  EXPECT_TRUE(Cuenta(kCuentaBuena));
+  EXPECT_FALSE(Cuenta(kCuentaMala));
+  EXPECT_FALSE(Cuenta("00000000000000000000"));
+  EXPECT_FALSE(Cuenta("0049150006123456A890"));
+  EXPECT_FALSE(Cuenta("1"));
+  EXPECT_TRUE(puerto_.boxes.empty());
+
+  EXPECT_TRUE(Pais("001"));
+  EXPECT_TRUE(Pais("3"));
+  EXPECT_FALSE(Pais("002"));  // a line without description
+  EXPECT_FALSE(Pais("004"));  // beyond the list
+  EXPECT_FALSE(Pais("0"));
+  EXPECT_TRUE(puerto_.boxes.empty());
+  EXPECT_FALSE(Pais("ABC"));
+  ASSERT_EQ(puerto_.boxes.size(), 1u);
+  EXPECT_EQ(puerto_.boxes[0].title, "Validar C\xF3" "digo Pa\xEDs");
+
+  // The list is read anew on every call: without the file every code is unknown.
+  std::filesystem::remove(carpeta_ + "/_PRN/PAISES.TXT");
+  EXPECT_FALSE(Pais("001"));
+}
+
+TEST_F(PruebaReglas, ImporteEnRangoYCumpleCondicion) {
+  using plat::Currency;
+  EXPECT_TRUE(EnRango(Currency(), Currency::FromUnits(5), Currency::FromUnits(10)));
+  EXPECT_FALSE(EnRango(Currency::FromUnits(4), Currency::FromUnits(5), Currency::FromUnits(10)));
+  EXPECT_TRUE(EnRango(Currency::FromUnits(5), Currency::FromUnits(5), Currency::FromUnits(10)));
+  EXPECT_TRUE(EnRango(Currency::FromUnits(10), Currency::FromUnits(5), Currency::FromUnits(10)));
+  EXPECT_FALSE(EnRango(Currency::FromUnits(11), Currency::FromUnits(5), Currency::FromUnits(10)));
+
+  const std::vector<plat::Value> lista = {plat::Value(int16_t{2}), plat::Value(7.5), plat::Value("S")};
+  EXPECT_TRUE(Cumple(plat::Value(int32_t{2}), lista));
+  EXPECT_TRUE(Cumple(plat::Value(Currency::FromRaw(75000)), lista));
+  EXPECT_TRUE(Cumple(plat::Value(Currency::FromUnits(2)), lista));
+  EXPECT_TRUE(Cumple(plat::Value("S"), lista));
+  EXPECT_FALSE(Cumple(plat::Value("s"), lista));
+  EXPECT_FALSE(Cumple(plat::Value(Currency::FromRaw(75001)), lista));
+  EXPECT_FALSE(Cumple(plat::Value(int32_t{3}), lista));
+  EXPECT_FALSE(Cumple(plat::Value(int32_t{3}), {}));
+}
+
+TEST_F(PruebaReglas, NuncaSeRegistraUnCodigoVacio) {
+  GraveDirecto("");
+  EXPECT_EQ(errores_col_.Count(), 0);
+  GraveDirecto("828");
+  CompararGraves({{"828", ""}}, "828");
+}
+
+TEST_F(PruebaReglas, UnFalloSeMuestraConElTituloDeLaReglaYLaReglaSigue) {
+  // A record without the perceptor's values: every read fails, the rule reports it once per read,
+  // counts as failed and goes on (its check then sees 0).
+  plat::ColeccionObjetos vacio;
+  EXPECT_FALSE(reglas_.booValidarTipoPer(vacio, errores_col_));
+  ASSERT_EQ(puerto_.boxes.size(), 1u);
+  EXPECT_EQ(puerto_.boxes[0].title, "Validar Tipo de Percepci\xF3n");
+  EXPECT_EQ(puerto_.boxes[0].icon, plat::BoxIcon::Information);
+  EXPECT_FALSE(puerto_.boxes[0].text.empty());
+  CompararGraves({{"828", ""}}, "without values");
+
+  // A rules object without a presentation records nothing and reports the missing objects store.
+  puerto_.boxes.clear();
+  errores_col_.Clear();
+  clsValidaciones193 suelto;
+  plat::ColeccionObjetos datos = Registro({{"TIPO_PER", "1"}});
+  EXPECT_FALSE(suelto.booValidarTipoPer(datos, errores_col_));
+  EXPECT_EQ(errores_col_.Count(), 0);
+  EXPECT_EQ(puerto_.boxes.size(), 1u);
+}
+
+// --- Whole records --------------------------------------------------------------------------------
+
+// A perceptor record "2" valid in every field.
+const Campos kPerceptorValido = {
+    {"EJERCICIO_2", "2003"},  {"NIF_PER_2", kNifPersona}, {"NIF_REP_2", ""},        {"NOM_PER_2", "GARCIA LOPEZ JUAN"},
+    {"PENDIENTE", ""},        {"CLAVE_PER", "A"},         {"NATURALEZA", "1"},      {"MEDIADOR", ""},
+    {"N_DECLARANTE", ""},     {"COD_PRO", "28"},          {"CLAVE", "0"},           {"PAGO", "1"},
+    {"COD_EMISOR", ""},       {"COD_CV", kCuentaBuena},   {"TIPO_COD", "C"},        {"EJ_DEVENGO", "0"},
+    {"TIPO_PER", "1"},        {"IMP_PER", "100000"},      {"MULTIPLICADOR", "100"}, {"IMP_NOINT", "0"},
+    {"BASE_RET_IC", "100000"}, {"RET", "1500"},           {"RET_IC", "15000"},      {"ING_EJ_ANT", "0"},
+};
+
+// Every rule of a perceptor record "2", in the order the perceptor group runs them.
+bool ReglasPerceptor(clsValidaciones193& r, outside::clsGestorObjetos& objetos, plat::ColeccionObjetos& d,
+                     outside::ColeccionErrores& e) {
+  bool ok = r.booValidarDatosObligatorios(objetos, d.Item("PERCEPTOR"), e, "PERCEPTOR", "", "2");
+  ok &= r.booValidarModeloEjercicio(2003, d, e, "PERCEPTOR", "2");
+  ok &= r.booValidarDatosPerceptor(d, e, "2");
+  for (auto regla : {&clsValidaciones193::booValidarMediador, &clsValidaciones193::booValidarCodProv,
+                     &clsValidaciones193::booValidarClaveCodigo, &clsValidaciones193::booValidarCodigoEmisor,
+                     &clsValidaciones193::booValidarClavePercepcion, &clsValidaciones193::booValidarNaturaleza,
+                     &clsValidaciones193::booValidarPago, &clsValidaciones193::booValidarTipoCodigo,
+                     &clsValidaciones193::booValidarCodCtaValores, &clsValidaciones193::booValidarPendiente,
+                     &clsValidaciones193::booValidarEjDevengo, &clsValidaciones193::booValidarTipoPer,
+                     &clsValidaciones193::booValidarImportes})
+    ok &= (r.*regla)(d, e);
+  ok &= r.booValidarNaturaleza_Dec(d, e, "PERCEPTOR");
+  return ok;
+}
+
+TEST_F(PruebaReglas, RegistroDePerceptorValidoYUnCampoEstropeado) {
+  struct Estropeado {
+    const char* campo;
+    std::string valor;
+    std::vector<std::string> codigos;
+  };
+  const std::vector<Estropeado> casos = {
+      {"", "", {}},  // the valid record itself
+      {"EJERCICIO_2", "2002", {"834"}},
+      {"NOM_PER_2", "GARCIA LOPEZ", {"012"}},
+      {"NOM_PER_2", "  ", {"095", "012"}},
+      {"NIF_PER_2", "", {"813", "955"}},  // no longer a natural person: the multiplier is refused
+      {"NATURALEZA", "7", {"819"}},
+      {"MEDIADOR", "Z", {"815"}},
+      {"COD_PRO", "0", {"971"}},
+      {"CLAVE", "4", {"816"}},
+      {"PAGO", "0", {"821"}},
+      {"TIPO_COD", "Z", {"823"}},
+      {"COD_CV", kCuentaMala, {"820"}},
+      {"PENDIENTE", "Y", {"924"}},
+      {"TIPO_PER", "3", {"828"}},
+      {"N_DECLARANTE", "N", {"832"}},
+      {"MULTIPLICADOR", "0", {"954"}},
+      {"MULTIPLICADOR", "90", {"951"}},
+      {"BASE_RET_IC", "101001", {"829"}},
+      {"RET_IC", "13999", {"966"}},
+      {"RET", "1000", {"960", "966"}},
+      {"ING_EJ_ANT", "100", {"830"}},
+      {"EJ_DEVENGO", "1992", {"926", "965"}},
+  };
+  for (const Estropeado& c : casos) {
+    errores_col_.Clear();
+    const Campos campos = *c.campo ? Con(kPerceptorValido, {{c.campo, c.valor}}) : kPerceptorValido;
+    plat::ColeccionObjetos datos = Registro(campos);
+    EXPECT_EQ(ReglasPerceptor(reglas_, objetos_, datos, errores_col_), c.codigos.empty()) << c.campo;
+    EXPECT_EQ(Codigos(), c.codigos) << c.campo << " = [" << c.valor << "]";
+  }
+  EXPECT_TRUE(puerto_.boxes.empty());
+}
+
+// A declarant (records "1" and "8") valid in every field, and every declarant rule in its order.
+const Campos kDeclaranteValido = {
+    {"RETENEDOR.EJERCICIO_1", "2003"},   {"RETENEDOR.NIF_RET_1", kNifSociedad}, {"RETENEDOR.NOMBRE_RET_1", "ACME"},
+    {"RETENEDOR.EJERCICIO_8", "2003"},   {"RETENEDOR.NIF_RET_8", kNifSociedad}, {"RETENEDOR.NOMBRE_RET_8", "ACME"},
+    {"RETENEDOR.NOM_CONTACTO", "ANA PEREZ"}, {"RETENEDOR.COMPLEMENTARIA", ""}, {"RETENEDOR.SUSTITUTIVA", ""},
+    {"RETENEDOR.TEL_CONTACTO", "944000000"}, {"RETENEDOR.CP", "48001"},       {"RETENEDOR.NATURALEZA", ""},
+    {"DEC_193.FIRMA_DIA_1", "1"},        {"DEC_193.FIRMA_ANO_1", "2004"},     {"DEC_193.ENERO", "100"},
+    {"DEC_193.TOTAL", "100"},            {"DEC_193.TOT_PER", "1"},            {"DEC_193.BASE_RET_IC", "100000"},
+    {"DEC_193.RET_IC", "15000"},         {"DEC_193.ING_EJ_ANT", "0"},         {"DEC_193.GASTOS", "0"},
+};
+
+bool ReglasDeclarante(clsValidaciones193& r, plat::ColeccionObjetos& d, outside::ColeccionErrores& e) {
+  bool ok = r.booValidarModeloEjercicio(2003, d, e, "RETENEDOR", "1");
+  ok &= r.booValidarModeloEjercicio(2003, d, e, "RETENEDOR", "8");
+  ok &= r.booValidarDatosDeclarante(d, e);
+  ok &= r.booValidarDatosDeclaracion(d, e);
+  ok &= r.booValidarDatosAuxiliares(d, e);
+  ok &= r.booValidarImportesDeclarante(d, e);
+  ok &= r.booValidarNaturaleza_Dec(d, e, "RETENEDOR");
+  return ok;
+}
+
+TEST_F(PruebaReglas, DeclaranteValidoYUnCampoEstropeado) {
+  struct Estropeado {
+    const char* campo;
+    std::string valor;
+    std::vector<std::string> codigos;
+  };
+  const std::vector<Estropeado> casos = {
+      {"", "", {}},
+      {"RETENEDOR.EJERCICIO_8", "2002", {"834"}},
+      {"RETENEDOR.NIF_RET_1", kNifSociedadMal, {"802"}},
+      {"RETENEDOR.NIF_RET_8", kNifSociedadA, {"833"}},
+      {"RETENEDOR.NOM_CONTACTO", "ANA", {"014"}},
+      {"RETENEDOR.COMPLEMENTARIA", "X", {"837"}},
+      {"RETENEDOR.SUSTITUTIVA", "X", {"838"}},
+      {"RETENEDOR.NATURALEZA", "N", {"839"}},
+      {"RETENEDOR.NATURALEZA", "S", {}},
+      {"DEC_193.MAYO", "100000000000", {"983"}},
+      {"DEC_193.TOTAL", "100000000000", {"984"}},
+      {"DEC_193.RET_IC", "100000000000001", {"967"}},
+      {"DEC_193.GASTOS", "100", {}},
+  };
+  for (const Estropeado& c : casos) {
+    errores_col_.Clear();
+    const Campos campos = *c.campo ? Con(kDeclaranteValido, {{c.campo, c.valor}}) : kDeclaranteValido;
+    plat::ColeccionObjetos datos = Registro(campos, "RETENEDOR");
+    EXPECT_EQ(ReglasDeclarante(reglas_, datos, errores_col_), c.codigos.empty()) << c.campo;
+    EXPECT_EQ(Codigos(), c.codigos) << c.campo << " = [" << c.valor << "]";
+  }
+  // An S declarant with expenses gets the codes of both rules that look at them.
+  errores_col_.Clear();
+  plat::ColeccionObjetos datos =
+      Registro(Con(kDeclaranteValido, {{"RETENEDOR.NATURALEZA", "S"}, {"DEC_193.GASTOS", "100"}}), "RETENEDOR");
+  EXPECT_FALSE(ReglasDeclarante(reglas_, datos, errores_col_));
+  EXPECT_EQ(Codigos(), (std::vector<std::string>{"991", "850"}));
+  EXPECT_TRUE(puerto_.boxes.empty());
+}
+
+TEST_F(PruebaReglas, PresentadorValidoYUnCampoEstropeado) {
+  const Campos valido = {{"EJERCICIO_0", "2003"},   {"NIF_PRE_0", kNifPersona}, {"NOMBRE_PRE", "GARCIA LOPEZ JUAN"},
+                         {"EJERCICIO_6", "2003"},   {"NIF_PRE_6", kNifPersona}, {"NOM_CONTACTO", "ANA PEREZ"}};
+  struct Estropeado {
+    const char* campo;
+    std::string valor;
+    std::vector<std::string> codigos;
+  };
+  const std::vector<Estropeado> casos = {
+      {"", "", {}},
+      {"EJERCICIO_6", "2004", {"834"}},
+      {"NIF_PRE_0", kNifPersonaMal, {"811"}},
+      {"NIF_PRE_6", kNifSociedad, {"811"}},
+      {"NOMBRE_PRE", "GARCIA", {"012"}},
+      {"NOM_CONTACTO", "", {"014"}},
+  };
+  for (const Estropeado& c : casos) {
+    errores_col_.Clear();
+    plat::ColeccionObjetos datos = Registro(*c.campo ? Con(valido, {{c.campo, c.valor}}) : valido, "PRESENTADOR");
+    bool ok = reglas_.booValidarModeloEjercicio(2003, datos, errores_col_, "PRESENTADOR", "0");
+    ok &= reglas_.booValidarModeloEjercicio(2003, datos, errores_col_, "PRESENTADOR", "6");
+    ok &= reglas_.booValidarDatosPresentador(datos, errores_col_);
+    EXPECT_EQ(ok, c.codigos.empty()) << c.campo;
+    EXPECT_EQ(Codigos(), c.codigos) << c.campo << " = [" << c.valor << "]";
+  }
+}
+
+}  // namespace
