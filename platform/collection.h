@@ -18,6 +18,20 @@
 
 namespace plat {
 
+// Hashing and equality of keys without regard to letter case, without building folded copies.
+struct KeyHashNoCase {
+  using is_transparent = void;
+  size_t operator()(std::string_view k) const {
+    size_t h = 1469598103934665603ULL;
+    for (char c : k) h = (h ^ static_cast<unsigned char>(UpperChar(c))) * 1099511628211ULL;
+    return h;
+  }
+};
+struct KeyEqualNoCase {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+};
+
 template <typename T>
 class Collection {
  public:
@@ -35,13 +49,17 @@ class Collection {
       entries_.push_back(Entry{std::nullopt, std::move(item)});
       return;
     }
-    std::string folded = UCase(key);
-    if (index_.count(folded)) Raise(kErrDuplicateKey, "This key is already associated with an element of this collection");
+    if (index_.find(key) != index_.end())
+      Raise(kErrDuplicateKey, "This key is already associated with an element of this collection");
     entries_.push_back(Entry{std::string(key), std::move(item)});
-    index_.emplace(std::move(folded), entries_.size() - 1);
+    index_.emplace(std::string(key), entries_.size() - 1);
   }
 
-  bool Contains(std::string_view key) const { return index_.count(UCase(key)) != 0; }
+  bool Contains(std::string_view key) const { return index_.find(key) != index_.end(); }
+  void Reserve(size_t n) {
+    entries_.reserve(n);
+    index_.reserve(n);
+  }
   bool ContainsPosition(int32_t pos) const { return pos >= 1 && pos <= Count(); }
 
   T& Item(int32_t pos) { return entries_[Offset(pos)].item; }
@@ -49,11 +67,11 @@ class Collection {
   T& Item(std::string_view key) { return entries_[OffsetOf(key)].item; }
   const T& Item(std::string_view key) const { return entries_[OffsetOf(key)].item; }
   T* Find(std::string_view key) {
-    auto it = index_.find(UCase(key));
+    auto it = index_.find(key);
     return it == index_.end() ? nullptr : &entries_[it->second].item;
   }
   const T* Find(std::string_view key) const {
-    auto it = index_.find(UCase(key));
+    auto it = index_.find(key);
     return it == index_.end() ? nullptr : &entries_[it->second].item;
   }
 
@@ -80,19 +98,19 @@ class Collection {
     return static_cast<size_t>(pos - 1);
   }
   size_t OffsetOf(std::string_view key) const {
-    auto it = index_.find(UCase(key));
+    auto it = index_.find(key);
     if (it == index_.end()) Raise(kErrInvalidCall, "Invalid procedure call or argument: no item under key '" + std::string(key) + "'");
     return it->second;
   }
   void Erase(size_t off) {
-    if (entries_[off].key) index_.erase(UCase(*entries_[off].key));
+    if (entries_[off].key) index_.erase(index_.find(std::string_view(*entries_[off].key)));
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(off));
     for (auto& [k, i] : index_)
       if (i > off) --i;
   }
 
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, size_t> index_;
+  std::unordered_map<std::string, size_t, KeyHashNoCase, KeyEqualNoCase> index_;
 };
 
 // The values of one object, keyed by property name (upper-case property key).

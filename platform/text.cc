@@ -51,7 +51,9 @@ bool IsBlank(std::string_view s) {
   return true;
 }
 
-char UpperChar(char ch) {
+namespace {
+
+constexpr char UpperOf(char ch) {
   unsigned char c = static_cast<unsigned char>(ch);
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char>(c - 32);
@@ -64,7 +66,7 @@ char UpperChar(char ch) {
   }
 }
 
-char LowerChar(char ch) {
+constexpr char LowerOf(char ch) {
   unsigned char c = static_cast<unsigned char>(ch);
   if (c >= 'A' && c <= 'Z') return static_cast<char>(c + 32);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char>(c + 32);
@@ -76,6 +78,19 @@ char LowerChar(char ch) {
     default: return ch;
   }
 }
+
+
+template <char (*F)(char)>
+constexpr std::array<unsigned char, 256> MakeCaseTable() {
+  std::array<unsigned char, 256> t{};
+  for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<unsigned char>(F(static_cast<char>(i)));
+  return t;
+}
+
+}  // namespace
+
+constinit const std::array<unsigned char, 256> kUpper1252 = MakeCaseTable<UpperOf>();
+constinit const std::array<unsigned char, 256> kLower1252 = MakeCaseTable<LowerOf>();
 
 std::string UCase(std::string_view s) {
   std::string out(s);

@@ -3,6 +3,7 @@
 // Windows-1252 says so.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,8 +26,10 @@ std::string RTrim(std::string_view s);
 bool IsBlank(std::string_view s);
 
 // Windows-1252 upper and lower case (a-z, the accented letters, š œ ž ÿ and their capitals).
-char UpperChar(char c);
-char LowerChar(char c);
+extern const std::array<unsigned char, 256> kUpper1252;
+extern const std::array<unsigned char, 256> kLower1252;
+inline char UpperChar(char c) { return static_cast<char>(kUpper1252[static_cast<unsigned char>(c)]); }
+inline char LowerChar(char c) { return static_cast<char>(kLower1252[static_cast<unsigned char>(c)]); }
 std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
 bool EqualsNoCase(std::string_view a, std::string_view b);
