@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver/presentacion.h"
+#include "driver/presentador.h"
 #include "outside/gestor_errores.h"
 #include "outside/gestor_mensajes.h"
 #include "outside/gestor_objetos.h"
@@ -35,6 +36,8 @@ inline const std::string kNifPersonaMal = "12345678A";   // a natural person wit
 inline const std::string kNifSociedadMal = "B12345670";  // a company with a wrong control digit
 inline const std::string kCuentaBuena = "00491500061234567890";
 inline const std::string kCuentaMala = "00491500051234567890";
+
+inline const std::string kReferenciaPresentador = "PRES-0001";
 
 // One expected entry: its code and the detail appended to the message text ("" when none).
 struct Esperada {
@@ -99,7 +102,12 @@ class PruebaReglas : public ::testing::Test {
     presentacion_.clsGestorMensajes = &mensajes_;
     presentacion_.clsGestorErrores = &errores_;
     presentacion_.clsGestorParametros = &parametros_;
-    reglas_.objPresentacion = &presentacion_;
+    // The presenter's values, whose reference the grave entries carry.
+    plat::ValoresObjeto presentador;
+    ASSERT_TRUE(objetos_.booCrearObjeto("PRESENTADOR", presentador));
+    objetos_.booAsignarPropiedad("PRESENTADOR", "REF", plat::Value(kReferenciaPresentador), presentador);
+    presentacion_.objPresentador->colValores.Add(std::move(presentador), "PRESENTADOR");
+    ASSERT_EQ(reglas_.objPresentacion, &presentacion_);
   }
 
   void Escribir(const std::string& nombre, const std::string& contenido) {
@@ -217,7 +225,7 @@ class PruebaReglas : public ::testing::Test {
   outside::clsGestorErrores errores_;
   outside::clsGestorParametros parametros_;
   clsPresentacion presentacion_;
-  clsValidaciones193 reglas_;
+  clsValidaciones193& reglas_ = *presentacion_.objValidaciones;  // the presentation's own rules object
   outside::ColeccionErrores errores_col_;
 
  private:

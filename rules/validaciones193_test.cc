@@ -197,7 +197,7 @@ TEST_F(PruebaReglas, RegistroDePerceptorValidoYUnCampoEstropeado) {
       {"NOM_PER_2", "  ", {"095", "012"}},
       {"NIF_PER_2", "", {"813", "955"}},  // no longer a natural person: the multiplier is refused
       {"NATURALEZA", "7", {"819"}},
-      {"MEDIADOR", "Z", {"815"}},
+      {"MEDIADOR", "Z", {"815", "976"}},  // an intermediary of a natural person alone
       {"COD_PRO", "0", {"971"}},
       {"CLAVE", "4", {"816"}},
       {"PAGO", "0", {"821"}},
