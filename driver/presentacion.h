@@ -19,6 +19,9 @@ class clsGestorErrores;
 class clsGestorObjetos;
 class clsGestorMensajes;
 }  // namespace outside
+namespace outside {
+class clsProcesadorImpresion;
+}  // namespace outside
 class clsLstDescrip;
 namespace quimbal {
 class _clsGestor_XML;
@@ -69,6 +72,34 @@ class clsPresentacion {
   plat::Currency curRETIC_Ing_Periodificacion();
   plat::Currency curImporteGastos();
 
+  // The presentation-level checks after reading: "800", "801", "994".
   bool booValidar(outside::ColeccionErrores& p_colErrores);
+  // The paper outputs (forms) of the presentation.
+  bool booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorProgreso, outside::clsProcesadorImpresion& p_Impresion,
+                         bool p_booPresentador);
+  // Writes the diskette file out to the chosen destination; p_booCancelado tells a cancelled dialog.
+  bool booSeleccionarUnidad(bool& p_booCancelado);
+  // Names the presentation's temporary diskette file in strFicheroDisco ("" when it cannot be made).
+  void CrearFicherosTemporales();
+  // The "OTROS" values: origin mark and stamp.
   bool booAsignarValoresPorDefecto();
+  // The Internet submission file and its sheet.
+  bool booObtenerInternet(pirolan::_clsGestorProgreso& p_GestorProgreso, outside::clsProcesadorImpresion& p_Impresion,
+                          outside::ColeccionErrores& p_colErrores);
+
+ private:
+  // Adds the increment to the bar and shows the message of the code and, below, of the second code
+  // followed by the second text (emptied when the second code is empty).
+  void ActualizarVentanaProgreso(pirolan::_clsGestorProgreso& p_GestorProgreso, const std::string& p_strCodigo,
+                                 int32_t& p_lngIncremento, const std::string& p_strCodigo2,
+                                 const std::string& p_strTexto2);
+  // True when no declarant identifier repeats.
+  bool booAgregarNifsDeclarantes();
+  // True when the object's contact person is the presenter or declarant itself; then the telephone
+  // text is its contact telephone ("" for 0).
+  bool booEsPersonaContacto(plat::ValoresObjeto& p_Valores, std::string& p_strObjeto, std::string& p_strTelefono);
+  void Liberar();
+
+  int16_t intNumeroDisquetes_ = 0;  // diskettes the output-media writer reported
+  bool terminada_ = false;
 };

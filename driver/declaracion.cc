@@ -1,0 +1,204 @@
+#include "driver/declaracion.h"
+
+#include "driver/declarante.h"
+#include "driver/funciones_basicas.h"
+#include "driver/grupo_perceptor.h"
+#include "driver/presentacion.h"
+#include "driver/presentador.h"
+#include "driver/principal.h"
+#include "driver/valores_objeto.h"
+#include "outside/gestor_objetos.h"
+#include "outside/procesador_ficheros.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/trap.h"
+#include "support/fichero_temporal.h"
+
+namespace {
+constexpr const char* kDec193 = "DEC_193";
+constexpr const char* kPerceptor = "PERCEPTOR";
+
+void Borrar(std::string& ruta) {
+  if (!ruta.empty()) plat::Quietly([&] { plat::DeleteRegularFile(ruta); });
+  ruta.clear();
+}
+}  // namespace
+
+clsDeclaracion::clsDeclaracion()
+    : objDeclarante(std::make_unique<clsDeclarante>()), objGrupoPerceptor(std::make_unique<clsGrupoPerceptor>()) {
+  CrearFicherosTemporales();
+}
+
+clsDeclaracion::~clsDeclaracion() { EliminarFicherosTemporales(); }
+
+void clsDeclaracion::Terminar() {
+  plat::Quietly([&] {
+    objPresentacion = nullptr;
+    if (objGrupoPerceptor) objGrupoPerceptor->objDeclaracion = nullptr;
+    objGrupoPerceptor.reset();
+    objDeclarante.reset();
+  });
+  EliminarFicherosTemporales();
+}
+
+std::string clsDeclaracion::strReferencia() {
+  std::string referencia;
+  plat::Trap("Referencia", [&] {
+    objPresentacion->clsGestorObjetos->booObtenerPropiedad(kDec193, "REF_1", referencia,
+                                                           objDeclarante->colValores.Item(kDec193));
+  });
+  return referencia;
+}
+
+std::string clsDeclaracion::strNIFDeclarante() {
+  std::string nif;
+  plat::Trap("NIF Declarante", [&] {
+    objPresentacion->clsGestorObjetos->booObtenerPropiedad("RETENEDOR", "NIF_RET_1", nif,
+                                                           objDeclarante->colValores.Item("RETENEDOR"));
+  });
+  return nif;
+}
+
+bool clsDeclaracion::booValidarDeclaracion(outside::ColeccionErrores& p_colErrores) {
+  const std::string titulo = "Validar Declaraci\xF3n";
+  bool correcto = true;
+  outside::clsGestorObjetos* gestor = objPresentacion ? objPresentacion->clsGestorObjetos : nullptr;
+  auto valores = [&]() -> const plat::ValoresObjeto& { return objDeclarante->colValores.Item(kDec193); };
+  auto diferencia = [&](const char* codigo) {
+    correcto = false;
+    ColeccionarErrorGrave(*objPresentacion, codigo, p_colErrores, "");
+  };
+  if (!plat::Trap(titulo, [&] {
+        int32_t declarados = 0;
+        gestor->booObtenerPropiedad(kDec193, "TOT_PER", declarados, valores());
+        if (declarados != objGrupoPerceptor->lngTotalPerceptores) diferencia("801");
+      }))
+    correcto = false;
+  const struct {
+    const char* propiedad;
+    plat::Currency clsGrupoPerceptor::*total;
+    const char* codigo;
+  } importes[] = {
+      {"BASE_RET_IC", &clsGrupoPerceptor::curBaseRIC, "840"},
+      {"RET_IC", &clsGrupoPerceptor::curRETIC, "841"},
+      {"RET_IC_ING", &clsGrupoPerceptor::curRETIC_Ing, "842"},
+      {"ING_EJ_ANT", &clsGrupoPerceptor::curIngEjAnt, "843"},
+      {"PERIODIF_RIC_ING", &clsGrupoPerceptor::curRETIC_Ing_Periodificacion, "844"},
+      {"GASTOS", &clsGrupoPerceptor::curImporteGastos, "845"},
+  };
+  for (const auto& importe : importes) {
+    if (!plat::Trap(titulo, [&] {
+          plat::Currency declarado;
+          gestor->booObtenerPropiedad(kDec193, importe.propiedad, declarado, valores());
+          if (declarado != (*objGrupoPerceptor).*importe.total) diferencia(importe.codigo);
+        }))
+      correcto = false;
+  }
+  return correcto;
+}
+
+void clsDeclaracion::CrearFicherosTemporales() {
+  plat::Trap("Creacion de ficheros temporales DISCO y PDF", [&] {
+    brindolf::clsFicheroTemporal temporal;
+    strFicheroDisco = temporal.strCrear("", plat::Value("ZQJ"), plat::Value(int16_t{0}));
+    strFicheroPDF = temporal.strCrear("", plat::Value("WQZ"), plat::Value(int16_t{0}));
+  });
+}
+
+void clsDeclaracion::EliminarFicherosTemporales() {
+  Borrar(strFicheroDisco);
+  Borrar(strFicheroPDF);
+}
+
+bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string& p_strTipo) {
+  const std::string titulo = "Guardar Registros";
+  bool correcto = true;
+  bool gastos = false;
+  if (!p_strRegistro.empty() && p_strRegistro[0] == '9') {
+    p_strRegistro[0] = '2';
+    gastos = true;
+  }
+  std::string copia = p_strRegistro;
+  outside::clsProcesadorFicheros& procesador = *objPresentacion->clsProcesadorFicheros;
+  auto asignar = [&](const std::string& valor, const char* campo) {
+    if (!plat::Trap(titulo, [&] {
+          std::string error;
+          if (!procesador.booAsignarCampo(copia, valor, campo, "", 0, error))
+            plat::Raise(plat::kErrApplication, std::string(campo) + ": " + error);
+        }))
+      correcto = false;
+  };
+  if (p_strTipo == "1") {
+    std::string origen;
+    if (!plat::Trap(titulo, [&] {
+          objPresentacion->clsGestorObjetos->booObtenerPropiedad("OTROS", "ORIGEN_FICHERO", origen,
+                                                                 objPresentacion->colOtros.Item("OTROS"));
+        }))
+      correcto = false;
+    asignar(origen, "ORIGEN_FIC");
+    asignar("D", "SOPORTE");
+    asignar(objPresentacion->strSelloDigital, "SELLO");
+  } else if (!gastos) {
+    bool cambiar = false;
+    if (!plat::Trap(titulo, [&] {
+          std::string error;
+          const std::string ejercicio = procesador.strObtenerCampo(copia, "EJ_DEVENGO", "", 0, error);
+          if (!error.empty()) plat::Raise(plat::kErrApplication, "EJ_DEVENGO: " + error);
+          const auto numero = plat::ParseLong(ejercicio);
+          if (!numero) plat::RaiseTypeMismatch();
+          cambiar = *numero == 2003;
+        }))
+      correcto = false;
+    if (cambiar) asignar("0000", "EJ_DEVENGO");
+  }
+  if (!booAgregarRegistro(strFicheroDisco, copia)) correcto = false;
+
+  std::string pdf = gastos ? strCalcularRegistroPDF(p_strRegistro, "9") : strCalcularRegistroPDF(copia, p_strTipo);
+  // A line that could not be composed fails the save: the barcode pages would miss the record.
+  if (pdf.empty()) return false;
+  const std::string oem = strConvertir_Cadena_HOST_OEM(pdf);
+  if (oem.empty()) return false;
+  if (!booAgregarRegistro(strFicheroPDF, oem)) correcto = false;
+  return correcto;
+}
+
+std::string clsDeclaracion::strCalcularRegistroPDF(const std::string& p_strRegistro, const std::string& p_strTipo) {
+  std::string resultado;
+  plat::Trap("Calcular Registro PDF", [&] {
+    outside::clsGestorObjetos& gestor = *objPresentacion->clsGestorObjetos;
+    plat::ValoresObjeto salida;
+    if (p_strTipo == "1") {
+      gestor.booVolcarValoresFichero(objDeclarante->colValores.Item("RETENEDOR"), "RETENEDOR", salida, false);
+      gestor.booVolcarValoresFichero(objDeclarante->colValores.Item(kDec193), kDec193, salida, false);
+      gestor.booVolcarValoresFichero(objPresentacion->colOtros.Item("OTROS"), "OTROS", salida, false);
+      gestor.booVolcarValoresFichero(objPresentacion->objPresentador->colValores.Item("PRESENTADOR"), "PRESENTADOR",
+                                     salida, false);
+      if (!FuncionesEspecialesObjetos::booObtenerValoresClave(gestor, objDeclarante->colValores, kDec193, salida))
+        return;
+      resultado = objPresentacion->clsProcesadorPDF->strComponerRegistro("1", salida);
+    } else if (p_strTipo == "2" || p_strTipo == "9") {
+      outside::clsProcesadorFicheros& procesador = *objPresentacion->clsProcesadorFicheros;
+      plat::Currency gastos;
+      if (p_strTipo == "9") {
+        std::string linea = p_strRegistro;
+        if (!linea.empty()) linea[0] = '9';
+        std::string error;
+        const std::string texto = procesador.strObtenerCampo(linea, "GASTOS", "", 0, error);
+        if (!error.empty()) plat::Raise(plat::kErrApplication, "GASTOS: " + error);
+        gastos = FuncConversionYColecciones::curBasMemCurrency(texto);
+      }
+      plat::ColeccionObjetos perceptor;
+      if (!FuncionesEspecialesObjetos::booAgregarObjeto(gestor, kPerceptor, perceptor)) return;
+      plat::ColeccionObjetos partido;
+      std::string tipo;
+      if (!procesador.booLeerRegistro(p_strRegistro, partido, tipo)) return;
+      if (!FuncionesEspecialesObjetos::booMaoMem(gestor, partido, perceptor, kPerceptor)) return;
+      if (gastos != plat::Currency()) gestor.booAsignarPropiedad(kPerceptor, "GASTOS", gastos, perceptor.Item(kPerceptor));
+      gestor.booVolcarValoresFichero(perceptor.Item(kPerceptor), kPerceptor, salida, false);
+      if (!FuncionesEspecialesObjetos::booObtenerValoresClave(gestor, perceptor, kPerceptor, salida)) return;
+      resultado = objPresentacion->clsProcesadorPDF->strComponerRegistro("2", salida);
+    }
+  });
+  return resultado;
+}

@@ -1,0 +1,147 @@
+#include "driver/declarante.h"
+
+#include "driver/declaracion.h"
+#include "driver/presentacion.h"
+#include "driver/presentador.h"
+#include "driver/valores_objeto.h"
+#include "outside/gestor_mensajes.h"
+#include "outside/gestor_objetos.h"
+#include "outside/gestor_parametros.h"
+#include "outside/procesador_ficheros.h"
+#include "platform/checked.h"
+#include "platform/text.h"
+#include "platform/trap.h"
+#include "rules/validaciones193.h"
+
+namespace {
+constexpr const char* kRetenedor = "RETENEDOR";
+constexpr const char* kDec193 = "DEC_193";
+
+// The number the declaration has or, while its "1" record is being loaded, the one it will get.
+int16_t NumeroEnCurso(clsDeclaracion& declaracion) {
+  if (declaracion.intNumeroDeclaracion > 0) return declaracion.intNumeroDeclaracion;
+  return plat::CheckedNarrow<int16_t>(static_cast<int64_t>(declaracion.objPresentacion->colDeclaraciones.size()) + 1);
+}
+}  // namespace
+
+bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::string& p_strRegistro,
+                                      outside::ColeccionErrores& p_colErrores, const std::string& p_strTipo,
+                                      bool& p_booDatosObligatoriosOK) {
+  const std::string titulo = "Cargar Registro";
+  clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
+  bool correcto = true;
+  std::string idioma;
+  if (!plat::Trap(titulo, [&] { idioma = presentacion.clsGestorParametros->strParametro("IDIOMA"); }))
+    correcto = false;
+
+  const int32_t esperadas = p_strTipo == "1" ? 0 : 1;
+  if (p_strTipo == "1") {
+    FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kRetenedor, colValores);
+    FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kDec193, colValores);
+  }
+  auto rechazar = [&](const char* codigo) {
+    plat::Trap(titulo, [&] {
+      presentacion.clsGestorErrores->booAgregarError(
+          0, codigo, "GRV", plat::Trim(presentacion.clsGestorMensajes->strMensaje(codigo, "GRV", idioma)),
+          presentacion.strReferencia(), p_colErrores);
+    });
+  };
+  bool rechazado = false;
+  const int32_t presentador = presentacion.objPresentador->colRegistros.Count();
+  if (presentador != 0 && presentador != 2) {
+    rechazar("805");
+    rechazado = true;
+  }
+  if (colRegistros.Count() != esperadas) {
+    rechazar("804");
+    rechazado = true;
+  }
+  if (rechazado) {
+    booAdicionalCargado = false;
+    return false;
+  }
+  colRegistros.Add(p_strRegistro);
+
+  plat::ColeccionObjetos partido;
+  bool leido = false;
+  if (!plat::Trap(titulo, [&] {
+        std::string tipo;
+        leido = presentacion.clsProcesadorFicheros->booLeerRegistro(p_strRegistro, partido, tipo);
+      }))
+    leido = false;
+  if (!leido) {
+    correcto = false;
+  } else {
+    if (!FuncionesEspecialesObjetos::booMaoMem(*presentacion.clsGestorObjetos, partido, colValores, kRetenedor))
+      correcto = false;
+    if (!FuncionesEspecialesObjetos::booMaoMem(*presentacion.clsGestorObjetos, partido, colValores, kDec193))
+      correcto = false;
+  }
+  if (!correcto) {
+    booAdicionalCargado = false;
+    return false;
+  }
+
+  clsValidaciones193& reglas = *presentacion.objValidaciones;
+  // The rules' own entries for this record carry this declaration's number and reference.
+  if (!plat::Trap(titulo, [&] { reglas.EstablecerDeclaracion(NumeroEnCurso(p_Declaracion), p_Declaracion.strReferencia()); }))
+    correcto = false;
+  if (!plat::Trap(titulo, [&] {
+        if (!booValidarObligatorios(p_Declaracion, p_colErrores, p_strTipo)) p_booDatosObligatoriosOK = false;
+      }))
+    p_booDatosObligatoriosOK = false;
+  if (!plat::Trap(titulo, [&] {
+        if (!reglas.booValidarModeloEjercicio(static_cast<int16_t>(p_Declaracion.intEjercicio()), colValores,
+                                              p_colErrores, kRetenedor, p_strTipo))
+          correcto = false;
+      }))
+    correcto = false;
+  if (p_strTipo == "8") {
+    if (!plat::Trap(titulo, [&] {
+          if (!reglas.booValidarDatosDeclarante(colValores, p_colErrores)) correcto = false;
+        }))
+      correcto = false;
+  }
+  booAdicionalCargado = correcto && p_strTipo == "8";
+  return correcto;
+}
+
+bool clsDeclarante::booValidarObligatorios(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
+                                           const std::string& p_strTipo) {
+  bool correcto = true;
+  clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
+  for (const char* objeto : {kRetenedor, kDec193}) {
+    if (!plat::Trap("Validar Obligatorios", [&] {
+          if (!presentacion.objValidaciones->booValidarDatosObligatorios(
+                  *presentacion.clsGestorObjetos, colValores.Item(objeto), p_colErrores, objeto,
+                  p_Declaracion.strReferencia(), p_strTipo))
+            correcto = false;
+        }))
+      correcto = false;
+  }
+  return correcto;
+}
+
+bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores) {
+  const std::string titulo = "Validar Declarante";
+  bool correcto = true;
+  clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
+  clsValidaciones193& reglas = *presentacion.objValidaciones;
+  if (!plat::Trap(titulo, [&] {
+        reglas.EstablecerDeclaracion(
+            plat::CheckedNarrow<int16_t>(static_cast<int64_t>(presentacion.colDeclaraciones.size())),
+            p_Declaracion.strReferencia());
+      }))
+    correcto = false;
+  auto regla = [&](auto&& paso) {
+    if (!plat::Trap(titulo, [&] {
+          if (!paso()) correcto = false;
+        }))
+      correcto = false;
+  };
+  regla([&] { return reglas.booValidarDatosDeclaracion(colValores, p_colErrores); });
+  regla([&] { return reglas.booValidarDatosAuxiliares(colValores, p_colErrores); });
+  regla([&] { return reglas.booValidarImportesDeclarante(colValores, p_colErrores); });
+  regla([&] { return reglas.booValidarNaturaleza_Dec(colValores, p_colErrores, kRetenedor); });
+  return correcto;
+}

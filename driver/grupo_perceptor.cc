@@ -1,0 +1,218 @@
+#include "driver/grupo_perceptor.h"
+
+#include "driver/declaracion.h"
+#include "driver/presentacion.h"
+#include "outside/gestor_mensajes.h"
+#include "outside/gestor_objetos.h"
+#include "outside/gestor_parametros.h"
+#include "outside/procesador_ficheros.h"
+#include "platform/checked.h"
+#include "platform/text.h"
+#include "platform/trap.h"
+#include "rules/validaciones193.h"
+
+namespace {
+constexpr const char* kPerceptor = "PERCEPTOR";
+}
+
+bool clsGrupoPerceptor::booValidar(std::string& p_strRegistro, outside::ColeccionErrores& p_colErrores) {
+  bool correcto = true;
+  if (!plat::Trap("Validar Registro de Perceptor", [&] {
+        objDeclaracion->objPresentacion->objValidaciones->EstablecerDeclaracion(objDeclaracion->intNumeroDeclaracion,
+                                                                                objDeclaracion->strReferencia());
+      }))
+    correcto = false;
+  if (!booValidarRegistroPerceptor(p_strRegistro, p_colErrores)) correcto = false;
+  return correcto;
+}
+
+bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegistro,
+                                                    outside::ColeccionErrores& p_colErrores) {
+  const std::string titulo = "Validar Registro Perceptor";
+  bool correcto = true;
+  clsPresentacion& presentacion = *objDeclaracion->objPresentacion;
+  clsValidaciones193& reglas = *presentacion.objValidaciones;
+  auto paso = [&](auto&& regla) {
+    if (!plat::Trap(titulo, [&] {
+          if (!regla()) correcto = false;
+        }))
+      correcto = false;
+  };
+
+  plat::ColeccionObjetos partido;
+  std::string tipo;
+  bool leido = false;
+  if (!plat::Trap(titulo, [&] { leido = presentacion.clsProcesadorFicheros->booLeerRegistro(p_strRegistro, partido, tipo); }))
+    leido = false;
+  if (!leido) {
+    correcto = false;
+  } else if (tipo == "2") {
+    bool previo = true;
+    auto previa = [&](auto&& regla) {
+      if (!plat::Trap(titulo, [&] {
+            if (!regla()) previo = false;
+          }))
+        previo = false;
+    };
+    previa([&] {
+      return reglas.booValidarDatosObligatorios(*presentacion.clsGestorObjetos, partido.Item(kPerceptor), p_colErrores,
+                                                kPerceptor, objDeclaracion->strReferencia(), "2");
+    });
+    previa([&] { return booValidarNIFPerceptor(partido, p_colErrores, "2"); });
+    if (!previo) correcto = false;
+    if (previo) paso([&] { return booValidarCamposPerceptor(partido, p_colErrores); });
+  } else if (tipo == "9") {
+    bool previo = true;
+    auto previa = [&](auto&& regla) {
+      if (!plat::Trap(titulo, [&] {
+            if (!regla()) previo = false;
+          }))
+        previo = false;
+    };
+    previa([&] {
+      return reglas.booValidarDatosObligatorios(*presentacion.clsGestorObjetos, partido.Item(kPerceptor), p_colErrores,
+                                                kPerceptor, objDeclaracion->strReferencia(), "9");
+    });
+    previa([&] { return booValidarNIFPerceptor(partido, p_colErrores, "9"); });
+    if (!previo) {
+      correcto = false;
+    } else if (!plat::Trap(titulo, [&] {
+                 outside::clsGestorObjetos& gestor = *presentacion.clsGestorObjetos;
+                 const plat::ValoresObjeto& valores = partido.Item(kPerceptor);
+                 plat::Currency gastos;
+                 gestor.booObtenerPropiedad(kPerceptor, "GASTOS", gastos, valores);
+                 gastos = gastos / 100;
+                 std::string nif;
+                 gestor.booObtenerPropiedad(kPerceptor, "NIF_PER_9", nif, valores);
+                 bool representante = false;
+                 if (plat::IsBlank(nif)) {
+                   gestor.booObtenerPropiedad(kPerceptor, "NIF_REP_9", nif, valores);
+                   representante = true;
+                 }
+                 // The amount counts whatever the expenses rule finds.
+                 const bool valido = reglas.booValidarGastos(gastos, p_colErrores, nif, representante);
+                 curImporteGastos += gastos;
+                 if (!valido) correcto = false;
+               })) {
+      correcto = false;
+    }
+  }
+  plat::Trap(titulo, [&] { lngTotalPerceptores = plat::AddI32(lngTotalPerceptores, 1); });
+  if (tipo == "2" && !booAcumularDatosPerceptor(partido)) correcto = false;
+  return correcto;
+}
+
+bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPartido,
+                                               outside::ColeccionErrores& p_colErrores, const std::string& p_strTipo) {
+  bool correcto = true;
+  clsPresentacion& presentacion = *objDeclaracion->objPresentacion;
+  clsValidaciones193& reglas = *presentacion.objValidaciones;
+  auto paso = [&](auto&& regla) {
+    if (!plat::Trap("", [&] {
+          if (!regla()) correcto = false;
+        }))
+      correcto = false;
+  };
+  std::string idioma;
+  paso([&] {
+    idioma = presentacion.clsGestorParametros->strParametro("IDIOMA");
+    return true;
+  });
+  paso([&] {
+    return reglas.booValidarModeloEjercicio(static_cast<int16_t>(objDeclaracion->intEjercicio()), p_colPartido,
+                                            p_colErrores, kPerceptor, p_strTipo);
+  });
+  auto entrada = [&](const char* codigo) {
+    presentacion.clsGestorErrores->booAgregarError(
+        objDeclaracion->intNumeroDeclaracion, codigo, "GRV",
+        plat::Trim(presentacion.clsGestorMensajes->strMensaje(codigo, "GRV", idioma)), objDeclaracion->strReferencia(),
+        p_colErrores);
+  };
+  outside::clsGestorObjetos& gestor = *presentacion.clsGestorObjetos;
+  const plat::ValoresObjeto* valores = p_colPartido.Find(kPerceptor);
+  std::string retenedor;
+  paso([&] {
+    gestor.booObtenerPropiedad(kPerceptor, "NIF_RET_" + p_strTipo, retenedor, *valores);
+    // The record's field is fixed-width; the declarant's identifier is held trimmed.
+    if (plat::Trim(retenedor) != plat::Trim(objDeclaracion->strNIFDeclarante())) {
+      entrada("814");
+      return false;
+    }
+    return true;
+  });
+  paso([&] {
+    std::string perceptor;
+    gestor.booObtenerPropiedad(kPerceptor, "NIF_PER_" + p_strTipo, perceptor, *valores);
+    perceptor = plat::Trim(perceptor);
+    if (perceptor.empty()) {
+      gestor.booObtenerPropiedad(kPerceptor, "NIF_REP_" + p_strTipo, perceptor, *valores);
+      perceptor = plat::Trim(perceptor);
+    }
+    if (perceptor == plat::Trim(retenedor)) {
+      entrada("995");
+      return false;
+    }
+    return true;
+  });
+  paso([&] { return reglas.booValidarDatosPerceptor(p_colPartido, p_colErrores, p_strTipo); });
+  return correcto;
+}
+
+bool clsGrupoPerceptor::booValidarCamposPerceptor(plat::ColeccionObjetos& p_colPartido,
+                                                  outside::ColeccionErrores& p_colErrores) {
+  bool correcto = true;
+  clsValidaciones193& reglas = *objDeclaracion->objPresentacion->objValidaciones;
+  using Regla = bool (clsValidaciones193::*)(plat::ColeccionObjetos&, outside::ColeccionErrores&);
+  static constexpr Regla kReglas[] = {
+      &clsValidaciones193::booValidarMediador,        &clsValidaciones193::booValidarCodProv,
+      &clsValidaciones193::booValidarClaveCodigo,     &clsValidaciones193::booValidarCodigoEmisor,
+      &clsValidaciones193::booValidarClavePercepcion, &clsValidaciones193::booValidarNaturaleza,
+      &clsValidaciones193::booValidarPago,            &clsValidaciones193::booValidarTipoCodigo,
+      &clsValidaciones193::booValidarCodCtaValores,   &clsValidaciones193::booValidarPendiente,
+      &clsValidaciones193::booValidarEjDevengo,       &clsValidaciones193::booValidarTipoPer,
+      &clsValidaciones193::booValidarImportes,
+  };
+  for (Regla regla : kReglas) {
+    if (!plat::Trap("", [&] {
+          if (!(reglas.*regla)(p_colPartido, p_colErrores)) correcto = false;
+        }))
+      correcto = false;
+  }
+  if (!plat::Trap("", [&] {
+        if (!reglas.booValidarNaturaleza_Dec(p_colPartido, p_colErrores, kPerceptor)) correcto = false;
+      }))
+    correcto = false;
+  return correcto;
+}
+
+bool clsGrupoPerceptor::booAcumularDatosPerceptor(plat::ColeccionObjetos& p_colPartido) {
+  return plat::Trap("Acumular Datos del Perceptor", [&] {
+    outside::clsGestorObjetos& gestor = *objDeclaracion->objPresentacion->clsGestorObjetos;
+    const plat::ValoresObjeto& valores = p_colPartido.Item(kPerceptor);
+    plat::Currency base, retencion, anteriores;
+    std::string clave, declarante;
+    int32_t pago = 0;
+    gestor.booObtenerPropiedad(kPerceptor, "BASE_RET_IC", base, valores);
+    gestor.booObtenerPropiedad(kPerceptor, "RET_IC", retencion, valores);
+    gestor.booObtenerPropiedad(kPerceptor, "ING_EJ_ANT", anteriores, valores);
+    gestor.booObtenerPropiedad(kPerceptor, "CLAVE_PER", clave, valores);
+    gestor.booObtenerPropiedad(kPerceptor, "PAGO", pago, valores);
+    gestor.booObtenerPropiedad(kPerceptor, "N_DECLARANTE", declarante, valores);
+    declarante = plat::UCase(plat::Trim(declarante));
+    curBaseRIC += base;
+    curRETIC += retencion;
+    curIngEjAnt += anteriores;
+    const plat::Currency cero;
+    bool ingresado = false, periodificado = false;
+    clave = plat::UCase(clave);
+    if (clave == "A") {
+      ingresado = anteriores == cero && declarante.empty() && pago == 1;
+    } else if (clave == "B") {
+      if (declarante.empty() && pago == 1) (anteriores != cero ? periodificado : ingresado) = true;
+    } else if (clave == "C") {
+      ingresado = declarante.empty();
+    }
+    if (ingresado) curRETIC_Ing += retencion;
+    if (periodificado && retencion - anteriores > cero) curRETIC_Ing_Periodificacion += retencion - anteriores;
+  });
+}

@@ -1,0 +1,215 @@
+#include "driver/presentacion.h"
+
+#include "driver/declaracion.h"
+#include "driver/declarante.h"
+#include "driver/grupo_perceptor.h"
+#include "driver/presentador.h"
+#include "driver/valores_objeto.h"
+#include "outside/gestor_errores.h"
+#include "outside/gestor_mensajes.h"
+#include "outside/gestor_objetos.h"
+#include "outside/gestor_parametros.h"
+#include "platform/checked.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/trap.h"
+#include "progress/gestor_progreso.h"
+#include "rules/validaciones193.h"
+#include "support/fichero_temporal.h"
+
+namespace {
+constexpr const char* kPresentador = "PRESENTADOR";
+}
+
+clsPresentacion::clsPresentacion() {
+  plat::Quietly([&] { objPresentador = std::make_unique<clsPresentador>(); });
+  plat::Quietly([&] {
+    objValidaciones = std::make_unique<clsValidaciones193>();
+    objValidaciones->objPresentacion = this;
+  });
+  CrearFicherosTemporales();
+}
+
+// A presentation released without Terminar (a run that failed half-way) still removes every
+// temporary file: the declarations' own and the diskette file.
+clsPresentacion::~clsPresentacion() {
+  if (!terminada_) Liberar();
+}
+
+void clsPresentacion::Terminar() {
+  Liberar();
+  terminada_ = true;
+}
+
+void clsPresentacion::Liberar() {
+  plat::Quietly([&] {
+    if (objValidaciones) objValidaciones->objPresentacion = nullptr;
+    objPresentador.reset();
+    objValidaciones.reset();
+  });
+  while (!colDeclaraciones.empty()) {
+    plat::Quietly([&] { colDeclaraciones.front()->Terminar(); });
+    colDeclaraciones.erase(colDeclaraciones.begin());
+  }
+  plat::Quietly([&] {
+    colOtros.Clear();
+    colInternet.Clear();
+  });
+  if (!strFicheroDisco.empty()) plat::Quietly([&] { plat::DeleteRegularFile(strFicheroDisco); });
+  strFicheroDisco.clear();
+}
+
+void clsPresentacion::CrearFicherosTemporales() {
+  plat::Trap("Creacion de ficheros temporales DISCO y PDF", [&] {
+    brindolf::clsFicheroTemporal temporal;
+    strFicheroDisco = temporal.strCrear("", plat::Value("ZQJ"), plat::Value(int16_t{0}));
+  });
+}
+
+std::string clsPresentacion::strReferencia() {
+  std::string referencia;
+  plat::Trap("Referencia", [&] {
+    clsGestorObjetos->booObtenerPropiedad(kPresentador, "REF", referencia, objPresentador->colValores.Item(kPresentador));
+  });
+  return referencia;
+}
+
+namespace {
+
+plat::Currency Sumar(clsPresentacion& presentacion, plat::Currency clsGrupoPerceptor::*total, const char* titulo) {
+  plat::Currency suma;
+  for (auto& declaracion : presentacion.colDeclaraciones)
+    plat::Trap(titulo, [&] { suma += (*declaracion->objGrupoPerceptor).*total; });
+  return suma;
+}
+
+}  // namespace
+
+plat::Currency clsPresentacion::curBaseRIC() {
+  return Sumar(*this, &clsGrupoPerceptor::curBaseRIC, "Base Retenciones e Ingresos a Cuenta");
+}
+plat::Currency clsPresentacion::curRETIC() {
+  return Sumar(*this, &clsGrupoPerceptor::curRETIC, "Retenciones e Ingresos a Cuenta");
+}
+plat::Currency clsPresentacion::curRETIC_Ing() {
+  return Sumar(*this, &clsGrupoPerceptor::curRETIC_Ing, "Retenciones e Ingresos a Cuenta Ingresados");
+}
+plat::Currency clsPresentacion::curIngEjAnt() {
+  return Sumar(*this, &clsGrupoPerceptor::curIngEjAnt, "Ingresos de Ejercicios Anteriores");
+}
+plat::Currency clsPresentacion::curRETIC_Ing_Periodificacion() {
+  return Sumar(*this, &clsGrupoPerceptor::curRETIC_Ing_Periodificacion,
+               "Retenciones Ing. a Cta. Ingresados Por Periodif.");
+}
+plat::Currency clsPresentacion::curImporteGastos() {
+  return Sumar(*this, &clsGrupoPerceptor::curImporteGastos, "Importe de Gastos");
+}
+
+bool clsPresentacion::booValidar(outside::ColeccionErrores& p_colErrores) {
+  const std::string titulo = "Validar Presentaci\xF3n";
+  bool correcto = true;
+  std::string idioma;
+  auto paso = [&](auto&& cuerpo) {
+    if (!plat::Trap(titulo, cuerpo)) correcto = false;
+  };
+  auto entrada = [&](const char* codigo, bool recortar) {
+    std::string texto = clsGestorMensajes->strMensaje(codigo, "GRV", idioma);
+    if (recortar) texto = plat::Trim(texto);
+    clsGestorErrores->booAgregarError(0, codigo, "GRV", texto, strReferencia(), p_colErrores);
+  };
+  paso([&] { idioma = clsGestorParametros->strParametro("IDIOMA"); });
+  int32_t perceptores = 0, retenedores = 0;
+  paso([&] {
+    const plat::ValoresObjeto& valores = objPresentador->colValores.Item(kPresentador);
+    clsGestorObjetos->booObtenerPropiedad(kPresentador, "TOT_PERCEPTORES", perceptores, valores);
+    clsGestorObjetos->booObtenerPropiedad(kPresentador, "TOT_RETENEDORES", retenedores, valores);
+  });
+  paso([&] {
+    if (static_cast<int64_t>(colDeclaraciones.size()) != retenedores) {
+      correcto = false;
+      entrada("800", true);
+    }
+  });
+  paso([&] {
+    int64_t suma = 0;
+    for (auto& declaracion : colDeclaraciones) suma += declaracion->objGrupoPerceptor->lngTotalPerceptores;
+    if (suma != perceptores) {
+      correcto = false;
+      entrada("801", true);
+    }
+  });
+  paso([&] {
+    if (!booAgregarNifsDeclarantes()) {
+      correcto = false;
+      entrada("994", false);
+    }
+  });
+  return correcto;
+}
+
+bool clsPresentacion::booAgregarNifsDeclarantes() {
+  bool correcto = true;
+  plat::ColeccionTextos nifs;
+  for (auto& declaracion : colDeclaraciones) {
+    if (!plat::Quietly([&] {
+          const plat::Value& valor = declaracion->objDeclarante->colValores.Item(1).Item("NIF_RET_1");
+          const std::string nif = plat::Trim(plat::UCase(valor.AsText() ? *valor.AsText() : valor.ToText()));
+          nifs.Add(nif, nif);
+        }))
+      correcto = false;
+  }
+  return correcto;
+}
+
+bool clsPresentacion::booAsignarValoresPorDefecto() {
+  const std::string titulo = "Asignar Valores Por Defecto";
+  bool correcto = true;
+  FuncionesEspecialesObjetos::booAgregarObjeto(*clsGestorObjetos, "OTROS", colOtros);
+  std::string origen;
+  if (!plat::Trap(titulo, [&] { origen = clsGestorParametros->booOrigenFichero() ? "Y" : "M"; })) correcto = false;
+  if (!plat::Trap(titulo, [&] {
+        clsGestorObjetos->booAsignarPropiedad("OTROS", "ORIGEN_FICHERO", plat::Value(origen), colOtros.Item("OTROS"));
+      }))
+    correcto = false;
+  if (!plat::Trap(titulo, [&] {
+        clsGestorObjetos->booAsignarPropiedad("OTROS", "SELLO", plat::Value(strSelloDigital), colOtros.Item("OTROS"));
+      }))
+    correcto = false;
+  return correcto;
+}
+
+void clsPresentacion::ActualizarVentanaProgreso(pirolan::_clsGestorProgreso& p_GestorProgreso,
+                                                const std::string& p_strCodigo, int32_t& p_lngIncremento,
+                                                const std::string& p_strCodigo2, const std::string& p_strTexto2) {
+  const std::string titulo = "Actualizar Ventana Progreso";
+  std::string idioma, superior, inferior;
+  plat::Trap(titulo, [&] { idioma = clsGestorParametros->strParametro("IDIOMA"); });
+  plat::Trap(titulo, [&] {
+    p_GestorProgreso.curProgreso(p_GestorProgreso.curProgreso() + plat::Currency::FromUnits(p_lngIncremento));
+  });
+  plat::Trap(titulo, [&] { superior = plat::Trim(clsGestorMensajes->strMensaje(p_strCodigo, "MEN", idioma)); });
+  plat::Trap(titulo, [&] {
+    if (!p_strCodigo2.empty()) inferior = clsGestorMensajes->strMensaje(p_strCodigo2, "MEN", idioma) + " " + p_strTexto2;
+  });
+  plat::Trap(titulo, [&] {
+    p_GestorProgreso.strProcesoEnCurso(superior);
+    p_GestorProgreso.strProcesoGeneral(inferior);
+  });
+}
+
+bool clsPresentacion::booEsPersonaContacto(plat::ValoresObjeto& p_Valores, std::string& p_strObjeto,
+                                           std::string& p_strTelefono) {
+  bool resultado = false;
+  plat::Quietly([&] {
+    const std::string propiedad = p_strObjeto == kPresentador ? "NOMBRE_PRE" : "NOMBRE_RET_1";
+    std::string nombre, contacto;
+    clsGestorObjetos->booObtenerPropiedad(p_strObjeto, propiedad, nombre, p_Valores);
+    clsGestorObjetos->booObtenerPropiedad(p_strObjeto, "NOM_CONTACTO", contacto, p_Valores);
+    if (plat::Trim(plat::UCase(nombre)) != plat::Trim(plat::UCase(contacto))) return;
+    int32_t telefono = 0;
+    clsGestorObjetos->booObtenerPropiedad(p_strObjeto, "TEL_CONTACTO", telefono, p_Valores);
+    p_strTelefono = telefono == 0 ? "" : std::to_string(telefono);
+    resultado = true;
+  });
+  return resultado;
+}

@@ -1,0 +1,179 @@
+#include "driver/valores_objeto.h"
+
+#include "driver/declaracion.h"
+#include "driver/declarante.h"
+#include "driver/presentacion.h"
+#include "driver/presentador.h"
+#include "outside/gestor_objetos.h"
+#include "platform/failure.h"
+#include "platform/text.h"
+#include "platform/trap.h"
+#include "xmlgen/conversiones.h"
+
+namespace FuncionesEspecialesObjetos {
+
+bool booAgregarObjeto(outside::clsGestorObjetos& p_Gestor, const std::string& p_strObjeto,
+                      plat::ColeccionObjetos& p_colObjetos) {
+  bool resultado = false;
+  if (!plat::Trap("Agregar Objeto", [&] {
+        const std::string nombre = plat::Trim(plat::UCase(p_strObjeto));
+        plat::ValoresObjeto valores;
+        if (!p_Gestor.booCrearObjeto(nombre, valores)) return;
+        p_colObjetos.Add(std::move(valores), nombre);
+        resultado = true;
+      }))
+    resultado = false;
+  return resultado;
+}
+
+bool booExistePropiedad(const std::string& p_strObjeto, const std::string& p_strClave,
+                        const plat::ColeccionObjetos& p_colObjetos) {
+  const plat::ValoresObjeto* valores = p_colObjetos.Find(p_strObjeto);
+  return valores != nullptr && valores->Contains(p_strClave);
+}
+
+namespace {
+
+// The object's property keys in definition order.
+plat::ColeccionTextos Propiedades(outside::clsGestorObjetos& gestor, const std::string& objeto) {
+  plat::ColeccionTextos claves;
+  gestor.ObtenerPropiedades(objeto, claves);
+  return claves;
+}
+
+}  // namespace
+
+bool booMaoMem(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_colOrigen,
+               plat::ColeccionObjetos& p_colDestino, const std::string& p_strObjeto) {
+  bool resultado = true;
+  plat::ColeccionTextos claves;
+  if (!plat::Trap("MAO->MEM", [&] { claves = Propiedades(p_Gestor, p_strObjeto); })) return false;
+  for (const auto& entrada : claves) {
+    const std::string& clave = entrada.item;
+    if (!booExistePropiedad(p_strObjeto, clave, p_colOrigen)) continue;
+    if (!plat::Trap("MAO->MEM", [&] {
+          const plat::Value& crudo = p_colOrigen.Item(p_strObjeto).Item(clave);
+          const std::string texto = crudo.AsText() ? *crudo.AsText() : crudo.ToText();
+          const std::string tipo = p_Gestor.strTipoPropiedad(p_strObjeto, clave);
+          plat::Value valor;
+          if (tipo == "CUR")
+            valor = FuncConversionYColecciones::curBasMemCurrency(texto);
+          else if (tipo == "BOO")
+            valor = FuncConversionYColecciones::booBasMemBoolean(texto);
+          else if (tipo == "LNG")
+            valor = FuncConversionYColecciones::lngBasMemLong(texto);
+          else if (tipo == "STR")
+            valor = FuncConversionYColecciones::strBasMemString(texto);
+          else
+            plat::Raise(plat::kErrTypeMismatch, "Unknown type '" + tipo + "' of " + p_strObjeto + "." + clave);
+          p_Gestor.booAsignarPropiedad(p_strObjeto, clave, valor, p_colDestino.Item(p_strObjeto));
+        }))
+      resultado = false;
+  }
+  return resultado;
+}
+
+bool booObtenerValoresClave(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_colObjetos,
+                            const std::string& p_strObjeto, plat::ValoresCasillas& p_colCasillas) {
+  bool resultado = true;
+  plat::ColeccionTextos claves;
+  if (!plat::Trap("", [&] { claves = Propiedades(p_Gestor, p_strObjeto); })) return false;
+  for (const auto& entrada : claves) {
+    if (!plat::Trap("", [&] {
+          const int32_t casilla = p_Gestor.lngCasilla(p_strObjeto, entrada.item);
+          if (casilla <= 0) return;
+          plat::Currency importe;
+          p_Gestor.booObtenerPropiedad(p_strObjeto, entrada.item, importe, p_colObjetos.Item(p_strObjeto));
+          p_colCasillas.Add(plat::Value(FuncConversionYColecciones::strMemFicCurrency(importe, 0)),
+                            "K_" + std::to_string(casilla));
+        }))
+      resultado = false;
+  }
+  return resultado;
+}
+
+std::string strCalcularDireccionEtiquetas(clsPresentacion& p_Presentacion, bool p_booPresentador) {
+  std::string resultado;
+  plat::Trap("Calcular Direcci\xF3n Para Etiquetas", [&] {
+    outside::clsGestorObjetos& gestor = *p_Presentacion.clsGestorObjetos;
+    const std::string objeto = p_booPresentador ? "PRESENTADOR" : "RETENEDOR";
+    const plat::ValoresObjeto& valores =
+        p_booPresentador ? p_Presentacion.objPresentador->colValores.Item("PRESENTADOR")
+                         : p_Presentacion.colDeclaraciones.at(0)->objDeclarante->colValores.Item("RETENEDOR");
+    auto texto = [&](const char* propiedad) {
+      std::string t;
+      gestor.booObtenerPropiedad(objeto, propiedad, t, valores);
+      return plat::Trim(t);
+    };
+    const std::string calle = texto("SIGLAS") + " " + texto("VIA");
+    std::string numero;
+    if (p_booPresentador) {
+      int32_t n = 0;
+      gestor.booObtenerPropiedad(objeto, "NUMERO", n, valores);
+      numero = std::to_string(n) + " " + texto("ESCALERA") + " " + texto("PISO") + " " + texto("PUERTA");
+    } else {
+      numero = texto("NUMERO") + " " + texto("LETRA") + " " + texto("ESCALERA") + " " + texto("PISO") + " " +
+               texto("MANO");
+    }
+    const int64_t espacio = 24 - static_cast<int64_t>(numero.size());
+    if (espacio < 0) plat::Raise(plat::kErrInvalidCall, "Invalid procedure call or argument");
+    resultado = plat::Left(calle, espacio) + " " + numero;
+  });
+  return resultado;
+}
+
+}  // namespace FuncionesEspecialesObjetos
+
+namespace FuncConversionYColecciones {
+
+plat::Currency curPanMemCurrency(const std::string& p_strTexto, int32_t p_lngDecimales) {
+  plat::Currency resultado;
+  bool demasiado_grande = false;
+  plat::Trap("PAN->MEM (currency)", [&] {
+    const std::string texto = plat::Trim(p_strTexto);
+    if (texto.empty()) return;
+    std::string signo, entero, decimales;
+    SepararNumeroEnPartes(texto, strSeparadorDecimal(), signo, entero, decimales, 4);
+    // An integer part that no amount can hold fails the conversion instead of counting as 0.
+    if (!plat::Currency::Parse(entero)) {
+      demasiado_grande = true;
+      return;
+    }
+    resultado = curFormarCurrency(signo, entero, decimales);
+    resultado = curRedondear(resultado, static_cast<int16_t>(p_lngDecimales < 0 ? 0 : p_lngDecimales > 4 ? 4 : p_lngDecimales));
+  });
+  if (demasiado_grande) plat::Raise(plat::kErrOverflow, "Importe demasiado grande: " + plat::Trim(p_strTexto));
+  return resultado;
+}
+
+plat::Currency curBasMemCurrency(const std::string& p_strTexto) {
+  return curPanMemCurrency(plat::Replace(p_strTexto, ".", ","), 2);
+}
+
+bool booBasMemBoolean(const std::string& p_strTexto) {
+  const std::string t = plat::Trim(plat::UCase(p_strTexto));
+  return t == "S" || t == "X";
+}
+
+int32_t lngBasMemLong(const std::string& p_strTexto) { return lngPanMemLong(p_strTexto); }
+
+std::string strBasMemString(const std::string& p_strTexto) { return plat::Trim(p_strTexto); }
+
+std::string strMemBasCurrency(plat::Currency p_curValor, int32_t p_lngDecimales) {
+  std::string resultado;
+  plat::Trap("MEM->BAS (currency)", [&] {
+    const int16_t d = static_cast<int16_t>(p_lngDecimales < 0 ? 0 : p_lngDecimales > 4 ? 4 : p_lngDecimales);
+    resultado = strMemPanCurrency(p_curValor, false, d, false);
+    const std::string separador = strSeparadorDecimal();
+    if (separador != ".") resultado = plat::Replace(resultado, separador, ".");
+  });
+  return resultado;
+}
+
+std::string strMemFicCurrency(plat::Currency p_curValor, int32_t p_lngDecimales) {
+  std::string resultado;
+  plat::Trap("MEM->FIC (currency)", [&] { resultado = strMemBasCurrency(p_curValor, p_lngDecimales); });
+  return resultado;
+}
+
+}  // namespace FuncConversionYColecciones

@@ -1,0 +1,56 @@
+// Helpers around the objects store that the declaration model and the outputs share: adding a new
+// object's values, copying a split data-file line into typed values, the "K_" flattening of boxed
+// amounts, the label street line; and the text/value conversions that the copy applies.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/collection.h"
+#include "platform/currency.h"
+
+namespace outside {
+class clsGestorObjetos;
+}
+class clsPresentacion;
+
+namespace FuncionesEspecialesObjetos {
+
+// Adds the empty values of the object (name upper-cased and trimmed) to the collection under that
+// name. False when the store refuses the object or the collection already holds it ("Agregar Objeto").
+bool booAgregarObjeto(outside::clsGestorObjetos& p_Gestor, const std::string& p_strObjeto,
+                      plat::ColeccionObjetos& p_colObjetos);
+// Copies the raw field texts of the object from a split line into typed values of the destination;
+// properties the split does not carry keep their value. False after a failure ("MAO->MEM"), the
+// remaining properties still copied.
+bool booMaoMem(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_colOrigen,
+               plat::ColeccionObjetos& p_colDestino, const std::string& p_strObjeto);
+// True when the collection holds the object and the object holds the key.
+bool booExistePropiedad(const std::string& p_strObjeto, const std::string& p_strClave,
+                        const plat::ColeccionObjetos& p_colObjetos);
+// Adds every boxed property of the object, read as an amount and written as a whole number of its
+// unit, under "K_<box>". False after a failure (a key already present counts as one).
+bool booObtenerValoresClave(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_colObjetos,
+                            const std::string& p_strObjeto, plat::ValoresCasillas& p_colCasillas);
+// The street line of the diskette labels (at most 25 characters): the presenter's when
+// p_booPresentador, else the first declarant's. "" after a failure.
+std::string strCalcularDireccionEtiquetas(clsPresentacion& p_Presentacion, bool p_booPresentador);
+
+}  // namespace FuncionesEspecialesObjetos
+
+namespace FuncConversionYColecciones {
+
+// A text with "," (or ".") as decimal separator to an amount rounded to p_lngDecimales; "" is 0.
+// An amount too large for the currency type raises kErrOverflow to the caller: it never becomes 0.
+plat::Currency curPanMemCurrency(const std::string& p_strTexto, int32_t p_lngDecimales);
+// A data-file amount text ("." and "," both decimal separators) with 2 decimals.
+plat::Currency curBasMemCurrency(const std::string& p_strTexto);
+// True for "S" or "X" (trimmed, any case).
+bool booBasMemBoolean(const std::string& p_strTexto);
+int32_t lngBasMemLong(const std::string& p_strTexto);
+std::string strBasMemString(const std::string& p_strTexto);
+// An amount as a plain text: optional "-", digits, and "." with the decimals when above 0; "" for 0.
+std::string strMemBasCurrency(plat::Currency p_curValor, int32_t p_lngDecimales);
+std::string strMemFicCurrency(plat::Currency p_curValor, int32_t p_lngDecimales);
+
+}  // namespace FuncConversionYColecciones
