@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return p;
   }();
   port->boxes.clear();
+  port->given.clear();
   const uint8_t ajustes = data[0];
   const std::string s(reinterpret_cast<const char*>(data + 1), size - 1);
 
