@@ -49,7 +49,7 @@ bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Dec
     hallazgo = true;
     Hallazgo(kDeclarante, ok, p_Errores, c, d);
   };
-  auto palabras = [&](const std::string& t) { return intObtenerNumeroPalabras(t); };
+  auto palabras = [&](const std::string& t) { return intObtenerNumeroPalabras(t, ok); };
   Valores v(Objetos(), p_Declaracion, "RETENEDOR", kDeclarante, ok);
   std::string nif1, nif8;
   {
@@ -77,7 +77,7 @@ bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Dec
   Paso(kDeclarante, ok, [&] { valor8 = segundo.strValor(); });
   if (!hallazgo && nif8 != nif1) registrar("833", valor8);
   PruebaNombre(segundo, v.Texto("NOMBRE_RET_8"), kDeclarante, ok, registrar, palabras);
-  if (intObtenerNumeroPalabras(v.Texto("NOM_CONTACTO")) < 2) registrar("014", "NIF: " + valor8);
+  if (intObtenerNumeroPalabras(v.Texto("NOM_CONTACTO"), ok) < 2) registrar("014", "NIF: " + valor8);
   return ok;
 }
 
@@ -143,7 +143,7 @@ bool clsValidaciones193::booValidarDatosPresentador(plat::ColeccionObjetos& p_De
     hallazgo = true;
     Hallazgo(kPresentador, ok, p_Errores, c, d);
   };
-  auto palabras = [&](const std::string& t) { return intObtenerNumeroPalabras(t); };
+  auto palabras = [&](const std::string& t) { return intObtenerNumeroPalabras(t, ok); };
   Valores v(Objetos(), p_Declaracion, "PRESENTADOR", kPresentador, ok);
   brindolf::clsValNIF nif;
   const std::string nif0 = v.Texto("NIF_PRE_0");
@@ -159,6 +159,6 @@ bool clsValidaciones193::booValidarDatosPresentador(plat::ColeccionObjetos& p_De
   std::string valor;
   Paso(kPresentador, ok, [&] { valor = nif.strValor(); });
   if (!hallazgo && nif6 != nif0) registrar("811", valor);
-  if (intObtenerNumeroPalabras(v.Texto("NOM_CONTACTO")) < 2) registrar("014", "NIF: " + valor);
+  if (intObtenerNumeroPalabras(v.Texto("NOM_CONTACTO"), ok) < 2) registrar("014", "NIF: " + valor);
   return ok;
 }

@@ -149,6 +149,15 @@ TEST_F(PruebaReglas, DatosPresentador) {
        {{"014", "NIF: " + kNifSociedad}}},
   };
   Ejecutar(casos, "PRESENTADOR");
+
+  // A failure while counting the words of a name fails the rule, though it records nothing.
+  errores_col_.Clear();
+  plat::ColeccionObjetos datos =
+      Registro(presentador(kNifSociedad, "X", kNifSociedad, "ANA PEREZ " + plat::Repeat('A', 40000)), "PRESENTADOR");
+  EXPECT_FALSE(reglas_.booValidarDatosPresentador(datos, errores_col_));
+  EXPECT_EQ(errores_col_.Count(), 0);
+  ASSERT_EQ(puerto_.boxes.size(), 1u);
+  EXPECT_EQ(puerto_.boxes[0].title, "Obtener N\xFAmero de Palabras");
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ bool clsValidaciones193::booValidarDatosPerceptor(plat::ColeccionObjetos& p_Decl
       valor = nif.strValor();
     });
     if (personaFisica) {
-      const int16_t palabras = intObtenerNumeroPalabras(nombre);
+      const int16_t palabras = intObtenerNumeroPalabras(nombre, ok);
       if (extranjero && palabras < 2) registrar("013", valor);
       if (!extranjero && palabras < 3) registrar("012", valor);
     }

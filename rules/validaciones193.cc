@@ -136,8 +136,13 @@ bool clsValidaciones193::booValidarCuentaBancaria(const std::string& p_strEntida
 }
 
 int16_t clsValidaciones193::intObtenerNumeroPalabras(const std::string& p_strTexto) {
+  bool correcto = true;
+  return intObtenerNumeroPalabras(p_strTexto, correcto);
+}
+
+int16_t clsValidaciones193::intObtenerNumeroPalabras(const std::string& p_strTexto, bool& p_booCorrecto) {
   int16_t palabras = 0;
-  plat::Trap(kPalabras, [&] {
+  Paso(kPalabras, p_booCorrecto, [&] {
     // Positions are 16-bit: a text longer than 32,767 characters overflows at that point.
     bool abierta = false;
     for (size_t i = 0; i < p_strTexto.size(); ++i) {

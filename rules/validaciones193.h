@@ -121,6 +121,8 @@ class clsValidaciones193 {
   bool booValidarCuentaBancaria(const std::string& p_strEntidad, const std::string& p_strSucursal,
                                 const std::string& p_strDC, const std::string& p_strCuenta);
   int16_t intObtenerNumeroPalabras(const std::string& p_strTexto);
+  // The same count for a rule: a failure while counting makes the rule's result False.
+  int16_t intObtenerNumeroPalabras(const std::string& p_strTexto, bool& p_booCorrecto);
   bool booValidarNIF(brindolf::clsValNIF& p_objNIF, outside::ColeccionErrores& p_Errores, int16_t p_intTipo);
   bool booValidarImportePercepcion(plat::Currency p_curImporte, outside::ColeccionErrores& p_Errores);
   bool booValidarMultiplicador(int32_t p_lngMultiplicador, outside::ColeccionErrores& p_Errores,
