@@ -251,7 +251,7 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
 
   // After reading.
   lector.reset();
-  if (!grave) {
+  if (!grave && !cancelado()) {
     if (clsDeclaracion* declaracion = ultima()) {
       cerrar_declaracion(*declaracion);
       if (!grave) {
@@ -264,7 +264,7 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
         }
       }
       actualizar("149", declaracion->intNumeroDeclaracion);
-    } else if (!cancelado()) {
+    } else {
       // Without a declarant record there is nothing to file.
       grave_con("803");
     }
