@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ class clsLstDescrip;
 namespace quimbal {
 class _clsGestor_XML;
 }  // namespace quimbal
+namespace delvasto {
+class _clsFicherosSalida;
+}  // namespace delvasto
 namespace pirolan {
 class _clsGestorProgreso;
 }  // namespace pirolan
@@ -86,6 +90,17 @@ class clsPresentacion {
   // The Internet submission file and its sheet.
   bool booObtenerInternet(pirolan::_clsGestorProgreso& p_GestorProgreso, outside::clsProcesadorImpresion& p_Impresion,
                           outside::ColeccionErrores& p_colErrores);
+  // Writes the presenter line and every declaration's saved records into the diskette file.
+  bool booObtenerFicheroDisquette();
+  // The Internet sheet: the submission file's name, date and size and the filing totals.
+  bool booImprimirHojaInternet(outside::clsProcesadorImpresion& p_clsProcesadorImpresion,
+                               pirolan::_clsGestorProgreso& p_clsGestorProgreso);
+
+  // Makes the output-media writer of the diskette route; empty: the real writer. Tests put a fake here.
+  std::function<std::unique_ptr<delvasto::_clsFicherosSalida>()> CrearEscritorSalida;
+  // Told of every form handed to the print processor (values, form, title, printed); for tests.
+  std::function<void(const plat::ValoresCasillas&, const std::string&, const std::string&, bool)>
+      ObservadorImpresion;
 
  private:
   // Adds the increment to the bar and shows the message of the code and, below, of the second code
@@ -99,6 +114,23 @@ class clsPresentacion {
   // text is its contact telephone ("" for 0).
   bool booEsPersonaContacto(plat::ValoresObjeto& p_Valores, std::string& p_strObjeto, std::string& p_strTelefono);
   void Liberar();
+
+  // Paper route (forms, labels, barcode pages).
+  bool booImprimirPresentador(outside::clsProcesadorImpresion& p_Impresion, bool p_booAdministracion);
+  bool booImprimirDeclaracion(bool p_booAdministracion, outside::clsProcesadorImpresion& p_Impresion,
+                              pirolan::_clsGestorProgreso& p_GestorProgreso, int32_t& p_lngPaso);
+  bool booImprimir(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
+                   const std::string& p_strImpreso, const std::string& p_strTitulo);
+  bool booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgreso, bool& p_booPresentador,
+                            outside::clsProcesadorImpresion& p_Impresion);
+  bool booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjeto& p_PDF193);
+  void CopiarFicheroPDF(const std::string& p_strFichero);
+  // Internet route.
+  bool booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProgreso);
+  bool booAsignarIdentificacionInternet();
+  bool booAsignarDatosInternet(bool& p_booPresentador, plat::ColeccionObjetos& p_colValores);
+  bool booCalcularTelefono(plat::ColeccionObjetos& p_colValores, bool& p_booPresentador);
+  bool booGenerarFicheroInternet(outside::ColeccionErrores& p_colErrores);
 
   int16_t intNumeroDisquetes_ = 0;  // diskettes the output-media writer reported
   bool terminada_ = false;

@@ -1,0 +1,119 @@
+// The diskette labels of the administration copy and the barcode images of a declaration's form.
+#include <cstdint>
+#include <string>
+
+#include "driver/declaracion.h"
+#include "driver/declarante.h"
+#include "driver/presentacion.h"
+#include "driver/presentador.h"
+#include "driver/valores_objeto.h"
+#include "outside/generador_bmp.h"
+#include "outside/gestor_objetos.h"
+#include "platform/checked.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/value.h"
+#include "presentation/comun_salidas.h"
+#include "progress/gestor_progreso.h"
+
+namespace {
+
+constexpr const char* kPresentador = "PRESENTADOR";
+constexpr const char* kRetenedor = "RETENEDOR";
+constexpr const char* kOtros = "OTROS";
+constexpr const char* kPDF193 = "PDF193";
+
+std::string ClaveImagen(int32_t numero) {
+  std::string digitos = std::to_string(numero);
+  if (digitos.size() < 2) digitos.insert(0, 1, '0');
+  return "PDF_BMP_" + digitos;
+}
+
+}  // namespace
+
+bool clsPresentacion::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgreso, bool& p_booPresentador,
+                                           outside::clsProcesadorImpresion& p_Impresion) {
+  salidas::Resultado r("Imprimir Etiquetas");
+  auto& objetos = *clsGestorObjetos;
+  plat::ColeccionObjetos propios;
+  r.Anotar(FuncionesEspecialesObjetos::booAgregarObjeto(objetos, kOtros, propios));
+  plat::ValoresObjeto* otros = nullptr;
+  r([&] { otros = &propios.Item(kOtros); });
+  if (!otros) return false;
+
+  const std::string impreso = p_booPresentador ? "19303" : "19304";
+  r([&] {
+    int32_t total = 0;
+    if (p_booPresentador) {
+      int32_t perceptores = 0, retenedores = 0;
+      const plat::ValoresObjeto& presentador = objPresentador->colValores.Item(kPresentador);
+      objetos.booObtenerPropiedad(kPresentador, "TOT_PERCEPTORES", perceptores, presentador);
+      objetos.booObtenerPropiedad(kPresentador, "TOT_RETENEDORES", retenedores, presentador);
+      total = plat::AddI32(plat::AddI32(perceptores, retenedores), 1);
+    } else {
+      if (colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
+      int32_t perceptores = 0;
+      objetos.booObtenerPropiedad("DEC_193", "TOT_PER", perceptores,
+                                  colDeclaraciones.front()->objDeclarante->colValores.Item("DEC_193"));
+      total = plat::AddI32(perceptores, 1);
+    }
+    objetos.booAsignarPropiedad(kOtros, "TOTAL_REGISTROS", plat::Value(total), *otros);
+  });
+  r([&] { objetos.booAsignarPropiedad(kOtros, "SELLO", plat::Value(strSelloDigital), *otros); });
+  r([&] {
+    const std::string direccion = FuncionesEspecialesObjetos::strCalcularDireccionEtiquetas(*this, p_booPresentador);
+    objetos.booAsignarPropiedad(kOtros, "DIR_ETIQUETA", plat::Value(direccion), *otros);
+  });
+
+  const int16_t discos = intNumeroDisquetes_;
+  int32_t paso = salidas::lngPaso(discos);
+  for (int32_t i = 1; i <= discos; ++i) {
+    ActualizarVentanaProgreso(p_GestorProgreso, "404", paso, "846", "");
+    plat::ValoresCasillas casillas;
+    r([&] {
+      objetos.booAsignarPropiedad(kOtros, "DISCO_DE_DISCOS",
+                                  plat::Value(std::to_string(i) + "/" + std::to_string(discos)), *otros);
+    });
+    r([&] {
+      if (p_booPresentador)
+        objetos.booVolcarValores(objPresentador->colValores.Item(kPresentador), kPresentador, casillas, false);
+      else
+        objetos.booVolcarValores(colDeclaraciones.at(0)->objDeclarante->colValores.Item(kRetenedor), kRetenedor,
+                                 casillas, false);
+    });
+    r([&] { objetos.booVolcarValores(*otros, kOtros, casillas, false); });
+    r.Anotar(booImprimir(p_Impresion, casillas, impreso, "Etiquetas Modelo 193"));
+  }
+  return r.booCorrecto();
+}
+
+bool clsPresentacion::booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjeto& p_PDF193) {
+  salidas::Resultado r("Calcular BMP");
+  outside::clsGeneradorBMP generador;
+  CopiarFicheroPDF(p_Declaracion.strFicheroPDF);
+  generador.booOpcion(false);
+  generador.intParametro1(8);
+  generador.intParametro2(58);
+  generador.strFicheroDatos(p_Declaracion.strFicheroPDF);
+  if (!r([&] {
+        if (!generador.booGenerar()) plat::Raise(plat::kErrApplication, generador.strError());
+      }))
+    return false;
+  // Images whose path could not be stored would never be printed nor deleted: they go at once.
+  const int16_t imagenes = generador.intNumeroImagenes();
+  int16_t guardadas = 0;
+  for (int16_t i = 1; i <= imagenes && r.booCorrecto(); ++i) {
+    if (r([&] {
+          std::string ruta = generador.strImagen(i);
+          clsGestorObjetos->booAsignarPropiedad(kPDF193, ClaveImagen(i), plat::Value(ruta), p_PDF193);
+        }))
+      guardadas = i;
+  }
+  for (int16_t i = static_cast<int16_t>(guardadas + 1); i <= imagenes; ++i)
+    plat::Quietly([&] { plat::DeleteRegularFile(generador.strImagen(i)); });
+  return r.booCorrecto();
+}
+
+void clsPresentacion::CopiarFicheroPDF(const std::string& p_strFichero) {
+  plat::Quietly([&] { plat::CopyFileReplacing(p_strFichero, plat::JoinPath(plat::ProgramFolder(), "KVRPDF.txt")); });
+}

@@ -1,0 +1,74 @@
+// The diskette file of the paper route (the presenter line, then every declaration's saved records)
+// and its hand-off to the output-media writer.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "driver/declaracion.h"
+#include "driver/presentacion.h"
+#include "driver/presentador.h"
+#include "driver/principal.h"
+#include "outmedia/ficheros_salida.h"
+#include "outside/gestor_objetos.h"
+#include "outside/gestor_parametros.h"
+#include "outside/procesador_ficheros.h"
+#include "platform/failure.h"
+#include "platform/text.h"
+#include "presentation/comun_salidas.h"
+
+bool clsPresentacion::booObtenerFicheroDisquette() {
+  salidas::Resultado r("Obtener fichero disquette");
+  if (strFicheroDisco.empty()) {
+    r([] { plat::Raise(plat::kErrFileNotFound, "The temporary diskette file could not be created"); });
+    return false;
+  }
+  bool con_presentador = false;
+  r([&] { con_presentador = objPresentador->colRegistros.Count() >= 1; });
+  if (con_presentador) {
+    std::string origen, linea;
+    r([&] { clsGestorObjetos->booObtenerPropiedad("OTROS", "ORIGEN_FICHERO", origen, colOtros.Item("OTROS")); });
+    r([&] { linea = objPresentador->colRegistros.Item(1); });
+    auto asignar = [&](const std::string& valor, const char* campo) {
+      r([&] {
+        std::string error;
+        if (!clsProcesadorFicheros->booAsignarCampo(linea, valor, campo, "", 0, error))
+          plat::Raise(plat::kErrApplication, error);
+      });
+    };
+    asignar(origen, "ORIGEN_FIC");
+    asignar("D", "SOPORTE");
+    asignar(strSelloDigital, "SELLO");
+    r.Anotar(booAgregarRegistro(strFicheroDisco, linea));
+  }
+  if (r.booCorrecto()) {
+    for (auto& declaracion : colDeclaraciones) r.Anotar(booAgregarFichero(declaracion->strFicheroDisco, strFicheroDisco));
+  }
+  return r.booCorrecto();
+}
+
+bool clsPresentacion::booSeleccionarUnidad(bool& p_booCancelado) {
+  salidas::Resultado r("Seleccionar Unidad de Destino");
+  std::string unidad;
+  r([&] { unidad = plat::Trim(clsGestorParametros->strParametro("UNIDAD")); });
+  r.Anotar(booObtenerFicheroDisquette());
+  if (!r.booCorrecto()) return false;
+
+  std::unique_ptr<delvasto::_clsFicherosSalida> escritor;
+  if (!r([&] { escritor = CrearEscritorSalida ? CrearEscritorSalida() : delvasto::CrearFicherosSalida(); }) || !escritor)
+    return false;
+  r([&] {
+    escritor->strFicheroDisco(strFicheroDisco);
+    escritor->strFicheroSalida("RC" + std::to_string(intEjercicio()));
+    escritor->strIdioma(clsGestorParametros->strParametro("IDIOMA"));
+    escritor->m_GestorProgreso(clsGestorProgreso);
+    escritor->m_GestorMensajes(clsGestorMensajes);
+  });
+  if (r.booCorrecto()) {
+    bool escrito = false;
+    r([&] { escrito = escritor->booMostrar(intNumeroDisquetes_, unidad); });
+    r.Anotar(escrito);
+    r([&] { p_booCancelado = !escritor->BooAceptar(); });
+  }
+  escritor.reset();
+  return r.booCorrecto();
+}

@@ -1,0 +1,282 @@
+// The paper route: the administration copy (presenter summary, one form and one barcode page per
+// declaration, then the diskette labels in a document of their own) and the interested-party
+// copies (presenter summary and one form per declaration).
+#include <cstdint>
+#include <string>
+
+#include "driver/declaracion.h"
+#include "driver/declarante.h"
+#include "driver/funciones_basicas.h"
+#include "driver/lst_descrip.h"
+#include "driver/presentacion.h"
+#include "driver/presentador.h"
+#include "driver/valores_objeto.h"
+#include "outside/gestor_objetos.h"
+#include "outside/gestor_parametros.h"
+#include "outside/procesador_impresion.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/value.h"
+#include "presentation/comun_salidas.h"
+#include "progress/gestor_progreso.h"
+
+namespace {
+
+constexpr const char* kPresentador = "PRESENTADOR";
+constexpr const char* kRetenedor = "RETENEDOR";
+constexpr const char* kDec193 = "DEC_193";
+constexpr const char* kPDF193 = "PDF193";
+constexpr const char* kTituloAdministracion = "Modelo 193. Ejemplar Administraci\xF3n";
+constexpr const char* kTituloInteresado = "Modelo 193. Ejemplar Interesado";
+
+const char* TituloCopia(bool administracion) { return administracion ? kTituloAdministracion : kTituloInteresado; }
+
+// "PDF_BMP_" and the image number as two digits.
+std::string ClaveImagen(int32_t numero) {
+  std::string digitos = std::to_string(numero);
+  if (digitos.size() < 2) digitos.insert(0, 1, '0');
+  return "PDF_BMP_" + digitos;
+}
+
+}  // namespace
+
+bool clsPresentacion::booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorProgreso,
+                                        outside::clsProcesadorImpresion& p_Impresion, bool p_booPresentador) {
+  salidas::Resultado r("Obtener Salidas");
+  const int64_t n = static_cast<int64_t>(colDeclaraciones.size());
+  int32_t cero = 0;
+  auto reiniciar = [&] { r([&] { p_GestorProgreso.curProgreso(plat::Currency()); }); };
+
+  reiniciar();
+  ActualizarVentanaProgreso(p_GestorProgreso, "400", cero, "", "");
+  // A copy count that is not a whole number fails the route and counts as no copy.
+  int16_t copias_interesado = 0, copias_administracion = 0;
+  r([&] { copias_interesado = plat::Value(clsGestorParametros->strParametro("COP_INT")).ToInt(); });
+  r([&] { copias_administracion = plat::Value(clsGestorParametros->strParametro("COP_ADM")).ToInt(); });
+  if (copias_administracion > 1) copias_administracion = 1;  // at most one administration copy
+  ActualizarVentanaProgreso(p_GestorProgreso, "401", cero, "", "");
+
+  if (copias_administracion == 1) {
+    int32_t paso = salidas::lngPaso(p_booPresentador ? n + 1 : n);
+    r([&] { p_Impresion.booIniciarDocumento(); });
+    if (p_booPresentador) {
+      ActualizarVentanaProgreso(p_GestorProgreso, "401", paso, "846", strReferencia());
+      r.Anotar(booImprimirPresentador(p_Impresion, true));
+    }
+    r.Anotar(booImprimirDeclaracion(true, p_Impresion, p_GestorProgreso, paso));
+    r([&] { p_Impresion.FinalizarDocumento(); });
+
+    reiniciar();
+    ActualizarVentanaProgreso(p_GestorProgreso, "404", cero, "", "");
+    r([&] { p_Impresion.booIniciarDocumento(); });
+    bool presentador = p_booPresentador;
+    r.Anotar(booImprimirEtiquetas(p_GestorProgreso, presentador, p_Impresion));
+    r([&] { p_Impresion.FinalizarDocumento(); });
+  }
+
+  reiniciar();
+  ActualizarVentanaProgreso(p_GestorProgreso, "402", cero, "", "");
+  if (copias_interesado >= 1) {
+    int32_t paso = salidas::lngPaso((p_booPresentador ? n + 1 : n) * copias_interesado);
+    for (int32_t copia = 1; copia <= copias_interesado; ++copia) {
+      r([&] { p_Impresion.booIniciarDocumento(); });
+      if (p_booPresentador) {
+        ActualizarVentanaProgreso(p_GestorProgreso, "402", paso, "846", strReferencia());
+        r.Anotar(booImprimirPresentador(p_Impresion, false));
+      }
+      r.Anotar(booImprimirDeclaracion(false, p_Impresion, p_GestorProgreso, paso));
+      r([&] { p_Impresion.FinalizarDocumento(); });
+    }
+  }
+  return r.booCorrecto();
+}
+
+bool clsPresentacion::booImprimirPresentador(outside::clsProcesadorImpresion& p_Impresion, bool p_booAdministracion) {
+  salidas::Resultado r(" Imprimir Presentador");
+  plat::ValoresCasillas casillas;
+  plat::ColeccionObjetos propios;
+  r.Anotar(FuncionesEspecialesObjetos::booAgregarObjeto(*clsGestorObjetos, kDec193, propios));
+  plat::ValoresObjeto* presentador = nullptr;
+  plat::ValoresObjeto* dec = nullptr;
+  r([&] { presentador = &objPresentador->colValores.Item(kPresentador); });
+  r([&] { dec = &propios.Item(kDec193); });
+  if (!presentador || !dec) return false;
+  auto& objetos = *clsGestorObjetos;
+  auto asignar = [&](plat::ValoresObjeto& valores, const char* objeto, const char* propiedad, plat::Value valor) {
+    r([&] { objetos.booAsignarPropiedad(objeto, propiedad, valor, valores); });
+  };
+
+  asignar(*dec, kDec193, "EJ_ADMON", plat::Value(std::string(p_booAdministracion ? "X" : "")));
+  asignar(*dec, kDec193, "EJ_INTERESADO", plat::Value(std::string(p_booAdministracion ? "" : "X")));
+  r([&] {
+    int32_t codigo = 0;
+    std::string descripcion;
+    objetos.booObtenerPropiedad(kPresentador, "PROVINCIA_COD", codigo, *presentador);
+    if (clsProvincias->booObtenerDescripcion(codigo, descripcion))
+      objetos.booAsignarPropiedad(kPresentador, "PROVINCIA", plat::Value(descripcion), *presentador);
+  });
+  // The contact telephone shows only when the contact person is the presenter itself.
+  plat::Value telefono_cargado;
+  bool telefono_guardado = r([&] { objetos.booObtenerPropiedad(kPresentador, "TEL_CONTACTO", telefono_cargado, *presentador); });
+  r([&] {
+    std::string objeto = kPresentador, telefono;
+    const bool propio = booEsPersonaContacto(*presentador, objeto, telefono);
+    const int32_t numero = propio && !telefono.empty() ? plat::Value(telefono).ToLong() : 0;
+    objetos.booAsignarPropiedad(kPresentador, "TEL_CONTACTO", plat::Value(numero), *presentador);
+  });
+  r([&] {
+    std::string lugar, mes;
+    int32_t dia = 0, ano = 0;
+    objetos.booObtenerPropiedad(kPresentador, "FIRMA_LOC", lugar, *presentador);
+    objetos.booObtenerPropiedad(kPresentador, "FIRMA_DIA", dia, *presentador);
+    objetos.booObtenerPropiedad(kPresentador, "FIRMA_MES", mes, *presentador);
+    objetos.booObtenerPropiedad(kPresentador, "FIRMA_ANO", ano, *presentador);
+    objetos.booAsignarPropiedad(kDec193, "IMP_FIRMA",
+                                plat::Value(lugar + ", " + std::to_string(dia) + " de " + mes + " de " + std::to_string(ano)),
+                                *dec);
+  });
+  r([&] {
+    const std::pair<const char*, plat::Currency> totales[] = {
+        {"BASE_RET_IC", curBaseRIC()},  {"RET_IC", curRETIC()},
+        {"RET_IC_ING", curRETIC_Ing()}, {"ING_EJ_ANT", curIngEjAnt()},
+        {"PERIODIF_RIC_ING", curRETIC_Ing_Periodificacion()}, {"GASTOS", curImporteGastos()}};
+    for (const auto& [propiedad, importe] : totales)
+      objetos.booAsignarPropiedad(kPresentador, propiedad, plat::Value(importe), *presentador);
+  });
+  asignar(*dec, kDec193, "SELLO", plat::Value(strSelloDigital));
+  r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, "2002")), *dec); });
+  r([&] {
+    int32_t cp = 0;
+    objetos.booObtenerPropiedad(kPresentador, "CP", cp, *presentador);
+    objetos.booAsignarPropiedad(kDec193, "CP_IMP", plat::Value(salidas::strCodigoPostal(cp)), *dec);
+  });
+
+  r([&] { objetos.booVolcarValores(*presentador, kPresentador, casillas, false); });
+  r([&] { objetos.booVolcarValores(*dec, kDec193, casillas, false); });
+  r.Anotar(booImprimir(p_Impresion, casillas, "19311", TituloCopia(p_booAdministracion)));
+  if (telefono_guardado)
+    r([&] { objetos.booAsignarPropiedad(kPresentador, "TEL_CONTACTO", telefono_cargado, *presentador); });
+  return r.booCorrecto();
+}
+
+bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::clsProcesadorImpresion& p_Impresion,
+                                             pirolan::_clsGestorProgreso& p_GestorProgreso, int32_t& p_lngPaso) {
+  salidas::Resultado r("Imprimir Declaraci\xF3n");
+  auto& objetos = *clsGestorObjetos;
+  const bool varias = colDeclaraciones.size() > 1;
+  for (auto& declaracion : colDeclaraciones) {
+    plat::ValoresCasillas casillas;
+    plat::ValoresObjeto pdf;
+    plat::ValoresObjeto* retenedor = nullptr;
+    plat::ValoresObjeto* dec = nullptr;
+    r([&] {
+      plat::ColeccionObjetos& valores = declaracion->objDeclarante->colValores;
+      retenedor = &valores.Item(kRetenedor);
+      dec = &valores.Item(kDec193);
+    });
+    std::string referencia;
+    r([&] { referencia = declaracion->strReferencia(); });
+    ActualizarVentanaProgreso(p_GestorProgreso, p_booAdministracion ? "401" : "402", p_lngPaso, "846", referencia);
+    if (!retenedor || !dec) continue;
+    r([&] { objetos.booCrearObjeto(kPDF193, pdf); });
+
+    r([&] {
+      std::string complementaria, sustitutiva;
+      objetos.booObtenerPropiedad(kRetenedor, "COMPLEMENTARIA", complementaria, *retenedor);
+      objetos.booObtenerPropiedad(kRetenedor, "SUSTITUTIVA", sustitutiva, *retenedor);
+      if (plat::UCase(complementaria) == "C") {
+        objetos.booAsignarPropiedad(kDec193, "DEC_COMP", plat::Value(std::string("X")), *dec);
+        objetos.booAsignarPropiedad(kDec193, "DEC_SUST", plat::Value(std::string()), *dec);
+      }
+      if (plat::UCase(sustitutiva) == "S") {
+        objetos.booAsignarPropiedad(kDec193, "DEC_COMP", plat::Value(std::string()), *dec);
+        objetos.booAsignarPropiedad(kDec193, "DEC_SUST", plat::Value(std::string("X")), *dec);
+      }
+    });
+    r([&] { objetos.booAsignarPropiedad(kDec193, "SELLO", plat::Value(strSelloDigital), *dec); });
+    r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, "2002")), *dec); });
+    r([&] {
+      int32_t cp = 0;
+      objetos.booObtenerPropiedad(kRetenedor, "CP", cp, *retenedor);
+      objetos.booAsignarPropiedad(kDec193, "CP_IMP", plat::Value(salidas::strCodigoPostal(cp)), *dec);
+    });
+    r([&] {
+      std::string numero;
+      objetos.booObtenerPropiedad(kRetenedor, "NUMERO", numero, *retenedor);
+      if (plat::Trim(numero) == "0") objetos.booAsignarPropiedad(kRetenedor, "NUMERO", plat::Value(std::string()), *retenedor);
+    });
+    plat::Value telefono_cargado;
+    const bool telefono_guardado =
+        r([&] { objetos.booObtenerPropiedad(kRetenedor, "TEL_CONTACTO", telefono_cargado, *retenedor); });
+    r([&] {
+      std::string objeto = kRetenedor, telefono;
+      const bool propio = booEsPersonaContacto(*retenedor, objeto, telefono);
+      const int32_t numero = propio && !telefono.empty() ? plat::Value(telefono).ToLong() : 0;
+      objetos.booAsignarPropiedad(kRetenedor, "TEL_CONTACTO", plat::Value(numero), *retenedor);
+    });
+    r([&] {
+      objetos.booAsignarPropiedad(kDec193, "EJ_ADMON", plat::Value(std::string(p_booAdministracion ? "X" : "")), *dec);
+      objetos.booAsignarPropiedad(kDec193, "EJ_INTERESADO", plat::Value(std::string(p_booAdministracion ? "" : "X")), *dec);
+    });
+    r([&] {
+      std::string lugar, mes;
+      int32_t dia = 0, ano = 0;
+      objetos.booObtenerPropiedad(kDec193, "FIRMA_LOC_1", lugar, *dec);
+      objetos.booObtenerPropiedad(kDec193, "FIRMA_DIA_1", dia, *dec);
+      objetos.booObtenerPropiedad(kDec193, "FIRMA_MES_1", mes, *dec);
+      objetos.booObtenerPropiedad(kDec193, "FIRMA_ANO_1", ano, *dec);
+      objetos.booAsignarPropiedad(kDec193, "IMP_FIRMA",
+                                  plat::Value(lugar + ", " + std::to_string(dia) + " de " + mes + " de " + std::to_string(ano)),
+                                  *dec);
+    });
+    r([&] {
+      objetos.booAsignarPropiedad(kDec193, "INDIVIDUAL", plat::Value(std::string(varias ? "" : "X")), *dec);
+      objetos.booAsignarPropiedad(kDec193, "COL_RETENEDOR", plat::Value(std::string(varias ? "X" : "")), *dec);
+    });
+    // A declaration whose barcodes cannot be made still gets its form.
+    if (p_booAdministracion) r.Anotar(booCalcularBMP(*declaracion, pdf));
+
+    r([&] { objetos.booVolcarValores(*retenedor, kRetenedor, casillas, false); });
+    r([&] { objetos.booVolcarValores(*dec, kDec193, casillas, false); });
+    if (p_booAdministracion) {
+      r([&] { objetos.booVolcarValores(pdf, kPDF193, casillas, false); });
+      r([&] { objetos.booVolcarValores(objPresentador->colValores.Item(kPresentador), kPresentador, casillas, false); });
+    }
+    r.Anotar(booImprimir(p_Impresion, casillas, "19301", TituloCopia(p_booAdministracion)));
+    if (telefono_guardado)
+      r([&] { objetos.booAsignarPropiedad(kRetenedor, "TEL_CONTACTO", telefono_cargado, *retenedor); });
+
+    if (p_booAdministracion) {
+      std::string primera;
+      r([&] {
+        const plat::Value& valor = pdf.Item(ClaveImagen(1));
+        primera = valor.IsEmpty() ? "" : valor.ToText();
+      });
+      if (!primera.empty()) {
+        r.Anotar(booImprimir(p_Impresion, casillas, "19302", kTituloAdministracion));
+        // The images carry the declaration's data: every one of them goes once the page is printed,
+        // also after a failed page.
+        for (int32_t k = 1; pdf.Contains(ClaveImagen(k)); ++k) {
+          r([&] {
+            std::string imagen;
+            objetos.booObtenerPropiedad(kPDF193, ClaveImagen(k), imagen, pdf);
+            if (!imagen.empty()) plat::DeleteRegularFile(imagen);
+          });
+        }
+      }
+    }
+  }
+  return r.booCorrecto();
+}
+
+bool clsPresentacion::booImprimir(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
+                                  const std::string& p_strImpreso, const std::string& p_strTitulo) {
+  // A form the processor declines without raising has not been printed either.
+  const bool impreso = plat::Trap("Imprimir", [&] {
+    if (!p_Impresion.booImprimirImpreso(p_Casillas, p_strImpreso, p_strTitulo))
+      plat::Raise(plat::kErrApplication, "The form " + p_strImpreso + " was not printed");
+  });
+  if (ObservadorImpresion) ObservadorImpresion(p_Casillas, p_strImpreso, p_strTitulo, impreso);
+  return impreso;
+}
