@@ -1,0 +1,421 @@
+// The output routes on small presentations built in memory with the shipped definition files: the
+// diskette file and its hand-off, the printed forms in order with their values, the labels and
+// barcode pages, and the blocks, file and sheet of the Internet route.
+#include <sys/time.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/declaracion.h"
+#include "driver/declarante.h"
+#include "driver/lst_descrip.h"
+#include "driver/presentacion.h"
+#include "driver/presentador.h"
+#include "driver/valores_objeto.h"
+#include "outmedia/ficheros_salida.h"
+#include "outside/gestor_errores.h"
+#include "outside/gestor_mensajes.h"
+#include "outside/gestor_objetos.h"
+#include "outside/gestor_parametros.h"
+#include "outside/interfaz_almacenamiento.h"
+#include "outside/procesador_ficheros.h"
+#include "outside/procesador_impresion.h"
+#include "platform/files.h"
+#include "platform/scripted_port.h"
+#include "platform/text.h"
+#include "progress/gestor_progreso.h"
+#include "xmlgen/gestor_xml.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Prn(const char* nombre) {
+  const char* raiz = std::getenv("VALDRUN_SOURCE_DIR");
+  const std::string base = raiz && *raiz ? raiz : plat::ParentFolder(plat::ParentFolder(__FILE__));
+  return plat::JoinPath(plat::JoinPath(base, "_PRN"), nombre);
+}
+
+class ProgresoFalso : public pirolan::_clsGestorProgreso {
+ public:
+  void strIdioma(const std::string&) override {}
+  void Mostrar() override {}
+  void strProcesoEnCurso(const std::string& p) override { superiores.push_back(p); }
+  void strIconoAplicacion(const std::string&) override {}
+  void curProgreso(const plat::Currency& c) override { progreso = c; }
+  plat::Currency curProgreso() override { return progreso; }
+  void strTituloProceso(const std::string&) override {}
+  void strProcesoGeneral(const std::string&) override {}
+  void strMensajeCancelacion(const std::string&) override {}
+  bool booCancelado() override { return cancelado; }
+
+  plat::Currency progreso;
+  std::vector<std::string> superiores;
+  bool cancelado = false;
+};
+
+// The writer as the diskette route sees it: it keeps what it was given and what the file held.
+struct EstadoEscritor {
+  int creados = 0;
+  std::string fichero, salida, idioma, unidad;
+  std::vector<std::string> lineas;
+  pirolan::_clsGestorProgreso* progreso = nullptr;
+  outside::clsGestorMensajes* mensajes = nullptr;
+  int16_t discos = 1;
+  bool aceptar = true, resultado = true;
+};
+
+class EscritorFalso : public delvasto::_clsFicherosSalida {
+ public:
+  explicit EscritorFalso(EstadoEscritor& e) : e_(e) { ++e_.creados; }
+  outside::clsGestorMensajes* m_GestorMensajes() const override { return e_.mensajes; }
+  void m_GestorMensajes(outside::clsGestorMensajes* p) override { e_.mensajes = p; }
+  pirolan::_clsGestorProgreso* m_GestorProgreso() const override { return e_.progreso; }
+  void m_GestorProgreso(pirolan::_clsGestorProgreso* p) override { e_.progreso = p; }
+  std::string strFicheroDisco() const override { return e_.fichero; }
+  void strFicheroDisco(const std::string& v) override { e_.fichero = v; }
+  std::string strFicheroSalida() const override { return e_.salida; }
+  void strFicheroSalida(const std::string& v) override { e_.salida = v; }
+  int16_t intFicheroDisco() const override { return 0; }
+  void intFicheroDisco(int16_t) override {}
+  std::string strIdioma() const override { return e_.idioma; }
+  void strIdioma(const std::string& v) override { e_.idioma = v; }
+  bool BooAceptar() const override { return e_.aceptar; }
+  void BooAceptar(bool v) override { e_.aceptar = v; }
+  bool booMostrar(int16_t& discos, const std::string& unidad) override {
+    e_.unidad = unidad;
+    e_.lineas = plat::ReadLines(e_.fichero);
+    discos = e_.discos;
+    return e_.resultado;
+  }
+
+ private:
+  EstadoEscritor& e_;
+};
+
+// The generator as the Internet route sees it: the blocks it was handed and the file it was asked
+// for; a successful generation writes a file of the given size and date.
+class GestorXMLFalso : public quimbal::_clsGestor_XML {
+ public:
+  struct Bloque {
+    plat::ValoresCasillas datos;
+    std::vector<std::string> lineas;
+  };
+  bool booDesarrollo() const override { return false; }
+  void booDesarrollo(bool) override {}
+  int32_t lngMaxDeclaraciones() const override { return 26; }
+  void lngMaxDeclaraciones(int32_t) override {}
+  int32_t lngMaxTamano() const override { return 5000000; }
+  void lngMaxTamano(int32_t) override {}
+  std::string strNomRegistroP() const override { return "RP"; }
+  void strNomRegistroP(const std::string&) override {}
+  std::string strCodigoError() const override { return codigo; }
+  void strCodigoError(const std::string& v) override { codigo = v; }
+  std::string strKVRNET() const override { return ""; }
+  void strKVRNET(const std::string&) override {}
+  bool booCargarFormato(const std::string&) override { return true; }
+  void AddDeclaracion(const plat::ValoresCasillas& datos, const plat::ColeccionTextos& lineas, bool presentador) override {
+    EXPECT_FALSE(presentador);
+    Bloque b;
+    for (const auto& e : datos) b.datos.Add(e.item, e.key.value_or(""));
+    for (const auto& e : lineas) b.lineas.push_back(e.item);
+    bloques.push_back(std::move(b));
+  }
+  bool booGenerarFichero(const std::string& fichero, const plat::ValoresCasillas& datos, bool presentador) override {
+    EXPECT_FALSE(presentador);
+    ++generaciones;
+    ruta = fichero;
+    for (const auto& e : datos) generales[e.key.value_or("")] = e.item;
+    if (!generar) return false;
+    plat::WriteWholeFile(fichero, std::string(static_cast<size_t>(tamano), 'x'));
+    std::tm t{};
+    t.tm_year = 2004 - 1900, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 12, t.tm_isdst = -1;
+    const timeval tiempos[2] = {{std::mktime(&t), 0}, {std::mktime(&t), 0}};
+    ::utimes(fichero.c_str(), tiempos);
+    return true;
+  }
+
+  std::vector<Bloque> bloques;
+  std::map<std::string, plat::Value> generales;
+  std::string codigo, ruta;
+  int generaciones = 0;
+  bool generar = true;
+  int64_t tamano = 100;
+};
+
+struct Impreso {
+  std::string impreso, titulo;
+  plat::ValoresCasillas casillas;
+  bool correcto = false;
+};
+
+class RutasSalida : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string plantilla = plat::JoinPath(plat::TempFolder(), "rutas_salida_XXXXXX");
+    ASSERT_NE(::mkdtemp(plantilla.data()), nullptr);
+    carpeta_ = plantilla;
+    plat::SetProgramFolderForTests(carpeta_);
+    fs::create_directories(Ruta("impresos"));
+
+    outside::clsInterfazAlmacenamiento almacen;
+    almacen.strFicheroObjetos(Prn("OBJ_OBJ.TXT"));
+    almacen.strFicheroPropiedades(Prn("OBJ_PRO.TXT"));
+    ASSERT_TRUE(objetos_.booCargarDefiniciones(almacen));
+    mensajes_.strFicheroMensajes(Prn("MENSAJES.TXT"));
+    ASSERT_TRUE(mensajes_.booCargarMensajes());
+    ASSERT_TRUE(ficheros_.booCargarFormatoRegistros(Prn("F_ENT.TXT")));
+    ASSERT_TRUE(errores_.booCargarFormatoErrores(Prn("F_LOG.TXT")));
+    provincias_.intNumeroCampos = 2;
+    provincias_.intPosicionClave = 1;
+    provincias_.intPosicionDescripcion = 2;
+    provincias_.strSeparador = "|";
+    ASSERT_TRUE(provincias_.booCargar_FicDescripciones(Prn("PROVINCIAS.TXT")));
+    ASSERT_TRUE(impresion_.booCargarImpresos(Prn("DEF_IMP.TXT")));
+    impresion_.strImpresora(Ruta("impresos") + "/");
+    Parametros({});
+
+    p_ = std::make_unique<clsPresentacion>();
+    p_->clsProcesadorFicheros = &ficheros_;
+    p_->clsGestorParametros = &parametros_;
+    p_->clsGestorObjetos = &objetos_;
+    p_->clsGestorMensajes = &mensajes_;
+    p_->clsGestorErrores = &errores_;
+    p_->clsProvincias = &provincias_;
+    p_->clsGestorXML = &xml_;
+    p_->clsGestorProgreso = &progreso_;
+    p_->strSelloDigital = "SELLO00000042";
+    p_->CrearEscritorSalida = [this] { return std::make_unique<EscritorFalso>(escritor_); };
+    p_->ObservadorImpresion = [this](const plat::ValoresCasillas& c, const std::string& impreso,
+                                     const std::string& titulo, bool correcto) {
+      Impreso i{impreso, titulo, {}, correcto};
+      for (const auto& e : c) i.casillas.Add(e.item, e.key.value_or(""));
+      impresos_.push_back(std::move(i));
+    };
+    ASSERT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "PRESENTADOR", p_->objPresentador->colValores));
+    ASSERT_TRUE(p_->booAsignarValoresPorDefecto());
+  }
+
+  void TearDown() override {
+    p_.reset();
+    plat::SetProgramFolderForTests("");
+    std::error_code ec;
+    fs::remove_all(carpeta_, ec);
+  }
+
+  std::string Ruta(const std::string& nombre) const { return plat::JoinPath(carpeta_, nombre); }
+
+  // Loads a parameter file with these values over the defaults of the route tests.
+  void Parametros(std::map<std::string, std::string> valores) {
+    std::map<std::string, std::string> todos = {{"F_DATOS", "datos.193"}, {"F_ERRORES", "errores.txt"},
+                                                {"IDIOMA", "C"},          {"COP_ADM", "1"},
+                                                {"COP_INT", "0"},         {"UNIDAD", ""}};
+    for (auto& [k, v] : valores) todos[k] = v;
+    std::string texto = "[PARAMETROS]\r\n";
+    for (auto& [k, v] : todos) texto += k + "=" + v + "\r\n";
+    plat::WriteWholeFile(Ruta("parametros.ini"), texto);
+    parametros_ = outside::clsGestorParametros();
+    ASSERT_TRUE(parametros_.booCargarConfiguracion(Prn("PAR_ENTRADA.TXT")));
+    bool correctos = false;
+    ASSERT_TRUE(parametros_.booCargarParametros(Ruta("parametros.ini"), correctos));
+    ASSERT_TRUE(correctos);
+  }
+
+  void Asignar(plat::ValoresObjeto& valores, const std::string& objeto,
+               const std::map<std::string, plat::Value>& propiedades) {
+    for (const auto& [k, v] : propiedades) ASSERT_TRUE(objetos_.booAsignarPropiedad(objeto, k, v, valores)) << k;
+  }
+
+  // A record line of the type with the given fields.
+  std::string Linea(const std::string& tipo, const std::map<std::string, std::string>& campos) {
+    std::string linea = tipo + std::string(static_cast<size_t>(ficheros_.LongitudRegistro(tipo) - 1), ' ');
+    for (const auto& [campo, valor] : campos) {
+      std::string error;
+      EXPECT_TRUE(ficheros_.booAsignarCampo(linea, valor, campo, "", 0, error)) << campo << ": " << error;
+    }
+    return linea;
+  }
+
+  plat::ValoresObjeto& Presentador() { return p_->objPresentador->colValores.Item("PRESENTADOR"); }
+
+  // The presenter records "0" and "6" of a collective filing.
+  void ConPresentador(int32_t perceptores, int32_t retenedores) {
+    Asignar(Presentador(), "PRESENTADOR",
+            {{"EJERCICIO_0", plat::Value(int32_t{2003})}, {"NIF_PRE_0", plat::Value(std::string("A00000000"))},
+             {"NOMBRE_PRE", plat::Value(std::string("ASESORIA"))}, {"NOM_CONTACTO", plat::Value(std::string("ASESORIA"))},
+             {"TEL_CONTACTO", plat::Value(int32_t{944000000})}, {"CP", plat::Value(int32_t{48001})},
+             {"PROVINCIA_COD", plat::Value(int32_t{1})}, {"REF", plat::Value(std::string("PRESREF"))},
+             {"FIRMA_LOC", plat::Value(std::string("BILBAO"))}, {"FIRMA_DIA", plat::Value(int32_t{7})},
+             {"FIRMA_MES", plat::Value(std::string("MARZO"))}, {"FIRMA_ANO", plat::Value(int32_t{2004})},
+             {"TOT_PERCEPTORES", plat::Value(perceptores)}, {"TOT_RETENEDORES", plat::Value(retenedores)},
+             {"SIGLAS", plat::Value(std::string(" CL "))}, {"VIA", plat::Value(std::string("MAYOR "))},
+             {"PUERTA", plat::Value(std::string("DCHA"))}});
+    p_->objPresentador->colRegistros.Add(Linea("0", {{"NIF_PRE_0", "A00000000"}}));
+    p_->objPresentador->colRegistros.Add(Linea("6", {{"NIF_PRE_6", "A00000000"}}));
+  }
+
+  // A declaration whose diskette file holds its "1" line, a blank line and one "2" line.
+  clsDeclaracion& Declaracion(const std::string& nif, const std::map<std::string, plat::Value>& retenedor = {},
+                              const std::map<std::string, plat::Value>& dec = {}) {
+    auto d = std::make_unique<clsDeclaracion>();
+    d->objPresentacion = p_.get();
+    d->intNumeroDeclaracion = static_cast<int16_t>(p_->colDeclaraciones.size() + 1);
+    EXPECT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "RETENEDOR", d->objDeclarante->colValores));
+    EXPECT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "DEC_193", d->objDeclarante->colValores));
+    plat::ValoresObjeto& r = d->objDeclarante->colValores.Item("RETENEDOR");
+    plat::ValoresObjeto& c = d->objDeclarante->colValores.Item("DEC_193");
+    Asignar(r, "RETENEDOR",
+            {{"NIF_RET_1", plat::Value(nif)}, {"NOMBRE_RET_1", plat::Value("EMPRESA " + nif)},
+             {"NOM_CONTACTO", plat::Value("EMPRESA " + nif)}, {"TEL_CONTACTO", plat::Value(int32_t{945111111})},
+             {"MODELO_1", plat::Value(int32_t{193})}, {"EJERCICIO_1", plat::Value(int32_t{2003})},
+             {"ORIGEN_FIC", plat::Value(std::string("M"))}, {"CP", plat::Value(int32_t{1234})},
+             {"NUMERO", plat::Value(std::string("0"))}});
+    Asignar(r, "RETENEDOR", retenedor);
+    Asignar(c, "DEC_193",
+            {{"REF_1", plat::Value("REF" + nif)}, {"TOT_PER", plat::Value(int32_t{40})},
+             {"FIRMA_LOC_1", plat::Value(std::string("VITORIA"))}, {"FIRMA_DIA_1", plat::Value(int32_t{3})},
+             {"FIRMA_MES_1", plat::Value(std::string("ENERO"))}, {"FIRMA_ANO_1", plat::Value(int32_t{2004})}});
+    Asignar(c, "DEC_193", dec);
+    plat::WriteWholeFile(d->strFicheroDisco, Linea("1", {{"NIF_RET_1", nif}}) + "\r\n   \r\n" +
+                                                 Linea("2", {{"NIF_PER_2", "B" + nif.substr(0, 8)}}) + "\r\n");
+    plat::WriteWholeFile(d->strFicheroPDF, "PDF DATA OF " + nif + "\r\n");
+    p_->colDeclaraciones.push_back(std::move(d));
+    return *p_->colDeclaraciones.back();
+  }
+
+  // The value that a form got for the property of the object ("" when its box is absent).
+  std::string Casilla(const Impreso& i, const std::string& objeto, const std::string& propiedad, bool alternativa = false) {
+    const auto& def = objetos_.Definicion(objeto, propiedad);
+    const plat::Value* v = i.casillas.Find("K_" + std::to_string(alternativa ? def.casilla_alternativa : def.casilla));
+    return v && !v->IsEmpty() ? v->ToText() : "";
+  }
+  std::string CasillaBloque(const GestorXMLFalso::Bloque& b, const std::string& propiedad) {
+    const plat::Value* v = b.datos.Find("K_" + std::to_string(objetos_.lngCasilla("INTERNET", propiedad)));
+    return v && !v->IsEmpty() ? v->ToText() : "<none>";
+  }
+  std::string Campo(const std::string& linea, const std::string& campo) {
+    std::string error;
+    return ficheros_.strObtenerCampo(linea, campo, "", 0, error);
+  }
+  std::vector<std::string> Secuencia() const {
+    std::vector<std::string> s;
+    for (const auto& i : impresos_) s.push_back(i.impreso);
+    return s;
+  }
+  int FicherosPDF() const {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(Ruta("impresos"))) n += e.path().extension() == ".pdf";
+    return n;
+  }
+
+  plat::ScriptedPort puerto_;
+  plat::ScopedPort puerto_actual_{puerto_};
+  std::string carpeta_;
+  outside::clsGestorObjetos objetos_;
+  outside::clsGestorMensajes mensajes_;
+  outside::clsProcesadorFicheros ficheros_;
+  outside::clsGestorErrores errores_;
+  outside::clsGestorParametros parametros_;
+  outside::clsProcesadorImpresion impresion_;
+  clsLstDescrip provincias_;
+  GestorXMLFalso xml_;
+  ProgresoFalso progreso_;
+  EstadoEscritor escritor_;
+  std::vector<Impreso> impresos_;
+  std::unique_ptr<clsPresentacion> p_;
+};
+
+// ---- diskette file and hand-off -----------------------------------------------------------------
+
+TEST_F(RutasSalida, FicheroDisqueteConPresentadorYEntregaAlEscritor) {
+  Parametros({{"UNIDAD", "  /media/disco  "}});
+  ConPresentador(2, 2);
+  Declaracion("11111111H");
+  Declaracion("22222222J");
+  escritor_.discos = 3;
+  bool cancelado = true;
+  ASSERT_TRUE(p_->booSeleccionarUnidad(cancelado));
+  EXPECT_FALSE(cancelado);
+
+  EXPECT_EQ(escritor_.creados, 1);
+  EXPECT_EQ(escritor_.fichero, p_->strFicheroDisco);
+  EXPECT_EQ(escritor_.salida, "RC2003");
+  EXPECT_EQ(escritor_.idioma, "C");
+  EXPECT_EQ(escritor_.unidad, "/media/disco");
+  EXPECT_EQ(escritor_.progreso, &progreso_);
+  EXPECT_EQ(escritor_.mensajes, &mensajes_);
+  // Only the "0" presenter line, with its output marks, then each declaration's lines in order.
+  ASSERT_EQ(escritor_.lineas.size(), 7u);
+  const std::string& primera = escritor_.lineas[0];
+  EXPECT_EQ(Campo(primera, "TIPO_REG"), "0");
+  EXPECT_EQ(Campo(primera, "SOPORTE"), "D");
+  EXPECT_EQ(Campo(primera, "SELLO"), "SELLO00000042");
+  EXPECT_EQ(Campo(primera, "ORIGEN_FIC"), parametros_.booOrigenFichero() ? "Y" : "M");
+  EXPECT_EQ(Campo(escritor_.lineas[1], "NIF_RET_1"), "11111111H");
+  EXPECT_TRUE(plat::IsBlank(escritor_.lineas[2]));
+  EXPECT_EQ(Campo(escritor_.lineas[3], "NIF_PER_2"), "B11111111");
+  EXPECT_EQ(Campo(escritor_.lineas[4], "NIF_RET_1"), "22222222J");
+
+  // The number of diskettes decides the labels: three, numbered 1/3 to 3/3.
+  ASSERT_TRUE(p_->booObtenerSalidas(progreso_, impresion_, true));
+  std::vector<std::string> etiquetas;
+  for (const auto& i : impresos_)
+    if (i.impreso == "19303") etiquetas.push_back(Casilla(i, "OTROS", "DISCO_DE_DISCOS"));
+  EXPECT_EQ(etiquetas, (std::vector<std::string>{"1/3", "2/3", "3/3"}));
+}
+
+TEST_F(RutasSalida, FicheroDisqueteSinPresentadorYDialogoCancelado) {
+  Declaracion("11111111H");
+  escritor_.aceptar = false;
+  escritor_.discos = 2;
+  bool cancelado = false;
+  EXPECT_TRUE(p_->booSeleccionarUnidad(cancelado));
+  EXPECT_TRUE(cancelado);
+  ASSERT_EQ(escritor_.lineas.size(), 3u);
+  EXPECT_EQ(Campo(escritor_.lineas[0], "TIPO_REG"), "1");
+  EXPECT_EQ(escritor_.unidad, "");
+}
+
+TEST_F(RutasSalida, UnFicheroQueFallaNoLlegaAlEscritor) {
+  Declaracion("11111111H");
+  Declaracion("22222222J");
+  plat::DeleteRegularFile(p_->colDeclaraciones[0]->strFicheroDisco);
+  bool cancelado = false;
+  EXPECT_FALSE(p_->booSeleccionarUnidad(cancelado));
+  EXPECT_EQ(escritor_.creados, 0);
+  EXPECT_FALSE(cancelado);
+  // The declarations after the failed one are still appended.
+  const auto lineas = plat::ReadLines(p_->strFicheroDisco);
+  ASSERT_EQ(lineas.size(), 3u);
+  EXPECT_EQ(Campo(lineas[0], "NIF_RET_1"), "22222222J");
+}
+
+TEST_F(RutasSalida, UnEscritorQueFallaHaceFallarLaRuta) {
+  Declaracion("11111111H");
+  escritor_.resultado = false;
+  bool cancelado = false;
+  EXPECT_FALSE(p_->booSeleccionarUnidad(cancelado));
+  EXPECT_EQ(escritor_.creados, 1);
+}
+
+TEST_F(RutasSalida, UnPresentadorSinLineaMarcableFallaSinLlegarAlEscritor) {
+  ConPresentador(1, 1);
+  p_->objPresentador->colRegistros.Item(1) = "X";  // a record type without a layout: no mark can be set
+  Declaracion("11111111H");
+  bool cancelado = false;
+  EXPECT_FALSE(p_->booSeleccionarUnidad(cancelado));
+  EXPECT_EQ(escritor_.creados, 0);
+  // After a failed presenter line no declaration is appended.
+  const auto lineas = plat::ReadLines(p_->strFicheroDisco);
+  ASSERT_EQ(lineas.size(), 1u);
+  EXPECT_EQ(lineas[0], "X");
+}
+
+}  // namespace
