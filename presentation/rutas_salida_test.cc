@@ -418,4 +418,158 @@ TEST_F(RutasSalida, UnPresentadorSinLineaMarcableFallaSinLlegarAlEscritor) {
   EXPECT_EQ(lineas[0], "X");
 }
 
+
+// ---- paper route -----------------------------------------------------------------------------------
+
+TEST_F(RutasSalida, CopiasDeAdministracionEInteresadoEnOrdenConSusValores) {
+  Parametros({{"COP_ADM", "3"}, {"COP_INT", "2"}});
+  ConPresentador(120, 3);
+  Declaracion("11111111H", {{"COMPLEMENTARIA", plat::Value(std::string("c"))}});
+  Declaracion("22222222J", {{"COMPLEMENTARIA", plat::Value(std::string("C"))},
+                            {"SUSTITUTIVA", plat::Value(std::string("S"))},
+                            {"NOM_CONTACTO", plat::Value(std::string("OTRA PERSONA"))}});
+  Declaracion("33333333P", {{"CP", plat::Value(int32_t{0})}, {"NUMERO", plat::Value(std::string("12"))}});
+  bool cancelado = false;
+  ASSERT_TRUE(p_->booSeleccionarUnidad(cancelado));  // one diskette
+  ASSERT_TRUE(p_->booObtenerSalidas(progreso_, impresion_, true));
+
+  const std::vector<std::string> copia_interesado = {"19311", "19301", "19301", "19301"};
+  std::vector<std::string> esperada = {"19311", "19301", "19302", "19301", "19302", "19301", "19302", "19303"};
+  for (int c = 0; c < 2; ++c) esperada.insert(esperada.end(), copia_interesado.begin(), copia_interesado.end());
+  ASSERT_EQ(Secuencia(), esperada);
+  for (const auto& i : impresos_) EXPECT_TRUE(i.correcto) << i.impreso;
+  // Administration copy, labels, two interested-party copies: one PDF each.
+  EXPECT_EQ(FicherosPDF(), 4);
+  // Eight steps of 12 (100 / 8 = 12.5 goes to the even neighbour) over the interested-party copies.
+  EXPECT_EQ(progreso_.progreso, plat::Currency::FromUnits(96));
+
+  const Impreso& resumen = impresos_[0];
+  EXPECT_EQ(resumen.titulo, "Modelo 193. Ejemplar Administraci\xF3n");
+  EXPECT_EQ(Casilla(resumen, "DEC_193", "EJ_ADMON"), "X");
+  EXPECT_EQ(Casilla(resumen, "DEC_193", "EJ_INTERESADO"), "");
+  EXPECT_EQ(Casilla(resumen, "DEC_193", "IMP_FIRMA"), "BILBAO, 7 de MARZO de 2004");
+  EXPECT_EQ(Casilla(resumen, "DEC_193", "CP_IMP"), "48001");
+  EXPECT_EQ(Casilla(resumen, "DEC_193", "SELLO"), "SELLO00000042");
+  EXPECT_FALSE(Casilla(resumen, "DEC_193", "VERSION").empty());
+  EXPECT_EQ(Casilla(resumen, "PRESENTADOR", "TEL_CONTACTO"), "944000000");  // the presenter is its own contact
+  EXPECT_FALSE(Casilla(resumen, "PRESENTADOR", "PROVINCIA").empty());
+
+  struct Caso {
+    size_t indice;
+    const char *comp, *sust, *cp, *tel, *numero;
+  };
+  const Caso casos[] = {{1, "X", "", "01234", "945111111", ""},
+                        {3, "", "X", "01234", "0", ""},  // both marks: the substitutive pair wins
+                        {5, "", "", "", "945111111", "12"}};
+  for (const Caso& c : casos) {
+    const Impreso& f = impresos_[c.indice];
+    SCOPED_TRACE(c.indice);
+    EXPECT_EQ(Casilla(f, "DEC_193", "DEC_COMP"), c.comp);
+    EXPECT_EQ(Casilla(f, "DEC_193", "DEC_SUST"), c.sust);
+    EXPECT_EQ(Casilla(f, "DEC_193", "CP_IMP"), c.cp);
+    EXPECT_EQ(Casilla(f, "RETENEDOR", "TEL_CONTACTO"), c.tel);
+    EXPECT_EQ(Casilla(f, "RETENEDOR", "NUMERO"), c.numero);
+    EXPECT_EQ(Casilla(f, "DEC_193", "INDIVIDUAL"), "");
+    EXPECT_EQ(Casilla(f, "DEC_193", "COL_RETENEDOR"), "X");
+    EXPECT_EQ(Casilla(f, "DEC_193", "IMP_FIRMA"), "VITORIA, 3 de ENERO de 2004");
+    // The administration copy carries the presenter's values and the barcode images.
+    EXPECT_EQ(Casilla(f, "PRESENTADOR", "NIF_PRE_0"), "A00000000");
+    EXPECT_FALSE(Casilla(f, "PDF193", "PDF_BMP_01").empty());
+    // The barcode page is printed from the same values; its images are gone once printed.
+    const Impreso& codigos = impresos_[c.indice + 1];
+    EXPECT_EQ(Casilla(codigos, "PDF193", "PDF_BMP_01"), Casilla(f, "PDF193", "PDF_BMP_01"));
+    EXPECT_FALSE(plat::PathExists(Casilla(f, "PDF193", "PDF_BMP_01")));
+  }
+  // The loaded telephone is back after each form.
+  int32_t telefono = 0;
+  objetos_.booObtenerPropiedad("RETENEDOR", "TEL_CONTACTO", telefono,
+                               p_->colDeclaraciones[1]->objDeclarante->colValores.Item("RETENEDOR"));
+  EXPECT_EQ(telefono, 945111111);
+  // The kept copy of the PDF data is the last declaration's.
+  EXPECT_EQ(plat::ReadWholeFile(plat::JoinPath(carpeta_, "KVRPDF.txt")), "PDF DATA OF 33333333P\r\n");
+
+  const Impreso& etiqueta = impresos_[7];
+  EXPECT_EQ(etiqueta.titulo, "Etiquetas Modelo 193");
+  EXPECT_EQ(Casilla(etiqueta, "OTROS", "TOTAL_REGISTROS"), "124");  // 120 + 3 + 1
+  EXPECT_EQ(Casilla(etiqueta, "OTROS", "DISCO_DE_DISCOS"), "1/1");
+
+  for (size_t k = 8; k < impresos_.size(); ++k) {
+    const Impreso& f = impresos_[k];
+    EXPECT_EQ(f.titulo, "Modelo 193. Ejemplar Interesado");
+    EXPECT_EQ(Casilla(f, "DEC_193", "EJ_INTERESADO"), "X");
+    EXPECT_EQ(Casilla(f, "DEC_193", "EJ_ADMON"), "");
+    if (f.impreso == "19301") {
+      EXPECT_EQ(Casilla(f, "PDF193", "PDF_BMP_01"), "");
+      EXPECT_EQ(Casilla(f, "PRESENTADOR", "NIF_PRE_0"), "");
+    }
+  }
+}
+
+TEST_F(RutasSalida, NumeroDeCopias) {
+  struct Caso {
+    const char *adm, *interesado;
+    bool correcto;
+    std::vector<std::string> impresos;
+  };
+  const Caso casos[] = {
+      {"0", "1", true, {"19301"}},
+      {"1", "0", true, {"19301", "19302", "19304"}},
+      {"", "1", false, {"19301"}},          // no whole number: no administration copy, and a failure
+      {"1", "dos", false, {"19301", "19302", "19304"}},
+      {"2,5", "0", true, {"19301", "19302", "19304"}},  // 2.5 rounds to 2, which counts as one copy
+  };
+  Declaracion("11111111H");
+  bool cancelado = false;
+  ASSERT_TRUE(p_->booSeleccionarUnidad(cancelado));  // one diskette, so one label
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.adm) + "/" + c.interesado);
+    Parametros({{"COP_ADM", c.adm}, {"COP_INT", c.interesado}});
+    impresos_.clear();
+    EXPECT_EQ(p_->booObtenerSalidas(progreso_, impresion_, false), c.correcto);
+    EXPECT_EQ(Secuencia(), c.impresos);
+  }
+}
+
+TEST_F(RutasSalida, SinPresentadorLaDeclaracionIndividualLlevaLosValoresDelPresentador) {
+  Declaracion("11111111H");
+  bool cancelado = false;
+  ASSERT_TRUE(p_->booSeleccionarUnidad(cancelado));
+  Parametros({{"COP_ADM", "1"}, {"COP_INT", "1"}});
+  ASSERT_TRUE(p_->booObtenerSalidas(progreso_, impresion_, false));
+  ASSERT_EQ(Secuencia(), (std::vector<std::string>{"19301", "19302", "19304", "19301"}));
+  EXPECT_EQ(Casilla(impresos_[0], "DEC_193", "INDIVIDUAL"), "X");
+  EXPECT_EQ(Casilla(impresos_[0], "DEC_193", "COL_RETENEDOR"), "");
+  EXPECT_EQ(Casilla(impresos_[2], "OTROS", "TOTAL_REGISTROS"), "41");  // TOT_PER 40 + 1
+  EXPECT_EQ(progreso_.progreso, plat::Currency::FromUnits(100));
+}
+
+TEST_F(RutasSalida, UnDocumentoQueNoSeEntregaHaceFallarLaRutaYSigueConLosDemas) {
+  Parametros({{"COP_ADM", "1"}, {"COP_INT", "1"}});
+  Declaracion("11111111H");
+  impresion_.strImpresora(plat::JoinPath(carpeta_, "no/existe") + "/");
+  EXPECT_FALSE(p_->booObtenerSalidas(progreso_, impresion_, false));
+  EXPECT_EQ(Secuencia(), (std::vector<std::string>{"19301", "19302", "19301"}));
+  EXPECT_FALSE(puerto_.boxes.empty());
+}
+
+TEST_F(RutasSalida, UnImpresoQueFallaHaceFallarLaRuta) {
+  Parametros({{"COP_ADM", "0"}, {"COP_INT", "1"}});
+  Declaracion("11111111H");
+  ASSERT_TRUE(impresion_.booCargarImpresos(Prn("F_LOG.TXT")) == false);  // no form is defined now
+  EXPECT_FALSE(p_->booObtenerSalidas(progreso_, impresion_, false));
+  ASSERT_EQ(Secuencia(), (std::vector<std::string>{"19301"}));
+  EXPECT_FALSE(impresos_[0].correcto);
+  EXPECT_EQ(FicherosPDF(), 0);
+}
+
+TEST_F(RutasSalida, SinDatosPDFNoHayPaginaDeCodigosYLaRutaFalla) {
+  Parametros({{"COP_ADM", "1"}, {"COP_INT", "0"}});
+  Declaracion("11111111H");
+  plat::WriteWholeFile(p_->colDeclaraciones[0]->strFicheroPDF, "");  // the generator refuses an empty file
+  bool cancelado = false;
+  ASSERT_TRUE(p_->booSeleccionarUnidad(cancelado));
+  EXPECT_FALSE(p_->booObtenerSalidas(progreso_, impresion_, false));
+  EXPECT_EQ(Secuencia(), (std::vector<std::string>{"19301", "19304"}));
+  EXPECT_TRUE(impresos_[0].correcto);
+}
 }  // namespace
