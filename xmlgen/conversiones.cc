@@ -84,18 +84,40 @@ double LeerNumeroInicial(const std::string& texto) {
   }
   if (entero.empty() && decimales.empty()) return 0;
   std::string exponente;
+  bool exponente_negativo = false;
   if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
     size_t j = i + 1;
     std::string signo;
     if (j < t.size() && (t[j] == '+' || t[j] == '-')) signo = t[j++] == '-' ? "-" : "";
     std::string digitos;
     while (j < t.size() && plat::IsAsciiDigit(t[j])) digitos += t[j++];
-    if (!digitos.empty()) exponente = "e" + signo + digitos;
+    if (!digitos.empty()) {
+      exponente = "e" + signo + digitos;
+      exponente_negativo = !signo.empty();
+    }
   }
   num += (entero.empty() ? "0" : entero) + "." + (decimales.empty() ? "0" : decimales) + exponente;
   double v = 0;
   auto r = std::from_chars(num.data(), num.data() + num.size(), v);
-  if (r.ec == std::errc::result_out_of_range) plat::RaiseOverflow();
+  if (r.ec == std::errc::result_out_of_range) {
+    // Out of range is too large, or too close to 0 for a double: then the number is 0. The order of
+    // magnitude tells which: the place of the first significant digit plus the exponent.
+    int64_t orden = 0;
+    const size_t primera = entero.find_first_not_of('0');
+    if (primera != std::string::npos) {
+      orden = static_cast<int64_t>(entero.size() - primera) - 1;
+    } else {
+      const size_t d = decimales.find_first_not_of('0');
+      if (d == std::string::npos) return 0;
+      orden = -static_cast<int64_t>(d) - 1;
+    }
+    int64_t e = 0;
+    for (size_t k = 1 + (exponente.size() > 1 && exponente[1] == '-'); k < exponente.size(); ++k)
+      if (e < 100000) e = e * 10 + (exponente[k] - '0');
+    if (exponente_negativo) e = -e;
+    if (orden + e < 0) return 0;
+    plat::RaiseOverflow();
+  }
   return v;
 }
 

@@ -85,12 +85,16 @@ TEST_F(ConversionesTest, FormatFileNumbersAndFlags) {
       {"12abc", 12}, {"1 2", 12},     {"1,5", 1},       {"", 0},          {"  -7", -7},   {"2.5", 2},
       {"3.5", 4},    {"1E3", 1000},   {"1D2", 100},     {"&H1F", 31},     {"&O17", 15},   {"&HFFFF", -1},
       {"\t4\n2", 42}, {"abc", 0},     {".5", 0},        {"+9", 9},        {"2147483647", 2147483647},
+      {"1E-400", 0},  {"-7D-999", 0},  {"0.0001E-400", 0},  // too small for a double: 0, no overflow
   };
   for (const Caso& c : casos) EXPECT_EQ(lngPanMemLong(c.texto), c.esperado) << c.texto;
   EXPECT_TRUE(port.boxes.empty());
-  EXPECT_EQ(lngPanMemLong("2147483648"), 0);
-  ASSERT_EQ(port.boxes.size(), 1u);
-  EXPECT_EQ(port.boxes[0].title, "PAN->MEM (long)");
+  for (const std::string& grande : {std::string("2147483648"), "1" + std::string(400, '0') + "E-10"}) {
+    port.boxes.clear();
+    EXPECT_EQ(lngPanMemLong(grande), 0);
+    ASSERT_EQ(port.boxes.size(), 1u);
+    EXPECT_EQ(port.boxes[0].title, "PAN->MEM (long)");
+  }
 
   EXPECT_TRUE(booPanMemBoolean(" s "));
   EXPECT_TRUE(booPanMemBoolean("S"));
