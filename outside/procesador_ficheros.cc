@@ -94,7 +94,7 @@ bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
       if (r.por_nombre.count(clave)) return lector.Fallo("field " + campo.campo + " given twice in record " + c[1]);
       for (size_t i : r.campos) {
         const CampoRegistro& o = campos[i];
-        if (campo.inicio < o.inicio + o.ancho && o.inicio < campo.inicio + campo.ancho)
+        if (int64_t{campo.inicio} < int64_t{o.inicio} + o.ancho && int64_t{o.inicio} < int64_t{campo.inicio} + campo.ancho)
           return lector.Fallo("field " + campo.campo + " overlaps field " + o.campo);
       }
       if (clave == "TIPO_REG") {

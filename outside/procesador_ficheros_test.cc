@@ -199,6 +199,8 @@ TEST(ProcesadorCargaTest, MalformedLayoutsFailAndLeaveItEmpty) {
       "REGISTRO|1|10\nCAMPO|1|A|X|1|2\n",                       // a field missing
       "REGISTRO|1|10\nREGISTRO|2|10\nCAMPO|1|TIPO_REG||1|1|N\nCAMPO|2|TIPO_REG||2|1|N\n",
       "FORMATO|1\n",
+      // an overlap with a field that ends at the largest length a record may have
+      "REGISTRO|1|2147483647\nCAMPO|1|A|X|1|2147483647|A\nCAMPO|1|B|X|5|2|A\n",
   };
   prueba::CarpetaPrueba carpeta;
   for (const char* caso : casos) {
