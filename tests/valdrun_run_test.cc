@@ -221,14 +221,14 @@ class ValdrunRun : public ::testing::Test {
   Declaracion b_{kNifB, kRefB, {20000}, {}};
 };
 
-// A clean presentation: with the output routes not built yet, the run closes with "304" and "099".
-TEST_F(ValdrunRun, CleanPresentationsCloseWithoutFilingWhileRoutesAreMissing) {
+// A clean presentation: without a destination for the diskette file (no terminal, no "UNIDAD") the
+// diskette step is cancelled, so the run closes with "304" and "099" and prints nothing.
+TEST_F(ValdrunRun, CleanPresentationsWithoutDestination) {
   {
     SCOPED_TRACE("collective with presenter");
     auto r = run_.Ejecutar(Presentador(l_, 2, 4) + Registros(l_, a_) + Registros(l_, b_));
     Comparar(r, {{"094", "MEN", 0, ""}, {"304", "AVI", 0, ""}, {"099", "MEN", 2, kRefP}});
     EXPECT_EQ(r.estado, 1);
-    EXPECT_NE(run_.Salida().find("not built yet"), std::string::npos);
   }
   {
     SCOPED_TRACE("single declarant");

@@ -1,0 +1,123 @@
+#include "driver/valores_objeto.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "outside/gestor_objetos.h"
+#include "outside/interfaz_almacenamiento.h"
+#include "platform/failure.h"
+#include "platform/scripted_port.h"
+
+namespace {
+
+using plat::Currency;
+namespace fc = FuncConversionYColecciones;
+namespace fe = FuncionesEspecialesObjetos;
+
+Currency Cur(const char* texto) { return *Currency::Parse(texto); }
+
+TEST(Conversiones, DataFileAmountsAreHundredthsAndBothSeparatorsWork) {
+  const struct {
+    const char* texto;
+    const char* esperado;
+  } casos[] = {{"", "0"}, {"   ", "0"}, {"12.5", "12.5"}, {"12,5", "12.5"}, {"0000012345", "12345"},
+               {"-0000000007", "-7"}, {"1,005", "1.01"}, {"922337203685477", "922337203685477"}};
+  for (const auto& c : casos) EXPECT_EQ(fc::curBasMemCurrency(c.texto), Cur(c.esperado)) << c.texto;
+}
+
+TEST(Conversiones, AnAmountTooLargeFailsInsteadOfBecomingZero) {
+  plat::ScriptedPort puerto;
+  plat::ScopedPort usar(puerto);
+  for (const char* texto : {"999999999999999", "-999999999999999", "99999999999999999999,5"}) {
+    try {
+      fc::curBasMemCurrency(texto);
+      ADD_FAILURE() << texto << " converted";
+    } catch (const plat::Failure& f) {
+      EXPECT_EQ(f.number(), plat::kErrOverflow) << texto;
+    }
+  }
+}
+
+TEST(Conversiones, BooleansAndTexts) {
+  EXPECT_TRUE(fc::booBasMemBoolean(" x "));
+  EXPECT_TRUE(fc::booBasMemBoolean("s"));
+  EXPECT_FALSE(fc::booBasMemBoolean("N"));
+  EXPECT_FALSE(fc::booBasMemBoolean(""));
+  EXPECT_EQ(fc::strBasMemString("  A B  "), "A B");
+  EXPECT_EQ(fc::lngBasMemLong("000000123"), 123);
+}
+
+TEST(Conversiones, AmountsBackToPlainText) {
+  EXPECT_EQ(fc::strMemFicCurrency(Cur("12345"), 0), "12345");
+  EXPECT_EQ(fc::strMemFicCurrency(Cur("-5"), 0), "-5");
+  EXPECT_EQ(fc::strMemFicCurrency(Cur("0"), 0), "");
+  EXPECT_EQ(fc::strMemFicCurrency(Cur("1234.5"), 2), "1234.50");
+  EXPECT_EQ(fc::strMemFicCurrency(Cur("2.345"), 2), "2.35");
+}
+
+class ValoresObjeto : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+    ASSERT_NE(fuente, nullptr);
+    outside::clsInterfazAlmacenamiento almacen;
+    almacen.strFicheroObjetos(std::string(fuente) + "/_PRN/OBJ_OBJ.TXT");
+    almacen.strFicheroPropiedades(std::string(fuente) + "/_PRN/OBJ_PRO.TXT");
+    ASSERT_TRUE(objetos_.booCargarDefiniciones(almacen));
+  }
+  plat::ScriptedPort puerto_;
+  plat::ScopedPort usar_{puerto_};
+  outside::clsGestorObjetos objetos_;
+};
+
+TEST_F(ValoresObjeto, AddingAnObjectTwiceFailsAndKeepsTheFirst) {
+  plat::ColeccionObjetos col;
+  EXPECT_TRUE(fe::booAgregarObjeto(objetos_, " perceptor ", col));
+  ASSERT_TRUE(col.Contains("PERCEPTOR"));
+  EXPECT_FALSE(fe::booAgregarObjeto(objetos_, "PERCEPTOR", col));
+  EXPECT_EQ(col.Count(), 1);
+  ASSERT_EQ(puerto_.boxes.size(), 1u);
+  EXPECT_EQ(puerto_.boxes[0].title, "Agregar Objeto");
+}
+
+TEST_F(ValoresObjeto, CopyTypesTheFieldsTheSplitCarriesAndLeavesTheOthers) {
+  plat::ColeccionObjetos destino;
+  ASSERT_TRUE(fe::booAgregarObjeto(objetos_, "PERCEPTOR", destino));
+  objetos_.booAsignarPropiedad("PERCEPTOR", "NOM_PER_2", plat::Value("ANTES"), destino.Item("PERCEPTOR"));
+  plat::ColeccionObjetos origen;
+  plat::ValoresObjeto crudo;
+  crudo.Add(plat::Value("0000012345"), "IMP_PER");
+  crudo.Add(plat::Value("  B12345674"), "NIF_RET_2");
+  origen.Add(std::move(crudo), "PERCEPTOR");
+  EXPECT_TRUE(fe::booMaoMem(objetos_, origen, destino, "PERCEPTOR"));
+  const plat::ValoresObjeto& v = destino.Item("PERCEPTOR");
+  EXPECT_EQ(v.Item("IMP_PER"), plat::Value(Cur("12345")));
+  EXPECT_EQ(v.Item("NIF_RET_2"), plat::Value("B12345674"));
+  EXPECT_EQ(v.Item("NOM_PER_2"), plat::Value("ANTES"));
+
+  // An oversize amount fails the copy; the other fields are still copied.
+  origen.Item("PERCEPTOR").Item("IMP_PER") = plat::Value("9999999999999999");
+  origen.Item("PERCEPTOR").Item("NIF_RET_2") = plat::Value("A58818501");
+  EXPECT_FALSE(fe::booMaoMem(objetos_, origen, destino, "PERCEPTOR"));
+  EXPECT_EQ(v.Item("IMP_PER"), plat::Value(Cur("12345")));
+  EXPECT_EQ(v.Item("NIF_RET_2"), plat::Value("A58818501"));
+}
+
+TEST_F(ValoresObjeto, BoxedAmountsUnderTheirBoxKeys) {
+  plat::ColeccionObjetos col;
+  ASSERT_TRUE(fe::booAgregarObjeto(objetos_, "PERCEPTOR", col));
+  objetos_.booAsignarPropiedad("PERCEPTOR", "IMP_PER", plat::Value(Cur("12345")), col.Item("PERCEPTOR"));
+  plat::ValoresCasillas casillas;
+  EXPECT_TRUE(fe::booObtenerValoresClave(objetos_, col, "PERCEPTOR", casillas));
+  const int32_t caja = objetos_.lngCasilla("PERCEPTOR", "IMP_PER");
+  ASSERT_GT(caja, 0);
+  EXPECT_EQ(casillas.Item("K_" + std::to_string(caja)), plat::Value("12345"));
+  EXPECT_EQ(casillas.Item("K_" + std::to_string(objetos_.lngCasilla("PERCEPTOR", "RET_IC"))), plat::Value(""));
+  EXPECT_FALSE(casillas.Contains("K_0"));
+  // A key already present refuses the line.
+  EXPECT_FALSE(fe::booObtenerValoresClave(objetos_, col, "PERCEPTOR", casillas));
+}
+
+}  // namespace
