@@ -1,5 +1,7 @@
 #include "outside/compresor.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -86,6 +88,16 @@ bool clsCompresor::booComprimir(const std::string& p_strDestino) {
     descartar();
     return false;
   }
+  // The archive reaches the medium before it takes its final name, so that a crash never leaves a
+  // damaged archive under that name.
+  const int fd = ::open(temporal.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    error_ = "Cannot write the archive '" + p_strDestino + "': " + plat::SystemErrorText(errno);
+    if (fd >= 0) ::close(fd);
+    descartar();
+    return false;
+  }
+  ::close(fd);
   if (std::rename(temporal.c_str(), p_strDestino.c_str()) != 0) {
     error_ = "Cannot write the archive '" + p_strDestino + "': " + plat::SystemErrorText(errno);
     descartar();
