@@ -572,4 +572,182 @@ TEST_F(RutasSalida, SinDatosPDFNoHayPaginaDeCodigosYLaRutaFalla) {
   EXPECT_EQ(Secuencia(), (std::vector<std::string>{"19301", "19304"}));
   EXPECT_TRUE(impresos_[0].correcto);
 }
+
+// ---- Internet route ----------------------------------------------------------------------------------
+
+class RutaInternet : public RutasSalida {
+ protected:
+  void SetUp() override {
+    RutasSalida::SetUp();
+    if (HasFatalFailure()) return;
+    Parametros({{"F_INTERNET", Ruta("envio.193")}});
+  }
+  bool Obtener() { return p_->booObtenerInternet(progreso_, impresion_, errores_col_); }
+  outside::ColeccionErrores errores_col_;
+};
+
+TEST_F(RutaInternet, PresentacionColectivaBloquesFicheroYHoja) {
+  ConPresentador(7, 3);
+  Declaracion("11111111H", {{"LETRA", plat::Value(std::string("B"))}, {"PISO", plat::Value(std::string(" 3"))},
+                            {"MANO", plat::Value(std::string("IZDA "))}, {"COMPLEMENTARIA", plat::Value(std::string("c"))}});
+  Declaracion("22222222J", {{"LETRA", plat::Value(std::string("A"))}, {"COMPLEMENTARIA", plat::Value(std::string("C"))},
+                            {"SUSTITUTIVA", plat::Value(std::string("S"))}});
+  Declaracion("33333333P", {{"SUSTITUTIVA", plat::Value(std::string("S"))},
+                            {"NOM_CONTACTO", plat::Value(std::string("OTRA PERSONA"))}});
+  xml_.tamano = 1234567;
+  ASSERT_TRUE(Obtener());
+
+  ASSERT_EQ(xml_.bloques.size(), 4u);
+  const auto& presentador = xml_.bloques[0];
+  EXPECT_EQ(CasillaBloque(presentador, "XML_IDENTIFICADOR"), "AURKEZLEA / PRESENTADOR");
+  EXPECT_EQ(CasillaBloque(presentador, "DESCTIPODECL_INTER"), "Taldekakoa / Colectiva");
+  EXPECT_EQ(CasillaBloque(presentador, "XML_NIF"), "A00000000");
+  EXPECT_EQ(CasillaBloque(presentador, "XML_PRESPRESENT"), "X");
+  EXPECT_EQ(CasillaBloque(presentador, "XML_PRESRET"), "");
+  EXPECT_EQ(CasillaBloque(presentador, "XML_TOTAL_DEC"), "3");
+  EXPECT_EQ(CasillaBloque(presentador, "XML_TOTAL_PERC"), "7");
+  EXPECT_EQ(CasillaBloque(presentador, "XML_DOMI_DECL"), "CL MAYOR");
+  EXPECT_EQ(CasillaBloque(presentador, "XML_ELEMS_DOMI_DECL"), "DCHA");
+  EXPECT_EQ(CasillaBloque(presentador, "XML_CP"), "48001");
+  EXPECT_EQ(CasillaBloque(presentador, "XML_TELEFONO"), "944000000");
+  EXPECT_EQ(CasillaBloque(presentador, "XML_TELEFONOP"), "");
+  // The presenter's values go under their alternate boxes.
+  const auto& def = objetos_.Definicion("PRESENTADOR", "NIF_PRE_0");
+  ASSERT_NE(presentador.datos.Find("K_" + std::to_string(def.casilla_alternativa)), nullptr);
+  ASSERT_EQ(presentador.lineas.size(), 1u);
+  EXPECT_EQ(Campo(presentador.lineas[0], "TIPO_REG"), "0");
+  EXPECT_EQ(Campo(presentador.lineas[0], "SOPORTE"), "I");
+  EXPECT_EQ(Campo(presentador.lineas[0], "SELLO"), "SELLO00000042");
+
+  struct Caso {
+    const char *elementos, *comp, *sust, *telefono;
+  };
+  const Caso casos[] = {{"B 3 IZDA", "X", " ", "945111111"}, {"", " ", " ", "945111111"}, {"", " ", "X", ""}};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const auto& b = xml_.bloques[k + 1];
+    EXPECT_EQ(CasillaBloque(b, "XML_PRESRET"), "X");
+    EXPECT_EQ(CasillaBloque(b, "XML_PRESIND"), "");
+    EXPECT_EQ(CasillaBloque(b, "XML_PRESPRESENT"), "");
+    EXPECT_EQ(CasillaBloque(b, "XML_TOTAL_DEC"), "0");
+    EXPECT_EQ(CasillaBloque(b, "XML_NIFP"), "A00000000");
+    EXPECT_EQ(CasillaBloque(b, "XML_CP"), "01234");
+    EXPECT_EQ(CasillaBloque(b, "XML_ELEMS_DOMI_DECL"), casos[k].elementos);
+    EXPECT_EQ(CasillaBloque(b, "XML_COMPLEMENTARIA_DECL"), casos[k].comp);
+    EXPECT_EQ(CasillaBloque(b, "XML_SUSTITUTIVA"), casos[k].sust);
+    EXPECT_EQ(CasillaBloque(b, "XML_TELEFONO"), casos[k].telefono);
+    EXPECT_EQ(CasillaBloque(b, "XML_TELEFONOP"), "944000000");
+    // The blank line stays out; only the "1" line is marked for the Internet.
+    ASSERT_EQ(b.lineas.size(), 2u);
+    EXPECT_EQ(Campo(b.lineas[0], "SOPORTE"), "I");
+    EXPECT_EQ(b.lineas[1], plat::ReadLines(p_->colDeclaraciones[k]->strFicheroDisco)[2]);
+  }
+  EXPECT_EQ(xml_.ruta, Ruta("envio.193"));
+  EXPECT_EQ(xml_.generales["K_122"].ToText(), "M");
+  EXPECT_EQ(xml_.generales["K_101"].ToText(), "193");
+  EXPECT_EQ(xml_.generales["K_102"].ToText(), "2003");
+  // The bar fills as the last declaration is added.
+  EXPECT_EQ(progreso_.progreso, plat::Currency::FromUnits(99));
+
+  ASSERT_EQ(Secuencia(), (std::vector<std::string>{"19305"}));
+  const Impreso& hoja = impresos_[0];
+  EXPECT_EQ(hoja.titulo, "Modelo 193 - Hoja Internet");
+  EXPECT_EQ(Casilla(hoja, "INTERNET", "XML_TOTAL_DEC"), "3");
+  EXPECT_EQ(Casilla(hoja, "INTERNET", "XML_TOTAL_PERC"), "7");
+  EXPECT_EQ(Casilla(hoja, "INTERNET", "XML_FIC_NOM"), Ruta("envio.193"));
+  EXPECT_EQ(Casilla(hoja, "INTERNET", "XML_FIC_FECHA"), "05/03/2004");
+  EXPECT_EQ(Casilla(hoja, "INTERNET", "XML_FIC_TAM"), "1.234.567");
+  EXPECT_LE(Casilla(hoja, "INTERNET", "XML_NOM_FIC_AJUSTADO").size(), 60u);
+  EXPECT_FALSE(Casilla(hoja, "INTERNET", "VERSION").empty());
+  EXPECT_EQ(FicherosPDF(), 1);
+  EXPECT_TRUE(errores_col_.Empty());
+  EXPECT_TRUE(p_->colInternet.Empty());
+}
+
+TEST_F(RutaInternet, PresentacionIndividual) {
+  Declaracion("11111111H");
+  ASSERT_TRUE(Obtener());
+  ASSERT_EQ(xml_.bloques.size(), 1u);
+  const auto& b = xml_.bloques[0];
+  EXPECT_EQ(CasillaBloque(b, "XML_IDENTIFICADOR"), "ATXIKITZAILEA / RETENEDOR");
+  EXPECT_EQ(CasillaBloque(b, "DESCTIPODECL_INTER"), "Banakoa / Individual");
+  EXPECT_EQ(CasillaBloque(b, "XML_NIF"), "11111111H");
+  EXPECT_EQ(CasillaBloque(b, "XML_PRESIND"), "X");
+  EXPECT_EQ(CasillaBloque(b, "XML_PRESRET"), "");
+  EXPECT_EQ(progreso_.progreso, plat::Currency::FromUnits(100));
+  ASSERT_EQ(impresos_.size(), 1u);
+  EXPECT_EQ(Casilla(impresos_[0], "INTERNET", "XML_TOTAL_PERC"), "40");
+  EXPECT_EQ(Casilla(impresos_[0], "INTERNET", "XML_FIC_TAM"), "100");
+}
+
+TEST_F(RutaInternet, UnFicheroRechazadoDejaUnErrorCodificadoYNoHayHoja) {
+  struct Caso {
+    const char *codigo, *mensaje;
+  };
+  for (const Caso& c : {Caso{"E1", "105"}, Caso{"E2", "106"}, Caso{"E9", "107"}, Caso{"", "107"}}) {
+    SCOPED_TRACE(c.codigo);
+    p_->colDeclaraciones.clear();
+    Declaracion("11111111H");
+    Declaracion("22222222J");
+    ConPresentador(2, 2);
+    xml_ = GestorXMLFalso();
+    xml_.generar = false;
+    xml_.codigo = c.codigo;
+    impresos_.clear();
+    errores_col_.Clear();
+    EXPECT_FALSE(Obtener());
+    EXPECT_TRUE(impresos_.empty());
+    ASSERT_EQ(errores_col_.Count(), 1);
+    const outside::EntradaError& e = errores_col_.Item(1);
+    EXPECT_EQ(e.strCodigo, c.mensaje);
+    EXPECT_EQ(e.strTipo, "GRV");
+    EXPECT_EQ(e.intDeclaracion, 2);
+    EXPECT_EQ(e.strReferencia, "----------");
+    EXPECT_EQ(e.strTexto, mensajes_.strMensaje(c.mensaje, "GRV", "C"));
+    p_->objPresentador->colRegistros.Clear();
+  }
+}
+
+TEST_F(RutaInternet, CanceladoAntesDeLaHojaElFicheroQuedaYLaRutaSigueCorrecta) {
+  Declaracion("11111111H");
+  progreso_.cancelado = true;
+  EXPECT_TRUE(Obtener());
+  EXPECT_EQ(xml_.generaciones, 1);
+  EXPECT_TRUE(plat::PathExists(Ruta("envio.193")));
+  EXPECT_TRUE(impresos_.empty());
+}
+
+TEST_F(RutaInternet, VeinteDeclaracionesSonVeintiunBloques) {
+  ConPresentador(20, 20);
+  for (int k = 0; k < 20; ++k) Declaracion(std::to_string(10000000 + k) + "X");
+  ASSERT_TRUE(Obtener());
+  EXPECT_EQ(xml_.bloques.size(), 21u);
+  EXPECT_EQ(CasillaBloque(xml_.bloques[0], "XML_TOTAL_DEC"), "20");
+  EXPECT_EQ(progreso_.progreso, plat::Currency::FromUnits(100));
+}
+
+TEST_F(RutaInternet, UnaDeclaracionIlegibleDetieneLaEntregaYNoSeGeneraElFichero) {
+  ConPresentador(3, 3);
+  Declaracion("11111111H");
+  Declaracion("22222222J");
+  Declaracion("33333333P");
+  plat::DeleteRegularFile(p_->colDeclaraciones[1]->strFicheroDisco);
+  EXPECT_FALSE(Obtener());
+  EXPECT_EQ(xml_.bloques.size(), 2u);  // the presenter and the first declaration
+  EXPECT_EQ(xml_.generaciones, 0);
+  EXPECT_TRUE(impresos_.empty());
+  EXPECT_FALSE(plat::PathExists(Ruta("envio.193")));
+}
+
+TEST_F(RutaInternet, UnaHojaQueNoSePuedeLeerHaceFallarLaRuta) {
+  Declaracion("11111111H");
+  ASSERT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "INTERNET", p_->colInternet));
+  plat::WriteWholeFile(Ruta("envio.193"), "x");
+  EXPECT_TRUE(p_->booImprimirHojaInternet(impresion_, progreso_));
+  // No file at the path: the date and size cannot be read and the sheet fails.
+  Parametros({{"F_INTERNET", Ruta("no/existe/envio.193")}});
+  impresos_.clear();
+  EXPECT_FALSE(p_->booImprimirHojaInternet(impresion_, progreso_));
+  EXPECT_EQ(puerto_.boxes.size(), 2u);
+}
 }  // namespace
