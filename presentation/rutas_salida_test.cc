@@ -1,6 +1,7 @@
 // The output routes on small presentations built in memory with the shipped definition files: the
 // diskette file and its hand-off, the printed forms in order with their values, the labels and
 // barcode pages, and the blocks, file and sheet of the Internet route.
+#include <dlfcn.h>
 #include <sys/time.h>
 
 #include <cstdlib>
@@ -36,6 +37,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Drops the font caches of the form renderer at the end of the run, so the leak checker sees only
+// our own memory.
+class LiberarCachesFuentes : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    for (const char* nombre : {"cairo_debug_reset_static_data", "FcFini"})
+      if (void* fin = dlsym(RTLD_DEFAULT, nombre)) reinterpret_cast<void (*)()>(fin)();
+  }
+};
+const auto* const kLiberarCachesFuentes = ::testing::AddGlobalTestEnvironment(new LiberarCachesFuentes);
 
 std::string Prn(const char* nombre) {
   const char* raiz = std::getenv("VALDRUN_SOURCE_DIR");
