@@ -13,5 +13,8 @@ for variant in release sanitize; do
   cmake -S "$root" -B "$build" "${flags[@]}" >/dev/null
   cmake --build "$build" -j "$jobs"
   echo "== $variant tests"
-  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
+  (
+    if [ "$variant" = sanitize ]; then export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"; fi
+    cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600
+  )
 done
