@@ -65,6 +65,9 @@ TEST(Value, ConvertsStrictly) {
   EXPECT_EQ(Value("2,5").ToLong(), 2);  // half to even
   EXPECT_EQ(Value().ToLong(), 0);
   EXPECT_EQ(Value(Currency::FromUnits(3)).ToText(), "3");
+  EXPECT_EQ(Value(12.5).ToText(), "12.5");
+  EXPECT_EQ(Value(1e20).ToText(), "100000000000000000000");
+  EXPECT_EQ(Value(-0.001).ToText(), "-0.001");
   EXPECT_TRUE(Value("True").ToBool());
   EXPECT_FALSE(Value("0").ToBool());
   struct Caso { Value v; int32_t numero; };

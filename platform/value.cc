@@ -1,5 +1,6 @@
 #include "platform/value.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/checked.h"
@@ -47,11 +48,14 @@ std::string Value::ToText() const {
     case Kind::Integer: return std::to_string(std::get<int16_t>(v_));
     case Kind::Long: return std::to_string(std::get<int32_t>(v_));
     case Kind::Double: {
+      // The shortest text that reads back as the same double, in plain decimal form (never an
+      // exponent) and with "." as decimal separator whatever the locale.
       double d = std::get<double>(v_);
-      if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<int64_t>(d));
-      char buf[64];
-      snprintf(buf, sizeof buf, "%.15g", d);  // "C" formatting: '.' is the decimal point here
-      return buf;
+      if (!std::isfinite(d)) RaiseOverflow();
+      char buf[400];
+      auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+      if (r.ec != std::errc()) RaiseOverflow();
+      return std::string(buf, r.ptr);
     }
     case Kind::Currency: return std::get<Currency>(v_).ToPlainString();
     case Kind::Text: return std::get<std::string>(v_);
