@@ -123,8 +123,27 @@ void DeleteRegularFile(const std::string& path) {
 
 bool CopyFileReplacing(const std::string& src, const std::string& dst) {
   if (SameFile(src, dst)) return false;
-  std::string content = ReadWholeFile(src);
-  WriteWholeFile(dst, content);
+  int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseErrno("Cannot open", src, errno);
+  try {
+    // In pieces: a data file may be far larger than what the run keeps in memory.
+    AtomicFile out(dst);
+    std::vector<char> buf(1 << 16);
+    while (true) {
+      ssize_t n = ::read(fd, buf.data(), buf.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        RaiseErrno("Cannot read", src, errno);
+      }
+      if (n == 0) break;
+      out.Write(std::string_view(buf.data(), static_cast<size_t>(n)));
+    }
+    out.Commit();
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
   return true;
 }
 

@@ -47,6 +47,21 @@ TEST(Files, AtomicFileLeavesNothingWhenNotCommitted) {
   EXPECT_THROW(AtomicFile(dir.Ruta("missing/x.txt")), Failure);
 }
 
+TEST(Files, CopyReplacesThroughATemporaryNameAndSkipsTheSameFile) {
+  CarpetaTemporal dir;
+  const std::string a = dir.Ruta("a"), b = dir.Ruta("b");
+  std::string big(300000, 'x');
+  big[123456] = '\r';
+  WriteWholeFile(a, big);
+  WriteWholeFile(b, "old");
+  EXPECT_TRUE(CopyFileReplacing(a, b));
+  EXPECT_EQ(ReadWholeFile(b), big);
+  EXPECT_FALSE(CopyFileReplacing(a, a));
+  EXPECT_EQ(ReadWholeFile(a), big);
+  EXPECT_THROW(CopyFileReplacing(dir.Ruta("none"), b), Failure);
+  EXPECT_EQ(ReadWholeFile(b), big);  // a failed copy leaves the destination as it was
+}
+
 TEST(Files, DeleteOnlyRegularFilesAndTempFilesArePrivate) {
   CarpetaTemporal dir;
   EXPECT_NO_THROW(DeleteRegularFile(dir.Ruta("none")));
