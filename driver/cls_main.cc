@@ -15,6 +15,7 @@ int EstadoSalida(FinRun fin) {
     case FinRun::ConGraves: return 1;
     case FinRun::Cancelada: return 1;
     case FinRun::SinIniciar: return 2;
+    case FinRun::SinFicheroErrores: return 2;
   }
   return 2;
 }

@@ -25,6 +25,7 @@ enum class FinRun {
   SinGraves,    // closing entry "098"
   ConGraves,    // closing entry "099"
   Cancelada,    // the user cancelled: entry "111"
+  SinFicheroErrores,  // the run ended but its error file could not be written
 };
 
 // Exit status of the program for a run's end: 0, 1 or 2.

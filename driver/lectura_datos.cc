@@ -45,7 +45,9 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
   bool grave = false;
   // Every step of the run traps its own failure: message box, grave flag, next step.
   auto paso = [&](auto&& cuerpo) {
-    if (!plat::Trap(titulo, cuerpo)) grave = true;
+    const bool hecho = plat::Trap(titulo, cuerpo);
+    if (!hecho) grave = true;
+    return hecho;
   };
   outside::clsGestorParametros& parametros = *gestor_parametros_;
   outside::clsGestorMensajes& mensajes = *gestor_mensajes_;
@@ -315,12 +317,16 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
 
   // The error file, entry by entry.
   for (const auto& e : *colErrores) paso([&] { gestor_errores_->booGrabarError(e.item); });
+  const bool errores_grabados = paso([&] { gestor_errores_->booCerrarErrores(); });
   if (!usuario_cancelo)
     paso([&] { p_GestorProgreso.curProgreso(p_GestorProgreso.curProgreso() + plat::Currency::FromUnits(50)); });
 
   colErrores.reset();
   plat::Quietly([&] { presentacion->Terminar(); });
   presentacion.reset();
-  fin_ = usuario_cancelo ? FinRun::Cancelada : grave ? FinRun::ConGraves : FinRun::SinGraves;
+  fin_ = !errores_grabados ? FinRun::SinFicheroErrores
+         : usuario_cancelo  ? FinRun::Cancelada
+         : grave            ? FinRun::ConGraves
+                            : FinRun::SinGraves;
   return !grave;
 }

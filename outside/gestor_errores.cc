@@ -111,8 +111,29 @@ std::string clsGestorErrores::strFormatearError(const EntradaError& entrada) con
 
 bool clsGestorErrores::booGrabarError(const EntradaError& entrada) {
   if (fichero_.empty()) plat::Raise(plat::kErrInvalidCall, "No error file named");
-  plat::AppendToFile(fichero_, strFormatearError(entrada) + "\r\n");
+  const std::string linea = strFormatearError(entrada) + "\r\n";
+  try {
+    if (!escritura_) escritura_ = std::make_unique<plat::AtomicFile>(fichero_);
+    escritura_->Write(linea);
+  } catch (...) {
+    escritura_fallida_ = true;
+    throw;
+  }
   return true;
+}
+
+void clsGestorErrores::booCerrarErrores() {
+  if (escritura_fallida_) {
+    escritura_.reset();  // removes the temporary file
+    escritura_fallida_ = false;
+    plat::Raise(plat::kErrIo, "The error file '" + fichero_ + "' could not be written completely");
+  }
+  if (!escritura_) {
+    if (fichero_.empty()) plat::Raise(plat::kErrInvalidCall, "No error file named");
+    escritura_ = std::make_unique<plat::AtomicFile>(fichero_);  // a run without entries: an empty file
+  }
+  std::unique_ptr<plat::AtomicFile> f = std::move(escritura_);
+  f->Commit();
 }
 
 }  // namespace outside

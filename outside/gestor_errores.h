@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/collection.h"
+#include "platform/files.h"
 
 namespace outside {
 
@@ -21,15 +23,24 @@ using ColeccionErrores = plat::Collection<EntradaError>;
 
 class clsGestorErrores {
  public:
-  void strFicheroErrores(const std::string& ruta) { fichero_ = ruta; }
+  void strFicheroErrores(const std::string& ruta) {
+    fichero_ = ruta;
+    escritura_.reset();
+    escritura_fallida_ = false;
+  }
   const std::string& strFicheroErrores() const { return fichero_; }
   // Loads F_LOG.TXT. False (after one line on standard error) when it is missing or malformed.
   bool booCargarFormatoErrores(const std::string& ruta);
   // Appends one entry to the collection. Raises on failure (an empty code or kind, a bad kind).
   bool booAgregarError(int16_t declaracion, const std::string& codigo, const std::string& tipo,
                        const std::string& texto, const std::string& referencia, ColeccionErrores& errores);
-  // Appends the entry as one line (CR LF) to the error file. Raises on failure.
+  // Appends the entry as one line (CR LF) to the error file. The file is written under a temporary
+  // name in its folder until booCerrarErrores, so a run that fails half-way never leaves a partial
+  // error file under the final name. Raises on failure.
   bool booGrabarError(const EntradaError& entrada);
+  // Puts the written entries under the error file's name (flushed to the medium, then renamed).
+  // Raises, and leaves no error file, when any entry could not be written.
+  void booCerrarErrores();
   // The line that booGrabarError writes for an entry (without the line end).
   std::string strFormatearError(const EntradaError& entrada) const;
 
@@ -40,6 +51,8 @@ class clsGestorErrores {
     char alineacion = 'I';
   };
   std::string fichero_;
+  std::unique_ptr<plat::AtomicFile> escritura_;  // the error file being written
+  bool escritura_fallida_ = false;
   std::string separador_;
   std::vector<Campo> campos_;
   bool cargado_ = false;

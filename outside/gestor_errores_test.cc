@@ -56,7 +56,23 @@ TEST(ErroresTest, AppendsOneCrLfLinePerEntryInOrder) {
   EXPECT_EQ(errores.Item(2).strReferencia, "REF");
   EXPECT_EQ(errores.Item(2).intDeclaracion, 1);
   for (const auto& e : errores) ge.booGrabarError(e.item);
+  EXPECT_FALSE(plat::PathExists(carpeta.Ruta("errores.txt")));  // nothing under the final name until closed
+  ge.booCerrarErrores();
   EXPECT_EQ(plat::ReadWholeFile(carpeta.Ruta("errores.txt")), "00;094;Inicio\r\n01;050;Campo err\xF3neo\r\n");
+}
+
+TEST(ErroresTest, AFailedWriteLeavesNoErrorFile) {
+  prueba::CarpetaPrueba carpeta;
+  clsGestorErrores ge;
+  ASSERT_TRUE(ge.booCargarFormatoErrores(carpeta.Escribir("F_LOG.TXT", "CAMPO|TEXTO|0|I\n")));
+  ge.strFicheroErrores(carpeta.Ruta("no_folder/errores.txt"));
+  EXPECT_THROW(ge.booGrabarError(Entrada(0, "094", "MEN", "t", "")), plat::Failure);
+  EXPECT_THROW(ge.booCerrarErrores(), plat::Failure);
+  const std::string ruta = carpeta.Ruta("errores.txt");
+  plat::WriteWholeFile(ruta, "from an earlier run\r\n");
+  ge.strFicheroErrores(ruta);
+  ge.booCerrarErrores();  // a run without entries leaves an empty error file
+  EXPECT_EQ(plat::ReadWholeFile(ruta), "");
 }
 
 TEST(ErroresTest, FailuresRaise) {

@@ -253,6 +253,10 @@ std::vector<std::string> ReadLines(const std::string& path) {
 // --- AtomicFile ---------------------------------------------------------------------------------
 
 AtomicFile::AtomicFile(const std::string& final_path) : final_path_(final_path) {
+  // A rename would replace whatever stands under the name: only a regular file may be replaced.
+  struct stat st;
+  if (::lstat(final_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    Raise(kErrPathFileAccess, "Not a regular file: '" + final_path + "'");
   std::string folder = ParentFolder(final_path);
   std::string tmpl = JoinPath(folder.empty() ? "." : folder, "." + FileNameOf(final_path) + ".tmpXXXXXX");
   std::vector<char> name(tmpl.begin(), tmpl.end());

@@ -65,6 +65,8 @@ std::vector<std::string> ReadLines(const std::string& path);
 // --- writing files safely -------------------------------------------------------------------------
 // A file written under a temporary name in its final folder; Commit() flushes it to the medium and
 // renames it onto the final name. Destroyed without Commit(), it removes the temporary file.
+// Only a regular file (or nothing) may stand under the final name: a folder, a device or a link
+// there raises at once.
 class AtomicFile {
  public:
   explicit AtomicFile(const std::string& final_path);  // raises when the folder cannot be written

@@ -45,6 +45,8 @@ TEST(Files, AtomicFileLeavesNothingWhenNotCommitted) {
   WriteWholeFile(p, "whole");
   EXPECT_EQ(ReadWholeFile(p), "whole");
   EXPECT_THROW(AtomicFile(dir.Ruta("missing/x.txt")), Failure);
+  EXPECT_THROW(AtomicFile("/dev/null"), Failure);  // a device is never replaced
+  EXPECT_THROW(AtomicFile(dir.ruta()), Failure);
 }
 
 TEST(Files, CopyReplacesThroughATemporaryNameAndSkipsTheSameFile) {
