@@ -23,11 +23,6 @@ constexpr const char* kRetenedor = "RETENEDOR";
 constexpr const char* kOtros = "OTROS";
 constexpr const char* kPDF193 = "PDF193";
 
-std::string ClaveImagen(int32_t numero) {
-  std::string digitos = std::to_string(numero);
-  if (digitos.size() < 2) digitos.insert(0, 1, '0');
-  return "PDF_BMP_" + digitos;
-}
 
 }  // namespace
 
@@ -101,11 +96,20 @@ bool clsPresentacion::booCalcularBMP(clsDeclaracion& p_Declaracion, plat::Valore
     return false;
   // Images whose path could not be stored would never be printed nor deleted: they go at once.
   const int16_t imagenes = generador.intNumeroImagenes();
+  if (imagenes > salidas::kMaximoImagenes) {
+    r([&] {
+      plat::Raise(plat::kErrApplication, "The declaration's data needs " + std::to_string(imagenes) +
+                                             " barcode symbols; its barcode pages hold at most " +
+                                             std::to_string(salidas::kMaximoImagenes));
+    });
+    for (int16_t i = 1; i <= imagenes; ++i) plat::Quietly([&] { plat::DeleteRegularFile(generador.strImagen(i)); });
+    return false;
+  }
   int16_t guardadas = 0;
   for (int16_t i = 1; i <= imagenes && r.booCorrecto(); ++i) {
     if (r([&] {
           std::string ruta = generador.strImagen(i);
-          clsGestorObjetos->booAsignarPropiedad(kPDF193, ClaveImagen(i), plat::Value(ruta), p_PDF193);
+          clsGestorObjetos->booAsignarPropiedad(kPDF193, salidas::ClaveImagen(i), plat::Value(ruta), p_PDF193);
         }))
       guardadas = i;
   }

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -583,6 +584,36 @@ TEST_F(RutasSalida, SinDatosPDFNoHayPaginaDeCodigosYLaRutaFalla) {
   EXPECT_FALSE(p_->booObtenerSalidas(progreso_, impresion_, false));
   EXPECT_EQ(Secuencia(), (std::vector<std::string>{"19301", "19304"}));
   EXPECT_TRUE(impresos_[0].correcto);
+}
+
+TEST_F(RutasSalida, CadaSimboloVaEnUnaPaginaDeCodigosAunqueSeanMasDeOcho) {
+  Parametros({{"COP_ADM", "1"}, {"COP_INT", "0"}});
+  Declaracion("11111111H");
+  // A declaration with many perceptors: far more data than eight symbols hold.
+  std::string datos;
+  for (int i = 0; i < 200; ++i) datos += "2 PERCEPTOR " + std::to_string(100000 + i) + std::string(90, 'X') + "\r\n";
+  plat::WriteWholeFile(p_->colDeclaraciones[0]->strFicheroPDF, datos);
+  bool cancelado = false;
+  ASSERT_TRUE(p_->booSeleccionarUnidad(cancelado));
+  ASSERT_TRUE(p_->booObtenerSalidas(progreso_, impresion_, false));
+  std::vector<const Impreso*> paginas;
+  for (const Impreso& i : impresos_)
+    if (i.impreso == "19302") paginas.push_back(&i);
+  ASSERT_GE(paginas.size(), 2u);
+  std::set<std::string> imagenes;
+  for (size_t p = 0; p < paginas.size(); ++p) {
+    for (int k = 451; k <= 458; ++k) {
+      const plat::Value* v = paginas[p]->casillas.Find("K_" + std::to_string(k));
+      const std::string ruta = v && !v->IsEmpty() ? v->ToText() : "";
+      if (p + 1 < paginas.size()) {
+        EXPECT_FALSE(ruta.empty()) << "page " << p + 1 << " box " << k;  // every page but the last is full
+      }
+      if (ruta.empty()) continue;
+      EXPECT_TRUE(imagenes.insert(ruta).second) << ruta << " printed twice";
+      EXPECT_FALSE(plat::PathExists(ruta));  // deleted once printed
+    }
+  }
+  EXPECT_GT(imagenes.size(), 8u * (paginas.size() - 1));
 }
 
 // ---- Internet route ----------------------------------------------------------------------------------

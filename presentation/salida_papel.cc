@@ -32,12 +32,6 @@ constexpr const char* kTituloInteresado = "Modelo 193. Ejemplar Interesado";
 
 const char* TituloCopia(bool administracion) { return administracion ? kTituloAdministracion : kTituloInteresado; }
 
-// "PDF_BMP_" and the image number as two digits.
-std::string ClaveImagen(int32_t numero) {
-  std::string digitos = std::to_string(numero);
-  if (digitos.size() < 2) digitos.insert(0, 1, '0');
-  return "PDF_BMP_" + digitos;
-}
 
 }  // namespace
 
@@ -250,17 +244,37 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
     if (p_booAdministracion) {
       std::string primera;
       r([&] {
-        const plat::Value& valor = pdf.Item(ClaveImagen(1));
+        const plat::Value& valor = pdf.Item(salidas::ClaveImagen(1));
         primera = valor.IsEmpty() ? "" : valor.ToText();
       });
       if (!primera.empty()) {
         r.Anotar(booImprimir(p_Impresion, casillas, "19302", kTituloAdministracion));
+        // A page holds eight symbols: the images after the eighth go on further barcode pages, so
+        // that every symbol of the declaration is printed.
+        for (int32_t primera_de_pagina = 9; pdf.Contains(salidas::ClaveImagen(primera_de_pagina)); primera_de_pagina += 8) {
+          std::string siguiente;
+          r([&] {
+            objetos.booObtenerPropiedad(kPDF193, salidas::ClaveImagen(primera_de_pagina), siguiente, pdf);
+          });
+          if (siguiente.empty()) break;
+          r([&] {
+            for (int32_t j = 0; j < salidas::kImagenesPorPagina; ++j) {
+              std::string imagen;
+              if (pdf.Contains(salidas::ClaveImagen(primera_de_pagina + j)))
+                objetos.booObtenerPropiedad(kPDF193, salidas::ClaveImagen(primera_de_pagina + j), imagen, pdf);
+              const std::string casilla = "K_" + std::to_string(salidas::kPrimeraCasillaImagen + j);
+              if (plat::Value* v = casillas.Find(casilla)) *v = plat::Value(imagen);
+              else casillas.Add(plat::Value(imagen), casilla);
+            }
+          });
+          r.Anotar(booImprimir(p_Impresion, casillas, "19302", kTituloAdministracion));
+        }
         // The images carry the declaration's data: every one of them goes once the page is printed,
         // also after a failed page.
-        for (int32_t k = 1; pdf.Contains(ClaveImagen(k)); ++k) {
+        for (int32_t k = 1; pdf.Contains(salidas::ClaveImagen(k)); ++k) {
           r([&] {
             std::string imagen;
-            objetos.booObtenerPropiedad(kPDF193, ClaveImagen(k), imagen, pdf);
+            objetos.booObtenerPropiedad(kPDF193, salidas::ClaveImagen(k), imagen, pdf);
             if (!imagen.empty()) plat::DeleteRegularFile(imagen);
           });
         }

@@ -282,7 +282,7 @@ OTROS_PROPS = [
 ]
 PDF193_PROPS = [
     F(0, "PDF_BMP_%02d" % i, "PDF193", 255, "", "STR", "N", 450 + i if i <= 8 else 0, 0,
-      "Imagen de código de barras %d" % i, "%d. barra-kodearen irudia" % i) for i in range(1, 17)]
+      "Imagen de código de barras %d" % i, "%d. barra-kodearen irudia" % i) for i in range(1, 100)]
 I = "INTERNET"
 INTERNET_PROPS = [F(0, k, I, w, "", t, "N", 501 + n, 0, es, eu) for n, (k, w, t, es, eu) in enumerate([
     ("XML_IDENTIFICADOR", 30, "STR", "Identificador del obligado", "Betebeharpekoaren identifikatzailea"),
