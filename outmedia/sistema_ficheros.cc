@@ -23,76 +23,34 @@ int32_t NumeroFallo(int err) {
   }
 }
 
-// Volumes are buffered so that a volume costs a few system calls, not one per line.
-constexpr size_t kBuffer = 64 * 1024;
-
+// A volume is written through the platform's safe file (temporary name in the destination,
+// flushed, renamed, folder flushed); its failures come back with the system's error number, from
+// which the writer picks its message.
 class clsVolumenReal : public _clsVolumen {
  public:
   explicit clsVolumenReal(const std::string& ruta_final) : final_(ruta_final) {
-    std::string carpeta = plat::ParentFolder(ruta_final);
-    std::string plantilla = plat::JoinPath(carpeta.empty() ? "." : carpeta, "." + plat::FileNameOf(ruta_final) + ".tmpXXXXXX");
-    std::vector<char> nombre(plantilla.begin(), plantilla.end());
-    nombre.push_back('\0');
-    fd_ = ::mkostemp(nombre.data(), O_CLOEXEC);
-    if (fd_ < 0) LanzarErrorSistema("Cannot create a file in the folder of", ruta_final, errno);
-    temporal_ = nombre.data();
-    buffer_.reserve(kBuffer);
+    Traducir([&] { fichero_ = std::make_unique<plat::AtomicFile>(ruta_final); });
   }
-
-  ~clsVolumenReal() override {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temporal_.empty()) ::unlink(temporal_.c_str());
-  }
-
   void Escribir(std::string_view bytes) override {
-    if (fd_ < 0) LanzarErrorSistema("File already closed", final_, EBADF);
-    buffer_.append(bytes);
-    if (buffer_.size() >= kBuffer) Vaciar();
+    Traducir([&] { fichero_->Write(bytes); });
   }
-
   void Confirmar() override {
-    if (fd_ < 0) LanzarErrorSistema("File already closed", final_, EBADF);
-    Vaciar();
-    // A volume is an ordinary file for the user: the umask decides its mode.
-    mode_t mascara = ::umask(0);
-    ::umask(mascara);
-    ::fchmod(fd_, 0666 & ~mascara);
-    if (::fsync(fd_) != 0) LanzarErrorSistema("Cannot write", final_, errno);
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) LanzarErrorSistema("Cannot write", final_, errno);
-    if (::rename(temporal_.c_str(), final_.c_str()) != 0) LanzarErrorSistema("Cannot write", final_, errno);
-    temporal_.clear();
-    // The new name must be on the medium too before the medium may be taken out.
-    std::string carpeta = plat::ParentFolder(final_);
-    int dfd = ::open(carpeta.empty() ? "." : carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      int r = ::fsync(dfd);
-      int e = errno;
-      ::close(dfd);
-      if (r != 0 && e != EINVAL && e != EROFS) LanzarErrorSistema("Cannot write", final_, e);
-    }
+    Traducir([&] { fichero_->Commit(); });
   }
 
  private:
-  void Vaciar() {
-    std::string_view resto(buffer_);
-    while (!resto.empty()) {
-      ssize_t n = ::write(fd_, resto.data(), resto.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        int e = errno;
-        buffer_.clear();
-        LanzarErrorSistema("Cannot write", final_, e);
-      }
-      resto.remove_prefix(static_cast<size_t>(n));
+  template <typename Paso>
+  void Traducir(Paso&& paso) {
+    try {
+      paso();
+    } catch (const clsErrorSistema&) {
+      throw;
+    } catch (const plat::Failure& f) {
+      throw clsErrorSistema(f.system_error() != 0 ? f.system_error() : EIO, f.description());
     }
-    buffer_.clear();
   }
-
-  std::string final_, temporal_;
-  std::string buffer_;
-  int fd_ = -1;
+  std::string final_;
+  std::unique_ptr<plat::AtomicFile> fichero_;
 };
 
 class clsSistemaFicherosReal : public _clsSistemaFicheros {

@@ -28,13 +28,16 @@ enum FailureNumber : int32_t {
 
 class Failure : public std::runtime_error {
  public:
-  Failure(int32_t number, const std::string& description)
-      : std::runtime_error(description), number_(number) {}
+  Failure(int32_t number, const std::string& description, int system_error = 0)
+      : std::runtime_error(description), number_(number), system_error_(system_error) {}
   int32_t number() const { return number_; }
   std::string description() const { return what(); }
+  // The system's error number (errno) behind a failed file operation; 0 for other failures.
+  int system_error() const { return system_error_; }
 
  private:
   int32_t number_;
+  int system_error_;
 };
 
 [[noreturn]] void Raise(int32_t number, const std::string& description);

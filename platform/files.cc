@@ -26,7 +26,7 @@ int FailureNumberForErrno(int err) {
 }
 
 [[noreturn]] void RaiseErrno(const std::string& what, const std::string& path, int err) {
-  Raise(FailureNumberForErrno(err), what + " '" + path + "': " + SystemErrorText(err));
+  throw Failure(FailureNumberForErrno(err), what + " '" + path + "': " + SystemErrorText(err), err);
 }
 
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
@@ -264,21 +264,35 @@ AtomicFile::AtomicFile(const std::string& final_path) : final_path_(final_path) 
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) RaiseErrno("Cannot create a file in the folder of", final_path, errno);
   temp_path_ = name.data();
+  // A file that is replaced keeps its mode; a new one gets the mode the umask gives.
+  struct stat old;
+  if (::stat(final_path.c_str(), &old) == 0) {
+    mode_ = old.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_ = 0666 & ~mask;
+  }
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
 
 void AtomicFile::Write(std::string_view bytes) {
   if (fd_ < 0) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
-  WriteAll(fd_, bytes, final_path_);
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void AtomicFile::Flush() {
+  std::string pending;
+  pending.swap(buffer_);
+  WriteAll(fd_, pending, final_path_);
 }
 
 void AtomicFile::Commit() {
   if (fd_ < 0) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
-  // Files for the user are readable as usual files are (the umask applies).
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd_, 0666 & ~mask);
+  Flush();
+  ::fchmod(fd_, mode_);
   if (::fsync(fd_) != 0) RaiseErrno("Cannot write", final_path_, errno);
   int fd = fd_;
   fd_ = -1;
@@ -292,9 +306,19 @@ void AtomicFile::Commit() {
     RaiseErrno("Cannot write", final_path_, e);
   }
   temp_path_.clear();
+  // The new name must reach the medium too (a removable medium may be taken out next).
+  std::string folder = ParentFolder(final_path_);
+  int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    int r = ::fsync(dfd);
+    int e = errno;
+    ::close(dfd);
+    if (r != 0 && e != EINVAL && e != EROFS) RaiseErrno("Cannot write", final_path_, e);
+  }
 }
 
 void AtomicFile::Discard() {
+  buffer_.clear();
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -331,9 +355,16 @@ ExclusiveFile::~ExclusiveFile() { Close(); }
 ExclusiveFile::Result ExclusiveFile::Open(const std::string& path) {
   Close();
   error_.clear();
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // A link planted under the name is never followed: it could make us empty another file.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
     error_ = SystemErrorText(errno);
+    return Result::Failed;
+  }
+  struct stat kind;
+  if (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode)) {
+    ::close(fd);
+    error_ = "not a regular file";
     return Result::Failed;
   }
   struct flock fl {};

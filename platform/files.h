@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,12 +77,18 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
   void Write(std::string_view bytes);  // raises on a write error (disk full, ...)
   void WriteLine(std::string_view line) { Write(line); Write("\r\n"); }
+  // Flushes to the medium, renames onto the final name and flushes the folder. A replaced file keeps
+  // its mode; a new one gets the mode the umask gives.
   void Commit();
   void Discard();
   const std::string& temp_path() const { return temp_path_; }
 
  private:
+  static constexpr size_t kBufferSize = 64 * 1024;
+  void Flush();
   std::string final_path_, temp_path_;
+  std::string buffer_;  // writes are gathered so that a file costs few system calls
+  mode_t mode_ = 0644;
   int fd_ = -1;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/failure.h"
 #include "tests/support/carpeta_temporal.h"
@@ -86,6 +87,24 @@ TEST(Files, ExclusiveFileRefusesASecondHolder) {
   EXPECT_TRUE(a.DeleteAndClose());
   EXPECT_FALSE(PathExists(p));
   EXPECT_EQ(b.Open(dir.Ruta("no/such/folder")), ExclusiveFile::Result::Failed);
+  // A link planted under the name is refused, and the file it names is left as it was.
+  const std::string victim = dir.Ruta("victim.txt"), link = dir.Ruta("link.txt");
+  WriteWholeFile(victim, "someone else's data");
+  ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+  EXPECT_EQ(b.Open(link), ExclusiveFile::Result::Failed);
+  EXPECT_EQ(ReadWholeFile(victim), "someone else's data");
+}
+
+TEST(Files, AReplacedFileKeepsItsMode) {
+  CarpetaTemporal dir;
+  const std::string p = dir.Ruta("private.txt");
+  WriteWholeFile(p, "one");
+  ASSERT_EQ(::chmod(p.c_str(), 0600), 0);
+  WriteWholeFile(p, std::string(200000, 'y'));  // more than one buffer's worth
+  struct stat st;
+  ASSERT_EQ(::stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(FileSize(p), 200000);
 }
 
 TEST(Paths, SplitAtBothSeparatorsAndJoinWithSlash) {
