@@ -1,5 +1,7 @@
 #include "driver/grupo_perceptor.h"
 
+#include "driver/paso_regla.h"
+
 #include "driver/declaracion.h"
 #include "driver/presentacion.h"
 #include "outside/gestor_mensajes.h"
@@ -32,12 +34,6 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
   bool correcto = true;
   clsPresentacion& presentacion = *objDeclaracion->objPresentacion;
   clsValidaciones193& reglas = *presentacion.objValidaciones;
-  auto paso = [&](auto&& regla) {
-    if (!plat::Trap(titulo, [&] {
-          if (!regla()) correcto = false;
-        }))
-      correcto = false;
-  };
 
   plat::ColeccionObjetos partido;
   std::string tipo;
@@ -46,36 +42,18 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
     leido = false;
   if (!leido) {
     correcto = false;
-  } else if (tipo == "2") {
+  } else if (tipo == "2" || tipo == "9") {
+    // The mandatory data and the identifiers first; the other rules only when they passed.
     bool previo = true;
-    auto previa = [&](auto&& regla) {
-      if (!plat::Trap(titulo, [&] {
-            if (!regla()) previo = false;
-          }))
-        previo = false;
-    };
-    previa([&] {
+    PasoRegla(titulo, previo, [&] {
       return reglas.booValidarDatosObligatorios(*presentacion.clsGestorObjetos, partido.Item(kPerceptor), p_colErrores,
-                                                kPerceptor, objDeclaracion->strReferencia(), "2");
+                                                kPerceptor, objDeclaracion->strReferencia(), tipo);
     });
-    previa([&] { return booValidarNIFPerceptor(partido, p_colErrores, "2"); });
-    if (!previo) correcto = false;
-    if (previo) paso([&] { return booValidarCamposPerceptor(partido, p_colErrores); });
-  } else if (tipo == "9") {
-    bool previo = true;
-    auto previa = [&](auto&& regla) {
-      if (!plat::Trap(titulo, [&] {
-            if (!regla()) previo = false;
-          }))
-        previo = false;
-    };
-    previa([&] {
-      return reglas.booValidarDatosObligatorios(*presentacion.clsGestorObjetos, partido.Item(kPerceptor), p_colErrores,
-                                                kPerceptor, objDeclaracion->strReferencia(), "9");
-    });
-    previa([&] { return booValidarNIFPerceptor(partido, p_colErrores, "9"); });
+    PasoRegla(titulo, previo, [&] { return booValidarNIFPerceptor(partido, p_colErrores, tipo); });
     if (!previo) {
       correcto = false;
+    } else if (tipo == "2") {
+      PasoRegla(titulo, correcto, [&] { return booValidarCamposPerceptor(partido, p_colErrores); });
     } else if (!plat::Trap(titulo, [&] {
                  outside::clsGestorObjetos& gestor = *presentacion.clsGestorObjetos;
                  const plat::ValoresObjeto& valores = partido.Item(kPerceptor);
