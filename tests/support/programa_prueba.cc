@@ -61,17 +61,42 @@ std::string ProgramaPrueba::EscribirParametros(const std::string& nombre, const 
   return Escribir(nombre, texto);
 }
 
+void ProgramaPrueba::VaciarTemporal() const {
+  for (const auto& e : fs::directory_iterator(temporal_)) fs::remove_all(e.path());
+}
+
+std::vector<std::string> ProgramaPrueba::PrepararSalidas() const {
+  for (const std::string& carpeta : {RutaUnidad(), RutaImpresora()}) {
+    fs::remove_all(carpeta);
+    fs::create_directories(carpeta);
+  }
+  return {"UNIDAD=" + RutaUnidad(), "IMPRESORA=" + RutaImpresora() + "/"};
+}
+
 ProgramaPrueba::Resultado ProgramaPrueba::Ejecutar(const std::vector<std::string>& argumentos, const std::string& guion) const {
-  std::string ruta_guion;
-  if (!guion.empty()) ruta_guion = Escribir("guion.txt", guion);
+  return Lanzar(argumentos, guion.empty() ? "" : Escribir("guion.txt", guion));
+}
+
+ProgramaPrueba::Resultado ProgramaPrueba::EjecutarGuionado(const std::vector<std::string>& argumentos,
+                                                           const std::string& guion) const {
+  return Lanzar(argumentos, Escribir("guion.txt", guion));
+}
+
+ProgramaPrueba::Resultado ProgramaPrueba::Lanzar(const std::vector<std::string>& argumentos, const std::string& ruta_guion) const {
   const std::string salida_error = base_.Ruta("stderr.txt");
+  const std::string cuadros = base_.Ruta("cuadros.txt");
+  fs::remove(cuadros);
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     ::setenv("TMPDIR", temporal_.c_str(), 1);
-    if (!ruta_guion.empty()) ::setenv("VALDRUN_SCRIPT", ruta_guion.c_str(), 1);
-    else ::unsetenv("VALDRUN_SCRIPT");
-    ::unsetenv("VALDRUN_SCRIPT_LOG");
+    if (!ruta_guion.empty()) {
+      ::setenv("VALDRUN_SCRIPT", ruta_guion.c_str(), 1);
+      ::setenv("VALDRUN_SCRIPT_LOG", cuadros.c_str(), 1);
+    } else {
+      ::unsetenv("VALDRUN_SCRIPT");
+      ::unsetenv("VALDRUN_SCRIPT_LOG");
+    }
     FILE* err = std::freopen(salida_error.c_str(), "w", stderr);
     FILE* in = std::freopen("/dev/null", "r", stdin);
     (void)err;
@@ -90,5 +115,6 @@ ProgramaPrueba::Resultado ProgramaPrueba::Ejecutar(const std::vector<std::string
   Resultado r;
   r.estado = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.error = plat::PathExists(salida_error) ? plat::ReadWholeFile(salida_error) : "";
+  if (plat::IsRegularFile(cuadros)) r.cuadros = plat::ReadLines(cuadros);
   return r;
 }

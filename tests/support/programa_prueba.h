@@ -20,6 +20,15 @@ class ProgramaPrueba {
   // The run's temporary folder (TMPDIR of the run): empty after a run that cleaned up.
   const std::string& carpeta_temporal() const { return temporal_; }
   std::vector<std::string> FicherosTemporales() const;
+  // Empties the run's temporary folder (between two runs of one test).
+  void VaciarTemporal() const;
+
+  // Output folders of the paper route in the data folder: "disco" for the diskette volumes and
+  // "impresos" for the PDF documents, both created (emptied when present). Gives the parameter lines
+  // "UNIDAD=..." and "IMPRESORA=.../" that send the route there, so it completes without a dialog.
+  std::vector<std::string> PrepararSalidas() const;
+  std::string RutaUnidad() const { return RutaDatos("disco"); }
+  std::string RutaImpresora() const { return RutaDatos("impresos"); }
 
   // Writes a file in the data folder (Windows-1252 bytes as given).
   std::string Escribir(const std::string& nombre, const std::string& contenido) const;
@@ -27,13 +36,20 @@ class ProgramaPrueba {
   std::string EscribirParametros(const std::string& nombre, const std::vector<std::string>& lineas) const;
 
   struct Resultado {
-    int estado = -1;     // exit status
-    std::string error;   // standard error
+    int estado = -1;                  // exit status
+    std::string error;                // standard error
+    std::vector<std::string> cuadros;  // message boxes of a scripted run, "BOX|title|text|answer"
   };
-  // Runs valdrun with the arguments; `guion` (optional) is the scripted port's script text.
+  // Runs valdrun with the arguments; `guion` (optional) is the scripted port's script text. Without
+  // a script the run has the terminal port (no terminal: standard input is /dev/null).
   Resultado Ejecutar(const std::vector<std::string>& argumentos, const std::string& guion = "") const;
+  // Runs valdrun on the scripted port whatever `guion` holds (an empty script answers every box
+  // with its unattended default and cancels every destination dialog); every box is collected.
+  Resultado EjecutarGuionado(const std::vector<std::string>& argumentos, const std::string& guion = "") const;
 
  private:
+  Resultado Lanzar(const std::vector<std::string>& argumentos, const std::string& ruta_guion) const;
+
   CarpetaTemporal base_;
   std::string programa_;
   CarpetaTemporal datos_;
