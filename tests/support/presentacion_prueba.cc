@@ -27,6 +27,13 @@ std::string Lineas::Linea(const std::string& tipo, const std::map<std::string, s
   return linea;
 }
 
+std::string Lineas::LineaConCeros(const std::string& tipo, const std::map<std::string, std::string>& campos) {
+  std::map<std::string, std::string> todos = campos;
+  for (const outside::CampoRegistro& c : formato_.Campos())
+    if (c.tipo_registro == tipo && c.clase == 'N' && c.campo != "TIPO_REG") todos.emplace(c.campo, "0");
+  return Linea(tipo, todos);
+}
+
 std::string N(int64_t v) { return std::to_string(v); }
 
 std::vector<std::string> Presentador(Lineas& l, int retenedores, int perceptores) {

@@ -22,6 +22,9 @@ class Lineas {
   bool cargado() const { return cargado_; }
   // A line of record type `tipo` (blank-filled), each field set through the layout.
   std::string Linea(const std::string& tipo, const std::map<std::string, std::string>& campos);
+  // As Linea, with every number field that `campos` does not name set to 0, as a filing program
+  // writes the data file.
+  std::string LineaConCeros(const std::string& tipo, const std::map<std::string, std::string>& campos);
 
  private:
   outside::clsProcesadorFicheros formato_;
