@@ -360,7 +360,9 @@ TEST_F(ReglasRun, OneSpoiledFieldFailsWithItsCode) {
     std::vector<std::string> codigos;
     for (const Entrada& e : r.entradas) {
       codigos.push_back(e.codigo);
-      if (e.codigo != "094" && e.codigo != "099") EXPECT_EQ(e.tipo, "GRV") << e.codigo;
+      if (e.codigo != "094" && e.codigo != "099") {
+        EXPECT_EQ(e.tipo, "GRV") << e.codigo;
+      }
     }
     std::vector<std::string> esperados{"094"};
     esperados.insert(esperados.end(), caso.codigos.begin(), caso.codigos.end());
@@ -369,6 +371,105 @@ TEST_F(ReglasRun, OneSpoiledFieldFailsWithItsCode) {
     ASSERT_FALSE(r.entradas.empty());
     EXPECT_EQ(std::stoi(r.entradas.back().numero), DeclaracionesHasta(registros, posicion));
     EXPECT_FALSE(plat::PathExists(run_.programa().RutaUnidad() + "/RC2003"));
+  }
+}
+
+
+// Applies field values to the n-th record of a type.
+void Estropear(std::vector<Registro>& registros, const std::string& tipo, int ordinal, const Campos& campos) {
+  Campos& destino = registros[Posicion(registros, tipo, ordinal)].campos;
+  for (const auto& [k, v] : campos) destino[k] = v;
+}
+
+// A perceptor record breaking one check of each of its rules: every finding is recorded, in the
+// order the record's rules run (intermediary, province, key code, issuer, perception key, nature,
+// payment, kind of account code, securities account, pending values, accrual year, perception type,
+// amounts, declarant mark). The finding is grave: reading stops after the line, so the bad
+// records after it add nothing.
+TEST_F(ReglasRun, PerceptorRecordFindingsInRuleOrderAndReadingStops) {
+  auto registros = PresentacionValida();
+  // The foreign natural person of the second declaration (key A, nature 1, income 400.00).
+  const size_t posicion = Posicion(registros, "2", 9);
+  ASSERT_EQ(registros[posicion].campos["NIF_PER_2"], Nie(1234567));
+  Estropear(registros, "2", 9,
+            {{"MEDIADOR", "Y"},           // 815, and 976: an intermediary for a natural person
+             {"COD_PRO", "0"},            // 971
+             {"CLAVE", "4"},              // 816
+             {"NATURALEZA", "7"},         // 819 (and no retention row)
+             {"PAGO", "0"},               // 821
+             {"TIPO_COD", "Z"},           // 823
+             {"EJ_DEVENGO", "1990"},      // 926
+             {"TIPO_PER", "3"},           // 828
+             {"MULTIPLICADOR", "0"},      // 954
+             {"BASE_RET_IC", "20000"},    // 829, and 966: 60.00 withheld on a base of 200.00 at 15 %
+             {"N_DECLARANTE", "N"}});     // 832
+  // Later records that would each be refused.
+  Estropear(registros, "9", 2, {{"GASTOS", "1000000000001"}});
+  Estropear(registros, "8", 3, {{"NOM_CONTACTO", "KOLDO"}});
+  Estropear(registros, "2", 10, {{"NIF_REP_2", "66778899A"}});
+  auto r = run_.EjecutarConParametros(Lineas_(l_, registros), run_.programa().PrepararSalidas());
+  std::vector<Esperada> esperadas{{"094", "MEN", 0, ""}};
+  for (const char* codigo : {"815", "976", "971", "816", "819", "821", "823", "926", "828", "954", "829", "966", "832"})
+    esperadas.push_back({codigo, "GRV", 2, kRefPresentador});
+  // The closing entry: two declarations read, the reference of the last declaration loaded.
+  esperadas.push_back({"099", "MEN", 2, kDec2.ref});
+  Comparar(r, esperadas);
+  EXPECT_EQ(r.estado, 1);
+  EXPECT_TRUE(r.cuadros.empty()) << r.cuadros.front();
+  EXPECT_FALSE(plat::PathExists(run_.programa().RutaUnidad() + "/RC2003"));
+}
+
+// The declarant's records: the findings of the loading of its record "8" (fiscal year, identifiers,
+// contact) and of the declaration's checks after it (monthly amounts and their total), in order; and
+// the findings on its record "1" (marks, declared totals, nature), in the order of the checks after
+// the record "8".
+TEST_F(ReglasRun, DeclarantRecordFindingsInRuleOrder) {
+  const std::string otro_nif = NifEntidad('A', 4899001);
+  {
+    SCOPED_TRACE("record 8");
+    auto registros = PresentacionValida();
+    Estropear(registros, "8", 2,
+              {{"EJERCICIO_8", "2002"},          // 834
+               {"NIF_RET_8", otro_nif},          // 833
+               {"NOM_CONTACTO", "JON"},          // 014
+               {"MARZO", "100000000000"},        // 983 MARZO
+               {"JULIO", "99999999999"},         // at the limit: passes
+               {"OCTUBRE", "100000000000"},      // 983 OCTUBRE
+               {"TOTAL", "10000000000000"}});    // 984
+    auto r = run_.EjecutarConParametros(Lineas_(l_, registros), run_.programa().PrepararSalidas());
+    Comparar(r, {{"094", "MEN", 0, ""},
+                 {"834", "GRV", 2, kDec2.ref},
+                 {"833", "GRV", 2, kRefPresentador, otro_nif},
+                 {"014", "GRV", 2, kRefPresentador, "NIF: " + otro_nif},
+                 {"983", "GRV", 2, kRefPresentador, "MARZO"},
+                 {"983", "GRV", 2, kRefPresentador, "OCTUBRE"},
+                 {"984", "GRV", 2, kRefPresentador},
+                 {"099", "MEN", 2, kDec2.ref}});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_TRUE(r.cuadros.empty()) << r.cuadros.front();
+  }
+  {
+    SCOPED_TRACE("record 1");
+    auto registros = PresentacionValida();
+    Estropear(registros, "1", 2,
+              {{"COMPLEMENTARIA", "X"},                 // 837 (lines are upper-cased: "c" would pass)
+               {"SUSTITUTIVA", "N"},                    // 838
+               {"BASE_RET_IC", "100000000000001"},      // 958
+               {"NATURALEZA", "S"},                     // with income of earlier years: 989, 849
+               {"ING_EJ_ANT", "500"},                   // and with expenses: 991, 850
+               {"GASTOS", "12000"}});
+    auto r = run_.EjecutarConParametros(Lineas_(l_, registros), run_.programa().PrepararSalidas());
+    Comparar(r, {{"094", "MEN", 0, ""},
+                 {"837", "GRV", 2, kDec2.ref},
+                 {"838", "GRV", 2, kDec2.ref},
+                 {"958", "GRV", 2, kRefPresentador},
+                 {"989", "GRV", 2, kRefPresentador},
+                 {"991", "GRV", 2, kRefPresentador},
+                 {"849", "GRV", 2, kRefPresentador},
+                 {"850", "GRV", 2, kRefPresentador},
+                 {"099", "MEN", 2, kDec2.ref}});
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_TRUE(r.cuadros.empty()) << r.cuadros.front();
   }
 }
 
