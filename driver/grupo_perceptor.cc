@@ -107,10 +107,10 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
         p_colErrores);
   };
   outside::clsGestorObjetos& gestor = *presentacion.clsGestorObjetos;
-  const plat::ValoresObjeto* valores = p_colPartido.Find(kPerceptor);
   std::string retenedor;
+  // A split without the perceptor's values fails each of these steps (the collection raises).
   paso([&] {
-    gestor.booObtenerPropiedad(kPerceptor, "NIF_RET_" + p_strTipo, retenedor, *valores);
+    gestor.booObtenerPropiedad(kPerceptor, "NIF_RET_" + p_strTipo, retenedor, p_colPartido.Item(kPerceptor));
     // The record's field is fixed-width; the declarant's identifier is held trimmed.
     if (plat::Trim(retenedor) != plat::Trim(objDeclaracion->strNIFDeclarante())) {
       entrada("814");
@@ -120,10 +120,11 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
   });
   paso([&] {
     std::string perceptor;
-    gestor.booObtenerPropiedad(kPerceptor, "NIF_PER_" + p_strTipo, perceptor, *valores);
+    const plat::ValoresObjeto& valores = p_colPartido.Item(kPerceptor);
+    gestor.booObtenerPropiedad(kPerceptor, "NIF_PER_" + p_strTipo, perceptor, valores);
     perceptor = plat::Trim(perceptor);
     if (perceptor.empty()) {
-      gestor.booObtenerPropiedad(kPerceptor, "NIF_REP_" + p_strTipo, perceptor, *valores);
+      gestor.booObtenerPropiedad(kPerceptor, "NIF_REP_" + p_strTipo, perceptor, valores);
       perceptor = plat::Trim(perceptor);
     }
     if (perceptor == plat::Trim(retenedor)) {
