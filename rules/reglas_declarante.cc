@@ -88,10 +88,12 @@ bool clsValidaciones193::booValidarDatosDeclaracion(plat::ColeccionObjetos& p_De
   const std::string complementaria = v.Texto("COMPLEMENTARIA");
   const std::string sustitutiva = v.Texto("SUSTITUTIVA");
   const int32_t telefono = v.Entero("TEL_CONTACTO");
-  // These two are recorded with the declaration's own number and reference.
+  // These two are recorded with the declaration's own number and reference, and with the message
+  // text as the messages manager gives it (not trimmed).
   auto directo = [&](const char* codigo) {
     ok = false;
-    Paso(kDeclarante, ok, [&] { Directo(codigo, strTextoMensaje(codigo, strIdioma()), strReferencia, p_Errores); });
+    Paso(kDeclarante, ok,
+         [&] { Directo(codigo, strTextoMensaje(codigo, strIdioma(), false), strReferencia, p_Errores); });
   };
   if (complementaria != "C" && Set(complementaria)) directo("837");
   if (sustitutiva != "S" && Set(sustitutiva)) directo("838");

@@ -40,10 +40,12 @@ std::string clsValidaciones193::strIdioma() const {
   return objPresentacion->clsGestorParametros->strParametro("IDIOMA");
 }
 
-std::string clsValidaciones193::strTextoMensaje(const std::string& codigo, const std::string& idioma) const {
+std::string clsValidaciones193::strTextoMensaje(const std::string& codigo, const std::string& idioma,
+                                                bool recortado) const {
   if (objPresentacion == nullptr || objPresentacion->clsGestorMensajes == nullptr)
     plat::Raise(plat::kErrInvalidCall, "The rules have no messages manager");
-  return plat::Trim(objPresentacion->clsGestorMensajes->strMensaje(codigo, "GRV", idioma));
+  const std::string texto = objPresentacion->clsGestorMensajes->strMensaje(codigo, "GRV", idioma);
+  return recortado ? plat::Trim(texto) : texto;
 }
 
 void clsValidaciones193::Grave(const std::string& codigo, outside::ColeccionErrores& errores,

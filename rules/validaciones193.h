@@ -155,7 +155,8 @@ class clsValidaciones193 {
   // Records an entry directly through the errors manager with the given number and reference.
   void Directo(const std::string& codigo, const std::string& texto, const std::string& referencia,
                outside::ColeccionErrores& errores);
-  std::string strTextoMensaje(const std::string& codigo, const std::string& idioma) const;
+  // The text of a grave message in the language; trimmed of blanks unless `recortado` is false.
+  std::string strTextoMensaje(const std::string& codigo, const std::string& idioma, bool recortado = true) const;
   // The objects store that the presentation lends (nullptr when none).
   outside::clsGestorObjetos* Objetos() const;
 };
