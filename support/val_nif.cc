@@ -136,11 +136,7 @@ bool clsValNIF::Asignar_Valor(const std::string& texto, int16_t intTipo) {
       kTituloAsignar, false,
       [&] {
         // Blanks removed at both ends, letters in upper case.
-        size_t b = 0, e = texto.size();
-        while (b < e && texto[b] == ' ') ++b;
-        while (e > b && texto[e - 1] == ' ') --e;
-        s_.clear();
-        for (size_t i = b; i < e; ++i) s_.push_back(plat::UpperChar(texto[i]));
+        s_ = plat::UCase(plat::Trim(texto));
 
         if (!booDesconocido_ && booAutoFormato_ && !s_.empty() && s_.size() <= 8) {
           bool primero_digito = plat::IsAsciiDigit(s_.front());
