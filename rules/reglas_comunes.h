@@ -14,8 +14,14 @@
 #include "platform/text.h"
 #include "platform/trap.h"
 #include "platform/value.h"
+#include "support/val_nif.h"
 
 namespace reglas {
+
+// A foreign natural person, with or without a foreigner's identity number.
+inline bool Extranjero(brindolf::clsValNIF& nif) {
+  return nif.booPFExtranjeroConNie() || nif.booPFExtranjeroConNieNoResidente() || nif.booPFExtranjeroSinNie();
+}
 
 // T(x): the text without leading and trailing blanks; U(x): in capitals.
 inline std::string T(const std::string& s) { return plat::Trim(s); }

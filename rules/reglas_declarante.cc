@@ -13,10 +13,6 @@ const std::string kDeclarante = "Validar Datos del Declarante";
 const std::string kPresentador = "Validar Datos del Presentador";
 const plat::Currency kCero;
 
-bool Extranjero(brindolf::clsValNIF& nif) {
-  return nif.booPFExtranjeroConNie() || nif.booPFExtranjeroConNieNoResidente() || nif.booPFExtranjeroSinNie();
-}
-
 }  // namespace
 
 namespace {

@@ -22,9 +22,6 @@ const std::string kNombrePendientes = "VALORES PENDIENTES DE ABONO";
 bool PersonaOEntidadGEH(brindolf::clsValNIF& nif) {
   return nif.booPF() || nif.booPJAsociacion() || nif.booPJComunidadDeBienes() || nif.booPJComunidadDePropietarios();
 }
-bool Extranjero(brindolf::clsValNIF& nif) {
-  return nif.booPFExtranjeroConNie() || nif.booPFExtranjeroConNieNoResidente() || nif.booPFExtranjeroSinNie();
-}
 
 }  // namespace
 
