@@ -3,6 +3,7 @@
 #include "driver/declaracion.h"
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
+#include "driver/principal.h"
 #include "driver/valores_objeto.h"
 #include "outside/gestor_mensajes.h"
 #include "outside/gestor_objetos.h"
@@ -129,7 +130,7 @@ bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::Coleccion
   clsValidaciones193& reglas = *presentacion.objValidaciones;
   if (!plat::Trap(titulo, [&] {
         reglas.EstablecerDeclaracion(
-            plat::CheckedNarrow<int16_t>(static_cast<int64_t>(presentacion.colDeclaraciones.size())),
+            NumeroDeEntrada(presentacion.colDeclaraciones.size()),
             p_Declaracion.strReferencia());
       }))
     correcto = false;

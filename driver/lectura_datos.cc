@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "driver/cls_main.h"
+#include "driver/principal.h"
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
 #include "driver/funciones_basicas.h"
@@ -306,8 +307,7 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
     // The closing entry.
     const char* cierre = grave ? "099" : "098";
     paso([&] {
-      const int16_t declaraciones =
-          plat::CheckedNarrow<int16_t>(static_cast<int64_t>(presentacion->colDeclaraciones.size()));
+      const int16_t declaraciones = NumeroDeEntrada(presentacion->colDeclaraciones.size());
       gestor_errores_->booAgregarError(declaraciones, cierre, "MEN",
                                        plat::Trim(mensajes.strMensaje(cierre, "MEN", idioma) + "Ref.: " + referencia),
                                        referencia, *colErrores);
