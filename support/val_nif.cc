@@ -5,9 +5,7 @@
 namespace brindolf {
 namespace {
 
-// "Y" and "Z" are the later forms of the foreigner's identity number: kind "X", with the number
-// read with a leading 1 or 2.
-constexpr std::string_view kLetrasPF = "0KLXTMWYZ";
+constexpr std::string_view kLetrasPF = "0KLXTMW";
 constexpr std::string_view kLetrasPJ = "ABCDEFGHNPQSW";
 constexpr std::string_view kControlPF = "RWAGMYFPDXBNJZSQVHLCKET";  // indexed 1..23
 constexpr std::string_view kControlPJ = "JABCDEFGHI";               // control digit + 1
@@ -30,9 +28,7 @@ clsValNIF::clsValNIF() { Iniciar_Propiedades(); }
 bool clsValNIF::booPFNormal() const { return booEsTipo("PF", '0'); }
 bool clsValNIF::booPFMenorDeEdad() const { return booEsTipo("PF", 'K'); }
 bool clsValNIF::booPFResidenteEnExtranjero() const { return booEsTipo("PF", 'L'); }
-bool clsValNIF::booPFExtranjeroConNie() const {
-  return booEsTipo("PF", 'X') || booEsTipo("PF", 'Y') || booEsTipo("PF", 'Z');
-}
+bool clsValNIF::booPFExtranjeroConNie() const { return booEsTipo("PF", 'X'); }
 bool clsValNIF::booPFExtranjeroConNieNoResidente() const { return booEsTipo("PF", 'M'); }
 bool clsValNIF::booPFExtranjeroSinNie() const { return booEsTipo("PF", 'T'); }
 bool clsValNIF::booPFProvisionalKvr() const { return booEsTipo("PF", 'W'); }
@@ -209,7 +205,7 @@ bool clsValNIF::AnalizarComoNif() {
           return false;
         }
         size_t p = primero_digito ? 0 : 1;  // 0-based start of the number part
-        int32_t n = letra == 'Y' ? 1 : letra == 'Z' ? 2 : 0;
+        int32_t n = 0;
         for (size_t i = p; i < 8; ++i) {
           if (!plat::IsAsciiDigit(s[i])) {
             intError(5);

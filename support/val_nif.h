@@ -19,7 +19,6 @@ class clsValNIF {
   bool booPFNormal() const;
   bool booPFMenorDeEdad() const;
   bool booPFResidenteEnExtranjero() const;
-  // Foreigner with an identity number: the "X" form and the later "Y" and "Z" forms.
   bool booPFExtranjeroConNie() const;
   bool booPFExtranjeroConNieNoResidente() const;
   bool booPFExtranjeroSinNie() const;

@@ -75,47 +75,9 @@ TEST(ValNif, PersonKindLettersWithRightAndWrongLetters) {
   }
 }
 
-// Foreigners' identity numbers beginning with "Y" and "Z" stand for 1 and 2 before the seven
-// digits; they are foreigners with an identity number like the "X" form.
-TEST(ValNif, ForeignersNumbersWithYAndZ) {
-  struct {
-    char tipo;
-    int64_t prefijo;
-  } casos[] = {{'X', 0}, {'Y', 10000000}, {'Z', 20000000}};
-  std::mt19937_64 rng(2008);
-  std::uniform_int_distribution<int64_t> numeros(0, 9999999);
-  for (const auto& c : casos) {
-    for (int i = 0; i < 200; ++i) {
-      int64_t n = numeros(rng);
-      char letra = LetraDni(c.prefijo + n);
-      std::string base = c.tipo + Relleno(n, 7);
-      clsValNIF nif;
-      nif.strValor(base + letra);
-      ASSERT_TRUE(nif.booVal_Correcto()) << base << letra;
-      EXPECT_TRUE(nif.booPF());
-      EXPECT_TRUE(nif.booPFExtranjeroConNie());
-      EXPECT_FALSE(nif.booPFNormal());
-      EXPECT_EQ(nif.strLetra_Control(), std::string(1, letra));
-      nif.strValor(base + OtraLetra(letra));
-      EXPECT_FALSE(nif.booVal_Correcto()) << base;
-      EXPECT_TRUE(nif.booFmt_Correcto());
-      EXPECT_EQ(nif.intError(), 0);
-    }
-  }
-  // Known numbers: Y0000000Z, Z0000000M (prefix 1 and 2 alone) and a lower-case form.
-  for (std::string t : {"Y0000000Z", "Z0000000M", " y1234567x "}) {
-    clsValNIF nif;
-    nif.strValor(t);
-    EXPECT_TRUE(nif.booVal_Correcto()) << t;
-  }
-  clsValNIF nif;
-  nif.strValor("Y12A4567X");  // refused as a person (5), then as an unknown entity kind
-  EXPECT_FALSE(nif.booFmt_Correcto());
-  EXPECT_EQ(nif.intError(), 4);
-}
-
+// The foreigners' forms with "Y" and "Z" are not kinds of this validator: refused as unknown kinds.
 TEST(ValNif, LettersOutsideBothTablesAreRefused) {
-  for (std::string t : {"J1234567A", "U12345678", "I1234567A"}) {
+  for (std::string t : {"Y1234567X", "Z1234567R", "J1234567A", "U12345678"}) {
     clsValNIF nif;
     nif.strValor(t);
     EXPECT_FALSE(nif.booFmt_Correcto()) << t;

@@ -14,9 +14,6 @@ namespace brindolf::prueba {
 // Letter of a national identity number (also of a foreigner's number with the kind letter read as
 // 0, and of the K, L and M forms): the number modulo 23 in the public table.
 inline char LetraDni(int64_t numero) { return "TRWAGMYFPDXBNJZSQVHLCKE"[numero % 23]; }
-// What the first letter of a foreigner's identity number adds to its seven digits: "Y" stands for
-// a leading 1 and "Z" for a leading 2 ("X" and the other kind letters for nothing).
-inline int64_t PrefijoNie(char letra) { return letra == 'Y' ? 10000000 : letra == 'Z' ? 20000000 : 0; }
 
 // Control digit of an entity code from its seven digits: the digits in even places added, those in
 // odd places doubled with the digits of the double added, and the complement to ten of the sum.
