@@ -1,6 +1,7 @@
 #include "driver/declarante.h"
 
 #include "driver/declaracion.h"
+#include "driver/paso_regla.h"
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
 #include "driver/principal.h"
@@ -87,21 +88,13 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   // The rules' own entries for this record carry this declaration's number and reference.
   if (!plat::Trap(titulo, [&] { reglas.EstablecerDeclaracion(NumeroEnCurso(p_Declaracion), p_Declaracion.strReferencia()); }))
     correcto = false;
-  if (!plat::Trap(titulo, [&] {
-        if (!booValidarObligatorios(p_Declaracion, p_colErrores, p_strTipo)) p_booDatosObligatoriosOK = false;
-      }))
-    p_booDatosObligatoriosOK = false;
-  if (!plat::Trap(titulo, [&] {
-        if (!reglas.booValidarModeloEjercicio(static_cast<int16_t>(p_Declaracion.intEjercicio()), colValores,
-                                              p_colErrores, kRetenedor, p_strTipo))
-          correcto = false;
-      }))
-    correcto = false;
+  PasoRegla(titulo, p_booDatosObligatoriosOK, [&] { return booValidarObligatorios(p_Declaracion, p_colErrores, p_strTipo); });
+  PasoRegla(titulo, correcto, [&] {
+    return reglas.booValidarModeloEjercicio(static_cast<int16_t>(p_Declaracion.intEjercicio()), colValores,
+                                            p_colErrores, kRetenedor, p_strTipo);
+  });
   if (p_strTipo == "8") {
-    if (!plat::Trap(titulo, [&] {
-          if (!reglas.booValidarDatosDeclarante(colValores, p_colErrores)) correcto = false;
-        }))
-      correcto = false;
+    PasoRegla(titulo, correcto, [&] { return reglas.booValidarDatosDeclarante(colValores, p_colErrores); });
   }
   booAdicionalCargado = correcto && p_strTipo == "8";
   return correcto;
@@ -129,20 +122,12 @@ bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::Coleccion
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
   clsValidaciones193& reglas = *presentacion.objValidaciones;
   if (!plat::Trap(titulo, [&] {
-        reglas.EstablecerDeclaracion(
-            NumeroDeEntrada(presentacion.colDeclaraciones.size()),
-            p_Declaracion.strReferencia());
+        reglas.EstablecerDeclaracion(NumeroDeEntrada(presentacion.colDeclaraciones.size()), p_Declaracion.strReferencia());
       }))
     correcto = false;
-  auto regla = [&](auto&& paso) {
-    if (!plat::Trap(titulo, [&] {
-          if (!paso()) correcto = false;
-        }))
-      correcto = false;
-  };
-  regla([&] { return reglas.booValidarDatosDeclaracion(colValores, p_colErrores); });
-  regla([&] { return reglas.booValidarDatosAuxiliares(colValores, p_colErrores); });
-  regla([&] { return reglas.booValidarImportesDeclarante(colValores, p_colErrores); });
-  regla([&] { return reglas.booValidarNaturaleza_Dec(colValores, p_colErrores, kRetenedor); });
+  PasoRegla(titulo, correcto, [&] { return reglas.booValidarDatosDeclaracion(colValores, p_colErrores); });
+  PasoRegla(titulo, correcto, [&] { return reglas.booValidarDatosAuxiliares(colValores, p_colErrores); });
+  PasoRegla(titulo, correcto, [&] { return reglas.booValidarImportesDeclarante(colValores, p_colErrores); });
+  PasoRegla(titulo, correcto, [&] { return reglas.booValidarNaturaleza_Dec(colValores, p_colErrores, kRetenedor); });
   return correcto;
 }
