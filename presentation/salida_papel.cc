@@ -33,6 +33,21 @@ constexpr const char* kTituloInteresado = "Modelo 193. Ejemplar Interesado";
 const char* TituloCopia(bool administracion) { return administracion ? kTituloAdministracion : kTituloInteresado; }
 
 
+// "IMP_FIRMA" of the form: "<place>, <day> de <month> de <year>" from the four signature
+// properties of an object ("FIRMA_LOC" ... with the given suffix).
+void AsignarFirma(outside::clsGestorObjetos& objetos, const std::string& objeto, const std::string& sufijo,
+                  const plat::ValoresObjeto& origen, plat::ValoresObjeto& dec) {
+  std::string lugar, mes;
+  int32_t dia = 0, ano = 0;
+  objetos.booObtenerPropiedad(objeto, "FIRMA_LOC" + sufijo, lugar, origen);
+  objetos.booObtenerPropiedad(objeto, "FIRMA_DIA" + sufijo, dia, origen);
+  objetos.booObtenerPropiedad(objeto, "FIRMA_MES" + sufijo, mes, origen);
+  objetos.booObtenerPropiedad(objeto, "FIRMA_ANO" + sufijo, ano, origen);
+  objetos.booAsignarPropiedad(kDec193, "IMP_FIRMA",
+                              plat::Value(lugar + ", " + std::to_string(dia) + " de " + mes + " de " + std::to_string(ano)),
+                              dec);
+}
+
 }  // namespace
 
 bool clsPresentacion::booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorProgreso,
@@ -119,17 +134,7 @@ bool clsPresentacion::booImprimirPresentador(outside::clsProcesadorImpresion& p_
     const int32_t numero = propio && !telefono.empty() ? plat::Value(telefono).ToLong() : 0;
     objetos.booAsignarPropiedad(kPresentador, "TEL_CONTACTO", plat::Value(numero), *presentador);
   });
-  r([&] {
-    std::string lugar, mes;
-    int32_t dia = 0, ano = 0;
-    objetos.booObtenerPropiedad(kPresentador, "FIRMA_LOC", lugar, *presentador);
-    objetos.booObtenerPropiedad(kPresentador, "FIRMA_DIA", dia, *presentador);
-    objetos.booObtenerPropiedad(kPresentador, "FIRMA_MES", mes, *presentador);
-    objetos.booObtenerPropiedad(kPresentador, "FIRMA_ANO", ano, *presentador);
-    objetos.booAsignarPropiedad(kDec193, "IMP_FIRMA",
-                                plat::Value(lugar + ", " + std::to_string(dia) + " de " + mes + " de " + std::to_string(ano)),
-                                *dec);
-  });
+  r([&] { AsignarFirma(objetos, kPresentador, "", *presentador, *dec); });
   r([&] {
     const std::pair<const char*, plat::Currency> totales[] = {
         {"BASE_RET_IC", curBaseRIC()},  {"RET_IC", curRETIC()},
@@ -213,17 +218,7 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
       objetos.booAsignarPropiedad(kDec193, "EJ_ADMON", plat::Value(std::string(p_booAdministracion ? "X" : "")), *dec);
       objetos.booAsignarPropiedad(kDec193, "EJ_INTERESADO", plat::Value(std::string(p_booAdministracion ? "" : "X")), *dec);
     });
-    r([&] {
-      std::string lugar, mes;
-      int32_t dia = 0, ano = 0;
-      objetos.booObtenerPropiedad(kDec193, "FIRMA_LOC_1", lugar, *dec);
-      objetos.booObtenerPropiedad(kDec193, "FIRMA_DIA_1", dia, *dec);
-      objetos.booObtenerPropiedad(kDec193, "FIRMA_MES_1", mes, *dec);
-      objetos.booObtenerPropiedad(kDec193, "FIRMA_ANO_1", ano, *dec);
-      objetos.booAsignarPropiedad(kDec193, "IMP_FIRMA",
-                                  plat::Value(lugar + ", " + std::to_string(dia) + " de " + mes + " de " + std::to_string(ano)),
-                                  *dec);
-    });
+    r([&] { AsignarFirma(objetos, kDec193, "_1", *dec, *dec); });
     r([&] {
       objetos.booAsignarPropiedad(kDec193, "INDIVIDUAL", plat::Value(std::string(varias ? "" : "X")), *dec);
       objetos.booAsignarPropiedad(kDec193, "COL_RETENEDOR", plat::Value(std::string(varias ? "X" : "")), *dec);
