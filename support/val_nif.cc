@@ -185,19 +185,21 @@ bool clsValNIF::Analizar(int16_t intTipo) {
       [&](const std::exception& e) { AnotarFallo(e); });
 }
 
+// Identifiers have nine characters: longer is code 1, shorter code 2.
+bool clsValNIF::LongitudDeNueve(const std::string& s) {
+  if (s.size() != 9) {
+    intError(static_cast<int16_t>(s.size() > 9 ? 1 : 2));
+    return false;
+  }
+  return true;
+}
+
 bool clsValNIF::AnalizarComoNif() {
   return detail::Guardado(
       kTituloNif, false,
       [&] {
         const std::string& s = objValidacion.Valor();
-        if (s.size() > 9) {
-          intError(1);
-          return false;
-        }
-        if (s.size() < 9) {
-          intError(2);
-          return false;
-        }
+        if (!LongitudDeNueve(s)) return false;
         bool primero_digito = plat::IsAsciiDigit(s[0]);
         char letra = primero_digito ? '0' : s[0];
         if (intMarcarTipo("PF", letra) == 0) {
@@ -226,14 +228,7 @@ bool clsValNIF::AnalizarComoCif() {
       kTituloCif, false,
       [&] {
         const std::string& s = objValidacion.Valor();
-        if (s.size() > 9) {
-          intError(1);
-          return false;
-        }
-        if (s.size() < 9) {
-          intError(2);
-          return false;
-        }
+        if (!LongitudDeNueve(s)) return false;
         if (plat::IsAsciiDigit(s[0])) {
           intError(3);
           return false;

@@ -74,6 +74,7 @@ class clsValNIF {
   bool Asignar_Valor(const std::string& texto, int16_t intTipo = 0);
   bool Analizar(int16_t intTipo = 0);
   bool Validar(int16_t intTipo = 0);
+  bool LongitudDeNueve(const std::string& s);
   bool AnalizarComoNif();
   bool AnalizarComoCif();
   void AnotarFallo(const std::exception& e);
