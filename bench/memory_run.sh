@@ -1,32 +1,51 @@
 #!/bin/sh
-# Maximum resident size of valdrun on a presentation of 100,000 and of 400,000 perceptor records:
-# the run streams its records into the declarations' temporary files, so the two must stay within
-# 10% of each other. Usage: bench/memory_run.sh [build folder]   (not part of the test suite)
+# Maximum resident size of valdrun on generated valid presentations, paper route without forms:
+#  - 100,000 against 400,000 perceptor records (declarations of 10,000): the run streams its records
+#    into the declarations' temporary files, so the two must stay within 10% of each other;
+#  - 10,000 against 40,000 declarations of 2 perceptors: each held declaration may cost at most 2 KB.
+# Every run must close with "098" and exit status 0 before its figure counts.
+# Usage: bench/memory_run.sh [build folder]   (not part of the test suite)
 set -eu
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$raiz/build}" && pwd)
 trabajo=$(mktemp -d)
 trap 'rm -rf "$trabajo"' EXIT
-mkdir "$trabajo/tmp"
-printf '[PARAMETROS]\nF_DATOS=datos.txt\nF_ERRORES=errores.txt\nIDIOMA=C\nIMPRESORA=impresos/\n' > "$trabajo/parametros.ini"
+printf '[PARAMETROS]\nF_DATOS=datos.txt\nF_ERRORES=errores.txt\nIDIOMA=C\nIMPRESORA=impresos/\nCOP_ADM=0\nCOP_INT=0\nUNIDAD=disco\n' \
+  > "$trabajo/parametros.ini"
 
+# medir N POR_DECLARACION: prints the maximum resident size in kB of one whole run.
 medir() {
-  python3 "$raiz/bench/generar_presentacion.py" "$1" > "$trabajo/datos.txt"
-  (cd "$trabajo" && TMPDIR="$trabajo/tmp" /usr/bin/time -v "$build/valdrun" parametros.ini 2> tiempo.txt > /dev/null) || true
+  rm -rf "$trabajo/tmp" "$trabajo/disco" "$trabajo/impresos" "$trabajo/errores.txt"
+  mkdir "$trabajo/tmp" "$trabajo/disco" "$trabajo/impresos"
+  python3 "$raiz/bench/generar_presentacion.py" "$1" "$2" > "$trabajo/datos.txt"
+  estado=0
+  (cd "$trabajo" && TMPDIR="$trabajo/tmp" /usr/bin/time -v "$build/valdrun" parametros.ini 2> tiempo.txt > /dev/null) \
+    || estado=$?
+  if [ "$estado" -ne 0 ] || ! tail -n 1 "$trabajo/errores.txt" | grep -q ';098 ;MEN;'; then
+    echo "run of $1 records in declarations of $2 did not close with 098 and exit 0 (exit $estado):" >&2
+    tail -n 3 "$trabajo/errores.txt" >&2 || true
+    exit 1
+  fi
   kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$trabajo/tiempo.txt")
   segundos=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$trabajo/tiempo.txt")
-  entradas=$(wc -l < "$trabajo/errores.txt")
   quedan=$(ls "$trabajo/tmp" | wc -l)
-  echo "$1 perceptor records: max RSS ${kb} kB, wall ${segundos}, ${entradas} error entries, ${quedan} temporary files left" >&2
+  echo "$1 perceptor records in declarations of $2: max RSS ${kb} kB, wall ${segundos}, ${quedan} temporary files left" >&2
+  [ "$quedan" -eq 0 ] || { echo "temporary files left behind" >&2; exit 1; }
   echo "$kb"
 }
 
-pequeno=$(medir 100000)
-grande=$(medir 400000)
-python3 - "$pequeno" "$grande" <<'PY'
+pequeno=$(medir 100000 10000)
+grande=$(medir 400000 10000)
+pocas=$(medir 20000 2)
+muchas=$(medir 80000 2)
+python3 - "$pequeno" "$grande" "$pocas" "$muchas" <<'PY'
 import sys
-a, b = int(sys.argv[1]), int(sys.argv[2])
-d = abs(b - a) / a
-print(f"100,000: {a} kB  400,000: {b} kB  difference {d:.1%}: {'within' if d <= 0.10 else 'NOT within'} 10%")
-sys.exit(0 if d <= 0.10 else 1)
+a, b, c, d = (int(x) for x in sys.argv[1:])
+flat = abs(b - a) / a
+por = (d - c) * 1024 / 30000
+ok_flat, ok_por = flat <= 0.10, por <= 2048
+print(f"records: 100,000: {a} kB  400,000: {b} kB  difference {flat:.1%}: {'within' if ok_flat else 'NOT within'} 10%")
+print(f"declarations: 10,000: {c} kB  40,000: {d} kB  {por:.0f} bytes per declaration: "
+      f"{'within' if ok_por else 'NOT within'} 2 KB")
+sys.exit(0 if ok_flat and ok_por else 1)
 PY
