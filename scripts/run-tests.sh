@@ -13,8 +13,6 @@ for variant in release sanitize; do
   cmake -S "$root" -B "$build" "${flags[@]}" >/dev/null
   cmake --build "$build" -j "$jobs"
   echo "== $variant tests"
-  (
-    if [ "$variant" = sanitize ]; then export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"; fi
-    cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600
-  )
+  # The build gives the tests their environment (the sanitizers' suppressions among it).
+  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
 done

@@ -58,8 +58,12 @@ TEST_F(FicheroTemporalTest, PrefixesTakeThreeCharacters) {
     clsFicheroTemporal t;
     std::string n = t.strCrear("", plat::Value(pre), plat::Value(int32_t{0}));
     ASSERT_FALSE(n.empty()) << pre;
-    EXPECT_EQ(plat::Left(plat::FileNameOf(n), static_cast<int64_t>(std::string(esperado).size())), esperado);
-    EXPECT_NE(plat::Mid(plat::FileNameOf(n), static_cast<int64_t>(std::string(esperado).size()) + 1, 1), "X");
+    // The name is the prefix kept, six unique characters and ".tmp": a fourth prefix character
+    // would make it one longer.
+    const std::string nombre = plat::FileNameOf(n);
+    EXPECT_EQ(plat::Left(nombre, static_cast<int64_t>(std::string(esperado).size())), esperado);
+    EXPECT_EQ(nombre.size(), std::string(esperado).size() + 6 + 4) << nombre;
+    EXPECT_EQ(plat::Right(nombre, 4), ".tmp") << nombre;
   }
 }
 
