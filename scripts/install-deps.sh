@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libcups2-dev libzint-dev libzip-dev libssl-dev fonts-dejavu-core
-  unzip libxml2-utils poppler-utils
+  unzip libxml2-utils poppler-utils cups-daemon cups-client
 )
 missing=()
 for p in "${packages[@]}"; do
