@@ -28,8 +28,8 @@ int32_t NumeroFallo(int err) {
 // which the writer picks its message.
 class clsVolumenReal : public _clsVolumen {
  public:
-  explicit clsVolumenReal(const std::string& ruta_final) : final_(ruta_final) {
-    Traducir([&] { fichero_ = std::make_unique<plat::AtomicFile>(ruta_final); });
+  clsVolumenReal(const std::string& ruta_final, plat::FileSystem& fs) : final_(ruta_final) {
+    Traducir([&] { fichero_ = std::make_unique<plat::AtomicFile>(ruta_final, fs); });
   }
   void Escribir(std::string_view bytes) override {
     Traducir([&] { fichero_->Write(bytes); });
@@ -53,8 +53,12 @@ class clsVolumenReal : public _clsVolumen {
   std::unique_ptr<plat::AtomicFile> fichero_;
 };
 
+// Listing is a plain read of the folder; every change and every look at one file goes through the
+// platform's file system.
 class clsSistemaFicherosReal : public _clsSistemaFicheros {
  public:
+  explicit clsSistemaFicherosReal(plat::FileSystem& fs) : fs_(fs) {}
+
   std::vector<std::string> Listar(const std::string& carpeta) override {
     DIR* d = ::opendir(carpeta.empty() ? "." : carpeta.c_str());
     if (!d) LanzarErrorSistema("Cannot read the folder", carpeta, errno);
@@ -76,23 +80,26 @@ class clsSistemaFicherosReal : public _clsSistemaFicheros {
 
   std::string Identidad(const std::string& ruta) override {
     struct stat st;
-    if (::lstat(ruta.c_str(), &st) != 0) return "";
+    if (fs_.Lstat(ruta, &st) != 0) return "";
     return std::to_string(static_cast<uint64_t>(st.st_dev)) + ":" + std::to_string(static_cast<uint64_t>(st.st_ino));
   }
 
   void Borrar(const std::string& ruta) override {
     struct stat st;
-    if (::lstat(ruta.c_str(), &st) != 0) {
+    if (fs_.Lstat(ruta, &st) != 0) {
       if (errno == ENOENT) return;
       LanzarErrorSistema("Cannot delete", ruta, errno);
     }
     if (!S_ISREG(st.st_mode)) LanzarErrorSistema("Not a regular file", ruta, EISDIR);
-    if (::unlink(ruta.c_str()) != 0 && errno != ENOENT) LanzarErrorSistema("Cannot delete", ruta, errno);
+    if (fs_.Unlink(ruta) != 0 && errno != ENOENT) LanzarErrorSistema("Cannot delete", ruta, errno);
   }
 
   std::unique_ptr<_clsVolumen> Crear(const std::string& ruta_final) override {
-    return std::make_unique<clsVolumenReal>(ruta_final);
+    return std::make_unique<clsVolumenReal>(ruta_final, fs_);
   }
+
+ private:
+  plat::FileSystem& fs_;
 };
 
 }  // namespace
@@ -104,6 +111,8 @@ void LanzarErrorSistema(const std::string& que, const std::string& ruta, int err
   throw clsErrorSistema(err, que + " '" + ruta + "': " + plat::SystemErrorText(err));
 }
 
-std::unique_ptr<_clsSistemaFicheros> CrearSistemaFicherosReal() { return std::make_unique<clsSistemaFicherosReal>(); }
+std::unique_ptr<_clsSistemaFicheros> CrearSistemaFicherosReal(plat::FileSystem& fs) {
+  return std::make_unique<clsSistemaFicherosReal>(fs);
+}
 
 }  // namespace delvasto

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/file_system.h"
 
 namespace delvasto {
 
@@ -52,7 +53,7 @@ class _clsSistemaFicheros {
   virtual std::unique_ptr<_clsVolumen> Crear(const std::string& ruta_final) = 0;
 };
 
-// The real file system.
-std::unique_ptr<_clsSistemaFicheros> CrearSistemaFicherosReal();
+// The real file system, through the platform's file primitives (`fs`).
+std::unique_ptr<_clsSistemaFicheros> CrearSistemaFicherosReal(plat::FileSystem& fs = plat::CurrentFileSystem());
 
 }  // namespace delvasto

@@ -113,7 +113,7 @@ bool clsGestorErrores::booGrabarError(const EntradaError& entrada) {
   if (fichero_.empty()) plat::Raise(plat::kErrInvalidCall, "No error file named");
   const std::string linea = strFormatearError(entrada) + "\r\n";
   try {
-    if (!escritura_) escritura_ = std::make_unique<plat::AtomicFile>(fichero_);
+    if (!escritura_) escritura_ = std::make_unique<plat::AtomicFile>(fichero_, *fs_);
     escritura_->Write(linea);
   } catch (...) {
     escritura_fallida_ = true;
@@ -130,7 +130,7 @@ void clsGestorErrores::booCerrarErrores() {
   }
   if (!escritura_) {
     if (fichero_.empty()) plat::Raise(plat::kErrInvalidCall, "No error file named");
-    escritura_ = std::make_unique<plat::AtomicFile>(fichero_);  // a run without entries: an empty file
+    escritura_ = std::make_unique<plat::AtomicFile>(fichero_, *fs_);  // a run without entries: an empty file
   }
   std::unique_ptr<plat::AtomicFile> f = std::move(escritura_);
   f->Commit();

@@ -23,6 +23,8 @@ using ColeccionErrores = plat::Collection<EntradaError>;
 
 class clsGestorErrores {
  public:
+  // The error file is written through `fs` (tests put failures in its way).
+  explicit clsGestorErrores(plat::FileSystem& fs = plat::CurrentFileSystem()) : fs_(&fs) {}
   void strFicheroErrores(const std::string& ruta) {
     fichero_ = ruta;
     escritura_.reset();
@@ -50,6 +52,7 @@ class clsGestorErrores {
     int ancho = 0;
     char alineacion = 'I';
   };
+  plat::FileSystem* fs_;
   std::string fichero_;
   std::unique_ptr<plat::AtomicFile> escritura_;  // the error file being written
   bool escritura_fallida_ = false;

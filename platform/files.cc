@@ -29,9 +29,9 @@ int FailureNumberForErrno(int err) {
   throw Failure(FailureNumberForErrno(err), what + " '" + path + "': " + SystemErrorText(err), err);
 }
 
-void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string& path) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    ssize_t n = fs.Write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       RaiseErrno("Cannot write", path, errno);
@@ -111,23 +111,23 @@ bool SameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-void DeleteRegularFile(const std::string& path) {
+void DeleteRegularFile(const std::string& path, FileSystem& fs) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) {
+  if (fs.Lstat(path, &st) != 0) {
     if (errno == ENOENT) return;
     RaiseErrno("Cannot delete", path, errno);
   }
   if (!S_ISREG(st.st_mode)) Raise(kErrPathFileAccess, "Not a regular file: '" + path + "'");
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) RaiseErrno("Cannot delete", path, errno);
+  if (fs.Unlink(path) != 0 && errno != ENOENT) RaiseErrno("Cannot delete", path, errno);
 }
 
-bool CopyFileReplacing(const std::string& src, const std::string& dst) {
+bool CopyFileReplacing(const std::string& src, const std::string& dst, FileSystem& fs) {
   if (SameFile(src, dst)) return false;
-  int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = fs.Open(src, O_RDONLY | O_CLOEXEC);
   if (fd < 0) RaiseErrno("Cannot open", src, errno);
   try {
     // In pieces: a data file may be far larger than what the run keeps in memory.
-    AtomicFile out(dst);
+    AtomicFile out(dst, fs);
     std::vector<char> buf(1 << 16);
     while (true) {
       ssize_t n = ::read(fd, buf.data(), buf.size());
@@ -140,10 +140,10 @@ bool CopyFileReplacing(const std::string& src, const std::string& dst) {
     }
     out.Commit();
   } catch (...) {
-    ::close(fd);
+    fs.Close(fd);
     throw;
   }
-  ::close(fd);
+  fs.Close(fd);
   return true;
 }
 
@@ -167,22 +167,22 @@ std::string ReadWholeFile(const std::string& path) {
   return out;
 }
 
-void WriteWholeFile(const std::string& path, std::string_view content) {
-  AtomicFile f(path);
+void WriteWholeFile(const std::string& path, std::string_view content, FileSystem& fs) {
+  AtomicFile f(path, fs);
   f.Write(content);
   f.Commit();
 }
 
-void AppendToFile(const std::string& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+void AppendToFile(const std::string& path, std::string_view bytes, FileSystem& fs) {
+  int fd = fs.Open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) RaiseErrno("Cannot open", path, errno);
   try {
-    WriteAll(fd, bytes, path);
+    WriteAll(fs, fd, bytes, path);
   } catch (...) {
-    ::close(fd);
+    fs.Close(fd);
     throw;
   }
-  if (::close(fd) != 0) RaiseErrno("Cannot write", path, errno);
+  if (fs.Close(fd) != 0) RaiseErrno("Cannot write", path, errno);
 }
 
 // --- LineReader ---------------------------------------------------------------------------------
@@ -252,22 +252,19 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 // --- AtomicFile ---------------------------------------------------------------------------------
 
-AtomicFile::AtomicFile(const std::string& final_path) : final_path_(final_path) {
+AtomicFile::AtomicFile(const std::string& final_path, FileSystem& fs) : fs_(fs), final_path_(final_path) {
   // A rename would replace whatever stands under the name: only a regular file may be replaced.
   struct stat st;
-  if (::lstat(final_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    Raise(kErrPathFileAccess, "Not a regular file: '" + final_path + "'");
+  const bool existing = fs_.Lstat(final_path, &st) == 0;
+  if (existing && !S_ISREG(st.st_mode)) Raise(kErrPathFileAccess, "Not a regular file: '" + final_path + "'");
   std::string folder = ParentFolder(final_path);
-  std::string tmpl = JoinPath(folder.empty() ? "." : folder, "." + FileNameOf(final_path) + ".tmpXXXXXX");
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  std::string name = JoinPath(folder.empty() ? "." : folder, "." + FileNameOf(final_path) + ".tmpXXXXXX");
+  fd_ = fs_.MakeTemp(name, 0, O_CLOEXEC);
   if (fd_ < 0) RaiseErrno("Cannot create a file in the folder of", final_path, errno);
-  temp_path_ = name.data();
+  temp_path_ = name;
   // A file that is replaced keeps its mode; a new one gets the mode the umask gives.
-  struct stat old;
-  if (::stat(final_path.c_str(), &old) == 0) {
-    mode_ = old.st_mode & 07777;
+  if (existing) {
+    mode_ = st.st_mode & 07777;
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -286,33 +283,36 @@ void AtomicFile::Write(std::string_view bytes) {
 void AtomicFile::Flush() {
   std::string pending;
   pending.swap(buffer_);
-  WriteAll(fd_, pending, final_path_);
+  WriteAll(fs_, fd_, pending, final_path_);
 }
 
 void AtomicFile::Commit() {
   if (fd_ < 0) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
   Flush();
-  ::fchmod(fd_, mode_);
-  if (::fsync(fd_) != 0) RaiseErrno("Cannot write", final_path_, errno);
+  fs_.Chmod(fd_, mode_);
+  if (fs_.Fsync(fd_) != 0) RaiseErrno("Cannot write", final_path_, errno);
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) {
-    ::unlink(temp_path_.c_str());
-    RaiseErrno("Cannot write", final_path_, errno);
-  }
-  if (::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
+  if (fs_.Close(fd) != 0) {
     int e = errno;
-    ::unlink(temp_path_.c_str());
+    fs_.Unlink(temp_path_);
+    temp_path_.clear();
+    RaiseErrno("Cannot write", final_path_, e);
+  }
+  if (fs_.Rename(temp_path_, final_path_) != 0) {
+    int e = errno;
+    fs_.Unlink(temp_path_);
+    temp_path_.clear();
     RaiseErrno("Cannot write", final_path_, e);
   }
   temp_path_.clear();
   // The new name must reach the medium too (a removable medium may be taken out next).
   std::string folder = ParentFolder(final_path_);
-  int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = fs_.Open(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
-    int r = ::fsync(dfd);
+    int r = fs_.Fsync(dfd);
     int e = errno;
-    ::close(dfd);
+    fs_.Close(dfd);
     if (r != 0 && e != EINVAL && e != EROFS) RaiseErrno("Cannot write", final_path_, e);
   }
 }
@@ -320,11 +320,11 @@ void AtomicFile::Commit() {
 void AtomicFile::Discard() {
   buffer_.clear();
   if (fd_ >= 0) {
-    ::close(fd_);
+    fs_.Close(fd_);
     fd_ = -1;
   }
   if (!temp_path_.empty()) {
-    ::unlink(temp_path_.c_str());
+    fs_.Unlink(temp_path_);
     temp_path_.clear();
   }
 }
@@ -337,15 +337,19 @@ std::string TempFolder() {
   return "/tmp";
 }
 
-std::string CreateTempFile(std::string_view prefix, std::string_view suffix, const std::string& folder) {
-  std::string tmpl = JoinPath(folder.empty() ? TempFolder() : folder, std::string(prefix) + "XXXXXX" + std::string(suffix));
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-  if (fd < 0) RaiseErrno("Cannot create a temporary file in", folder.empty() ? TempFolder() : folder, errno);
-  ::fchmod(fd, 0600);
-  ::close(fd);
-  return name.data();
+std::string CreateTempFile(std::string_view prefix, std::string_view suffix, const std::string& folder,
+                           FileSystem& fs) {
+  const std::string where = folder.empty() ? TempFolder() : folder;
+  std::string name = JoinPath(where, std::string(prefix) + "XXXXXX" + std::string(suffix));
+  int fd = fs.MakeTemp(name, static_cast<int>(suffix.size()), O_CLOEXEC);
+  if (fd < 0) RaiseErrno("Cannot create a temporary file in", where, errno);
+  // The file exists only once it is closed whole: a failure removes it.
+  if (fs.Chmod(fd, 0600) != 0 || fs.Close(fd) != 0) {
+    int e = errno;
+    fs.Unlink(name);
+    RaiseErrno("Cannot create a temporary file in", where, e);
+  }
+  return name;
 }
 
 // --- ExclusiveFile ----------------------------------------------------------------------------------
@@ -355,39 +359,55 @@ ExclusiveFile::~ExclusiveFile() { Close(); }
 ExclusiveFile::Result ExclusiveFile::Open(const std::string& path) {
   Close();
   error_.clear();
-  // A link planted under the name is never followed: it could make us empty another file.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  auto failed = [&](int err, Result r) {
+    error_ = SystemErrorText(err);
+    return r;
+  };
+  // Only a regular file is opened: a FIFO could block us, a device act on being opened.
+  struct stat st;
+  const bool existing = fs_->Lstat(path, &st) == 0;
+  if (!existing && errno != ENOENT) return failed(errno, Result::Failed);
+  if (existing && !S_ISREG(st.st_mode)) {
+    error_ = "not a regular file";
+    return Result::NameUnusable;
+  }
+  // A link planted under the name is never followed: it could make us empty another file. O_NONBLOCK
+  // keeps a FIFO put there since the look above from blocking the open.
+  int fd = fs_->Open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
-    error_ = SystemErrorText(errno);
-    return Result::Failed;
+    const int e = errno;
+    // Something other than a file now stands under the name, or the existing file refuses us.
+    const bool this_name = e == ELOOP || e == EISDIR || e == ENXIO || e == ETXTBSY || e == EWOULDBLOCK ||
+                           (existing && (e == EACCES || e == EPERM));
+    return failed(e, this_name ? Result::NameUnusable : Result::Failed);
   }
   struct stat kind;
-  if (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode)) {
-    ::close(fd);
+  if (fs_->Fstat(fd, &kind) != 0) {
+    const int e = errno;
+    fs_->Close(fd);
+    return failed(e, Result::Failed);
+  }
+  if (!S_ISREG(kind.st_mode)) {
+    fs_->Close(fd);
     error_ = "not a regular file";
-    return Result::Failed;
+    return Result::NameUnusable;
   }
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-    int e = errno;
-    ::close(fd);
+  if (fs_->Lock(fd) != 0) {
+    const int e = errno;
+    fs_->Close(fd);
     if (e == EAGAIN || e == EACCES) return Result::HeldByOther;
-    error_ = SystemErrorText(e);
-    return Result::Failed;
+    return failed(e, Result::Failed);
   }
-  struct stat held, named;
-  if (::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
-      held.st_ino != named.st_ino) {
+  struct stat named;
+  if (fs_->Lstat(path, &named) != 0 || kind.st_dev != named.st_dev || kind.st_ino != named.st_ino) {
     // The name was removed or replaced between the open and the lock: another owner has it now.
-    ::close(fd);
+    fs_->Close(fd);
     return Result::HeldByOther;
   }
-  if (::ftruncate(fd, 0) != 0) {
-    error_ = SystemErrorText(errno);
-    ::close(fd);
-    return Result::Failed;
+  if (fs_->Truncate(fd, 0) != 0) {
+    const int e = errno;
+    fs_->Close(fd);
+    return failed(e, Result::Failed);
   }
   fd_ = fd;
   path_ = path;
@@ -398,15 +418,15 @@ bool ExclusiveFile::DeleteAndClose() {
   if (fd_ < 0) return false;
   struct stat held, named;
   bool ok = false;
-  if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+  if (fs_->Fstat(fd_, &held) == 0 && fs_->Lstat(path_, &named) == 0 && held.st_dev == named.st_dev &&
       held.st_ino == named.st_ino)
-    ok = ::unlink(path_.c_str()) == 0;
+    ok = fs_->Unlink(path_) == 0;
   Close();
   return ok;
 }
 
 void ExclusiveFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) fs_->Close(fd_);
   fd_ = -1;
   path_.clear();
 }

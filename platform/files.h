@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace plat {
 
 // --- paths -----------------------------------------------------------------------------------
@@ -31,14 +33,15 @@ int64_t FileSize(const std::string& path);  // raises when the file cannot be re
 bool SameFile(const std::string& a, const std::string& b);
 
 // --- whole-file operations ----------------------------------------------------------------------
+// The writers below make their changes through `fs` (the current file system unless given).
 // Deletes a regular file; a missing file is not an error; anything but a regular file raises.
-void DeleteRegularFile(const std::string& path);
+void DeleteRegularFile(const std::string& path, FileSystem& fs = CurrentFileSystem());
 // Copies src over dst through a temporary name in dst's folder and a rename, so dst is never half
 // written. A copy onto the same file is skipped and counts as done. Returns false when skipped.
-bool CopyFileReplacing(const std::string& src, const std::string& dst);
+bool CopyFileReplacing(const std::string& src, const std::string& dst, FileSystem& fs = CurrentFileSystem());
 std::string ReadWholeFile(const std::string& path);
 // Writes a whole file through a temporary name and a rename.
-void WriteWholeFile(const std::string& path, std::string_view content);
+void WriteWholeFile(const std::string& path, std::string_view content, FileSystem& fs = CurrentFileSystem());
 
 // --- reading text files line by line ------------------------------------------------------------
 // A line ends at CR LF, CR or LF; the line end is not part of the line.
@@ -71,7 +74,8 @@ std::vector<std::string> ReadLines(const std::string& path);
 // there raises at once.
 class AtomicFile {
  public:
-  explicit AtomicFile(const std::string& final_path);  // raises when the folder cannot be written
+  // Raises when the folder cannot be written.
+  explicit AtomicFile(const std::string& final_path, FileSystem& fs = CurrentFileSystem());
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -86,6 +90,7 @@ class AtomicFile {
  private:
   static constexpr size_t kBufferSize = 64 * 1024;
   void Flush();
+  FileSystem& fs_;
   std::string final_path_, temp_path_;
   std::string buffer_;  // writes are gathered so that a file costs few system calls
   mode_t mode_ = 0644;
@@ -93,23 +98,29 @@ class AtomicFile {
 };
 
 // Appends bytes to a file (created if missing), raising on failure.
-void AppendToFile(const std::string& path, std::string_view bytes);
+void AppendToFile(const std::string& path, std::string_view bytes, FileSystem& fs = CurrentFileSystem());
 
 // --- temporary files --------------------------------------------------------------------------------
 // The folder for temporary files: $TMPDIR when it names a folder, else /tmp.
 std::string TempFolder();
 // Creates a new empty file mode 0600 in `folder` (TempFolder() when empty) with a unique name
 // "<prefix>XXXXXX<suffix>", atomically (no name-then-open race). Returns its path; the file is closed.
-std::string CreateTempFile(std::string_view prefix, std::string_view suffix = "", const std::string& folder = "");
+std::string CreateTempFile(std::string_view prefix, std::string_view suffix = "", const std::string& folder = "",
+                           FileSystem& fs = CurrentFileSystem());
 
 // --- exclusive opens -----------------------------------------------------------------------------------
 // Opens (creating if needed) a file with every kind of sharing refused: an open-file-description lock
 // is taken without blocking, the path is checked to still name the locked file, then the file is
-// emptied. The lock holds while the object lives.
+// emptied. The lock holds while the object lives. Only a regular file is ever opened: a link is never
+// followed, and a folder, a FIFO or a device under the name is refused without being opened.
 class ExclusiveFile {
  public:
-  enum class Result { Ok, HeldByOther, Failed };
-  ExclusiveFile() = default;
+  // HeldByOther: another opener holds the file. NameUnusable: the name cannot serve (something other
+  // than a regular file stands under it, or the existing file refuses us), another name may.
+  // Failed: the file could not be made for a reason that another name in the folder would share
+  // (missing or read-only folder, full medium, a name too long).
+  enum class Result { Ok, HeldByOther, NameUnusable, Failed };
+  explicit ExclusiveFile(FileSystem& fs = CurrentFileSystem()) : fs_(&fs) {}
   ~ExclusiveFile();
   ExclusiveFile(const ExclusiveFile&) = delete;
   ExclusiveFile& operator=(const ExclusiveFile&) = delete;
@@ -123,6 +134,7 @@ class ExclusiveFile {
   void Close();
 
  private:
+  FileSystem* fs_;
   int fd_ = -1;
   std::string path_, error_;
 };

@@ -91,7 +91,7 @@ TEST(Files, ExclusiveFileRefusesASecondHolder) {
   const std::string victim = dir.Ruta("victim.txt"), link = dir.Ruta("link.txt");
   WriteWholeFile(victim, "someone else's data");
   ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
-  EXPECT_EQ(b.Open(link), ExclusiveFile::Result::Failed);
+  EXPECT_EQ(b.Open(link), ExclusiveFile::Result::NameUnusable);
   EXPECT_EQ(ReadWholeFile(victim), "someone else's data");
 }
 

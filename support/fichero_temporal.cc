@@ -14,28 +14,28 @@
 
 namespace brindolf {
 
-clsFicheroTemporal::clsFicheroTemporal() { Reiniciar(); }
+clsFicheroTemporal::clsFicheroTemporal(plat::FileSystem& fs) : fs_(fs) { Reiniciar(); }
 
 clsFicheroTemporal::~clsFicheroTemporal() { Reiniciar(); }
 
 void clsFicheroTemporal::Reiniciar() {
   strNF_Temporal_.clear();
   booCreado_ = false;
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) fs_.Close(fd_);
   fd_ = -1;
 }
 
 bool clsFicheroTemporal::EsElMismo() const {
   if (fd_ < 0) return true;  // a formed name: the caller made the file
   struct stat held, named;
-  return ::fstat(fd_, &held) == 0 && ::lstat(strNF_Temporal_.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+  return fs_.Fstat(fd_, &held) == 0 && fs_.Lstat(strNF_Temporal_, &named) == 0 && S_ISREG(named.st_mode) &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 void clsFicheroTemporal::Borrar() {
   if (!booCreado_) return;
   plat::Quietly([this] {
-    if (EsElMismo()) plat::DeleteRegularFile(strNF_Temporal_);
+    if (EsElMismo()) plat::DeleteRegularFile(strNF_Temporal_, fs_);
   });
   Reiniciar();
 }
@@ -44,14 +44,15 @@ bool clsFicheroTemporal::booReCrear() {
   if (!booCreado_) return false;
   // Opened without creating and without following a link, then checked to be the file this
   // object made: a deleted file is not made again under its old name.
-  int fd = ::open(strNF_Temporal_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO put under the name never blocks the open; it is then refused as no file.
+  int fd = fs_.Open(strNF_Temporal_, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = false;
   struct stat st, held;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      (fd_ < 0 || (::fstat(fd_, &held) == 0 && st.st_dev == held.st_dev && st.st_ino == held.st_ino)))
-    ok = ::ftruncate(fd, 0) == 0;
-  ::close(fd);
+  if (fs_.Fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      (fd_ < 0 || (fs_.Fstat(fd_, &held) == 0 && st.st_dev == held.st_dev && st.st_ino == held.st_ino)))
+    ok = fs_.Truncate(fd, 0) == 0;
+  if (fs_.Close(fd) != 0) ok = false;
   return ok;
 }
 
@@ -69,7 +70,7 @@ std::string clsFicheroTemporal::strCrear(const std::string& p_strPath, const std
     bool creado = false;
     if (numero == 0) {
       if (!plat::IsDirectory(plat::Trim(strPath_))) return;
-      nombre = plat::CreateTempFile(pre, ".tmp", plat::Trim(strPath_));
+      nombre = plat::CreateTempFile(pre, ".tmp", plat::Trim(strPath_), fs_);
       creado = true;
     } else {
       char hex[8];
@@ -78,9 +79,9 @@ std::string clsFicheroTemporal::strCrear(const std::string& p_strPath, const std
     }
     if (nombre.empty()) return;
     if (creado) {
-      fd_ = ::open(nombre.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      fd_ = fs_.Open(nombre, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       if (fd_ < 0) {
-        ::unlink(nombre.c_str());
+        fs_.Unlink(nombre);
         return;
       }
     }

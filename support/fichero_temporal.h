@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/value.h"
 
 namespace brindolf {
@@ -19,7 +20,8 @@ inline constexpr const char* kIidFicheroTemporal = "CF313205-F4BD-40FA-8ECB-6CC2
 
 class clsFicheroTemporal {
  public:
-  clsFicheroTemporal();
+  // The files are made, emptied and deleted through `fs` (tests put failures in its way).
+  explicit clsFicheroTemporal(plat::FileSystem& fs = plat::CurrentFileSystem());
   ~clsFicheroTemporal();
   clsFicheroTemporal(const clsFicheroTemporal&) = delete;
   clsFicheroTemporal& operator=(const clsFicheroTemporal&) = delete;
@@ -45,6 +47,7 @@ class clsFicheroTemporal {
   // Whether the held name still names the file this object made.
   bool EsElMismo() const;
 
+  plat::FileSystem& fs_;
   std::string strNF_Temporal_;
   bool booCreado_ = false;
   std::string strPath_;

@@ -60,9 +60,10 @@ std::string clsFicheroUnico::strCrear(const std::optional<plat::Value>& p_strPat
           resultado = ruta;
           return;
         case plat::ExclusiveFile::Result::HeldByOther:
-          break;  // another owner holds this code: try the next one
+        case plat::ExclusiveFile::Result::NameUnusable:
+          break;  // another owner holds this code, or its name cannot serve: try the next one
         case plat::ExclusiveFile::Result::Failed:
-          return;  // the folder or the name cannot serve: no other code would do better
+          return;  // the folder itself fails (missing, read-only, full): no other code would do better
       }
       codigo = plat::AddI32(codigo, 1);
       if (codigo > maximo) return;

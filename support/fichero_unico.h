@@ -1,8 +1,10 @@
 // clsFicheroUnico: claims a numbered file, prefix + zero-padded code + extension, in a folder, by
 // creating it and holding it with every kind of sharing refused, so that no other object or
-// process claims the same code while this object lives. The claim moves on to the next code only
-// when a file is held by another owner; any other failure (a folder that cannot be written, a bad
-// name) ends it at once. The file is deleted only while this object still holds it.
+// process claims the same code while this object lives. The claim moves on to the next code when a
+// file is held by another owner or when its name cannot serve (a folder, a link or a FIFO under it,
+// an existing file that refuses us); a failure that every name of the folder would share (a folder
+// that cannot be written, a full medium, a name too long) ends it at once. The file is deleted only
+// while this object still holds it.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,8 @@ inline constexpr const char* kIidFicheroUnico = "5615C814-EBED-4A2F-B66C-77B4238
 
 class clsFicheroUnico {
  public:
-  clsFicheroUnico() = default;
+  // The file is claimed through `fs` (tests put failures in its way).
+  explicit clsFicheroUnico(plat::FileSystem& fs = plat::CurrentFileSystem()) : fichero_(fs) {}
   ~clsFicheroUnico();
   clsFicheroUnico(const clsFicheroUnico&) = delete;
   clsFicheroUnico& operator=(const clsFicheroUnico&) = delete;

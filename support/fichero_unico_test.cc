@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <set>
 
+#include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "tests/support/carpeta_temporal.h"
@@ -100,24 +103,71 @@ TEST_F(FicheroUnicoTest, EveryCodeHeldGivesNothing) {
   EXPECT_FALSE(f.booAbierto());
 }
 
-TEST_F(FicheroUnicoTest, FailureOtherThanAHeldFileEndsTheClaimAtOnce) {
-  // A folder under the first name cannot be opened as a file: that is no reason to try the next.
-  ASSERT_EQ(::mkdir(dir.Ruta("X00").c_str(), 0700), 0);
-  clsFicheroUnico f;
-  EXPECT_EQ(f.strCrear(Value(dir.ruta()), Value("X"), Value(int16_t{3})), "");
-  EXPECT_FALSE(f.booAbierto());
-  EXPECT_FALSE(plat::PathExists(dir.Ruta("X01")));
+TEST_F(FicheroUnicoTest, ANameThatCannotServeIsPassedOver) {
+  // Something other than a file under the first name: the next code is claimed, and what stood
+  // under the name (or what a link names) is left as it was.
+  const std::string victima = dir.Ruta("victima.txt");
+  plat::WriteWholeFile(victima, "someone else's data");
+  struct Caso {
+    const char* nombre;
+    std::function<int(const char*)> poner;
+    bool es_carpeta;
+  } casos[] = {
+      {"a folder", [](const char* r) { return ::mkdir(r, 0700); }, true},
+      {"a dangling link", [&](const char* r) { return ::symlink(dir.Ruta("none").c_str(), r); }, false},
+      {"a link to a file", [&](const char* r) { return ::symlink(victima.c_str(), r); }, false},
+      {"a FIFO", [](const char* r) { return ::mkfifo(r, 0600); }, false},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    const std::string prefijo = "F" + std::to_string(n++);
+    const std::string primero = dir.Ruta(prefijo + "0");
+    ASSERT_EQ(c.poner(primero.c_str()), 0) << c.nombre;
+    clsFicheroUnico f;
+    EXPECT_EQ(f.strCrear(Value(dir.ruta()), Value(prefijo), Value(int16_t{3})), dir.Ruta(prefijo + "1")) << c.nombre;
+    EXPECT_TRUE(f.booAbierto()) << c.nombre;
+    struct stat st;
+    ASSERT_EQ(::lstat(primero.c_str(), &st), 0) << c.nombre;
+    EXPECT_EQ(S_ISDIR(st.st_mode), c.es_carpeta) << c.nombre;
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << c.nombre;
+  }
+  EXPECT_EQ(plat::ReadWholeFile(victima), "someone else's data");
+}
+
+TEST_F(FicheroUnicoTest, AFailureOfTheFolderEndsTheClaimAtOnce) {
+  using Op = plat::FaultyFileSystem::Op;
+  struct Caso {
+    const char* nombre;
+    Op op;
+    int err;
+    bool ya_existe;       // a file from an earlier run stands under the first name
+    const char* resultado;  // "" or the name claimed
+  } casos[] = {
+      {"read-only folder", Op::Open, EROFS, false, ""},
+      {"folder not writable", Op::Open, EACCES, false, ""},
+      {"full medium", Op::Open, ENOSPC, false, ""},
+      {"too many open files", Op::Open, EMFILE, true, ""},
+      {"folder not searchable", Op::Lstat, EACCES, false, ""},
+      {"no locks", Op::Lock, ENOLCK, false, ""},
+      {"emptying fails", Op::Truncate, EIO, true, ""},
+      // An existing file that refuses us is that name's failure only.
+      {"existing file refuses us", Op::Open, EACCES, true, "X01"},
+  };
+  for (const Caso& c : casos) {
+    CarpetaTemporal carpeta;
+    if (c.ya_existe) plat::WriteWholeFile(carpeta.Ruta("X00"), "old");
+    plat::FaultyFileSystem fs;
+    // A failure of the folder fails every name; a failure of one name fails that name only.
+    fs.Fail(c.op, 1, c.err, /*and_later=*/*c.resultado == '\0');
+    clsFicheroUnico f(fs);
+    const std::string esperado = *c.resultado ? carpeta.Ruta(c.resultado) : "";
+    EXPECT_EQ(f.strCrear(Value(carpeta.ruta()), Value("X"), Value(int16_t{3})), esperado) << c.nombre;
+    EXPECT_EQ(f.booAbierto(), !esperado.empty()) << c.nombre;
+    EXPECT_LE(fs.Calls(Op::Open), esperado.empty() ? 1 : 2) << c.nombre;
+  }
   // A name too long for the system, with nine digits of codes behind it.
   clsFicheroUnico g;
   EXPECT_EQ(g.strCrear(Value(dir.ruta()), Value(std::string(300, 'N')), Value(int16_t{309})), "");
-  if (::geteuid() != 0) {  // root writes everywhere
-    std::string ro = dir.Ruta("ro");
-    ASSERT_EQ(::mkdir(ro.c_str(), 0500), 0);
-    clsFicheroUnico h;
-    EXPECT_EQ(h.strCrear(Value(ro), Value("X"), Value(int16_t{10})), "");
-    EXPECT_FALSE(h.booAbierto());
-    ::chmod(ro.c_str(), 0700);
-  }
 }
 
 TEST_F(FicheroUnicoTest, OpenObjectRefusesAnotherClaim) {

@@ -1,0 +1,57 @@
+// A file system for tests: every call goes to another file system (the real one unless given),
+// except the calls chosen to fail, which fail with a chosen errno and do nothing (a failing Close
+// still releases the descriptor, as close(2) does). Calls are counted per operation, from 1.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/file_system.h"
+
+namespace plat {
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  enum class Op { Open, MakeTemp, Write, Fsync, Close, Rename, Unlink, Truncate, Chmod, Lock, Lstat, Fstat, kCount };
+
+  explicit FaultyFileSystem(FileSystem& next = RealFileSystem()) : next_(next) {}
+
+  // The `nth` call of `op` fails with `err`; with `and_later`, every call after it fails too.
+  void Fail(Op op, int nth, int err, bool and_later = false);
+  // A medium with room for `bytes` more bytes: the write that reaches the limit writes what fits
+  // (a short count) and every later write fails with ENOSPC.
+  void FullAfter(int64_t bytes) { room_ = bytes; }
+  // How many calls of `op` were made (failed ones included).
+  int Calls(Op op) const { return rules_[Index(op)].calls; }
+
+  int Open(const std::string& path, int flags, mode_t mode) override;
+  int MakeTemp(std::string& name, int suffix_length, int flags) override;
+  ssize_t Write(int fd, const void* bytes, size_t size) override;
+  int Fsync(int fd) override;
+  int Close(int fd) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
+  int Truncate(int fd, off_t size) override;
+  int Chmod(int fd, mode_t mode) override;
+  int Lock(int fd) override;
+  int Lstat(const std::string& path, struct stat* st) override;
+  int Fstat(int fd, struct stat* st) override;
+
+ private:
+  struct Rule {
+    int calls = 0;
+    int nth = 0;  // 0: never fails
+    int err = 0;
+    bool and_later = false;
+  };
+  static size_t Index(Op op) { return static_cast<size_t>(op); }
+  // Counts the call; true (errno set) when it is to fail.
+  bool Fails(Op op);
+
+  FileSystem& next_;
+  std::array<Rule, static_cast<size_t>(Op::kCount)> rules_{};
+  int64_t room_ = -1;  // -1: no limit
+};
+
+}  // namespace plat

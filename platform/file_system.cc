@@ -1,0 +1,53 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace plat {
+namespace {
+
+class RealFiles : public FileSystem {
+ public:
+  int Open(const std::string& path, int flags, mode_t mode) override { return ::open(path.c_str(), flags, mode); }
+  int MakeTemp(std::string& name, int suffix_length, int flags) override {
+    return ::mkostemps(name.data(), suffix_length, flags);
+  }
+  ssize_t Write(int fd, const void* bytes, size_t size) override { return ::write(fd, bytes, size); }
+  int Fsync(int fd) override { return ::fsync(fd); }
+  int Close(int fd) override { return ::close(fd); }
+  int Rename(const std::string& from, const std::string& to) override { return ::rename(from.c_str(), to.c_str()); }
+  int Unlink(const std::string& path) override { return ::unlink(path.c_str()); }
+  int Truncate(int fd, off_t size) override { return ::ftruncate(fd, size); }
+  int Chmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
+  int Lock(int fd) override {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &fl);
+  }
+  int Lstat(const std::string& path, struct stat* st) override { return ::lstat(path.c_str(), st); }
+  int Fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
+};
+
+std::atomic<FileSystem*> g_current{nullptr};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static RealFiles real;
+  return real;
+}
+
+FileSystem& CurrentFileSystem() {
+  FileSystem* fs = g_current.load();
+  return fs ? *fs : RealFileSystem();
+}
+
+ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : earlier_(g_current.exchange(&fs)) {}
+
+ScopedFileSystem::~ScopedFileSystem() { g_current.store(earlier_); }
+
+}  // namespace plat
