@@ -36,7 +36,7 @@ class CompresorTest : public ::testing::Test {
 };
 
 TEST_F(CompresorTest, ArchiveHoldsTheAddedFilesUnchanged) {
-  if (std::system("command -v unzip >/dev/null 2>&1") != 0) GTEST_SKIP() << "unzip is not installed";
+  ASSERT_EQ(std::system("command -v unzip >/dev/null 2>&1"), 0) << "unzip is not installed (scripts/install-deps.sh)";
   std::string contenido;
   for (int i = 0; i < 20000; ++i) contenido += "<CMP ID='" + std::to_string(i) + "'>\xD1</CMP>\r\n";
   std::ofstream(dir + "/sobre.tmp", std::ios::binary) << contenido;

@@ -173,7 +173,7 @@ TEST_F(DefinicionesTest, BoxNumbersAreUniqueWhereFlattenedTogether) {
 
 TEST_F(DefinicionesTest, EveryFormFieldNamesABox) {
   const std::string ruta = Prn("DEF_IMP.TXT");
-  if (!plat::IsRegularFile(ruta)) GTEST_SKIP() << "no DEF_IMP.TXT";
+  ASSERT_TRUE(plat::IsRegularFile(ruta)) << ruta;
   std::map<int32_t, std::string> casillas = Casillas(kObjetos, false);
   LectorDefiniciones lector(ruta);
   ASSERT_TRUE(lector.Abrir());

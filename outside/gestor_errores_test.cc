@@ -1,11 +1,14 @@
 #include "outside/gestor_errores.h"
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "outside/carpeta_prueba_test.h"
 #include "platform/failure.h"
+#include "platform/faulty_file_system.h"
 
 namespace outside {
 namespace {
@@ -91,11 +94,56 @@ TEST(ErroresTest, FailuresRaise) {
   EXPECT_THROW(ge.booGrabarError(e), plat::Failure);
   ge.strFicheroErrores("");
   EXPECT_THROW(ge.booGrabarError(e), plat::Failure);
-  if (::geteuid() != 0) {
-    const std::string ro = carpeta.Escribir("ro.txt", "");
-    ::chmod(ro.c_str(), 0400);
-    ge.strFicheroErrores(ro);
-    EXPECT_THROW(ge.booGrabarError(e), plat::Failure);
+}
+
+// Whatever step of writing the error file fails, the run is told (the close raises), no error file
+// or part of one is left under its name or a temporary one, and an error file of an earlier run
+// stays as it was.
+TEST(ErroresTest, AFailedErrorFileLeavesNothingAndTheEarlierFileWhole) {
+  using Op = plat::FaultyFileSystem::Op;
+  struct Caso {
+    const char* nombre;
+    Op op;
+    int err;
+    int64_t sitio;     // >= 0: the medium fills up after that many bytes
+    int entradas;      // 400 entries are more than the writer keeps before writing
+    bool falla_grabar;  // the failure already shows while the entries are written
+  } casos[] = {
+      {"temporary file cannot be made", Op::MakeTemp, EACCES, -1, 3, true},
+      {"write fails part-way", Op::Write, EIO, -1, 400, true},
+      {"medium full part-way", Op::Write, 0, 30000, 400, true},
+      {"medium full at the close", Op::Write, 0, 10, 3, false},
+      {"flush to the medium fails", Op::Fsync, EIO, -1, 3, false},
+      {"close fails", Op::Close, EIO, -1, 3, false},
+      {"rename fails", Op::Rename, EXDEV, -1, 3, false},
+  };
+  const std::string texto(200, 't');
+  for (const Caso& c : casos) {
+    prueba::CarpetaPrueba carpeta;
+    const std::string formato = carpeta.Escribir("F_LOG.TXT", "CAMPO|CODIGO|0|I\nCAMPO|TEXTO|0|I\n");
+    const std::string ruta = carpeta.Escribir("errores.txt", "from an earlier run\r\n");
+    plat::FaultyFileSystem fs;
+    if (c.sitio >= 0) fs.FullAfter(c.sitio);
+    else fs.Fail(c.op, 1, c.err);
+    clsGestorErrores ge(fs);
+    ASSERT_TRUE(ge.booCargarFormatoErrores(formato));
+    ge.strFicheroErrores(ruta);
+    int fallos = 0;
+    for (int i = 0; i < c.entradas; ++i) {
+      try {
+        ge.booGrabarError(Entrada(0, "050", "GRV", texto, ""));
+      } catch (const plat::Failure&) {
+        ++fallos;
+      }
+    }
+    EXPECT_EQ(fallos > 0, c.falla_grabar) << c.nombre;
+    EXPECT_THROW(ge.booCerrarErrores(), plat::Failure) << c.nombre;
+    EXPECT_EQ(plat::ReadWholeFile(ruta), "from an earlier run\r\n") << c.nombre;
+    EXPECT_EQ(plat::ReadLines(ruta).size(), 1u) << c.nombre;
+    std::set<std::string> nombres;
+    for (const auto& e : std::filesystem::directory_iterator(carpeta.ruta())) nombres.insert(e.path().filename().string());
+    EXPECT_EQ(nombres, (std::set<std::string>{"F_LOG.TXT", "errores.txt"})) << c.nombre;
+    EXPECT_EQ(fs.OpenCount(), 0u) << c.nombre;
   }
 }
 

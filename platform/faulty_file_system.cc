@@ -4,31 +4,44 @@
 
 namespace plat {
 
-void FaultyFileSystem::Fail(Op op, int nth, int err, bool and_later) {
+void FaultyFileSystem::Fail(Op op, int nth, int err, bool and_later, std::string path_part) {
   Rule& r = rules_[Index(op)];
+  r.calls = 0;
   r.nth = nth;
   r.err = err;
   r.and_later = and_later;
+  r.path_part = std::move(path_part);
 }
 
-bool FaultyFileSystem::Fails(Op op) {
+bool FaultyFileSystem::Fails(Op op, const std::string& path) {
   Rule& r = rules_[Index(op)];
+  if (!r.path_part.empty() && path.find(r.path_part) == std::string::npos) return false;
   ++r.calls;
   if (r.nth == 0 || r.calls < r.nth || (r.calls > r.nth && !r.and_later)) return false;
   errno = r.err;
   return true;
 }
 
+bool FaultyFileSystem::Fails(Op op, int fd) {
+  auto it = paths_.find(fd);
+  return Fails(op, it == paths_.end() ? std::string() : it->second);
+}
+
+int FaultyFileSystem::Opened(int fd, const std::string& path) {
+  if (fd >= 0) paths_[fd] = path;
+  return fd;
+}
+
 int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode) {
-  return Fails(Op::Open) ? -1 : next_.Open(path, flags, mode);
+  return Fails(Op::Open, path) ? -1 : Opened(next_.Open(path, flags, mode), path);
 }
 
 int FaultyFileSystem::MakeTemp(std::string& name, int suffix_length, int flags) {
-  return Fails(Op::MakeTemp) ? -1 : next_.MakeTemp(name, suffix_length, flags);
+  return Fails(Op::MakeTemp, name) ? -1 : Opened(next_.MakeTemp(name, suffix_length, flags), name);
 }
 
 ssize_t FaultyFileSystem::Write(int fd, const void* bytes, size_t size) {
-  if (Fails(Op::Write)) return -1;
+  if (Fails(Op::Write, fd)) return -1;
   if (room_ >= 0) {
     if (room_ == 0 && size > 0) {
       errno = ENOSPC;
@@ -41,32 +54,34 @@ ssize_t FaultyFileSystem::Write(int fd, const void* bytes, size_t size) {
   return n;
 }
 
-int FaultyFileSystem::Fsync(int fd) { return Fails(Op::Fsync) ? -1 : next_.Fsync(fd); }
+int FaultyFileSystem::Fsync(int fd) { return Fails(Op::Fsync, fd) ? -1 : next_.Fsync(fd); }
 
 int FaultyFileSystem::Close(int fd) {
-  if (!Fails(Op::Close)) return next_.Close(fd);
+  const bool fails = Fails(Op::Close, fd);
   const int err = errno;
-  next_.Close(fd);
+  paths_.erase(fd);
+  const int r = next_.Close(fd);
+  if (!fails) return r;
   errno = err;
   return -1;
 }
 
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
-  return Fails(Op::Rename) ? -1 : next_.Rename(from, to);
+  return Fails(Op::Rename, to) ? -1 : next_.Rename(from, to);
 }
 
-int FaultyFileSystem::Unlink(const std::string& path) { return Fails(Op::Unlink) ? -1 : next_.Unlink(path); }
+int FaultyFileSystem::Unlink(const std::string& path) { return Fails(Op::Unlink, path) ? -1 : next_.Unlink(path); }
 
-int FaultyFileSystem::Truncate(int fd, off_t size) { return Fails(Op::Truncate) ? -1 : next_.Truncate(fd, size); }
+int FaultyFileSystem::Truncate(int fd, off_t size) { return Fails(Op::Truncate, fd) ? -1 : next_.Truncate(fd, size); }
 
-int FaultyFileSystem::Chmod(int fd, mode_t mode) { return Fails(Op::Chmod) ? -1 : next_.Chmod(fd, mode); }
+int FaultyFileSystem::Chmod(int fd, mode_t mode) { return Fails(Op::Chmod, fd) ? -1 : next_.Chmod(fd, mode); }
 
-int FaultyFileSystem::Lock(int fd) { return Fails(Op::Lock) ? -1 : next_.Lock(fd); }
+int FaultyFileSystem::Lock(int fd) { return Fails(Op::Lock, fd) ? -1 : next_.Lock(fd); }
 
 int FaultyFileSystem::Lstat(const std::string& path, struct stat* st) {
-  return Fails(Op::Lstat) ? -1 : next_.Lstat(path, st);
+  return Fails(Op::Lstat, path) ? -1 : next_.Lstat(path, st);
 }
 
-int FaultyFileSystem::Fstat(int fd, struct stat* st) { return Fails(Op::Fstat) ? -1 : next_.Fstat(fd, st); }
+int FaultyFileSystem::Fstat(int fd, struct stat* st) { return Fails(Op::Fstat, fd) ? -1 : next_.Fstat(fd, st); }
 
 }  // namespace plat

@@ -1,11 +1,15 @@
 // A file system for tests: every call goes to another file system (the real one unless given),
 // except the calls chosen to fail, which fail with a chosen errno and do nothing (a failing Close
 // still releases the descriptor, as close(2) does). Calls are counted per operation, from 1.
+// A fault may be kept to the files whose path holds a given text (for a call on a descriptor, the
+// path it was opened under; for a rename, the new name).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "platform/file_system.h"
 
@@ -17,13 +21,16 @@ class FaultyFileSystem : public FileSystem {
 
   explicit FaultyFileSystem(FileSystem& next = RealFileSystem()) : next_(next) {}
 
-  // The `nth` call of `op` fails with `err`; with `and_later`, every call after it fails too.
-  void Fail(Op op, int nth, int err, bool and_later = false);
+  // The `nth` call of `op` fails with `err`; with `and_later`, every call after it fails too. With
+  // `path_part`, only calls on a path holding that text count.
+  void Fail(Op op, int nth, int err, bool and_later = false, std::string path_part = "");
   // A medium with room for `bytes` more bytes: the write that reaches the limit writes what fits
   // (a short count) and every later write fails with ENOSPC.
   void FullAfter(int64_t bytes) { room_ = bytes; }
-  // How many calls of `op` were made (failed ones included).
+  // How many calls of `op` were made (failed ones included), since its last Fail, on its path.
   int Calls(Op op) const { return rules_[Index(op)].calls; }
+  // The descriptors open now (a test checks that nothing is left open).
+  size_t OpenCount() const { return paths_.size(); }
 
   int Open(const std::string& path, int flags, mode_t mode) override;
   int MakeTemp(std::string& name, int suffix_length, int flags) override;
@@ -44,14 +51,18 @@ class FaultyFileSystem : public FileSystem {
     int nth = 0;  // 0: never fails
     int err = 0;
     bool and_later = false;
+    std::string path_part;
   };
   static size_t Index(Op op) { return static_cast<size_t>(op); }
   // Counts the call; true (errno set) when it is to fail.
-  bool Fails(Op op);
+  bool Fails(Op op, const std::string& path);
+  bool Fails(Op op, int fd);
+  int Opened(int fd, const std::string& path);
 
   FileSystem& next_;
   std::array<Rule, static_cast<size_t>(Op::kCount)> rules_{};
   int64_t room_ = -1;  // -1: no limit
+  std::map<int, std::string> paths_;  // open descriptor -> path
 };
 
 }  // namespace plat

@@ -344,8 +344,9 @@ std::string CreateTempFile(std::string_view prefix, std::string_view suffix, con
   int fd = fs.MakeTemp(name, static_cast<int>(suffix.size()), O_CLOEXEC);
   if (fd < 0) RaiseErrno("Cannot create a temporary file in", where, errno);
   // The file exists only once it is closed whole: a failure removes it.
-  if (fs.Chmod(fd, 0600) != 0 || fs.Close(fd) != 0) {
-    int e = errno;
+  int e = fs.Chmod(fd, 0600) != 0 ? errno : 0;
+  if (fs.Close(fd) != 0 && e == 0) e = errno;
+  if (e != 0) {
     fs.Unlink(name);
     RaiseErrno("Cannot create a temporary file in", where, e);
   }

@@ -4,7 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <set>
+
 #include "platform/failure.h"
+#include "platform/faulty_file_system.h"
 #include "tests/support/carpeta_temporal.h"
 
 namespace plat {
@@ -105,6 +111,95 @@ TEST(Files, AReplacedFileKeepsItsMode) {
   ASSERT_EQ(::stat(p.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(FileSize(p), 200000);
+}
+
+std::set<std::string> NamesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+using Op = FaultyFileSystem::Op;
+
+// A failure at any step of a safe write leaves the earlier file as it was, no temporary file and
+// no open descriptor, and raises with the system's reason.
+TEST(Files, AFailedSafeWriteLeavesTheEarlierFileWhole) {
+  struct Fault {
+    const char* name;
+    Op op;
+    int err;
+    int64_t room;  // >= 0: a medium that fills up after that many bytes
+  } faults[] = {
+      {"no temporary file", Op::MakeTemp, ENOSPC, -1},
+      {"write fails", Op::Write, EIO, -1},
+      {"medium full part-way", Op::Write, 0, 70000},
+      {"flush to the medium fails", Op::Fsync, EIO, -1},
+      {"close fails", Op::Close, EIO, -1},
+      {"rename fails", Op::Rename, EACCES, -1},
+  };
+  const std::string content(200000, 'n');  // more than one buffer: written in pieces
+  struct Writer {
+    const char* name;
+    std::function<void(const std::string& src, const std::string& dst, FileSystem& fs)> write;
+  } writers[] = {
+      {"whole-file write", [&](const std::string&, const std::string& dst, FileSystem& fs) { WriteWholeFile(dst, content, fs); }},
+      {"copy", [](const std::string& src, const std::string& dst, FileSystem& fs) { CopyFileReplacing(src, dst, fs); }},
+  };
+  for (const Writer& w : writers) {
+    for (const Fault& f : faults) {
+      CarpetaTemporal dir;
+      const std::string src = dir.Ruta("src.txt"), dst = dir.Ruta("dst.txt");
+      WriteWholeFile(src, content);
+      WriteWholeFile(dst, "earlier");
+      FaultyFileSystem fs;
+      if (f.room >= 0) fs.FullAfter(f.room);
+      else fs.Fail(f.op, 1, f.err);
+      try {
+        w.write(src, dst, fs);
+        ADD_FAILURE() << w.name << ", " << f.name << ": no failure raised";
+      } catch (const Failure& e) {
+        EXPECT_EQ(e.system_error(), f.room >= 0 ? ENOSPC : f.err) << w.name << ", " << f.name;
+      }
+      EXPECT_EQ(ReadWholeFile(dst), "earlier") << w.name << ", " << f.name;
+      EXPECT_EQ(NamesIn(dir.ruta()), (std::set<std::string>{"src.txt", "dst.txt"})) << w.name << ", " << f.name;
+      EXPECT_EQ(fs.OpenCount(), 0u) << w.name << ", " << f.name;
+    }
+  }
+}
+
+TEST(Files, FailedAppendsAndTemporaryFilesRaise) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& folder, FileSystem& fs)> run;
+    Op op;
+    int err;
+  } cases[] = {
+      {"append: open", [](const std::string& d, FileSystem& fs) { AppendToFile(d + "/a.txt", "x", fs); }, Op::Open, EACCES},
+      {"append: write", [](const std::string& d, FileSystem& fs) { AppendToFile(d + "/a.txt", "x", fs); }, Op::Write, ENOSPC},
+      {"append: close", [](const std::string& d, FileSystem& fs) { AppendToFile(d + "/a.txt", "x", fs); }, Op::Close, EIO},
+      {"temporary: create", [](const std::string& d, FileSystem& fs) { CreateTempFile("t", ".tmp", d, fs); }, Op::MakeTemp, EMFILE},
+      {"temporary: mode", [](const std::string& d, FileSystem& fs) { CreateTempFile("t", ".tmp", d, fs); }, Op::Chmod, EPERM},
+      {"temporary: close", [](const std::string& d, FileSystem& fs) { CreateTempFile("t", ".tmp", d, fs); }, Op::Close, EIO},
+      {"delete", [](const std::string& d, FileSystem& fs) { DeleteRegularFile(d + "/keep.txt", fs); }, Op::Unlink, EROFS},
+  };
+  for (const Case& c : cases) {
+    CarpetaTemporal dir;
+    WriteWholeFile(dir.Ruta("keep.txt"), "k");
+    FaultyFileSystem fs;
+    fs.Fail(c.op, 1, c.err);
+    try {
+      c.run(dir.ruta(), fs);
+      ADD_FAILURE() << c.name << ": no failure raised";
+    } catch (const Failure& e) {
+      EXPECT_EQ(e.system_error(), c.err) << c.name;
+    }
+    // A temporary file that failed is not left behind; nothing else is touched.
+    std::set<std::string> names = NamesIn(dir.ruta());
+    names.erase("a.txt");  // an append that failed late may have added to its file
+    EXPECT_EQ(names, std::set<std::string>{"keep.txt"}) << c.name;
+    EXPECT_EQ(ReadWholeFile(dir.Ruta("keep.txt")), "k") << c.name;
+    EXPECT_EQ(fs.OpenCount(), 0u) << c.name;
+  }
 }
 
 TEST(Paths, SplitAtBothSeparatorsAndJoinWithSlash) {

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
+#include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "tests/support/carpeta_temporal.h"
@@ -138,6 +141,46 @@ TEST_F(FicheroTemporalTest, BorrarLeavesAFileThatReplacedTheName) {
   t.Borrar();
   EXPECT_TRUE(plat::PathExists(n));
   EXPECT_FALSE(t.booCreado());
+}
+
+// A file that could not be made whole is not left behind, and the object holds no name.
+TEST_F(FicheroTemporalTest, AFailedCreationLeavesNoFileAndNoName) {
+  using Op = plat::FaultyFileSystem::Op;
+  const std::pair<Op, int> fallos[] = {
+      {Op::MakeTemp, EMFILE}, {Op::Chmod, EPERM}, {Op::Close, EIO}, {Op::Open, ENFILE}};
+  for (auto [op, err] : fallos) {
+    plat::FaultyFileSystem fs;
+    fs.Fail(op, 1, err);
+    clsFicheroTemporal t(fs);
+    EXPECT_EQ(t.strCrear(otra.ruta()), "") << static_cast<int>(op);
+    EXPECT_FALSE(t.booCreado());
+    EXPECT_TRUE(std::filesystem::is_empty(otra.ruta())) << static_cast<int>(op);
+    EXPECT_EQ(fs.OpenCount(), 0u);
+  }
+}
+
+TEST_F(FicheroTemporalTest, AFailedEmptyingOrDeletionIsReported) {
+  using Op = plat::FaultyFileSystem::Op;
+  const std::pair<Op, int> fallos[] = {{Op::Open, EACCES}, {Op::Truncate, EIO}, {Op::Close, EIO}};
+  for (auto [op, err] : fallos) {
+    plat::FaultyFileSystem fs;
+    clsFicheroTemporal t(fs);
+    const std::string n = t.strCrear(otra.ruta());
+    ASSERT_FALSE(n.empty());
+    plat::AppendToFile(n, "datos");
+    fs.Fail(op, 1, err);
+    EXPECT_FALSE(t.booReCrear()) << static_cast<int>(op);
+    t.Borrar();
+  }
+  // A deletion that fails is ignored: the name is forgotten, the file stays.
+  plat::FaultyFileSystem fs;
+  clsFicheroTemporal t(fs);
+  const std::string n = t.strCrear(otra.ruta());
+  fs.Fail(Op::Unlink, 1, EROFS);
+  t.Borrar();
+  EXPECT_FALSE(t.booCreado());
+  EXPECT_TRUE(plat::PathExists(n));
+  EXPECT_EQ(fs.OpenCount(), 0u);
 }
 
 }  // namespace

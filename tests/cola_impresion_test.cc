@@ -48,7 +48,7 @@ std::string ParametrosConImpresora(ProgramaPrueba& p, const std::string& nombre,
 }
 
 TEST(ColaImpresion, EachDocumentOfTheSampleIsOnePdfJobWithItsTitleAndPages) {
-  if (!ServidorImpresion::Instalado()) GTEST_SKIP() << "cupsd is not installed";
+  ASSERT_TRUE(ServidorImpresion::Instalado()) << "cupsd is not installed (scripts/install-deps.sh)";
   ServidorImpresion servidor;
   servidor.AnadirCola("Oficina_193");
 

@@ -47,9 +47,9 @@ Casillas LeerCasillas(const std::string& ruta) {
 }
 
 TEST(FormatoEntregado, EveryElementFindsItsBoxInEveryBlock) {
-  if (Fuente().empty()) GTEST_SKIP() << "VALDRUN_SOURCE_DIR is not set";
+  ASSERT_FALSE(Fuente().empty()) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
   const std::string prn = Fuente() + "/_PRN";
-  if (!plat::PathExists(prn + "/OBJ_PRO.TXT")) GTEST_SKIP() << "no property definitions yet";
+  ASSERT_TRUE(plat::PathExists(prn + "/OBJ_PRO.TXT")) << prn;
   plat::ScriptedPort port;
   plat::ScopedPort scoped(port);
   clsGestor_XML g;

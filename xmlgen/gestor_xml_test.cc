@@ -364,7 +364,7 @@ std::string CuerpoDe(const std::string& sobre) {
 }
 
 TEST_F(GestorXMLTest, DigestIsTheMD5OfTheBody) {
-  if (!HayHerramienta("md5sum")) GTEST_SKIP() << "md5sum is not installed";
+  ASSERT_TRUE(HayHerramienta("md5sum")) << "md5sum is not installed";
   Bloques(3);
   ASSERT_TRUE(gestor.booGenerarFichero(Salida(), General()));
   const std::string sobre = Sobre();
@@ -375,7 +375,7 @@ TEST_F(GestorXMLTest, DigestIsTheMD5OfTheBody) {
 }
 
 TEST_F(GestorXMLTest, ArchiveHoldsExactlyTheEnvelope) {
-  if (!HayHerramienta("unzip")) GTEST_SKIP() << "unzip is not installed";
+  ASSERT_TRUE(HayHerramienta("unzip")) << "unzip is not installed (scripts/install-deps.sh)";
   Bloques(2);
   ASSERT_TRUE(gestor.booGenerarFichero(Salida(), General()));
   auto lista = Ejecutar("unzip -Z1 '" + Salida() + "'");
@@ -387,7 +387,7 @@ TEST_F(GestorXMLTest, ArchiveHoldsExactlyTheEnvelope) {
 }
 
 TEST_F(GestorXMLTest, EnvelopeIsWellFormedWhateverTheNames) {
-  if (!HayHerramienta("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  ASSERT_TRUE(HayHerramienta("xmllint")) << "xmllint is not installed (scripts/install-deps.sh)";
   gestor.AddDeclaracion(Datos("GARCIA & HIJOS"), Lineas({"1<REG>&</REG>"}));
   gestor.AddDeclaracion(Datos("<CMP ID='9'>x</CMP> \"O'Neil\""), Lineas({"\xC1" "LVAREZ MU\xD1OZ"}));
   gestor.AddDeclaracion(Datos("\xC7" "ELIK \xE9\xE8 >"), Lineas({}));
