@@ -1,0 +1,55 @@
+#include "driver/cls_main.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/faulty_file_system.h"
+#include "platform/files.h"
+#include "platform/scripted_port.h"
+#include "tests/support/carpeta_temporal.h"
+
+namespace {
+
+// A run whose error file cannot be put under its name ends with the status of a run without error
+// file, tells the user why, and leaves no error file, whole or partial, and no temporary one.
+TEST(FinDelRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
+  using Op = plat::FaultyFileSystem::Op;
+  const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+  ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
+  const struct {
+    Op op;
+    int err;
+  } fallos[] = {{Op::MakeTemp, EACCES}, {Op::Write, ENOSPC}, {Op::Rename, EIO}};
+  for (const auto& f : fallos) {
+    CarpetaTemporal programa, datos;
+    std::filesystem::copy(std::string(fuente) + "/_PRN", programa.Ruta("_PRN"));
+    plat::SetProgramFolderForTests(programa.ruta());
+    plat::WriteWholeFile(datos.Ruta("datos.193"), "");
+    plat::WriteWholeFile(datos.Ruta("parametros.ini"),
+                         "[PARAMETROS]\r\nF_DATOS=datos.193\r\nF_ERRORES=errores.txt\r\nIDIOMA=C\r\n");
+    plat::FaultyFileSystem fs;
+    fs.Fail(f.op, 1, f.err, /*and_later=*/false, "errores.txt");
+    plat::ScriptedPort port;
+    {
+      plat::ScopedPort con_port(port);
+      plat::ScopedFileSystem con_fs(fs);
+      clsMain driver(datos.Ruta("parametros.ini"));
+      auto progreso = pirolan::CrearGestorProgreso();
+      driver.booRealizarDeclaraciones(*progreso);
+      EXPECT_EQ(EstadoSalida(driver.fin()), 2) << static_cast<int>(f.op);
+    }
+    plat::SetProgramFolderForTests("");
+    EXPECT_GE(fs.Calls(f.op), 1) << static_cast<int>(f.op);  // the fault was met
+    bool dicho = false;
+    for (const auto& box : port.boxes) dicho = dicho || box.text.find("errores.txt") != std::string::npos;
+    EXPECT_TRUE(dicho) << static_cast<int>(f.op);
+    for (const auto& e : std::filesystem::directory_iterator(datos.ruta()))
+      EXPECT_EQ(e.path().filename().string().find("errores"), std::string::npos) << e.path();
+    EXPECT_FALSE(plat::PathExists(programa.Ruta("KVRERR.TXT")));
+  }
+}
+
+}  // namespace
