@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/files.h"
+#include "platform/temp_registry.h"
 #include "platform/trap.h"
 
 namespace outside {
@@ -103,6 +104,7 @@ bool clsCompresor::booComprimir(const std::string& p_strDestino) {
     descartar();
     return false;
   }
+  plat::DropTempFile(temporal);
   return true;
 }
 

@@ -5,51 +5,65 @@
 
 #include <atomic>
 
+#include "platform/temp_registry.h"
+
 namespace plat {
 namespace {
 
 std::atomic<bool> g_requested{false};
-std::atomic<bool> g_forced{false};
+std::atomic<int> g_forced_by{0};  // the signal of a forced cancel, 0 while there is none
+std::atomic<unsigned> g_grace{kCancelGraceSeconds};
+
+// Only async-signal-safe calls from here on.
+[[noreturn]] void EndNow(int sig) {
+  RemoveListedTempFiles();
+  static const char kMsg[] = "\nvaldrun: interrupted\n";
+  ssize_t ignored = ::write(2, kMsg, sizeof kMsg - 1);
+  (void)ignored;
+  ::_exit(128 + sig);
+}
 
 void OnSignal(int sig) {
-  if (sig == SIGINT) {
-    if (g_requested.exchange(true)) {
-      static const char kMsg[] = "\nvaldrun: interrupted\n";
-      ssize_t ignored = ::write(2, kMsg, sizeof kMsg - 1);
-      (void)ignored;
-      ::_exit(130);
-    }
-  } else {
-    g_forced.store(true);
+  switch (sig) {
+    case SIGINT:
+      if (g_requested.exchange(true)) EndNow(SIGINT);
+      break;
+    case SIGALRM:
+      // The grace time after a forced cancel ran out.
+      if (int forced = g_forced_by.load()) EndNow(forced);
+      break;
+    default:
+      if (g_forced_by.exchange(sig) != 0) EndNow(sig);
+      ::alarm(g_grace.load());
+      break;
   }
 }
 
 }  // namespace
 
-void InstallCancelSignals() {
+void InstallCancelSignals(unsigned grace_seconds) {
+  g_grace.store(grace_seconds);
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
+  sigfillset(&sa.sa_mask);  // one handler at a time
   sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM}) sigaction(sig, &sa, nullptr);
 }
 
 CancelSignal TakeSignalledCancel() {
-  if (g_forced.load()) return CancelSignal::Forced;
+  if (g_forced_by.load() != 0) return CancelSignal::Forced;
   if (g_requested.exchange(false)) return CancelSignal::Requested;
   return CancelSignal::None;
 }
 
 void InjectCancelSignal(CancelSignal s) {
-  if (s == CancelSignal::Forced) g_forced.store(true);
+  if (s == CancelSignal::Forced) g_forced_by.store(SIGTERM);
   if (s == CancelSignal::Requested) g_requested.store(true);
 }
 
 void ResetCancelSignals() {
   g_requested.store(false);
-  g_forced.store(false);
+  g_forced_by.store(0);
 }
 
 }  // namespace plat

@@ -1,13 +1,19 @@
 // Ctrl-C, SIGTERM and SIGHUP as the progress window's Cancel. Ctrl-C records a request that the
-// program confirms at its next event pump; a second Ctrl-C while one waits ends the program at once.
-// SIGTERM and SIGHUP cancel without asking.
+// program confirms at its next event pump; SIGTERM and SIGHUP cancel without asking.
+//
+// A run that is told twice ends at once: a second Ctrl-C while a request waits, or a second SIGTERM
+// or SIGHUP. So does a run that has not ended within the grace time after a SIGTERM or SIGHUP (it
+// hangs in a call that never comes back to a cancel check). Ending at once removes the run's listed
+// temporary files (platform/temp_registry.h) and exits with 128 + the signal's number.
 #pragma once
 
 #include "platform/user_port.h"
 
 namespace plat {
 
-void InstallCancelSignals();
+inline constexpr unsigned kCancelGraceSeconds = 10;
+
+void InstallCancelSignals(unsigned grace_seconds = kCancelGraceSeconds);
 // Takes a pending Ctrl-C request (cleared by the read); a forced cancel stays set.
 CancelSignal TakeSignalledCancel();
 // For tests: as if the signal had arrived.

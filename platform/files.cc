@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/failure.h"
+#include "platform/temp_registry.h"
 
 namespace plat {
 namespace {
@@ -114,11 +115,13 @@ bool SameFile(const std::string& a, const std::string& b) {
 void DeleteRegularFile(const std::string& path, FileSystem& fs) {
   struct stat st;
   if (fs.Lstat(path, &st) != 0) {
-    if (errno == ENOENT) return;
-    RaiseErrno("Cannot delete", path, errno);
+    if (errno != ENOENT) RaiseErrno("Cannot delete", path, errno);
+    DropTempFile(path);
+    return;
   }
   if (!S_ISREG(st.st_mode)) Raise(kErrPathFileAccess, "Not a regular file: '" + path + "'");
   if (fs.Unlink(path) != 0 && errno != ENOENT) RaiseErrno("Cannot delete", path, errno);
+  DropTempFile(path);
 }
 
 bool CopyFileReplacing(const std::string& src, const std::string& dst, FileSystem& fs) {
@@ -262,6 +265,7 @@ AtomicFile::AtomicFile(const std::string& final_path, FileSystem& fs) : fs_(fs),
   fd_ = fs_.MakeTemp(name, 0, O_CLOEXEC);
   if (fd_ < 0) RaiseErrno("Cannot create a file in the folder of", final_path, errno);
   temp_path_ = name;
+  ListTempFile(temp_path_);
   // A file that is replaced keeps its mode; a new one gets the mode the umask gives.
   if (existing) {
     mode_ = st.st_mode & 07777;
@@ -295,16 +299,15 @@ void AtomicFile::Commit() {
   fd_ = -1;
   if (fs_.Close(fd) != 0) {
     int e = errno;
-    fs_.Unlink(temp_path_);
-    temp_path_.clear();
+    Discard();
     RaiseErrno("Cannot write", final_path_, e);
   }
   if (fs_.Rename(temp_path_, final_path_) != 0) {
     int e = errno;
-    fs_.Unlink(temp_path_);
-    temp_path_.clear();
+    Discard();
     RaiseErrno("Cannot write", final_path_, e);
   }
+  DropTempFile(temp_path_);
   temp_path_.clear();
   // The new name must reach the medium too (a removable medium may be taken out next).
   std::string folder = ParentFolder(final_path_);
@@ -325,6 +328,7 @@ void AtomicFile::Discard() {
   }
   if (!temp_path_.empty()) {
     fs_.Unlink(temp_path_);
+    DropTempFile(temp_path_);
     temp_path_.clear();
   }
 }
@@ -350,6 +354,7 @@ std::string CreateTempFile(std::string_view prefix, std::string_view suffix, con
     fs.Unlink(name);
     RaiseErrno("Cannot create a temporary file in", where, e);
   }
+  ListTempFile(name);
   return name;
 }
 

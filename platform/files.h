@@ -34,7 +34,8 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // --- whole-file operations ----------------------------------------------------------------------
 // The writers below make their changes through `fs` (the current file system unless given).
-// Deletes a regular file; a missing file is not an error; anything but a regular file raises.
+// Deletes a regular file; a missing file is not an error; anything but a regular file raises. The path
+// leaves the list of temporary files.
 void DeleteRegularFile(const std::string& path, FileSystem& fs = CurrentFileSystem());
 // Copies src over dst through a temporary name in dst's folder and a rename, so dst is never half
 // written. A copy onto the same file is skipped and counts as done. Returns false when skipped.
@@ -105,6 +106,8 @@ void AppendToFile(const std::string& path, std::string_view bytes, FileSystem& f
 std::string TempFolder();
 // Creates a new empty file mode 0600 in `folder` (TempFolder() when empty) with a unique name
 // "<prefix>XXXXXX<suffix>", atomically (no name-then-open race). Returns its path; the file is closed.
+// The file is listed among the run's temporary files (platform/temp_registry.h) until
+// DeleteRegularFile removes it, or until its owner drops it after renaming it onto a final name.
 std::string CreateTempFile(std::string_view prefix, std::string_view suffix = "", const std::string& folder = "",
                            FileSystem& fs = CurrentFileSystem());
 

@@ -8,6 +8,7 @@
 
 #include "platform/checked.h"
 #include "platform/files.h"
+#include "platform/temp_registry.h"
 #include "platform/text.h"
 #include "platform/trap.h"
 #include "support/general.h"
@@ -37,6 +38,8 @@ void clsFicheroTemporal::Borrar() {
   plat::Quietly([this] {
     if (EsElMismo()) plat::DeleteRegularFile(strNF_Temporal_, fs_);
   });
+  // A name that now names another file is not ours to remove, not even at an abrupt end.
+  plat::DropTempFile(strNF_Temporal_);
   Reiniciar();
 }
 

@@ -1,0 +1,89 @@
+#include "platform/temp_registry.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace plat {
+namespace {
+
+// Slots in blocks that are allocated once and never freed, so that the signal handler walks memory
+// that stays valid. A slot holds a heap copy of its path, or null when free.
+constexpr size_t kSlotsPerBlock = 1024;
+constexpr size_t kBlocks = 1024;  // room for over a million files at once
+using Slot = std::atomic<char*>;
+static_assert(Slot::is_always_lock_free, "the signal handler needs lock-free slots");
+
+std::atomic<Slot*> g_blocks[kBlocks];
+
+// The bookkeeping of the program's thread: where each listed path sits, and the free slots.
+struct Indice {
+  std::unordered_map<std::string, size_t> posicion;
+  std::vector<size_t> libres;
+  size_t usados = 0;
+};
+Indice& ElIndice() {
+  static Indice* indice = new Indice;  // never destroyed: files may be dropped during exit
+  return *indice;
+}
+
+Slot* SlotDe(size_t i) {
+  Slot* bloque = g_blocks[i / kSlotsPerBlock].load(std::memory_order_acquire);
+  return bloque ? &bloque[i % kSlotsPerBlock] : nullptr;
+}
+
+bool NuevoSlot(size_t& i) {
+  Indice& indice = ElIndice();
+  if (!indice.libres.empty()) {
+    i = indice.libres.back();
+    indice.libres.pop_back();
+    return true;
+  }
+  if (indice.usados >= kSlotsPerBlock * kBlocks) return false;
+  i = indice.usados++;
+  if (i % kSlotsPerBlock == 0) {
+    Slot* bloque = new Slot[kSlotsPerBlock];
+    for (size_t k = 0; k < kSlotsPerBlock; ++k) bloque[k].store(nullptr, std::memory_order_relaxed);
+    g_blocks[i / kSlotsPerBlock].store(bloque, std::memory_order_release);
+  }
+  return true;
+}
+
+}  // namespace
+
+void ListTempFile(const std::string& path) {
+  Indice& indice = ElIndice();
+  if (path.empty() || indice.posicion.count(path)) return;
+  size_t i = 0;
+  if (!NuevoSlot(i)) return;  // beyond the room: the owner still deletes it
+  char* copia = new char[path.size() + 1];
+  std::memcpy(copia, path.c_str(), path.size() + 1);
+  SlotDe(i)->store(copia, std::memory_order_release);
+  indice.posicion.emplace(path, i);
+}
+
+void DropTempFile(const std::string& path) {
+  Indice& indice = ElIndice();
+  auto it = indice.posicion.find(path);
+  if (it == indice.posicion.end()) return;
+  const size_t i = it->second;
+  indice.posicion.erase(it);
+  delete[] SlotDe(i)->exchange(nullptr, std::memory_order_acq_rel);
+  indice.libres.push_back(i);
+}
+
+void RemoveListedTempFiles() noexcept {
+  for (size_t b = 0; b < kBlocks; ++b) {
+    Slot* bloque = g_blocks[b].load(std::memory_order_acquire);
+    if (!bloque) break;
+    for (size_t k = 0; k < kSlotsPerBlock; ++k)
+      if (char* ruta = bloque[k].load(std::memory_order_acquire)) ::unlink(ruta);
+  }
+}
+
+size_t ListedTempFiles() { return ElIndice().posicion.size(); }
+
+}  // namespace plat
