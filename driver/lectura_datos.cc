@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/trap.h"
+#include "platform/user_port.h"
 #include "rules/validaciones193.h"
 #include "support/general.h"
 
@@ -249,6 +250,7 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
       } else {
         grave_con("809");
       }
+      plat::Port().Reached(plat::RunPoint::RecordRead);
     }
   }
 
@@ -278,6 +280,7 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
     entrada("111", "MEN");
   } else {
     if (!grave) {
+      plat::Port().Reached(plat::RunPoint::OutputRoutes);
       paso([&] { p_GestorProgreso.curProgreso(plat::Currency()); });
       std::string internet;
       paso([&] { internet = plat::Trim(parametros.strParametro("F_INTERNET")); });

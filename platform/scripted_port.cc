@@ -1,6 +1,10 @@
 #include "platform/scripted_port.h"
 
+#include <signal.h>
+
 #include <cstdio>
+
+#include "platform/cancel_signals.h"
 
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -46,7 +50,16 @@ void ScriptedPort::PumpEvents() {
   }
 }
 
+void ScriptedPort::Reached(RunPoint point) {
+  const int n = point == RunPoint::RecordRead ? ++records_read_ : ++routes_begun_;
+  if (stop_at && stop_at->first == point && stop_at->second == n) ::raise(SIGSTOP);
+}
+
 CancelSignal ScriptedPort::TakeCancelSignal() {
+  // A signal that really reached the run counts as it does on the terminal.
+  const CancelSignal signalled = TakeSignalledCancel();
+  if (signalled == CancelSignal::Requested) pending_request_ = true;
+  if (signalled == CancelSignal::Forced) forced_ = true;
   if (forced_) return CancelSignal::Forced;
   if (pending_request_) {
     pending_request_ = false;
@@ -78,6 +91,14 @@ std::unique_ptr<ScriptedPort> ScriptedPort::LoadScript(const std::string& path) 
       auto n = ParseLong(arg);
       if (!n || *n < 1) bad();
       port->cancels.push_back({*n, word == "cancel" ? CancelSignal::Requested : CancelSignal::Forced});
+    } else if (word == "stop-at") {
+      if (arg == "routes") {
+        port->stop_at = {RunPoint::OutputRoutes, 1};
+      } else {
+        auto n = arg.rfind("records ", 0) == 0 ? ParseLong(Trim(arg.substr(8))) : std::nullopt;
+        if (!n || *n < 1) bad();
+        port->stop_at = {RunPoint::RecordRead, static_cast<int>(*n)};
+      }
     } else {
       bad();
     }

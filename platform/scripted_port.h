@@ -1,7 +1,9 @@
 // The scripted implementation of the user port, for tests: it records every box, dialog and
 // progress view, and answers from queues. Whole-program tests give the script in a file named by
 // the environment variable VALDRUN_SCRIPT (see LoadScript) and may have every box logged to the
-// file named by VALDRUN_SCRIPT_LOG.
+// file named by VALDRUN_SCRIPT_LOG. A script may also have the run stop itself (SIGSTOP) at a chosen
+// point, so that the test that started it can send it a signal there and let it go on: the signal
+// then reaches the run at that point and nowhere else.
 #pragma once
 
 #include <deque>
@@ -24,6 +26,8 @@ class ScriptedPort : public UserPort {
   // (counted from 1).
   std::vector<std::pair<int, CancelSignal>> cancels;
   bool interactive = false;
+  // The run stops itself when it passes this point for the n-th time (counted from 1).
+  std::optional<std::pair<RunPoint, int>> stop_at;
 
   // What happened, in order.
   std::vector<MessageBox> boxes;
@@ -41,6 +45,7 @@ class ScriptedPort : public UserPort {
   void PumpEvents() override;
   CancelSignal TakeCancelSignal() override;
   bool Interactive() const override { return interactive; }
+  void Reached(RunPoint point) override;
 
   // Script file lines (blank lines and "#" comments ignored):
   //   box <OK|CANCEL|ABORT|RETRY|IGNORE|YES|NO>   the answer to the next message box
@@ -48,12 +53,16 @@ class ScriptedPort : public UserPort {
   //   destination-cancel                           Cancel for the next destination dialog
   //   cancel <n>                                   Ctrl-C just before the n-th event pump
   //   terminate <n>                                SIGTERM just before the n-th event pump
+  //   stop-at records <n>                          stop after the n-th data record is read
+  //   stop-at routes                               stop when the output routes begin
   // Raises plat::Failure on a malformed line.
   static std::unique_ptr<ScriptedPort> LoadScript(const std::string& path);
 
  private:
   bool pending_request_ = false;
   bool forced_ = false;
+  int records_read_ = 0;
+  int routes_begun_ = 0;
 };
 
 }  // namespace plat

@@ -37,8 +37,24 @@ TEST(ScriptedPort, AnswersFromItsScriptAndRecords) {
 TEST(ScriptedPort, RefusesAMalformedScript) {
   CarpetaTemporal dir;
   const std::string script = dir.Ruta("bad.txt");
-  WriteWholeFile(script, "box MAYBE\n");
-  EXPECT_THROW(ScriptedPort::LoadScript(script), Failure);
+  for (const char* linea : {"box MAYBE\n", "stop-at records 0\n", "stop-at records\n", "stop-at somewhere\n"}) {
+    WriteWholeFile(script, linea);
+    EXPECT_THROW(ScriptedPort::LoadScript(script), Failure) << linea;
+  }
+}
+
+TEST(ScriptedPort, ReadsTheStopPoint) {
+  CarpetaTemporal dir;
+  const std::string script = dir.Ruta("stop.txt");
+  WriteWholeFile(script, "stop-at records 12\n");
+  auto port = ScriptedPort::LoadScript(script);
+  ASSERT_TRUE(port->stop_at);
+  EXPECT_EQ(port->stop_at->first, RunPoint::RecordRead);
+  EXPECT_EQ(port->stop_at->second, 12);
+  WriteWholeFile(script, "stop-at routes\n");
+  port = ScriptedPort::LoadScript(script);
+  ASSERT_TRUE(port->stop_at);
+  EXPECT_EQ(port->stop_at->first, RunPoint::OutputRoutes);
 }
 
 TEST(Trap, ReportsTheFailureWithTheProcedureTitle) {

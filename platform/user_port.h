@@ -48,6 +48,10 @@ enum class CancelSignal {
   Forced,     // SIGTERM or SIGHUP: cancel without asking
 };
 
+// Points of a run that the port is told about as the run passes them: each data record read and
+// validated, and the start of the output routes. Only a test port does anything with them.
+enum class RunPoint { RecordRead, OutputRoutes };
+
 class UserPort {
  public:
   virtual ~UserPort() = default;
@@ -62,6 +66,7 @@ class UserPort {
   virtual CancelSignal TakeCancelSignal() = 0;
   // Whether a person can be asked (a terminal on standard input).
   virtual bool Interactive() const = 0;
+  virtual void Reached(RunPoint) {}
 };
 
 // The port in use: the terminal port unless one was installed.

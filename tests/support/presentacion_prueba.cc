@@ -124,6 +124,19 @@ Resultado Ejecucion::Ejecutar(const std::vector<std::string>& lineas, const std:
 Resultado Ejecucion::EjecutarConParametros(const std::vector<std::string>& lineas,
                                            const std::vector<std::string>& parametros, const std::string& guion,
                                            const std::string& fin_linea) {
+  return Correr_(lineas, parametros, fin_linea,
+                 [&](const std::string& ruta) { return programa_.EjecutarGuionado({ruta}, guion); });
+}
+
+Resultado Ejecucion::EjecutarConSenal(const std::vector<std::string>& lineas, const std::vector<std::string>& parametros,
+                                      ProgramaPrueba::Punto punto, int senal) {
+  return Correr_(lineas, parametros, "\r\n",
+                 [&](const std::string& ruta) { return programa_.EjecutarConSenal({ruta}, punto, senal); });
+}
+
+template <typename Correr>
+Resultado Ejecucion::Correr_(const std::vector<std::string>& lineas, const std::vector<std::string>& parametros,
+                             const std::string& fin_linea, Correr correr) {
   std::string datos;
   for (const auto& linea : lineas) datos += linea + fin_linea;
   programa_.Escribir("datos.txt", datos);
@@ -133,10 +146,11 @@ Resultado Ejecucion::EjecutarConParametros(const std::vector<std::string>& linea
   const std::string errores = programa_.RutaDatos("errores.txt");
   programa_.VaciarTemporal();
   std::filesystem::remove(errores);
-  const auto corrida = programa_.EjecutarGuionado({ruta_parametros}, guion);
+  const auto corrida = correr(ruta_parametros);
   Resultado r;
   r.estado = corrida.estado;
   r.cuadros = corrida.cuadros;
+  r.senal_enviada = corrida.senal_enviada;
   for (const auto& f : std::filesystem::directory_iterator(programa_.carpeta_temporal()))
     r.temporales.push_back(f.path().string());
   r.entradas = LeerErrores(errores, &r.errores_crudo);

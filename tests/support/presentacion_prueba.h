@@ -62,6 +62,7 @@ struct Resultado {
   std::vector<std::string> temporales;  // files left in the run's temporary folder
   std::string errores_crudo;
   std::vector<std::string> cuadros;  // message boxes shown during the run
+  bool senal_enviada = false;        // Ejecucion::EjecutarConSenal: the signal reached the run
 };
 
 // Runs valdrun on data-file lines in a program folder of its own, on the scripted port: the lines go
@@ -74,9 +75,16 @@ class Ejecucion {
   // As above with parameter lines of the caller's after F_DATOS, F_ERRORES and IDIOMA=C.
   Resultado EjecutarConParametros(const std::vector<std::string>& lineas, const std::vector<std::string>& parametros,
                                   const std::string& guion = "", const std::string& fin_linea = "\r\n");
+  // As EjecutarConParametros, with `senal` sent to the run at `punto` (ProgramaPrueba::EjecutarConSenal).
+  Resultado EjecutarConSenal(const std::vector<std::string>& lineas, const std::vector<std::string>& parametros,
+                             ProgramaPrueba::Punto punto, int senal);
   ProgramaPrueba& programa() { return programa_; }
 
  private:
+  // Writes the data and parameter files, runs `correr` on the parameter file, and collects.
+  template <typename Correr>
+  Resultado Correr_(const std::vector<std::string>& lineas, const std::vector<std::string>& parametros,
+                    const std::string& fin_linea, Correr correr);
   ProgramaPrueba programa_;
 };
 

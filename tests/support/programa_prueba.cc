@@ -1,11 +1,16 @@
 #include "tests/support/programa_prueba.h"
 
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/files.h"
 
@@ -82,13 +87,40 @@ ProgramaPrueba::Resultado ProgramaPrueba::EjecutarGuionado(const std::vector<std
   return Lanzar(argumentos, Escribir("guion.txt", guion));
 }
 
-ProgramaPrueba::Resultado ProgramaPrueba::Lanzar(const std::vector<std::string>& argumentos, const std::string& ruta_guion) const {
+ProgramaPrueba::Resultado ProgramaPrueba::EjecutarConSenal(const std::vector<std::string>& argumentos, Punto punto,
+                                                           int senal, const std::string& guion) const {
+  const std::string parada = punto.tipo == Punto::Tipo::RutasIniciadas
+                                 ? "stop-at routes\n"
+                                 : "stop-at records " + std::to_string(punto.registros) + "\n";
+  Resultado r = Lanzar(argumentos, Escribir("guion.txt", guion + "\n" + parada), senal);
+  if (!r.senal_enviada && !r.agotado)
+    ADD_FAILURE() << "the run never reached the point of the signal (" << parada.substr(0, parada.size() - 1)
+                  << "); exit status " << r.estado;
+  return r;
+}
+
+namespace {
+
+std::string LineaDeOrden(const std::string& exe, const std::vector<std::string>& argumentos) {
+  std::string linea = exe;
+  for (const auto& a : argumentos) linea += " " + a;
+  return linea;
+}
+
+}  // namespace
+
+ProgramaPrueba::Resultado ProgramaPrueba::Lanzar(const std::vector<std::string>& argumentos, const std::string& ruta_guion,
+                                                int senal) const {
   const std::string salida_error = base_.Ruta("stderr.txt");
   const std::string cuadros = base_.Ruta("cuadros.txt");
+  std::string exe = programa_ + "/valdrun";
   fs::remove(cuadros);
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    // A process group of its own, so that a run that outlives its time is killed with whatever it
+    // started.
+    ::setpgid(0, 0);
     ::setenv("TMPDIR", temporal_.c_str(), 1);
     if (!ruta_guion.empty()) {
       ::setenv("VALDRUN_SCRIPT", ruta_guion.c_str(), 1);
@@ -102,7 +134,6 @@ ProgramaPrueba::Resultado ProgramaPrueba::Lanzar(const std::vector<std::string>&
     (void)err;
     (void)in;
     std::vector<std::string> args = argumentos;
-    std::string exe = programa_ + "/valdrun";
     std::vector<char*> argv;
     argv.push_back(exe.data());
     for (auto& a : args) argv.push_back(a.data());
@@ -110,10 +141,39 @@ ProgramaPrueba::Resultado ProgramaPrueba::Lanzar(const std::vector<std::string>&
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  ::setpgid(pid, pid);  // also here: the group exists whichever of the two runs first
   Resultado r;
-  r.estado = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  // Waits for the end of the run, polling so that the time limit holds. With a signal to send, a
+  // stop of the run is its point: the signal is sent while it is stopped, then it goes on, and it
+  // handles the signal before anything after the point.
+  const auto fin = std::chrono::steady_clock::now() + limite_;
+  auto pausa = std::chrono::microseconds(100);
+  int status = 0;
+  for (;;) {
+    const pid_t w = ::waitpid(pid, &status, WNOHANG | (senal ? WUNTRACED : 0));
+    if (w == pid && WIFSTOPPED(status)) {
+      if (!r.senal_enviada && WSTOPSIG(status) == SIGSTOP) {
+        ::kill(pid, senal);
+        r.senal_enviada = true;
+      }
+      ::kill(pid, SIGCONT);
+      continue;
+    }
+    if (w == pid) break;
+    if (w < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+    if (std::chrono::steady_clock::now() >= fin) {
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      r.agotado = true;
+      ADD_FAILURE() << LineaDeOrden(exe, argumentos) << " did not end within " << limite_.count() / 1000.0
+                    << " s; it was killed with its process group";
+      break;
+    }
+    std::this_thread::sleep_for(pausa);
+    pausa = std::min<std::chrono::microseconds>(pausa * 2, std::chrono::milliseconds(5));
+  }
+  r.estado = r.agotado ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.error = plat::PathExists(salida_error) ? plat::ReadWholeFile(salida_error) : "";
   if (plat::IsRegularFile(cuadros)) r.cuadros = plat::ReadLines(cuadros);
   return r;

@@ -3,6 +3,7 @@
 // outputs, and a runner that starts valdrun there and collects its exit status and standard error.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -36,22 +37,42 @@ class ProgramaPrueba {
   std::string EscribirParametros(const std::string& nombre, const std::vector<std::string>& lineas) const;
 
   struct Resultado {
-    int estado = -1;                  // exit status
+    int estado = -1;                  // exit status (128 + the signal when a signal ended it)
     std::string error;                // standard error
     std::vector<std::string> cuadros;  // message boxes of a scripted run, "BOX|title|text|answer"
+    bool senal_enviada = false;       // EjecutarConSenal: the run reached the point and got the signal
+    bool agotado = false;             // the run outlived the time limit and was killed
   };
+  // A point of a run where EjecutarConSenal sends its signal.
+  struct Punto {
+    enum class Tipo { TrasRegistros, RutasIniciadas };
+    Tipo tipo = Tipo::TrasRegistros;
+    int registros = 0;
+    // After the n-th data record (from 1; blank lines do not count) is read and validated.
+    static Punto TrasRegistros(int n) { return {Tipo::TrasRegistros, n}; }
+    // When the output routes begin (after reading, when nothing grave was found).
+    static Punto RutasIniciadas() { return {Tipo::RutasIniciadas, 0}; }
+  };
+  // A run that outlives this limit is killed (with its process group) and the test fails.
+  void LimiteTiempo(std::chrono::milliseconds limite) { limite_ = limite; }
   // Runs valdrun with the arguments; `guion` (optional) is the scripted port's script text. Without
   // a script the run has the terminal port (no terminal: standard input is /dev/null).
   Resultado Ejecutar(const std::vector<std::string>& argumentos, const std::string& guion = "") const;
   // Runs valdrun on the scripted port whatever `guion` holds (an empty script answers every box
   // with its unattended default and cancels every destination dialog); every box is collected.
   Resultado EjecutarGuionado(const std::vector<std::string>& argumentos, const std::string& guion = "") const;
+  // As EjecutarGuionado, and sends `senal` to the run at `punto`: the run stops itself there, gets
+  // the signal while stopped and goes on, so the signal always arrives at that point. A run that
+  // never reaches the point fails the test.
+  Resultado EjecutarConSenal(const std::vector<std::string>& argumentos, Punto punto, int senal,
+                             const std::string& guion = "") const;
 
  private:
-  Resultado Lanzar(const std::vector<std::string>& argumentos, const std::string& ruta_guion) const;
+  Resultado Lanzar(const std::vector<std::string>& argumentos, const std::string& ruta_guion, int senal = 0) const;
 
   CarpetaTemporal base_;
   std::string programa_;
   CarpetaTemporal datos_;
   std::string temporal_;
+  std::chrono::milliseconds limite_{std::chrono::seconds(60)};
 };
