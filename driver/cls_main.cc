@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "driver/ficheros_run.h"
 #include "driver/principal.h"
 #include "driver/rutas.h"
 #include "driver/version.h"
@@ -85,13 +86,6 @@ constexpr Paso kPasos[] = {
     {13, "Cargando gestor de mensajes ..."},
 };
 
-// "IMPRESORA" naming a folder (it holds "/") is, like every path of the parameter file, taken
-// relative to the parameter file's folder; a printer name is passed on as it is.
-std::string RutaImpresora(const std::string& impresora, const std::string& fichero_parametros) {
-  if (impresora.find('/') == std::string::npos || impresora[0] == '/') return impresora;
-  return plat::JoinPath(plat::ParentFolder(fichero_parametros), impresora);
-}
-
 void InformarFallo(const Paso& paso, const std::string& motivo) {
   std::fprintf(stderr, "valdrun: start-up failed at step %d (%s): %s\n", paso.numero,
                plat::ToUtf8(paso.etiqueta).c_str(), plat::ToUtf8(motivo).c_str());
@@ -121,7 +115,9 @@ bool clsMain::booInicializarAplicacion() {
       }
       case 4: {
         std::string mensaje;
-        if (gestor_parametros_->booValidarParametros(mensaje)) return true;
+        if (gestor_parametros_->booValidarParametros(mensaje) &&
+            booComprobarFicherosRun(*gestor_parametros_, carpeta_programa_, mensaje))
+          return true;
         plat::ShowMessage(mensaje, "Fichero INI", plat::BoxIcon::Exclamation);
         motivo = mensaje;
         return false;

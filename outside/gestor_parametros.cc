@@ -4,6 +4,7 @@
 #include <set>
 
 #include "outside/lector_definiciones.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -173,9 +174,12 @@ bool clsGestorParametros::booValidarParametros(std::string& mensaje) {
       continue;
     }
     if (c.tipo == "FICHERO") {
-      if (!plat::IsRegularFile(valor)) return rechazar(c.nombre, "el fichero '" + valor + "' no existe");
+      if (!plat::PathExists(valor)) return rechazar(c.nombre, "el fichero '" + valor + "' no existe");
+      if (!plat::IsRegularFile(valor)) return rechazar(c.nombre, "'" + valor + "' no es un fichero normal");
     } else if (c.tipo == "FICHERO_NUEVO") {
       if (plat::IsDirectory(valor)) return rechazar(c.nombre, "'" + valor + "' es una carpeta");
+      // The file is replaced by a rename: only a regular file may stand under its name.
+      if (plat::IsNonRegularEntry(valor)) return rechazar(c.nombre, "'" + valor + "' no es un fichero normal");
       std::string carpeta = plat::ParentFolder(valor);
       if (!plat::IsDirectory(carpeta.empty() ? "." : carpeta))
         return rechazar(c.nombre, "la carpeta de '" + valor + "' no existe");
@@ -185,23 +189,26 @@ bool clsGestorParametros::booValidarParametros(std::string& mensaje) {
       if (!plat::ParseLong(valor)) return rechazar(c.nombre, "'" + valor + "' no es un n\xFAmero entero");
     }
   }
-  // The error file is deleted at start-up and written at the end of the run: it must never name one
-  // of the run's inputs.
-  const std::string errores = strParametro("F_ERRORES");
-  if (!errores.empty()) {
-    struct Entrada {
-      const char* nombre;
-      std::string ruta;
-    };
-    const Entrada entradas[] = {{"F_DATOS", strParametro("F_DATOS")},
-                                {"el fichero de par\xE1metros", fichero_},
-                                {"F_INTERNET", strParametro("F_INTERNET")}};
-    const std::string normal = RutaNormal(errores);
-    for (const Entrada& e : entradas) {
-      if (e.ruta.empty()) continue;
-      if (RutaNormal(e.ruta) == normal || plat::SameFile(e.ruta, errores))
-        return rechazar("F_ERRORES", std::string("nombra el mismo fichero que ") + e.nombre);
-    }
+  // A file the run writes (a FICHERO_NUEVO key) must never name one of its inputs (the parameter file,
+  // a FICHERO key) or another file it writes: by resolved path, and by identity through links.
+  struct Fichero {
+    std::string nombre;
+    std::string ruta;
+  };
+  std::vector<Fichero> entradas = {{"el fichero de par\xE1metros", fichero_}}, salidas;
+  for (const Clave& c : claves_) {
+    const std::string valor = strParametro(c.nombre);
+    if (valor.empty()) continue;
+    if (c.tipo == "FICHERO") entradas.push_back({c.nombre, valor});
+    if (c.tipo == "FICHERO_NUEVO") salidas.push_back({c.nombre, valor});
+  }
+  for (const Fichero& salida : salidas) {
+    for (const Fichero& otro : entradas)
+      if (plat::NamesSameFile(salida.ruta, otro.ruta))
+        return rechazar(salida.nombre, "nombra el mismo fichero que " + otro.nombre);
+    for (const Fichero& otro : salidas)
+      if (&otro != &salida && plat::NamesSameFile(salida.ruta, otro.ruta))
+        return rechazar(salida.nombre, "nombra el mismo fichero que " + otro.nombre);
   }
   return true;
 }

@@ -18,10 +18,11 @@ class clsGestorParametros {
   // False when the configuration is not loaded or no path is given. Each problem writes one line to
   // standard error.
   bool booCargarParametros(const std::string& linea_comandos, bool& correctos);
-  // Every key of the file a configured one, mandatory keys present and not blank, kinds, and
-  // F_ERRORES naming none of F_DATOS, the parameter file or F_INTERNET (by resolved path, and by
-  // device and inode when both exist). False puts the message (naming the key and the problem) in
-  // `mensaje`.
+  // Every key of the file a configured one, mandatory keys present and not blank, kinds (a FICHERO
+  // a regular file; under a FICHERO_NUEVO name nothing, or a regular file), and no FICHERO_NUEVO
+  // key naming the parameter file, a FICHERO key or another FICHERO_NUEVO key (by resolved path,
+  // and by device and inode through links). False puts the message (naming the key and the
+  // problem, and the other key of a clash) in `mensaje`.
   bool booValidarParametros(std::string& mensaje);
   // Full path of the parameter file that was loaded.
   std::string strFicheroParametros() const;
