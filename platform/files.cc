@@ -41,6 +41,25 @@ void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string&
   }
 }
 
+// Opens a file for reading. The open never blocks (a FIFO or a device under the name would wait for
+// a writer or a medium), and only a regular file is read; the descriptor then blocks as usual.
+int OpenRegularForReading(const std::string& path, FileSystem& fs = RealFileSystem()) {
+  int fd = fs.Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) RaiseErrno("Cannot open", path, errno);
+  struct stat st;
+  if (fs.Fstat(fd, &st) != 0) {
+    int e = errno;
+    fs.Close(fd);
+    RaiseErrno("Cannot open", path, e);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    fs.Close(fd);
+    Raise(kErrPathFileAccess, "Not a regular file: '" + path + "'");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 size_t LastSeparator(std::string_view p) {
   size_t a = p.find_last_of("/\\");
   return a;
@@ -126,8 +145,7 @@ void DeleteRegularFile(const std::string& path, FileSystem& fs) {
 
 bool CopyFileReplacing(const std::string& src, const std::string& dst, FileSystem& fs) {
   if (SameFile(src, dst)) return false;
-  int fd = fs.Open(src, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseErrno("Cannot open", src, errno);
+  int fd = OpenRegularForReading(src, fs);
   try {
     // In pieces: a data file may be far larger than what the run keeps in memory.
     AtomicFile out(dst, fs);
@@ -151,8 +169,7 @@ bool CopyFileReplacing(const std::string& src, const std::string& dst, FileSyste
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseErrno("Cannot open", path, errno);
+  int fd = OpenRegularForReading(path);
   std::string out;
   char buf[65536];
   while (true) {
@@ -191,8 +208,7 @@ void AppendToFile(const std::string& path, std::string_view bytes, FileSystem& f
 // --- LineReader ---------------------------------------------------------------------------------
 
 LineReader::LineReader(const std::string& path) : path_(path), buf_(1 << 16) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) RaiseErrno("Cannot open", path, errno);
+  fd_ = OpenRegularForReading(path);
 }
 
 LineReader::~LineReader() {

@@ -1,5 +1,6 @@
 // Files and paths: our replacements of the file services the program uses. Failures raise
-// plat::Failure with a description that names the path and the system's reason.
+// plat::Failure with a description that names the path and the system's reason. A file is read
+// only when it is a regular file, and opening it never blocks (a FIFO or a device raises).
 #pragma once
 
 #include <cstdint>

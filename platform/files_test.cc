@@ -41,6 +41,18 @@ TEST(LineReader, LongLinesAndCrAtBufferEdge) {
   EXPECT_EQ(lines[1], expected_last);
 }
 
+TEST(Files, OnlyRegularFilesAreReadAndAFifoNeverBlocks) {
+  CarpetaTemporal dir;
+  const std::string fifo = dir.Ruta("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Without a writer, a blocking open of the FIFO would wait for ever.
+  EXPECT_THROW(LineReader{fifo}, Failure);
+  EXPECT_THROW(ReadWholeFile(fifo), Failure);
+  EXPECT_THROW(CopyFileReplacing(fifo, dir.Ruta("copy")), Failure);
+  EXPECT_THROW(ReadWholeFile(dir.ruta()), Failure);
+  EXPECT_FALSE(PathExists(dir.Ruta("copy")));
+}
+
 TEST(Files, AtomicFileLeavesNothingWhenNotCommitted) {
   CarpetaTemporal dir;
   const std::string p = dir.Ruta("out.txt");

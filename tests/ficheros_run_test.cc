@@ -171,4 +171,21 @@ TEST(FicherosRun, EveryClashIsRefusedAtStartUpAndNothingIsWritten) {
   }
 }
 
+TEST(FicherosRun, AnErrorFileThatIsAFifoEndsTheRunAtOnce) {
+  ProgramaPrueba p;
+  p.Escribir("datos.193", "1 not a record\r\n");
+  ASSERT_EQ(::mkfifo(p.RutaDatos("errores.txt").c_str(), 0600), 0);
+  const std::string parametros = p.EscribirParametros("p.ini", {"F_DATOS=datos.193", "F_ERRORES=errores.txt"});
+  const auto programa_antes = Instantanea(p.carpeta_programa());
+  const auto datos_antes = Instantanea(p.carpeta_datos());
+  const auto inicio = std::chrono::steady_clock::now();
+  auto r = p.Ejecutar({parametros});
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(1));
+  EXPECT_EQ(r.estado, 2) << r.error;
+  EXPECT_TRUE(Contiene(r.error, "F_ERRORES")) << r.error;
+  EXPECT_EQ(Instantanea(p.carpeta_programa()), programa_antes);
+  EXPECT_EQ(Instantanea(p.carpeta_datos()), datos_antes);  // the FIFO is left as it was
+  EXPECT_TRUE(p.FicherosTemporales().empty());
+}
+
 }  // namespace
