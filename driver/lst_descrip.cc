@@ -1,5 +1,6 @@
 #include "driver/lst_descrip.h"
 
+#include "outside/lector_definiciones.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -43,6 +44,10 @@ bool clsLstDescrip::booCargar_FicDescripciones(const std::string& p_strFichero) 
   } catch (const std::exception& e) {
     plat::ShowMessage(std::string(e.what()) + ": " + p_strFichero, "Cargar Fichero Descripciones",
                       plat::BoxIcon::Information);
+    ok = false;
+  }
+  if (ok && lista_.Count() == 0) {
+    outside::InformarErrorCarga(p_strFichero, 0, "the file holds no entries");
     ok = false;
   }
   return ok;

@@ -18,7 +18,7 @@ bool clsGestorMensajes::booCargarMensajes() {
     if (!textos.emplace(std::make_pair(c[0], c[1]), std::make_pair(c[2], c[3])).second)
       return lector.Fallo("message " + c[0] + " " + c[1] + " given twice");
   }
-  if (lector.error()) return false;
+  if (lector.error() || lector.SinEntradas()) return false;
   textos_ = std::move(textos);
   return true;
 }

@@ -59,7 +59,7 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
       if (!objetos.emplace(plat::UCase(c[0]), std::move(o)).second)
         return lector.Fallo("object " + c[0] + " given twice");
     }
-    if (lector.error()) return false;
+    if (lector.error() || lector.SinEntradas()) return false;
   }
   {
     LectorDefiniciones lector(almacenamiento.strFicheroPropiedades());
@@ -105,7 +105,7 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
       o.indice.emplace(clave, o.propiedades.size());
       o.propiedades.push_back(std::move(d));
     }
-    if (lector.error()) return false;
+    if (lector.error() || lector.SinEntradas()) return false;
   }
   objetos_ = std::move(objetos);
   return true;

@@ -75,7 +75,7 @@ bool clsGestorParametros::booCargarConfiguracion(const std::string& ruta) {
       return lector.Fallo("unknown line kind '" + tipo + "'");
     }
   }
-  if (lector.error()) return false;
+  if (lector.error() || lector.SinEntradas()) return false;
   seccion_ = std::move(seccion);
   claves_ = std::move(claves);
   origen_fichero_ = origen;
@@ -126,6 +126,10 @@ bool clsGestorParametros::booCargarParametros(const std::string& linea_comandos,
       std::string clave = plat::UCase(plat::Trim(std::string_view(t).substr(0, igual)));
       if (clave.empty()) return InformarErrorCarga(ruta, n, "empty key"), true;
       std::string valor = plat::Trim(std::string_view(t).substr(igual + 1));
+      // A path is cut at a NUL byte by the system: the run would use another file than the one named.
+      if (t.find('\0') != std::string::npos)
+        return InformarErrorCarga(ruta, n, "the line of key " + plat::Replace(clave, std::string(1, '\0'), "?") +
+                                               " holds a NUL byte"), true;
       if (!valores.emplace(clave, std::move(valor)).second)
         return InformarErrorCarga(ruta, n, "key " + clave + " given twice"), true;
     }

@@ -54,6 +54,7 @@ bool LectorDefiniciones::Siguiente(std::vector<std::string>& campos, size_t max_
       size_t p = linea.find_first_not_of(' ');
       if (p == std::string::npos || linea[p] == '#') continue;
       campos = SepararCampos(linea, max_fields);
+      ++entradas_;
       return true;
     }
   } catch (const std::exception& e) {
@@ -66,6 +67,12 @@ bool LectorDefiniciones::Siguiente(std::vector<std::string>& campos, size_t max_
 bool LectorDefiniciones::Fallo(const std::string& problema) const {
   InformarErrorCarga(ruta_, linea_, problema);
   return false;
+}
+
+bool LectorDefiniciones::SinEntradas() const {
+  if (entradas_ > 0) return false;
+  InformarErrorCarga(ruta_, 0, "the file holds no entries");
+  return true;
 }
 
 }  // namespace outside

@@ -30,6 +30,9 @@ class LectorDefiniciones {
   bool Siguiente(std::vector<std::string>& campos, size_t max_fields = 0);
   // Reports a problem of the current line; always returns false.
   bool Fallo(const std::string& problema) const;
+  // After the last line: true (after the line on standard error) when the file gave no entry at
+  // all, which no definition file may be.
+  bool SinEntradas() const;
   bool error() const { return error_; }
   int64_t linea() const { return linea_; }
   const std::string& ruta() const { return ruta_; }
@@ -38,6 +41,7 @@ class LectorDefiniciones {
   std::string ruta_;
   std::unique_ptr<plat::LineReader> lector_;
   int64_t linea_ = 0;
+  int64_t entradas_ = 0;
   bool error_ = false;
 };
 

@@ -119,7 +119,7 @@ bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
       return lector.Fallo("unknown line kind '" + c[0] + "'");
     }
   }
-  if (lector.error()) return false;
+  if (lector.error() || lector.SinEntradas()) return false;
   registros_ = std::move(registros);
   campos_ = std::move(campos);
   if (tipo_inicio > 0) {

@@ -156,6 +156,7 @@ bool clsGestor_XML::booCargarFormato(const std::string& p_strNF) {
   };
   std::string clave;
   Seccion_t seccion;
+  int64_t secciones = 0;
   std::unique_ptr<plat::LineReader> lector;
   paso(kTituloCargar, [&] { lector = std::make_unique<plat::LineReader>(p_strNF); }, 0);
   while (lector && !fallo) {
@@ -167,7 +168,10 @@ bool clsGestor_XML::booCargarFormato(const std::string& p_strNF) {
     if (!booDescomponerRegistro(linea, campos, '|', 10)) continue;
     const std::string primero = campos.Item(1);
     if (primero != clave) {
-      if (!clave.empty()) paso(kTituloCargar, [&] { colFormatos_.Add(std::move(seccion), clave); }, lector->LineNumber());
+      if (!clave.empty()) {
+        paso(kTituloCargar, [&] { colFormatos_.Add(std::move(seccion), clave); }, lector->LineNumber());
+        ++secciones;
+      }
       seccion.clear();
       AgregarElementoFormato(seccion, campos);
       clave = primero;
@@ -176,11 +180,18 @@ bool clsGestor_XML::booCargarFormato(const std::string& p_strNF) {
     }
   }
   // The last section; a file that ends in lines without a key leaves nothing more to store.
-  if (!clave.empty())
+  if (!clave.empty()) {
     paso(kTituloCargar, [&] { colFormatos_.Add(std::move(seccion), clave); }, lector ? lector->LineNumber() : 0);
-  if (fallo)
+    ++secciones;
+  }
+  if (fallo) {
     std::fprintf(stderr, "%s:%lld: %s\n", plat::ToUtf8(p_strNF).c_str(), static_cast<long long>(lineaFallo),
                  plat::ToUtf8(motivo).c_str());
+  } else if (secciones == 0) {
+    // Not one element: every submission file would lack its whole format.
+    std::fprintf(stderr, "%s: the file holds no entries\n", plat::ToUtf8(p_strNF).c_str());
+    fallo = true;
+  }
   return !fallo;
 }
 

@@ -168,7 +168,7 @@ TEST(FormatoXML, RepeatedKeysAndMissingFilesFailTheLoad) {
       {"RC|A\r\nrc|B\r\n", false, 1},          // keys differ only in letter case
       {"RI|A\r\n\r\nRI|B\r\n", false, 1},      // a blank line inside a section
       {"RC|A\nR0|B\nRI|C\n", true, 0},          // line feeds end lines too
-      {"", true, 0},                            // an empty file
+      {"", false, 0},                           // an empty file: no format at all
       {"RC|A\r\n\r\n", true, 0},               // a trailing blank line
       {"RC|A\r\nRI|" + std::string(40000, 'x') + "\r\nRP|B\r\n", true, 1},  // an over-long line is skipped
   };
