@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/nombre_caso.h"
 #include "tests/support/presentacion_prueba.h"
 
 namespace {
@@ -50,10 +51,10 @@ TEST_P(Cancelacion, ClosesWith111AndLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Senales, Cancelacion,
-                         ::testing::Values(Caso{"SigtermAfterThePresenterRecord", SIGTERM, 1},
-                                           Caso{"SigtermAfterAPerceptorRecord", SIGTERM, 5},
-                                           Caso{"SighupAfterTheSecondDeclarantRecord", SIGHUP, 7},
-                                           Caso{"SigtermAfterTheLastRecord", SIGTERM, 10}),
-                         [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
+                         ::testing::Values(Caso{"SIGTERM after the presenter record", SIGTERM, 1},
+                                           Caso{"SIGTERM after a perceptor record", SIGTERM, 5},
+                                           Caso{"SIGHUP after the second declarant record", SIGHUP, 7},
+                                           Caso{"SIGTERM after the last record", SIGTERM, 10}),
+                         PorNombre());
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/support/nombre_caso.h"
 #include "tests/support/presentacion_prueba.h"
 
 namespace {
@@ -305,17 +306,17 @@ TEST_F(ReglasRun, ValidPresentationOnTheInternetRoute) {
 
 // One field spoiled at a time in the valid presentation: the run refuses it with exactly the codes
 // of the rules that field breaks, closes with "099" and exits with 1.
-TEST_F(ReglasRun, OneSpoiledFieldFailsWithItsCode) {
-  const auto validos = PresentacionValida();
-  struct Caso {
-    const char* nombre;
-    std::string tipo;
-    int ordinal;  // the n-th record of the type, from 1
-    std::string campo, valor;
-    std::vector<std::string> codigos;
-  };
+struct CasoEstropeado {
+  const char* nombre;
+  std::string tipo;
+  int ordinal;  // the n-th record of the type, from 1
+  std::string campo, valor;
+  std::vector<std::string> codigos;
+};
+
+std::vector<CasoEstropeado> CasosEstropeados() {
   const std::string otro_nif = NifEntidad('A', 4899001);
-  const std::vector<Caso> casos = {
+  return {
       {"presenter identifier with a wrong control character", "0", 1, "NIF_PRE_0",
        kNifPresentador.substr(0, 8) + (kNifPresentador[8] == '1' ? "2" : "1"), {"811"}},
       {"presenter fiscal year", "0", 1, "EJERCICIO_0", "2002", {"834"}},
@@ -348,32 +349,36 @@ TEST_F(ReglasRun, OneSpoiledFieldFailsWithItsCode) {
       {"expenses above their limit", "9", 2, "GASTOS", "1000000000001", {"970"}},
       {"expenses of a company", "9", 1, "NIF_PER_9", NifEntidad('A', 2012345), {"975"}},
   };
-  for (const Caso& caso : casos) {
-    SCOPED_TRACE(caso.nombre);
-    auto registros = validos;
-    const size_t posicion = Posicion(registros, caso.tipo, caso.ordinal);
-    registros[posicion].campos[caso.campo] = caso.valor;
-    auto r = run_.EjecutarConParametros(Lineas_(l_, registros), run_.programa().PrepararSalidas());
-    EXPECT_EQ(r.estado, 1);
-    EXPECT_TRUE(r.cuadros.empty()) << r.cuadros.front();
-    EXPECT_TRUE(r.temporales.empty());
-    std::vector<std::string> codigos;
-    for (const Entrada& e : r.entradas) {
-      codigos.push_back(e.codigo);
-      if (e.codigo != "094" && e.codigo != "099") {
-        EXPECT_EQ(e.tipo, "GRV") << e.codigo;
-      }
-    }
-    std::vector<std::string> esperados{"094"};
-    esperados.insert(esperados.end(), caso.codigos.begin(), caso.codigos.end());
-    esperados.push_back("099");
-    EXPECT_EQ(codigos, esperados) << r.errores_crudo;
-    ASSERT_FALSE(r.entradas.empty());
-    EXPECT_EQ(std::stoi(r.entradas.back().numero), DeclaracionesHasta(registros, posicion));
-    EXPECT_FALSE(plat::PathExists(run_.programa().RutaUnidad() + "/RC2003"));
-  }
 }
 
+class OneSpoiledField : public ReglasRun, public ::testing::WithParamInterface<CasoEstropeado> {};
+
+TEST_P(OneSpoiledField, FailsWithItsCode) {
+  const CasoEstropeado& caso = GetParam();
+  auto registros = PresentacionValida();
+  const size_t posicion = Posicion(registros, caso.tipo, caso.ordinal);
+  registros[posicion].campos[caso.campo] = caso.valor;
+  auto r = run_.EjecutarConParametros(Lineas_(l_, registros), run_.programa().PrepararSalidas());
+  EXPECT_EQ(r.estado, 1);
+  EXPECT_TRUE(r.cuadros.empty()) << r.cuadros.front();
+  EXPECT_TRUE(r.temporales.empty());
+  std::vector<std::string> codigos;
+  for (const Entrada& e : r.entradas) {
+    codigos.push_back(e.codigo);
+    if (e.codigo != "094" && e.codigo != "099") {
+      EXPECT_EQ(e.tipo, "GRV") << e.codigo;
+    }
+  }
+  std::vector<std::string> esperados{"094"};
+  esperados.insert(esperados.end(), caso.codigos.begin(), caso.codigos.end());
+  esperados.push_back("099");
+  EXPECT_EQ(codigos, esperados) << r.errores_crudo;
+  ASSERT_FALSE(r.entradas.empty());
+  EXPECT_EQ(std::stoi(r.entradas.back().numero), DeclaracionesHasta(registros, posicion));
+  EXPECT_FALSE(plat::PathExists(run_.programa().RutaUnidad() + "/RC2003"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReglasRun, OneSpoiledField, ::testing::ValuesIn(CasosEstropeados()), PorNombre());
 
 // Applies field values to the n-th record of a type.
 void Estropear(std::vector<Registro>& registros, const std::string& tipo, int ordinal, const Campos& campos) {

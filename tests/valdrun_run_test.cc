@@ -2,9 +2,11 @@
 // status, and no temporary file left behind.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/nombre_caso.h"
 #include "tests/support/presentacion_prueba.h"
 
 namespace {
@@ -39,44 +41,57 @@ TEST_F(ValdrunRun, CleanPresentationsWithoutDestination) {
 }
 
 // Record-order faults, each refused with its code; reading stops there.
-TEST_F(ValdrunRun, RecordOrderFaults) {
-  auto dec_a = Registros(l_, a_);
-  auto sin_adicional = Registros(l_, a_, false);
-  const std::vector<std::string> presentador = Presentador(l_, 2, 4);
-  struct Caso {
-    const char* nombre;
-    std::vector<std::string> lineas;
-    std::vector<Esperada> esperadas;
-  };
-  const std::vector<Caso> casos = {
-      {"additional presenter record first", {presentador[1]}, {{"805", "GRV", 0, ""}}},
-      {"presenter record after a declaration", dec_a + std::vector<std::string>{presentador[0]},
-       {{"805", "GRV", 0, ""}}},
-      {"presenter without its additional record", {presentador[0], dec_a[0]}, {{"805", "GRV", 0, kRefP}}},
-      {"perceptor right after the declarant record", sin_adicional, {{"804", "GRV", 0, ""}}},
-      {"declaration without its additional record before the next one",
-       std::vector<std::string>{dec_a[0]} + Registros(l_, b_), {{"804", "GRV", 0, ""}}},
-      {"declaration without its additional record at the end of the file", {dec_a[0]}, {{"804", "GRV", 0, ""}}},
-      {"additional record twice", {dec_a[0], dec_a[1], dec_a[1]}, {{"803", "GRV", 0, ""}}},
-      {"additional record first", {dec_a[1]}, {{"803", "GRV", 0, ""}}},
-      {"perceptor record first", {dec_a[2]}, {{"803", "GRV", 0, ""}}},
-      {"unknown record type", {dec_a[0], dec_a[1], "3" + dec_a[2].substr(1)}, {{"809", "GRV", 0, ""}}},
-      {"presenter records only", presentador, {{"803", "GRV", 0, ""}}},
-  };
-  for (const Caso& caso : casos) {
-    SCOPED_TRACE(caso.nombre);
-    auto r = run_.Ejecutar(caso.lineas);
-    std::vector<Esperada> esperadas{{"094", "MEN", 0, ""}};
-    esperadas.insert(esperadas.end(), caso.esperadas.begin(), caso.esperadas.end());
-    // The closing entry carries the declarations read and the last remembered reference.
-    int declaraciones = 0;
-    for (const auto& linea : caso.lineas) declaraciones += linea[0] == '1';
-    const bool adicional_leido = caso.lineas.size() > 1 && caso.lineas[1][0] == '8' && caso.lineas[0][0] == '1';
-    esperadas.push_back({"099", "MEN", declaraciones, adicional_leido ? kRefA : ""});
-    Comparar(r, esperadas);
-    EXPECT_EQ(r.estado, 1);
-  }
+struct Piezas {
+  std::vector<std::string> presentador, dec_a, sin_adicional, dec_b;
+};
+
+struct CasoOrden {
+  const char* nombre;
+  std::function<std::vector<std::string>(const Piezas&)> lineas;
+  std::vector<Esperada> esperadas;
+};
+
+using VS = std::vector<std::string>;
+const CasoOrden kCasosOrden[] = {
+    {"additional presenter record first", [](const Piezas& p) { return VS{p.presentador[1]}; }, {{"805", "GRV", 0, ""}}},
+    {"presenter record after a declaration", [](const Piezas& p) { return p.dec_a + VS{p.presentador[0]}; },
+     {{"805", "GRV", 0, ""}}},
+    {"presenter without its additional record", [](const Piezas& p) { return VS{p.presentador[0], p.dec_a[0]}; },
+     {{"805", "GRV", 0, kRefP}}},
+    {"perceptor right after the declarant record", [](const Piezas& p) { return p.sin_adicional; },
+     {{"804", "GRV", 0, ""}}},
+    {"declaration without its additional record before the next one",
+     [](const Piezas& p) { return VS{p.dec_a[0]} + p.dec_b; }, {{"804", "GRV", 0, ""}}},
+    {"declaration without its additional record at the end of the file", [](const Piezas& p) { return VS{p.dec_a[0]}; },
+     {{"804", "GRV", 0, ""}}},
+    {"additional record twice", [](const Piezas& p) { return VS{p.dec_a[0], p.dec_a[1], p.dec_a[1]}; },
+     {{"803", "GRV", 0, ""}}},
+    {"additional record first", [](const Piezas& p) { return VS{p.dec_a[1]}; }, {{"803", "GRV", 0, ""}}},
+    {"perceptor record first", [](const Piezas& p) { return VS{p.dec_a[2]}; }, {{"803", "GRV", 0, ""}}},
+    {"unknown record type", [](const Piezas& p) { return VS{p.dec_a[0], p.dec_a[1], "3" + p.dec_a[2].substr(1)}; },
+     {{"809", "GRV", 0, ""}}},
+    {"presenter records only", [](const Piezas& p) { return p.presentador; }, {{"803", "GRV", 0, ""}}},
+};
+
+class RecordOrderFaults : public ValdrunRun, public ::testing::WithParamInterface<CasoOrden> {};
+
+TEST_P(RecordOrderFaults, RefusedWithTheirCode) {
+  const CasoOrden& caso = GetParam();
+  const Piezas piezas{Presentador(l_, 2, 4), Registros(l_, a_), Registros(l_, a_, false), Registros(l_, b_)};
+  const auto lineas = caso.lineas(piezas);
+  auto r = run_.Ejecutar(lineas);
+  std::vector<Esperada> esperadas{{"094", "MEN", 0, ""}};
+  esperadas.insert(esperadas.end(), caso.esperadas.begin(), caso.esperadas.end());
+  // The closing entry carries the declarations read and the last remembered reference.
+  int declaraciones = 0;
+  for (const auto& linea : lineas) declaraciones += linea[0] == '1';
+  const bool adicional_leido = lineas.size() > 1 && lineas[1][0] == '8' && lineas[0][0] == '1';
+  esperadas.push_back({"099", "MEN", declaraciones, adicional_leido ? kRefA : ""});
+  Comparar(r, esperadas);
+  EXPECT_EQ(r.estado, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(ValdrunRun, RecordOrderFaults, ::testing::ValuesIn(kCasosOrden), PorNombre());
 
 // The declared totals are checked when the next declaration starts and at the end of the file.
 TEST_F(ValdrunRun, TotalsMismatchAtNextDeclarationAndAtEndOfFile) {
