@@ -32,29 +32,19 @@ bool booExistePropiedad(const std::string& p_strObjeto, const std::string& p_str
   return valores != nullptr && valores->Contains(p_strClave);
 }
 
-namespace {
-
-// The object's property keys in definition order.
-plat::ColeccionTextos Propiedades(outside::clsGestorObjetos& gestor, const std::string& objeto) {
-  plat::ColeccionTextos claves;
-  gestor.ObtenerPropiedades(objeto, claves);
-  return claves;
-}
-
-}  // namespace
-
 bool booMaoMem(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_colOrigen,
                plat::ColeccionObjetos& p_colDestino, const std::string& p_strObjeto) {
   bool resultado = true;
-  plat::ColeccionTextos claves;
-  if (!plat::Trap("MAO->MEM", [&] { claves = Propiedades(p_Gestor, p_strObjeto); })) return false;
-  for (const auto& entrada : claves) {
-    const std::string& clave = entrada.item;
+  // The definitions in definition order, walked in place: no list of keys is built per record.
+  const std::vector<outside::DefinicionPropiedad>* definiciones = nullptr;
+  if (!plat::Trap("MAO->MEM", [&] { definiciones = &p_Gestor.Propiedades(p_strObjeto); })) return false;
+  for (const outside::DefinicionPropiedad& d : *definiciones) {
+    const std::string& clave = d.propiedad;
     if (!booExistePropiedad(p_strObjeto, clave, p_colOrigen)) continue;
     if (!plat::Trap("MAO->MEM", [&] {
           const plat::Value& crudo = p_colOrigen.Item(p_strObjeto).Item(clave);
           const std::string texto = crudo.AsText() ? *crudo.AsText() : crudo.ToText();
-          const std::string tipo = p_Gestor.strTipoPropiedad(p_strObjeto, clave);
+          const std::string& tipo = d.tipo;
           plat::Value valor;
           if (tipo == "CUR")
             valor = FuncConversionYColecciones::curBasMemCurrency(texto);
@@ -76,14 +66,14 @@ bool booMaoMem(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_co
 bool booObtenerValoresClave(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_colObjetos,
                             const std::string& p_strObjeto, plat::ValoresCasillas& p_colCasillas) {
   bool resultado = true;
-  plat::ColeccionTextos claves;
-  if (!plat::Trap("", [&] { claves = Propiedades(p_Gestor, p_strObjeto); })) return false;
-  for (const auto& entrada : claves) {
+  const std::vector<outside::DefinicionPropiedad>* definiciones = nullptr;
+  if (!plat::Trap("", [&] { definiciones = &p_Gestor.Propiedades(p_strObjeto); })) return false;
+  for (const outside::DefinicionPropiedad& d : *definiciones) {
     if (!plat::Trap("", [&] {
-          const int32_t casilla = p_Gestor.lngCasilla(p_strObjeto, entrada.item);
+          const int32_t casilla = d.casilla;
           if (casilla <= 0) return;
           plat::Currency importe;
-          p_Gestor.booObtenerPropiedad(p_strObjeto, entrada.item, importe, p_colObjetos.Item(p_strObjeto));
+          p_Gestor.booObtenerPropiedad(p_strObjeto, d.propiedad, importe, p_colObjetos.Item(p_strObjeto));
           p_colCasillas.Add(plat::Value(FuncConversionYColecciones::strMemFicCurrency(importe, 0)),
                             "K_" + std::to_string(casilla));
         }))

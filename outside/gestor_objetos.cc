@@ -45,7 +45,7 @@ T LeerEntero(const std::string& objeto, const std::string& propiedad, const plat
 
 bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacenamiento) {
   objetos_.clear();
-  std::map<std::string, Objeto> objetos;
+  std::unordered_map<std::string, Objeto, plat::KeyHashNoCase, plat::KeyEqualNoCase> objetos;
   {
     LectorDefiniciones lector(almacenamiento.strFicheroObjetos());
     if (!lector.Abrir()) return false;
@@ -107,37 +107,48 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
     }
     if (lector.error() || lector.SinEntradas()) return false;
   }
+  for (auto& [nombre, o] : objetos) {
+    std::vector<std::string> claves;
+    for (const DefinicionPropiedad& d : o.propiedades) claves.push_back(d.propiedad);
+    o.claves = std::make_shared<const plat::KeyTable>(std::move(claves));
+  }
   objetos_ = std::move(objetos);
   return true;
 }
 
+const clsGestorObjetos::Objeto* clsGestorObjetos::BuscarObjetoSiExiste(std::string_view objeto) const {
+  size_t b = 0, e = objeto.size();
+  while (b < e && objeto[b] == ' ') ++b;
+  while (e > b && objeto[e - 1] == ' ') --e;
+  auto it = objetos_.find(objeto.substr(b, e - b));
+  return it == objetos_.end() ? nullptr : &it->second;
+}
+
 const clsGestorObjetos::Objeto& clsGestorObjetos::BuscarObjeto(const std::string& objeto) const {
-  auto it = objetos_.find(plat::UCase(plat::Trim(objeto)));
-  if (it == objetos_.end()) plat::Raise(plat::kErrApplication, "Unknown object '" + objeto + "'");
-  return it->second;
+  const Objeto* o = BuscarObjetoSiExiste(objeto);
+  if (!o) plat::Raise(plat::kErrApplication, "Unknown object '" + objeto + "'");
+  return *o;
 }
 
 const DefinicionPropiedad& clsGestorObjetos::Definicion(const std::string& objeto, const std::string& propiedad) const {
   const Objeto& o = BuscarObjeto(objeto);
-  auto it = o.indice.find(plat::UCase(propiedad));
+  auto it = o.indice.find(propiedad);
   if (it == o.indice.end()) plat::Raise(plat::kErrApplication, "Unknown property " + Nombre(objeto, propiedad));
   return o.propiedades[it->second];
 }
 
-bool clsGestorObjetos::booExisteObjeto(const std::string& objeto) const {
-  return objetos_.count(plat::UCase(plat::Trim(objeto))) != 0;
-}
+bool clsGestorObjetos::booExisteObjeto(const std::string& objeto) const { return BuscarObjetoSiExiste(objeto) != nullptr; }
 
 bool clsGestorObjetos::booExistePropiedad(const std::string& objeto, const std::string& propiedad) const {
-  auto it = objetos_.find(plat::UCase(plat::Trim(objeto)));
-  return it != objetos_.end() && it->second.indice.count(plat::UCase(propiedad)) != 0;
+  const Objeto* o = BuscarObjetoSiExiste(objeto);
+  return o != nullptr && o->indice.count(propiedad) != 0;
 }
 
 bool clsGestorObjetos::booCrearObjeto(const std::string& objeto, plat::ValoresObjeto& valores) {
-  auto it = objetos_.find(plat::UCase(plat::Trim(objeto)));
-  if (it == objetos_.end()) return false;
-  plat::ValoresObjeto nuevos;
-  for (const DefinicionPropiedad& d : it->second.propiedades) nuevos.Add(plat::Value(), d.propiedad);
+  const Objeto* o = BuscarObjetoSiExiste(objeto);
+  if (!o) return false;
+  plat::ValoresObjeto nuevos(o->claves);
+  for (const DefinicionPropiedad& d : o->propiedades) nuevos.Add(plat::Value(), d.propiedad);
   valores = std::move(nuevos);
   return true;
 }
@@ -275,9 +286,13 @@ std::string clsGestorObjetos::strDescripcionObjeto(const std::string& objeto, co
 
 void clsGestorObjetos::ObtenerPropiedades(const std::string& objeto, plat::ColeccionTextos& propiedades) const {
   const Objeto& o = BuscarObjeto(objeto);
-  plat::ColeccionTextos lista;
+  plat::ColeccionTextos lista(o.claves);
   for (const DefinicionPropiedad& d : o.propiedades) lista.Add(d.propiedad, d.propiedad);
   propiedades = std::move(lista);
+}
+
+const std::vector<DefinicionPropiedad>& clsGestorObjetos::Propiedades(const std::string& objeto) const {
+  return BuscarObjeto(objeto).propiedades;
 }
 
 bool clsGestorObjetos::booVolcarValores(const plat::ValoresObjeto& valores, const std::string& objeto,

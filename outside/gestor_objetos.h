@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,9 @@ class clsGestorObjetos {
   std::string strDescripcion(const std::string& objeto, const std::string& propiedad, const std::string& idioma) const;
   // Fills `propiedades` with the object's property keys in definition order (each keyed by itself).
   void ObtenerPropiedades(const std::string& objeto, plat::ColeccionTextos& propiedades) const;
+  // The object's property definitions in definition order, for callers that walk them for every
+  // record and need no collection of their own (raises on an unknown object).
+  const std::vector<DefinicionPropiedad>& Propiedades(const std::string& objeto) const;
   std::string strDescripcionObjeto(const std::string& objeto, const std::string& idioma) const;
   bool booExisteObjeto(const std::string& objeto) const;
   bool booExistePropiedad(const std::string& objeto, const std::string& propiedad) const;
@@ -74,13 +79,19 @@ class clsGestorObjetos {
   bool booVolcarValoresFichero(const plat::ValoresObjeto& valores, const std::string& objeto, plat::ValoresObjeto& salida, bool opcion = false);
 
  private:
+  using Indice = std::unordered_map<std::string, size_t, plat::KeyHashNoCase, plat::KeyEqualNoCase>;
   struct Objeto {
     std::string descripcion_es, descripcion_eu;
     std::vector<DefinicionPropiedad> propiedades;
-    std::map<std::string, size_t> indice;  // upper-case property key -> position
+    Indice indice;  // property key (any letter case) -> position
+    // The property keys in definition order: shared by every ValoresObjeto made of the object and by
+    // every list of its keys.
+    std::shared_ptr<const plat::KeyTable> claves;
   };
+  // Found by the name trimmed of blanks, without regard to letter case, without copying it.
+  const Objeto* BuscarObjetoSiExiste(std::string_view objeto) const;
   const Objeto& BuscarObjeto(const std::string& objeto) const;
-  std::map<std::string, Objeto> objetos_;  // upper-case object name
+  std::unordered_map<std::string, Objeto, plat::KeyHashNoCase, plat::KeyEqualNoCase> objetos_;  // upper-case object name
 };
 
 }  // namespace outside

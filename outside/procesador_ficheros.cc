@@ -120,6 +120,16 @@ bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
     }
   }
   if (lector.error() || lector.SinEntradas()) return false;
+  for (auto& [tipo, r] : registros) {
+    std::vector<std::string> nombres;
+    for (const auto& [objeto, posiciones] : r.objetos) {
+      nombres.push_back(objeto);
+      std::vector<std::string> claves;
+      for (size_t i : posiciones) claves.push_back(campos[i].campo);
+      r.claves_campos.push_back(std::make_shared<const plat::KeyTable>(std::move(claves)));
+    }
+    r.claves_objetos = std::make_shared<const plat::KeyTable>(std::move(nombres));
+  }
   registros_ = std::move(registros);
   campos_ = std::move(campos);
   if (tipo_inicio > 0) {
@@ -141,10 +151,10 @@ const clsProcesadorFicheros::Registro* clsProcesadorFicheros::BuscarRegistro(std
   return it == registros_.end() ? nullptr : &it->second;
 }
 
-const CampoRegistro* clsProcesadorFicheros::BuscarCampo(const std::string& tipo, const std::string& campo) const {
+const CampoRegistro* clsProcesadorFicheros::BuscarCampo(std::string_view tipo, const std::string& campo) const {
   const Registro* r = BuscarRegistro(tipo);
   if (!r) return nullptr;
-  auto it = r->por_nombre.find(plat::UCase(campo));
+  auto it = r->por_nombre.find(campo);
   return it == r->por_nombre.end() ? nullptr : &campos_[it->second];
 }
 
@@ -179,7 +189,7 @@ std::string clsProcesadorFicheros::strObtenerCampo(const std::string& linea, con
   error.clear();
   const std::string_view tipo = TipoDe(linea);
   if (plat::EqualsNoCase(campo, "TIPO_REG")) return std::string(tipo);
-  const CampoRegistro* c = BuscarCampo(std::string(tipo), campo);
+  const CampoRegistro* c = BuscarCampo(tipo, campo);
   if (!c) {
     error = BuscarRegistro(tipo) ? "Record type " + std::string(tipo) + " has no field " + campo
                                  : "Unknown record type '" + std::string(tipo) + "'";
@@ -227,11 +237,12 @@ bool clsProcesadorFicheros::booLeerRegistro(const std::string& linea, plat::Cole
   tipo = std::string(TipoDe(linea));
   const Registro* r = BuscarRegistro(tipo);
   if (!r) return false;
-  plat::ColeccionObjetos nuevos;
-  for (const auto& [objeto, posiciones] : r->objetos) {
-    plat::ValoresObjeto valores;
-    for (size_t i : posiciones) valores.Add(plat::Value(std::string(TextoCampo(linea, campos_[i]))), campos_[i].campo);
-    nuevos.Add(std::move(valores), objeto);
+  plat::ColeccionObjetos nuevos(r->claves_objetos);
+  for (size_t k = 0; k < r->objetos.size(); ++k) {
+    plat::ValoresObjeto valores(r->claves_campos[k]);
+    for (size_t i : r->objetos[k].second)
+      valores.Add(plat::Value(std::string(TextoCampo(linea, campos_[i]))), campos_[i].campo);
+    nuevos.Add(std::move(valores), r->objetos[k].first);
   }
   if (objetos.Empty()) {
     objetos = std::move(nuevos);

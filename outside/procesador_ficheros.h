@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,13 +62,18 @@ class clsProcesadorFicheros {
   struct Registro {
     int32_t longitud = 0;
     std::vector<size_t> campos;                          // positions in campos_, in file order
-    std::unordered_map<std::string, size_t> por_nombre;  // upper-case field name -> position in campos_
+    // Field name (any letter case) -> position in campos_.
+    std::unordered_map<std::string, size_t, plat::KeyHashNoCase, plat::KeyEqualNoCase> por_nombre;
     // The objects of the layout in order of first appearance, each with its fields.
     std::vector<std::pair<std::string, std::vector<size_t>>> objetos;
+    // The keys of a split line, shared by every split of this record type: the object names, and
+    // each object's field names (in the order of `objetos`).
+    std::shared_ptr<const plat::KeyTable> claves_objetos;
+    std::vector<std::shared_ptr<const plat::KeyTable>> claves_campos;
   };
   std::string_view TipoDe(std::string_view linea) const;
   const Registro* BuscarRegistro(std::string_view tipo) const;
-  const CampoRegistro* BuscarCampo(const std::string& tipo, const std::string& campo) const;
+  const CampoRegistro* BuscarCampo(std::string_view tipo, const std::string& campo) const;
   std::map<std::string, Registro, std::less<>> registros_;
   std::vector<CampoRegistro> campos_;
   int32_t tipo_inicio_ = 1, tipo_ancho_ = 1;  // where "TIPO_REG" stands in every layout

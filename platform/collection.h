@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,30 @@ struct KeyEqualNoCase {
   bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
 };
 
+// The keys of collections that are filled again and again with the same keys in the same order (the
+// values of one object, the split of one record type): such collections share this one index instead
+// of building their own. Keys are unique without regard to letter case.
+class KeyTable {
+ public:
+  explicit KeyTable(std::vector<std::string> keys) : keys_(std::move(keys)) {
+    index_.reserve(keys_.size());
+    for (size_t i = 0; i < keys_.size(); ++i)
+      if (!index_.emplace(keys_[i], i).second)
+        Raise(kErrDuplicateKey, "This key is already associated with an element of this collection");
+  }
+  size_t Size() const { return keys_.size(); }
+  const std::string& Key(size_t i) const { return keys_[i]; }
+  // Position of the key, or Size() when absent.
+  size_t Find(std::string_view key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? keys_.size() : it->second;
+  }
+
+ private:
+  std::vector<std::string> keys_;
+  std::unordered_map<std::string, size_t, KeyHashNoCase, KeyEqualNoCase> index_;
+};
+
 template <typename T>
 class Collection {
  public:
@@ -43,8 +68,24 @@ class Collection {
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
   bool Empty() const { return entries_.empty(); }
 
+  Collection() = default;
+  // An empty collection that expects the keys of `table`, in its order: while its keys are the
+  // table's first keys, spelt the same, it keeps no index of its own. Any other use (another key, an
+  // item without key, a removal) gives it its own index first; it behaves the same either way.
+  explicit Collection(std::shared_ptr<const KeyTable> table) : table_(std::move(table)) {
+    if (table_) entries_.reserve(table_->Size());
+  }
+
   // Adds at the end; an empty key (std::nullopt or "") adds the item without a key.
   void Add(T item, std::string_view key = {}) {
+    if (table_) {
+      const size_t n = entries_.size();
+      if (!key.empty() && n < table_->Size() && table_->Key(n) == key) {
+        entries_.push_back(Entry{table_->Key(n), std::move(item)});
+        return;
+      }
+      OwnIndex();
+    }
     if (key.empty()) {
       entries_.push_back(Entry{std::nullopt, std::move(item)});
       return;
@@ -55,10 +96,10 @@ class Collection {
     index_.emplace(std::string(key), entries_.size() - 1);
   }
 
-  bool Contains(std::string_view key) const { return index_.find(key) != index_.end(); }
+  bool Contains(std::string_view key) const { return FindOffset(key) < entries_.size(); }
   void Reserve(size_t n) {
     entries_.reserve(n);
-    index_.reserve(n);
+    if (!table_) index_.reserve(n);
   }
   bool ContainsPosition(int32_t pos) const { return pos >= 1 && pos <= Count(); }
 
@@ -67,12 +108,12 @@ class Collection {
   T& Item(std::string_view key) { return entries_[OffsetOf(key)].item; }
   const T& Item(std::string_view key) const { return entries_[OffsetOf(key)].item; }
   T* Find(std::string_view key) {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].item;
+    const size_t off = FindOffset(key);
+    return off < entries_.size() ? &entries_[off].item : nullptr;
   }
   const T* Find(std::string_view key) const {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].item;
+    const size_t off = FindOffset(key);
+    return off < entries_.size() ? &entries_[off].item : nullptr;
   }
 
   // The key of the item at a position ("" for an item without key); raises on a missing position.
@@ -85,6 +126,7 @@ class Collection {
   void Clear() {
     entries_.clear();
     index_.clear();
+    table_.reset();
   }
 
   auto begin() { return entries_.begin(); }
@@ -97,12 +139,31 @@ class Collection {
     if (pos < 1 || pos > Count()) Raise(kErrSubscript, "Subscript out of range");
     return static_cast<size_t>(pos - 1);
   }
-  size_t OffsetOf(std::string_view key) const {
+  // Offset of the item under the key, or entries_.size() when there is none.
+  size_t FindOffset(std::string_view key) const {
+    if (table_) {
+      const size_t off = table_->Find(key);
+      return off < entries_.size() ? off : entries_.size();
+    }
     auto it = index_.find(key);
-    if (it == index_.end()) Raise(kErrInvalidCall, "Invalid procedure call or argument: no item under key '" + std::string(key) + "'");
-    return it->second;
+    return it == index_.end() ? entries_.size() : it->second;
+  }
+  size_t OffsetOf(std::string_view key) const {
+    const size_t off = FindOffset(key);
+    if (off == entries_.size()) Raise(kErrInvalidCall, "Invalid procedure call or argument: no item under key '" + std::string(key) + "'");
+    return off;
+  }
+  // Leaves the shared table for an index of its own, built from the keys held.
+  void OwnIndex() {
+    if (!table_) return;
+    std::unordered_map<std::string, size_t, KeyHashNoCase, KeyEqualNoCase> index;
+    index.reserve(entries_.size() + 1);
+    for (size_t i = 0; i < entries_.size(); ++i) index.emplace(*entries_[i].key, i);
+    index_ = std::move(index);
+    table_.reset();
   }
   void Erase(size_t off) {
+    OwnIndex();
     if (entries_[off].key) index_.erase(index_.find(std::string_view(*entries_[off].key)));
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(off));
     for (auto& [k, i] : index_)
@@ -110,6 +171,7 @@ class Collection {
   }
 
   std::vector<Entry> entries_;
+  std::shared_ptr<const KeyTable> table_;  // while set, index_ is empty and unused
   std::unordered_map<std::string, size_t, KeyHashNoCase, KeyEqualNoCase> index_;
 };
 
