@@ -106,7 +106,29 @@ void clsDeclaracion::CrearFicherosTemporales() {
   });
 }
 
+bool clsDeclaracion::booAnexar(std::unique_ptr<plat::AppendFile>& fichero, const std::string& ruta,
+                               const std::string& linea) {
+  return plat::Trap("Agregar Registro ", [&] {
+    if (!fichero) fichero = std::make_unique<plat::AppendFile>(ruta);
+    fichero->Write(linea);
+    fichero->Write("\r\n");
+  });
+}
+
+bool clsDeclaracion::booCerrarFicheros() {
+  bool correcto = true;
+  for (auto* fichero : {&disco_, &pdf_}) {
+    if (!*fichero) continue;
+    if (!plat::Trap("Agregar Registro ", [&] { (*fichero)->Close(); })) correcto = false;
+    fichero->reset();
+  }
+  return correcto;
+}
+
 void clsDeclaracion::EliminarFicherosTemporales() {
+  // What was not written out goes with the files.
+  disco_.reset();
+  pdf_.reset();
   Borrar(strFicheroDisco);
   Borrar(strFicheroPDF);
 }
@@ -152,14 +174,14 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
       correcto = false;
     if (cambiar) asignar("0000", "EJ_DEVENGO");
   }
-  if (!booAgregarRegistro(strFicheroDisco, copia)) correcto = false;
+  if (!booAnexar(disco_, strFicheroDisco, copia)) correcto = false;
 
   std::string pdf = gastos ? strCalcularRegistroPDF(p_strRegistro, "9") : strCalcularRegistroPDF(copia, p_strTipo);
   // A line that could not be composed fails the save: the barcode pages would miss the record.
   if (pdf.empty()) return false;
   const std::string oem = strConvertir_Cadena_HOST_OEM(pdf);
   if (oem.empty()) return false;
-  if (!booAgregarRegistro(strFicheroPDF, oem)) correcto = false;
+  if (!booAnexar(pdf_, strFicheroPDF, oem)) correcto = false;
   return correcto;
 }
 

@@ -10,6 +10,9 @@
 
 #include "outside/gestor_errores.h"
 
+namespace plat {
+class AppendFile;
+}
 class clsPresentacion;
 class clsDeclarante;
 class clsGrupoPerceptor;
@@ -43,7 +46,13 @@ class clsDeclaracion {
   // Saves a "1", "2" or expenses record (a line beginning with "9", which becomes "2" again in the
   // caller's variable) into the diskette file, and its derived line into the PDF-data file.
   bool booGuardarRegistro(std::string& p_strRegistro, std::string& p_strTipo);
+  // The declaration has received its last record: both files are written out and closed, so that
+  // the outputs can read them. False when a write failed. A later save opens them again.
+  bool booCerrarFicheros();
 
  private:
+  // Each file stays open behind a buffer while the declaration receives records.
+  bool booAnexar(std::unique_ptr<plat::AppendFile>& fichero, const std::string& ruta, const std::string& linea);
+  std::unique_ptr<plat::AppendFile> disco_, pdf_;
   std::string strCalcularRegistroPDF(const std::string& p_strRegistro, const std::string& p_strTipo);
 };

@@ -130,6 +130,10 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
   auto ultima = [&]() -> clsDeclaracion* {
     return presentacion->colDeclaraciones.empty() ? nullptr : presentacion->colDeclaraciones.back().get();
   };
+  // A declaration's files stay open while it receives records; they are written out when it ends.
+  auto escribir_ficheros = [&](clsDeclaracion& declaracion) {
+    if (!declaracion.booCerrarFicheros()) grave = true;
+  };
   // A declaration ends at the next "1" or at the end of the file: it must hold its "8" by then.
   auto cerrar_declaracion = [&](clsDeclaracion& declaracion) {
     if (declaracion.objDeclarante->colRegistros.Count() != 2) {
@@ -192,6 +196,7 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
         }
       } else if (tipo == "1") {
         if (clsDeclaracion* anterior = ultima()) {
+          escribir_ficheros(*anterior);
           cerrar_declaracion(*anterior);
           if (!grave) plat::DoEvents();
         }
@@ -256,6 +261,7 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
 
   // After reading.
   lector.reset();
+  if (clsDeclaracion* declaracion = ultima()) escribir_ficheros(*declaracion);
   if (!grave && !cancelado()) {
     if (clsDeclaracion* declaracion = ultima()) {
       cerrar_declaracion(*declaracion);

@@ -205,6 +205,50 @@ void AppendToFile(const std::string& path, std::string_view bytes, FileSystem& f
   if (fs.Close(fd) != 0) RaiseErrno("Cannot write", path, errno);
 }
 
+AppendFile::AppendFile(const std::string& path, FileSystem& fs) : fs_(fs), path_(path) {
+  fd_ = fs_.Open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd_ < 0) RaiseErrno("Cannot open", path, errno);
+}
+
+AppendFile::~AppendFile() {
+  if (fd_ >= 0) fs_.Close(fd_);
+}
+
+void AppendFile::Write(std::string_view bytes) {
+  if (fd_ < 0) Raise(kErrApplication, "Cannot write " + path_ + ": the file is closed");
+  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
+  if (bytes.size() >= kBufferSize) {
+    WriteAll(fs_, fd_, bytes, path_);
+    return;
+  }
+  if (buffer_.capacity() < kBufferSize) buffer_.reserve(kBufferSize);
+  buffer_.append(bytes);
+}
+
+void AppendFile::Flush() {
+  if (buffer_.empty()) return;
+  if (fd_ < 0) Raise(kErrApplication, "Cannot write " + path_ + ": the file is closed");
+  std::string pending;
+  pending.swap(buffer_);  // a failed write is not retried with the same bytes
+  WriteAll(fs_, fd_, pending, path_);
+  pending.clear();
+  buffer_.swap(pending);  // keeps the buffer's storage
+}
+
+void AppendFile::Close() {
+  if (fd_ < 0) return;
+  try {
+    Flush();
+  } catch (...) {
+    fs_.Close(fd_);
+    fd_ = -1;
+    throw;
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  if (fs_.Close(fd) != 0) RaiseErrno("Cannot write", path_, errno);
+}
+
 // --- LineReader ---------------------------------------------------------------------------------
 
 LineReader::LineReader(const std::string& path) : path_(path), buf_(1 << 16) {

@@ -102,6 +102,29 @@ class AtomicFile {
 // Appends bytes to a file (created if missing), raising on failure.
 void AppendToFile(const std::string& path, std::string_view bytes, FileSystem& fs = CurrentFileSystem());
 
+// A file kept open for appending, its writes gathered in a buffer: a writer of many lines opens the
+// file once instead of once per line. Opened like AppendToFile (created mode 0600 if missing), never
+// through a link. Flush() hands the gathered bytes to the system; whoever reads the file must see
+// Close() or Flush() first. Destroyed without Close(), it drops what it has not flushed.
+class AppendFile {
+ public:
+  // Raises when the file cannot be opened.
+  explicit AppendFile(const std::string& path, FileSystem& fs = CurrentFileSystem());
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+  void Write(std::string_view bytes);  // raises on a write error
+  void Flush();                        // raises on a write error
+  void Close();                        // flushes and closes; raises on a write error
+
+ private:
+  static constexpr size_t kBufferSize = 64 * 1024;
+  FileSystem& fs_;
+  std::string path_;
+  std::string buffer_;
+  int fd_ = -1;
+};
+
 // --- temporary files --------------------------------------------------------------------------------
 // The folder for temporary files: $TMPDIR when it names a folder, else /tmp.
 std::string TempFolder();

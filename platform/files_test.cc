@@ -189,6 +189,20 @@ TEST(Files, FailedAppendsAndTemporaryFilesRaise) {
       {"append: open", [](const std::string& d, FileSystem& fs) { AppendToFile(d + "/a.txt", "x", fs); }, Op::Open, EACCES},
       {"append: write", [](const std::string& d, FileSystem& fs) { AppendToFile(d + "/a.txt", "x", fs); }, Op::Write, ENOSPC},
       {"append: close", [](const std::string& d, FileSystem& fs) { AppendToFile(d + "/a.txt", "x", fs); }, Op::Close, EIO},
+      {"buffered append: open", [](const std::string& d, FileSystem& fs) { AppendFile f(d + "/a.txt", fs); }, Op::Open, EACCES},
+      {"buffered append: write",
+       [](const std::string& d, FileSystem& fs) {
+         AppendFile f(d + "/a.txt", fs);
+         f.Write("x");
+         f.Close();
+       },
+       Op::Write, ENOSPC},
+      {"buffered append: close",
+       [](const std::string& d, FileSystem& fs) {
+         AppendFile f(d + "/a.txt", fs);
+         f.Close();
+       },
+       Op::Close, EIO},
       {"temporary: create", [](const std::string& d, FileSystem& fs) { CreateTempFile("t", ".tmp", d, fs); }, Op::MakeTemp, EMFILE},
       {"temporary: mode", [](const std::string& d, FileSystem& fs) { CreateTempFile("t", ".tmp", d, fs); }, Op::Chmod, EPERM},
       {"temporary: close", [](const std::string& d, FileSystem& fs) { CreateTempFile("t", ".tmp", d, fs); }, Op::Close, EIO},
@@ -212,6 +226,31 @@ TEST(Files, FailedAppendsAndTemporaryFilesRaise) {
     EXPECT_EQ(ReadWholeFile(dir.Ruta("keep.txt")), "k") << c.name;
     EXPECT_EQ(fs.OpenCount(), 0u) << c.name;
   }
+}
+
+TEST(Files, AppendFileGathersWritesUntilFlushedAndIsPrivate) {
+  CarpetaTemporal dir;
+  const std::string p = dir.Ruta("a.tmp");
+  WriteWholeFile(dir.Ruta("otro"), "x");
+  {
+    AppendFile f(p);
+    f.Write("uno\r\n");
+    EXPECT_EQ(ReadWholeFile(p), "");  // gathered, not yet written
+    f.Flush();
+    EXPECT_EQ(ReadWholeFile(p), "uno\r\n");
+    f.Write(std::string(100000, 'z'));  // larger than the buffer
+    f.Write("dos");
+    f.Close();
+    EXPECT_THROW(f.Write("tres"), Failure);
+  }
+  EXPECT_EQ(ReadWholeFile(p), "uno\r\n" + std::string(100000, 'z') + "dos");
+  struct stat st{};
+  ASSERT_EQ(::stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  { AppendFile sin_cerrar(p); sin_cerrar.Write("perdido"); }  // never flushed
+  EXPECT_EQ(FileSize(p), 100008);
+  ASSERT_EQ(::symlink(dir.Ruta("otro").c_str(), dir.Ruta("enlace").c_str()), 0);
+  EXPECT_THROW(AppendFile{dir.Ruta("enlace")}, Failure);
 }
 
 TEST(Paths, SplitAtBothSeparatorsAndJoinWithSlash) {
