@@ -6,6 +6,7 @@
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
 #include "driver/principal.h"
+#include "driver/registro_pdf_perceptor.h"
 #include "driver/valores_objeto.h"
 #include "outside/gestor_objetos.h"
 #include "outside/procesador_ficheros.h"
@@ -187,6 +188,14 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
 
 std::string clsDeclaracion::strCalcularRegistroPDF(const std::string& p_strRegistro, const std::string& p_strTipo) {
   std::string resultado;
+  // Perceptor and expenses lines straight from their fields when they hold nothing but plain
+  // fields; the general composition below gives the same line and reports any failure.
+  if (p_strTipo == "2" || p_strTipo == "9") {
+    const clsRegistroPDFPerceptor* directo = nullptr;
+    plat::Quietly([&] { directo = objPresentacion->RegistroPDFPerceptor(); });
+    if (directo && directo->booComponer(p_strRegistro, p_strTipo == "9", resultado)) return resultado;
+    resultado.clear();
+  }
   plat::Trap("Calcular Registro PDF", [&] {
     outside::clsGestorObjetos& gestor = *objPresentacion->clsGestorObjetos;
     plat::ValoresObjeto salida;
@@ -200,26 +209,8 @@ std::string clsDeclaracion::strCalcularRegistroPDF(const std::string& p_strRegis
         return;
       resultado = objPresentacion->clsProcesadorPDF->strComponerRegistro("1", salida);
     } else if (p_strTipo == "2" || p_strTipo == "9") {
-      outside::clsProcesadorFicheros& procesador = *objPresentacion->clsProcesadorFicheros;
-      plat::Currency gastos;
-      if (p_strTipo == "9") {
-        std::string linea = p_strRegistro;
-        if (!linea.empty()) linea[0] = '9';
-        std::string error;
-        const std::string texto = procesador.strObtenerCampo(linea, "GASTOS", "", 0, error);
-        if (!error.empty()) plat::Raise(plat::kErrApplication, "GASTOS: " + error);
-        gastos = FuncConversionYColecciones::curBasMemCurrency(texto);
-      }
-      plat::ColeccionObjetos perceptor;
-      if (!FuncionesEspecialesObjetos::booAgregarObjeto(gestor, kPerceptor, perceptor)) return;
-      plat::ColeccionObjetos partido;
-      std::string tipo;
-      if (!procesador.booLeerRegistro(p_strRegistro, partido, tipo)) return;
-      if (!FuncionesEspecialesObjetos::booMaoMem(gestor, partido, perceptor, kPerceptor)) return;
-      if (gastos != plat::Currency()) gestor.booAsignarPropiedad(kPerceptor, "GASTOS", gastos, perceptor.Item(kPerceptor));
-      gestor.booVolcarValoresFichero(perceptor.Item(kPerceptor), kPerceptor, salida, false);
-      if (!FuncionesEspecialesObjetos::booObtenerValoresClave(gestor, perceptor, kPerceptor, salida)) return;
-      resultado = objPresentacion->clsProcesadorPDF->strComponerRegistro("2", salida);
+      resultado = strRegistroPDFPerceptorGeneral(gestor, *objPresentacion->clsProcesadorFicheros,
+                                                 *objPresentacion->clsProcesadorPDF, p_strRegistro, p_strTipo == "9");
     }
   });
   return resultado;

@@ -4,6 +4,7 @@
 #include "driver/declarante.h"
 #include "driver/grupo_perceptor.h"
 #include "driver/presentador.h"
+#include "driver/registro_pdf_perceptor.h"
 #include "driver/valores_objeto.h"
 #include "outside/gestor_errores.h"
 #include "outside/gestor_mensajes.h"
@@ -32,6 +33,17 @@ clsPresentacion::clsPresentacion() {
 
 // A presentation released without Terminar (a run that failed half-way) still removes every
 // temporary file: the declarations' own and the diskette file.
+const clsRegistroPDFPerceptor* clsPresentacion::RegistroPDFPerceptor() {
+  if (!registro_pdf_preparado_) {
+    registro_pdf_preparado_ = true;
+    plat::Quietly([&] {
+      if (clsGestorObjetos && clsProcesadorFicheros && clsProcesadorPDF)
+        registro_pdf_perceptor_ = clsRegistroPDFPerceptor::Preparar(*clsGestorObjetos, *clsProcesadorFicheros, *clsProcesadorPDF);
+    });
+  }
+  return registro_pdf_perceptor_.get();
+}
+
 clsPresentacion::~clsPresentacion() {
   if (!terminada_) Liberar();
 }

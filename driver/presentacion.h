@@ -36,6 +36,7 @@ class _clsGestorProgreso;
 class clsValidaciones193;
 class clsPresentador;
 class clsDeclaracion;
+class clsRegistroPDFPerceptor;
 
 class clsPresentacion {
  public:
@@ -96,6 +97,10 @@ class clsPresentacion {
   bool booImprimirHojaInternet(outside::clsProcesadorImpresion& p_clsProcesadorImpresion,
                                pirolan::_clsGestorProgreso& p_clsGestorProgreso);
 
+  // The direct composition of the perceptors' PDF-data lines, prepared on first use from the lent
+  // managers; nullptr when their layouts need the general composition.
+  const clsRegistroPDFPerceptor* RegistroPDFPerceptor();
+
   // Makes the output-media writer of the diskette route; empty: the real writer. Tests put a fake here.
   std::function<std::unique_ptr<delvasto::_clsFicherosSalida>()> CrearEscritorSalida;
   // Told of every form handed to the print processor (values, form, title, printed); for tests.
@@ -132,6 +137,8 @@ class clsPresentacion {
   bool booCalcularTelefono(plat::ColeccionObjetos& p_colValores, bool& p_booPresentador);
   bool booGenerarFicheroInternet(outside::ColeccionErrores& p_colErrores);
 
+  std::unique_ptr<clsRegistroPDFPerceptor> registro_pdf_perceptor_;
+  bool registro_pdf_preparado_ = false;
   int16_t intNumeroDisquetes_ = 0;  // diskettes the output-media writer reported
   bool terminada_ = false;
 };

@@ -190,7 +190,13 @@ bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std:
 
 bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
                                            plat::Currency& variable, const plat::ValoresObjeto& valores) {
-  const plat::Value& v = ValorDe(Definicion(objeto, propiedad), valores);
+  const DefinicionPropiedad& d = Definicion(objeto, propiedad);
+  variable = LeerImporte(objeto, propiedad, ValorDe(d, valores));
+  return true;
+}
+
+plat::Currency clsGestorObjetos::LeerImporte(const std::string& objeto, const std::string& propiedad,
+                                             const plat::Value& v) {
   if (const std::string* t = v.AsText()) {
     auto c = plat::Currency::Parse(*t);
     if (!c) {
@@ -204,15 +210,13 @@ bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std:
                    (decimales.empty() || plat::AllDigits(decimales));
       FalloConversion(forma ? plat::kErrOverflow : plat::kErrTypeMismatch, objeto, propiedad, *t, "an amount");
     }
-    variable = *c;
-    return true;
+    return *c;
   }
   try {
-    variable = v.ToCurrency();
+    return v.ToCurrency();
   } catch (const plat::Failure& f) {
     plat::Raise(f.number(), "Property " + Nombre(objeto, propiedad) + ": " + f.description());
   }
-  return true;
 }
 
 bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,

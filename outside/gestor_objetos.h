@@ -68,6 +68,9 @@ class clsGestorObjetos {
   bool booExisteObjeto(const std::string& objeto) const;
   bool booExistePropiedad(const std::string& objeto, const std::string& propiedad) const;
   const DefinicionPropiedad& Definicion(const std::string& objeto, const std::string& propiedad) const;  // raises
+  // A stored value of the property read as an amount, as booObtenerPropiedad into a currency
+  // variable reads it (the names only name it in a failure's description).
+  static plat::Currency LeerImporte(const std::string& objeto, const std::string& propiedad, const plat::Value& v);
 
   // Adds the object's values that have a box (BOX when `opcion` is False, ALTERNATE BOX when True) to
   // the flat collection under "K_<box>"; a key already present is replaced.

@@ -7,9 +7,6 @@
 #include "platform/text.h"
 
 namespace outside {
-namespace {
-
-// The text of a field of a line, trailing blanks removed; the part present when the line is short.
 std::string_view TextoCampo(std::string_view linea, const CampoRegistro& c) {
   const size_t inicio = static_cast<size_t>(c.inicio - 1);
   if (inicio >= linea.size()) return {};
@@ -17,6 +14,8 @@ std::string_view TextoCampo(std::string_view linea, const CampoRegistro& c) {
   size_t fin = t.find_last_not_of(' ');
   return fin == std::string_view::npos ? std::string_view{} : t.substr(0, fin + 1);
 }
+
+namespace {
 
 // Class N reading: blank, or an optional sign and digits once trimmed.
 bool EsNumeroCampo(std::string_view t) {
@@ -273,35 +272,40 @@ std::string clsProcesadorFicheros::strComponerRegistro(const std::string& tipo, 
       if (!v) plat::Raise(plat::kErrInvalidCall, "No value for " + c.origen + " (field " + c.campo + " of record " + tipo + ")");
       valor = *v;
     }
-    const size_t ancho = static_cast<size_t>(c.ancho);
-    std::string texto;
-    auto no_cabe = [&](const std::string& t) {
-      plat::Raise(plat::kErrOverflow, "The value '" + t + "' of " + (c.origen.empty() ? c.campo : c.origen) +
-                                          " does not fit field " + c.campo + Posicion(c) + " of record " + tipo);
-    };
-    if (c.clase == 'N') {
-      std::string numero;
-      switch (valor.kind()) {
-        case plat::Value::Kind::Empty: break;
-        case plat::Value::Kind::Text: numero = *valor.AsText(); break;
-        case plat::Value::Kind::Boolean: numero = valor.ToBool() ? "1" : "0"; break;
-        case plat::Value::Kind::Currency: {
-          plat::Currency m = valor.ToCurrency();
-          if (!m.IsWhole()) no_cabe(m.ToPlainString());
-          numero = std::to_string(m.WholeUnits());
-          break;
-        }
-        default: numero = valor.ToText(); break;  // integers; a Double that is not whole does not fit
-      }
-      if (!FormarNumero(numero, ancho, texto)) no_cabe(numero);
-    } else {
-      std::string t = valor.kind() == plat::Value::Kind::Boolean ? (valor.ToBool() ? "S" : "N") : valor.ToText();
-      if (t.size() > ancho) no_cabe(t);
-      texto = plat::PadRight(t, ancho);
-    }
-    linea.replace(static_cast<size_t>(c.inicio - 1), ancho, texto);
+    ColocarCampo(c, valor, tipo, linea);
   }
   return linea;
+}
+
+void clsProcesadorFicheros::ColocarCampo(const CampoRegistro& c, const plat::Value& valor, const std::string& tipo,
+                                         std::string& linea) {
+  const size_t ancho = static_cast<size_t>(c.ancho);
+  std::string texto;
+  auto no_cabe = [&](const std::string& t) {
+    plat::Raise(plat::kErrOverflow, "The value '" + t + "' of " + (c.origen.empty() ? c.campo : c.origen) +
+                                        " does not fit field " + c.campo + Posicion(c) + " of record " + tipo);
+  };
+  if (c.clase == 'N') {
+    std::string numero;
+    switch (valor.kind()) {
+      case plat::Value::Kind::Empty: break;
+      case plat::Value::Kind::Text: numero = *valor.AsText(); break;
+      case plat::Value::Kind::Boolean: numero = valor.ToBool() ? "1" : "0"; break;
+      case plat::Value::Kind::Currency: {
+        plat::Currency m = valor.ToCurrency();
+        if (!m.IsWhole()) no_cabe(m.ToPlainString());
+        numero = std::to_string(m.WholeUnits());
+        break;
+      }
+      default: numero = valor.ToText(); break;  // integers; a Double that is not whole does not fit
+    }
+    if (!FormarNumero(numero, ancho, texto)) no_cabe(numero);
+  } else {
+    std::string t = valor.kind() == plat::Value::Kind::Boolean ? (valor.ToBool() ? "S" : "N") : valor.ToText();
+    if (t.size() > ancho) no_cabe(t);
+    texto = plat::PadRight(t, ancho);
+  }
+  linea.replace(static_cast<size_t>(c.inicio - 1), ancho, texto);
 }
 
 }  // namespace outside

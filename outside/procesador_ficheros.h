@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/collection.h"
+#include "platform/value.h"
 
 namespace outside {
 
@@ -21,6 +22,10 @@ struct CampoRegistro {
   int32_t inicio = 0, ancho = 0;             // inicio counts from 1
   char clase = 'A';                          // A text, N number
 };
+
+// The text of a field of a line as a split gives it: trailing blanks removed; the part present when
+// the line ends inside the field, nothing when it ends before.
+std::string_view TextoCampo(std::string_view linea, const CampoRegistro& c);
 
 class clsProcesadorFicheros {
  public:
@@ -53,6 +58,10 @@ class clsProcesadorFicheros {
   // Booleans as 1 or 0), class A fields text (Booleans as "S" or "N"). Raises when the record type is
   // unknown, a source has no value, or a value does not convert or fit its field.
   std::string strComponerRegistro(const std::string& tipo, const plat::ValoresObjeto& valores);
+  // One field of a composed line: the value in the field's place of `linea`, converted and aligned
+  // as strComponerRegistro does; raises when it does not convert or fit.
+  static void ColocarCampo(const CampoRegistro& campo, const plat::Value& valor, const std::string& tipo,
+                           std::string& linea);
 
   // The layout, for the loader test and the documentation.
   const std::vector<CampoRegistro>& Campos() const { return campos_; }

@@ -1,0 +1,189 @@
+#include "driver/registro_pdf_perceptor.h"
+
+#include "driver/valores_objeto.h"
+#include "outside/gestor_objetos.h"
+#include "platform/failure.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr const char* kPerceptor = "PERCEPTOR";
+
+// Blank, or at most `cifras` digits between blanks: a text that the conversions of the typed copy
+// take without any failure.
+bool booCifrasSencillas(std::string_view t, size_t cifras) {
+  size_t a = t.find_first_not_of(' ');
+  if (a == std::string_view::npos) return true;
+  size_t b = t.find_last_not_of(' ');
+  t = t.substr(a, b - a + 1);
+  return t.size() <= cifras && plat::AllDigits(t);
+}
+
+// Amounts of up to 14 digits and 32-bit integers of up to 9 digits always fit.
+constexpr size_t kCifrasImporte = 14, kCifrasEntero = 9;
+
+// A whole-number text that the typed copy reads as 0 or as its digits without any failure: plain
+// digits, or a text beginning with a letter (no number at its start: 0), as an expenses line's key.
+bool booEnteroSencillo(std::string_view t) {
+  if (booCifrasSencillas(t, kCifrasEntero)) return true;
+  const size_t a = t.find_first_not_of(' ');
+  const char c = t[a];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+std::string strRegistroPDFPerceptorGeneral(outside::clsGestorObjetos& p_Objetos, outside::clsProcesadorFicheros& p_Entrada,
+                                           outside::clsProcesadorFicheros& p_PDF, const std::string& p_strRegistro,
+                                           bool p_booGastos) {
+  plat::Currency gastos;
+  if (p_booGastos) {
+    std::string linea = p_strRegistro;
+    if (!linea.empty()) linea[0] = '9';
+    std::string error;
+    const std::string texto = p_Entrada.strObtenerCampo(linea, "GASTOS", "", 0, error);
+    if (!error.empty()) plat::Raise(plat::kErrApplication, "GASTOS: " + error);
+    gastos = FuncConversionYColecciones::curBasMemCurrency(texto);
+  }
+  plat::ColeccionObjetos perceptor;
+  if (!FuncionesEspecialesObjetos::booAgregarObjeto(p_Objetos, kPerceptor, perceptor)) return "";
+  plat::ColeccionObjetos partido;
+  std::string tipo;
+  if (!p_Entrada.booLeerRegistro(p_strRegistro, partido, tipo)) return "";
+  if (!FuncionesEspecialesObjetos::booMaoMem(p_Objetos, partido, perceptor, kPerceptor)) return "";
+  if (gastos != plat::Currency()) p_Objetos.booAsignarPropiedad(kPerceptor, "GASTOS", gastos, perceptor.Item(kPerceptor));
+  plat::ValoresObjeto salida;
+  p_Objetos.booVolcarValoresFichero(perceptor.Item(kPerceptor), kPerceptor, salida, false);
+  if (!FuncionesEspecialesObjetos::booObtenerValoresClave(p_Objetos, perceptor, kPerceptor, salida)) return "";
+  return p_PDF.strComponerRegistro("2", salida);
+}
+
+std::unique_ptr<clsRegistroPDFPerceptor> clsRegistroPDFPerceptor::Preparar(
+    const outside::clsGestorObjetos& p_Objetos, const outside::clsProcesadorFicheros& p_Entrada,
+    const outside::clsProcesadorFicheros& p_PDF) {
+  auto r = std::unique_ptr<clsRegistroPDFPerceptor>(new clsRegistroPDFPerceptor());
+  if (!p_Objetos.booExisteObjeto(kPerceptor)) return nullptr;
+  const auto& definiciones = p_Objetos.Propiedades(kPerceptor);
+  for (const outside::DefinicionPropiedad& d : definiciones) {
+    Propiedad p;
+    p.nombre = d.propiedad;
+    if (d.tipo == "CUR") p.tipo = Tipo::Importe;
+    else if (d.tipo == "BOO") p.tipo = Tipo::Booleano;
+    else if (d.tipo == "LNG") p.tipo = Tipo::Entero;
+    else if (d.tipo == "STR") p.tipo = Tipo::Texto;
+    else return nullptr;
+    // The split of a perceptor line carries the property when the "2" layout has a field of that
+    // name for the object.
+    for (const outside::CampoRegistro& c : p_Entrada.Campos())
+      if (c.tipo_registro == "2" && plat::EqualsNoCase(c.origen, kPerceptor) && plat::EqualsNoCase(c.campo, d.propiedad))
+        p.campo = &c;
+    // Every boxed amount is read, whether the PDF-data layout prints it or not: only amounts and
+    // integers are read as amounts without a possible failure.
+    if (d.casilla > 0 && p.tipo != Tipo::Importe && p.tipo != Tipo::Entero) return nullptr;
+    if (plat::EqualsNoCase(d.propiedad, "GASTOS")) {
+      r->propiedad_gastos_ = r->propiedades_.size();
+      r->hay_propiedad_gastos_ = true;
+    }
+    r->propiedades_.push_back(std::move(p));
+  }
+  // The split reads the "2" layout; the expenses amount is read from the line as an expenses
+  // line, whose record type stands in its first column only.
+  if (p_Entrada.LongitudRegistro("2") == 0) return nullptr;
+  for (const outside::CampoRegistro& c : p_Entrada.Campos()) {
+    if (c.tipo_registro == "9" && plat::EqualsNoCase(c.campo, "GASTOS")) r->campo_gastos_ = &c;
+    if (plat::EqualsNoCase(c.campo, "TIPO_REG") && (c.inicio != 1 || c.ancho != 1)) return nullptr;
+  }
+  if (!r->campo_gastos_ || r->campo_gastos_->inicio <= 1) return nullptr;
+
+  r->longitud_ = static_cast<size_t>(p_PDF.LongitudRegistro("2"));
+  if (r->longitud_ == 0) return nullptr;
+  for (const outside::CampoRegistro& c : p_PDF.Campos()) {
+    if (c.tipo_registro != "2") continue;
+    Salida s;
+    s.campo = &c;
+    if (!c.origen.empty() && c.origen[0] == '=') {
+      s.literal = plat::Value(c.origen.substr(1));
+    } else if (c.origen.empty()) {
+      if (!plat::EqualsNoCase(c.campo, "TIPO_REG")) return nullptr;
+      s.literal = plat::Value("2");
+    } else {
+      bool hallada = false;
+      for (size_t i = 0; i < definiciones.size() && !hallada; ++i) {
+        const outside::DefinicionPropiedad& d = definiciones[i];
+        if (plat::EqualsNoCase(c.origen, d.objeto + "." + d.propiedad)) {
+          s.fuente = Fuente::Valor;
+        } else if (d.casilla > 0 && plat::EqualsNoCase(c.origen, "K_" + std::to_string(d.casilla))) {
+          s.fuente = Fuente::Casilla;
+        } else {
+          continue;
+        }
+        s.propiedad = i;
+        r->propiedades_[i].usada = true;
+        hallada = true;
+      }
+      if (!hallada) return nullptr;  // a source of another object: the general composition fails it
+    }
+    r->salidas_.push_back(std::move(s));
+  }
+  r->valores_.resize(r->propiedades_.size());
+  return r;
+}
+
+bool clsRegistroPDFPerceptor::booComponer(const std::string& p_strRegistro, bool p_booGastos,
+                                          std::string& p_strLinea) const {
+  if (p_strRegistro.empty() || p_strRegistro[0] != '2') return false;
+  // The typed copy: every field of the split is converted, so every one must convert.
+  for (size_t i = 0; i < propiedades_.size(); ++i) {
+    const Propiedad& p = propiedades_[i];
+    plat::Value& valor = valores_[i];
+    if (!p.campo) {
+      valor = plat::Value();
+      continue;
+    }
+    const std::string_view texto = outside::TextoCampo(p_strRegistro, *p.campo);
+    if (p.tipo == Tipo::Importe && !booCifrasSencillas(texto, kCifrasImporte)) return false;
+    if (p.tipo == Tipo::Entero && !booEnteroSencillo(texto)) return false;
+    if (!p.usada) continue;
+    const std::string t(texto);
+    switch (p.tipo) {
+      case Tipo::Importe: valor = FuncConversionYColecciones::curBasMemCurrency(t); break;
+      case Tipo::Booleano: valor = FuncConversionYColecciones::booBasMemBoolean(t); break;
+      case Tipo::Entero: valor = FuncConversionYColecciones::lngBasMemLong(t); break;
+      case Tipo::Texto: valor = FuncConversionYColecciones::strBasMemString(t); break;
+    }
+  }
+  if (p_booGastos) {
+    if (p_strRegistro.size() < static_cast<size_t>(campo_gastos_->inicio - 1 + campo_gastos_->ancho)) return false;
+    const std::string_view texto = outside::TextoCampo(p_strRegistro, *campo_gastos_);
+    if (!booCifrasSencillas(texto, kCifrasImporte)) return false;
+    const plat::Currency gastos = FuncConversionYColecciones::curBasMemCurrency(std::string(texto));
+    if (gastos != plat::Currency()) {
+      if (!hay_propiedad_gastos_) return false;
+      valores_[propiedad_gastos_] = plat::Value(gastos);
+    }
+  }
+  try {
+    p_strLinea.assign(longitud_, ' ');
+    for (const Salida& s : salidas_) {
+      switch (s.fuente) {
+        case Fuente::Literal:
+          outside::clsProcesadorFicheros::ColocarCampo(*s.campo, s.literal, "2", p_strLinea);
+          break;
+        case Fuente::Valor:
+          outside::clsProcesadorFicheros::ColocarCampo(*s.campo, valores_[s.propiedad], "2", p_strLinea);
+          break;
+        case Fuente::Casilla: {
+          const Propiedad& p = propiedades_[s.propiedad];
+          const plat::Currency importe = outside::clsGestorObjetos::LeerImporte(kPerceptor, p.nombre, valores_[s.propiedad]);
+          if (!importe.IsWhole()) return false;
+          const plat::Value texto(FuncConversionYColecciones::strMemFicCurrency(importe, 0));
+          outside::clsProcesadorFicheros::ColocarCampo(*s.campo, texto, "2", p_strLinea);
+          break;
+        }
+      }
+    }
+  } catch (const plat::Failure&) {
+    return false;
+  }
+  return true;
+}
