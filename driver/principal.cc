@@ -1,5 +1,7 @@
 #include "driver/principal.h"
 
+#include <memory>
+
 #include "driver/presentacion.h"
 #include "outside/gestor_mensajes.h"
 #include "outside/gestor_parametros.h"
@@ -17,7 +19,16 @@ bool booAgregarFichero(const std::string& origen, const std::string& destino) {
   if (!plat::Trap("Agregar Fichero", [&] {
         plat::LineReader lector(origen);
         std::string linea;
-        while (ok && lector.Next(linea)) ok = booAgregarRegistro(destino, linea);
+        // The destination is opened once for the whole copy, as each line would open it.
+        std::unique_ptr<plat::AppendFile> salida;
+        while (ok && lector.Next(linea)) {
+          ok = plat::Trap("Agregar Registro ", [&] {
+            if (!salida) salida = std::make_unique<plat::AppendFile>(destino);
+            salida->Write(linea);
+            salida->Write("\r\n");
+          });
+        }
+        if (salida && !plat::Trap("Agregar Registro ", [&] { salida->Close(); })) ok = false;
       }))
     ok = false;
   return ok;

@@ -30,7 +30,10 @@ struct KeyHashNoCase {
 };
 struct KeyEqualNoCase {
   using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+  // Keys are mostly looked up spelt as they were added: that case costs one comparison of bytes.
+  bool operator()(std::string_view a, std::string_view b) const {
+    return a.size() == b.size() && (a == b || EqualsNoCase(a, b));
+  }
 };
 
 // The keys of collections that are filled again and again with the same keys in the same order (the
