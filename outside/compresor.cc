@@ -91,15 +91,16 @@ bool clsCompresor::booComprimir(const std::string& p_strDestino) {
   }
   // The archive reaches the medium before it takes its final name, so that a crash never leaves a
   // damaged archive under that name.
-  const int fd = ::open(temporal.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
+  plat::FileSystem& fs = plat::CurrentFileSystem();
+  const int fd = fs.Open(temporal, O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || fs.Fsync(fd) != 0) {
     error_ = "Cannot write the archive '" + p_strDestino + "': " + plat::SystemErrorText(errno);
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) fs.Close(fd);
     descartar();
     return false;
   }
-  ::close(fd);
-  if (std::rename(temporal.c_str(), p_strDestino.c_str()) != 0) {
+  fs.Close(fd);
+  if (fs.Rename(temporal, p_strDestino) != 0) {
     error_ = "Cannot write the archive '" + p_strDestino + "': " + plat::SystemErrorText(errno);
     descartar();
     return false;

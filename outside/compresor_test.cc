@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include "platform/faulty_file_system.h"
 #include "platform/files.h"
 
 namespace outside {
@@ -51,6 +53,26 @@ TEST_F(CompresorTest, ArchiveHoldsTheAddedFilesUnchanged) {
   int ficheros = 0;
   for (auto& e : fs::directory_iterator(dir)) ficheros += e.is_regular_file();
   EXPECT_EQ(ficheros, 3);  // no temporary file left beside the archive
+}
+
+TEST_F(CompresorTest, AnArchiveThatCannotReachTheMediumOrItsNameFails) {
+  using Op = plat::FaultyFileSystem::Op;
+  std::ofstream(dir + "/bueno", std::ios::binary) << "x";
+  std::ofstream(dir + "/envio.zip", std::ios::binary) << "older";
+  for (auto [op, err] : {std::pair{Op::Open, EMFILE}, std::pair{Op::Fsync, EIO}, std::pair{Op::Rename, EXDEV}}) {
+    plat::FaultyFileSystem fs;
+    fs.Fail(op, 1, err);
+    plat::ScopedFileSystem con_fs(fs);
+    clsCompresor c;
+    ASSERT_TRUE(c.AgregarFichero(dir + "/bueno"));
+    EXPECT_FALSE(c.booComprimir(dir + "/envio.zip")) << static_cast<int>(op);
+    EXPECT_NE(c.strError().find(plat::SystemErrorText(err)), std::string::npos) << c.strError();
+    EXPECT_EQ(plat::ReadWholeFile(dir + "/envio.zip"), "older");
+    std::set<std::string> nombres;
+    for (auto& e : fs::directory_iterator(dir)) nombres.insert(e.path().filename().string());
+    EXPECT_EQ(nombres, (std::set<std::string>{"bueno", "envio.zip"})) << static_cast<int>(op);
+    EXPECT_EQ(fs.OpenCount(), 0u);
+  }
 }
 
 TEST_F(CompresorTest, AFileThatCouldNotBeAddedFailsTheArchive) {

@@ -313,10 +313,10 @@ std::string NombreDesdeTitulo(const std::string& titulo) {
   return nombre;
 }
 
-void EscribirTodo(int fd, const std::string& datos, const std::string& ruta) {
+void EscribirTodo(plat::FileSystem& fs, int fd, const std::string& datos, const std::string& ruta) {
   size_t hecho = 0;
   while (hecho < datos.size()) {
-    ssize_t n = ::write(fd, datos.data() + hecho, datos.size() - hecho);
+    ssize_t n = fs.Write(fd, datos.data() + hecho, datos.size() - hecho);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
@@ -324,7 +324,7 @@ void EscribirTodo(int fd, const std::string& datos, const std::string& ruta) {
     }
     hecho += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 && errno != EINVAL)
+  if (fs.Fsync(fd) != 0 && errno != EINVAL)
     plat::Raise(plat::kErrIo, "cannot write " + ruta + ": " + plat::SystemErrorText(errno));
 }
 
@@ -646,29 +646,31 @@ void clsProcesadorImpresion::EntregarCarpeta(const Documento& documento) {
   const std::string& carpeta = impresora_;
   if (!plat::IsDirectory(carpeta))
     plat::Raise(plat::kErrPathNotFound, "the printer setting names the folder " + carpeta + ", which does not exist");
-  std::string temporal = plat::CreateTempFile(".impreso-", ".tmp", carpeta);
+  plat::FileSystem& fs = plat::CurrentFileSystem();
+  std::string temporal = plat::CreateTempFile(".impreso-", ".tmp", carpeta, fs);
   struct Limpieza {
+    plat::FileSystem& fs;
     std::string ruta;
     ~Limpieza() {
-      if (!ruta.empty()) ::unlink(ruta.c_str());
+      if (!ruta.empty()) fs.Unlink(ruta);
     }
-  } limpieza{temporal};
-  int fd = ::open(temporal.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  } limpieza{fs, temporal};
+  int fd = fs.Open(temporal, O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) plat::Raise(plat::kErrPathFileAccess, "cannot write " + temporal + ": " + plat::SystemErrorText(errno));
   try {
-    EscribirTodo(fd, documento.datos, temporal);
+    EscribirTodo(fs, fd, documento.datos, temporal);
   } catch (...) {
-    ::close(fd);
+    fs.Close(fd);
     throw;
   }
-  if (::close(fd) != 0) plat::Raise(plat::kErrIo, "cannot write " + temporal + ": " + plat::SystemErrorText(errno));
+  if (fs.Close(fd) != 0) plat::Raise(plat::kErrIo, "cannot write " + temporal + ": " + plat::SystemErrorText(errno));
 
   // The finished file appears under a name that was free: a hard link never replaces an existing
   // file; where the file system has no hard links, the name is first taken with an exclusive create.
   std::string base = NombreDesdeTitulo(documento.titulo);
   for (int n = 1; n <= 9999; ++n) {
     std::string ruta = plat::JoinPath(carpeta, base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf");
-    if (::link(temporal.c_str(), ruta.c_str()) == 0) {
+    if (fs.Link(temporal, ruta) == 0) {
       ultimo_fichero_ = ruta;
       return;  // the temporary name is removed by the cleanup
     }
@@ -676,15 +678,15 @@ void clsProcesadorImpresion::EntregarCarpeta(const Documento& documento) {
     if (err == EEXIST) continue;
     if (err != EPERM && err != EOPNOTSUPP && err != EMLINK && err != ENOSYS)
       plat::Raise(plat::kErrPathFileAccess, "cannot write " + ruta + ": " + plat::SystemErrorText(err));
-    int reservado = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int reservado = fs.Open(ruta, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (reservado < 0) {
       if (errno == EEXIST) continue;
       plat::Raise(plat::kErrPathFileAccess, "cannot write " + ruta + ": " + plat::SystemErrorText(errno));
     }
-    ::close(reservado);
-    if (::rename(temporal.c_str(), ruta.c_str()) != 0) {
+    fs.Close(reservado);
+    if (fs.Rename(temporal, ruta) != 0) {
       int e = errno;
-      ::unlink(ruta.c_str());
+      fs.Unlink(ruta);
       plat::Raise(plat::kErrPathFileAccess, "cannot write " + ruta + ": " + plat::SystemErrorText(e));
     }
     limpieza.ruta.clear();

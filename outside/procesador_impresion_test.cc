@@ -14,6 +14,7 @@
 
 #include "platform/currency.h"
 #include "platform/failure.h"
+#include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -255,6 +256,34 @@ TEST_F(ProcesadorImpresionTest, AMissingPrinterFolderFailsAtTheEndOfTheDocument)
   p_.booIniciarDocumento();
   p_.booImprimirImpreso(valores_, "A", "t");
   EXPECT_THROW(p_.FinalizarDocumento(), plat::Failure);
+}
+
+// A document that cannot be written whole into the folder raises and leaves no file there, also
+// when the folder's file system has no hard links and the name is taken by an exclusive create.
+TEST_F(ProcesadorImpresionTest, AFailedDocumentWriteLeavesNoFile) {
+  using Op = plat::FaultyFileSystem::Op;
+  const struct {
+    const char* nombre;
+    Op op;
+    int err;
+    bool sin_enlaces;
+  } casos[] = {
+      {"write", Op::Write, ENOSPC, false},  {"flush", Op::Fsync, EIO, false},
+      {"close", Op::Close, EIO, false},     {"link", Op::Link, EIO, false},
+      {"rename", Op::Rename, EIO, true},    {"name taken", Op::Open, EACCES, true},
+  };
+  for (const auto& c : casos) {
+    plat::FaultyFileSystem fs;
+    if (c.sin_enlaces) fs.Fail(Op::Link, 1, EPERM, /*and_later=*/true);
+    if (c.op == Op::Open) fs.Fail(c.op, 2, c.err);  // the first opens the temporary file
+    else fs.Fail(c.op, 1, c.err);
+    plat::ScopedFileSystem con_fs(fs);
+    p_.booIniciarDocumento();
+    p_.booImprimirImpreso(valores_, "A", "t");
+    EXPECT_THROW(p_.FinalizarDocumento(), plat::Failure) << c.nombre;
+    EXPECT_EQ(carpeta_.Ficheros("/salida"), std::vector<std::string>{}) << c.nombre;
+    EXPECT_EQ(fs.OpenCount(), 0u) << c.nombre;
+  }
 }
 
 // The print service: the test machine has none, so every destination fails, with a message that

@@ -70,6 +70,10 @@ int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
   return Fails(Op::Rename, to) ? -1 : next_.Rename(from, to);
 }
 
+int FaultyFileSystem::Link(const std::string& from, const std::string& to) {
+  return Fails(Op::Link, to) ? -1 : next_.Link(from, to);
+}
+
 int FaultyFileSystem::Unlink(const std::string& path) { return Fails(Op::Unlink, path) ? -1 : next_.Unlink(path); }
 
 int FaultyFileSystem::Truncate(int fd, off_t size) { return Fails(Op::Truncate, fd) ? -1 : next_.Truncate(fd, size); }

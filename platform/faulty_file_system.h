@@ -2,7 +2,7 @@
 // except the calls chosen to fail, which fail with a chosen errno and do nothing (a failing Close
 // still releases the descriptor, as close(2) does). Calls are counted per operation, from 1.
 // A fault may be kept to the files whose path holds a given text (for a call on a descriptor, the
-// path it was opened under; for a rename, the new name).
+// path it was opened under; for a rename or a link, the new name).
 #pragma once
 
 #include <array>
@@ -17,7 +17,7 @@ namespace plat {
 
 class FaultyFileSystem : public FileSystem {
  public:
-  enum class Op { Open, MakeTemp, Write, Fsync, Close, Rename, Unlink, Truncate, Chmod, Lock, Lstat, Fstat, kCount };
+  enum class Op { Open, MakeTemp, Write, Fsync, Close, Rename, Link, Unlink, Truncate, Chmod, Lock, Lstat, Fstat, kCount };
 
   explicit FaultyFileSystem(FileSystem& next = RealFileSystem()) : next_(next) {}
 
@@ -38,6 +38,7 @@ class FaultyFileSystem : public FileSystem {
   int Fsync(int fd) override;
   int Close(int fd) override;
   int Rename(const std::string& from, const std::string& to) override;
+  int Link(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
   int Truncate(int fd, off_t size) override;
   int Chmod(int fd, mode_t mode) override;

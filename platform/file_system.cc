@@ -19,6 +19,7 @@ class RealFiles : public FileSystem {
   int Fsync(int fd) override { return ::fsync(fd); }
   int Close(int fd) override { return ::close(fd); }
   int Rename(const std::string& from, const std::string& to) override { return ::rename(from.c_str(), to.c_str()); }
+  int Link(const std::string& from, const std::string& to) override { return ::link(from.c_str(), to.c_str()); }
   int Unlink(const std::string& path) override { return ::unlink(path.c_str()); }
   int Truncate(int fd, off_t size) override { return ::ftruncate(fd, size); }
   int Chmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }

@@ -30,6 +30,7 @@ class FileSystem {
   // close(2): the descriptor is released even when -1 is returned.
   virtual int Close(int fd) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Link(const std::string& from, const std::string& to) = 0;  // link(2): never replaces
   virtual int Unlink(const std::string& path) = 0;
   virtual int Truncate(int fd, off_t size) = 0;  // ftruncate(2)
   virtual int Chmod(int fd, mode_t mode) = 0;    // fchmod(2)

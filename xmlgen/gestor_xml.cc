@@ -450,7 +450,7 @@ bool clsGestor_XML::booCrearFichero(const std::string& p_strCuerpo, const std::s
     return false;
   }
   return plat::Trap(kTituloCrearFichero, [&] {
-    if (std::rename(comprimido.c_str(), p_strFichero.c_str()) != 0)
+    if (plat::CurrentFileSystem().Rename(comprimido, p_strFichero) != 0)
       plat::Raise(plat::kErrPathFileAccess, "Cannot write '" + p_strFichero + "': " + plat::SystemErrorText(errno));
   });
 }
