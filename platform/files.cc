@@ -425,7 +425,9 @@ ExclusiveFile::~ExclusiveFile() { Close(); }
 ExclusiveFile::Result ExclusiveFile::Open(const std::string& path) {
   Close();
   error_.clear();
+  errno_ = 0;
   auto failed = [&](int err, Result r) {
+    errno_ = err;
     error_ = SystemErrorText(err);
     return r;
   };
@@ -434,6 +436,7 @@ ExclusiveFile::Result ExclusiveFile::Open(const std::string& path) {
   const bool existing = fs_->Lstat(path, &st) == 0;
   if (!existing && errno != ENOENT) return failed(errno, Result::Failed);
   if (existing && !S_ISREG(st.st_mode)) {
+    errno_ = EINVAL;
     error_ = "not a regular file";
     return Result::NameUnusable;
   }
@@ -455,6 +458,7 @@ ExclusiveFile::Result ExclusiveFile::Open(const std::string& path) {
   }
   if (!S_ISREG(kind.st_mode)) {
     fs_->Close(fd);
+    errno_ = EINVAL;
     error_ = "not a regular file";
     return Result::NameUnusable;
   }

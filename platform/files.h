@@ -156,6 +156,7 @@ class ExclusiveFile {
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
   const std::string& error() const { return error_; }
+  int error_number() const { return errno_; }  // the system's error number of the last failed Open
   // Deletes the file while still holding it (the path is checked to name the held file), then closes.
   bool DeleteAndClose();
   void Close();
@@ -163,6 +164,7 @@ class ExclusiveFile {
  private:
   FileSystem* fs_;
   int fd_ = -1;
+  int errno_ = 0;
   std::string path_, error_;
 };
 
