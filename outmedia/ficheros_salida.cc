@@ -10,6 +10,7 @@
 #include "platform/event_pump.h"
 #include "platform/files.h"
 #include "platform/no_linux_meaning.h"
+#include "platform/run_lock.h"
 #include "platform/text.h"
 #include "platform/trap.h"
 #include "platform/user_port.h"
@@ -33,6 +34,8 @@ constexpr const char* kMsgDiscoLleno = "305";
 constexpr const char* kMsgNoPreparado = "306";
 constexpr const char* kMsgRutaNoEncontrada = "307";
 constexpr const char* kMsgAnterioresBorrados = "308";  // old volumes removed from the destination
+constexpr const char* kMsgUnidadEnEspera = "310";      // another run writes there: waiting
+constexpr const char* kMsgUnidadOcupada = "311";       // another run held it for the whole wait
 
 // The base name of the volumes must name a file inside the destination, nothing else.
 void ComprobarBase(const std::string& base) {
@@ -168,6 +171,13 @@ bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std:
   if (unidad.empty()) return false;
   const std::string paso = Mensaje(kMsgPaso);
   const int64_t n = static_cast<int64_t>(volumenes.size());
+  // One output at a time per destination, from the removal of old volumes to the last new one.
+  plat::RunLock reserva;
+  bool detenido = false;
+  if (!booPasoEscritura(unidad, [&] { detenido = !booReservarUnidad(unidad, reserva); }) || detenido) {
+    BooAceptar_ = false;
+    return false;
+  }
   propios_.clear();
   lector_.reset();
   lineas_leidas_ = 0;
@@ -193,6 +203,32 @@ bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std:
   }
   lector_.reset();
   return ok;
+}
+
+bool clsFicherosSalida::booReservarUnidad(const std::string& unidad, plat::RunLock& reserva) {
+  bool avisado = false;
+  auto esperando = [&] {
+    if (!avisado) {
+      avisado = true;
+      plat::ShowMessage(Mensaje(kMsgUnidadEnEspera) + ": " + unidad, kTituloGenerar, plat::BoxIcon::Information);
+    }
+    plat::DoEvents();
+    return !(m_GestorProgreso_ && m_GestorProgreso_->booCancelado());
+  };
+  switch (reserva.Take(unidad, esperando)) {
+    case plat::RunLock::Result::Ok:
+      return true;
+    case plat::RunLock::Result::Stopped:
+      return false;
+    case plat::RunLock::Result::Busy:
+      plat::Raise(plat::kErrApplication, Mensaje(kMsgUnidadOcupada) + ": " + unidad);
+    case plat::RunLock::Result::Failed:
+      break;
+  }
+  const int err = reserva.error_number();
+  // A destination whose file system keeps no locks is written as it always was.
+  if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS) return true;
+  LanzarErrorSistema("Cannot lock the destination", plat::JoinPath(unidad, plat::RunLock::kFileName), err);
 }
 
 void clsFicherosSalida::BorrarVolumenesAnteriores(const std::string& unidad) {

@@ -10,6 +10,8 @@
 // renamed onto its name before the next question, so a failed or cancelled volume never leaves a
 // partial file under a volume's name. Volumes that an earlier output left in the destination
 // ("RC2003", "RC2003.<number>") are removed before the new ones are written, and the user is told.
+// One output at a time writes a destination: another run's output is waited for (bounded), so that
+// neither removes the other's volumes.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@
 
 namespace plat {
 class LineReader;
+class RunLock;
 }
 
 namespace delvasto {
@@ -109,6 +112,9 @@ class clsFicherosSalida : public _clsFicherosSalida {
   // Runs one step of the write; on a failure asks Retry or Cancel. False after Cancel.
   template <typename Paso>
   bool booPasoEscritura(const std::string& unidad, Paso&& paso);
+  // Takes the destination's lock, waiting (bounded) while another run writes there; False when the
+  // wait was cancelled. Raises when the destination stays taken or cannot be locked.
+  bool booReservarUnidad(const std::string& unidad, plat::RunLock& reserva);
   void BorrarVolumenesAnteriores(const std::string& unidad);
   void EscribirVolumen(const std::string& ruta, int64_t primera, int64_t lineas);
   void Progreso(const std::string& paso, int64_t i, int64_t n, const std::string& ruta);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/run_lock.h"
 #include "platform/scripted_port.h"
 #include "platform/text.h"
 #include "tests/support/carpeta_temporal.h"
@@ -84,6 +85,8 @@ constexpr const char* kLleno = "Disco lleno";
 constexpr const char* kNoPreparado = "Unidad no preparada";
 constexpr const char* kNoEncontrada = "Ruta no encontrada";
 constexpr const char* kBorrados = "Borrados ficheros anteriores";
+constexpr const char* kEnEspera = "Otra salida graba ah\xED";
+constexpr const char* kOcupada = "Unidad ocupada";
 
 class FicherosSalidaTest : public ::testing::Test {
  protected:
@@ -94,7 +97,9 @@ class FicherosSalidaTest : public ::testing::Test {
                                 "305|MEN|" + kLleno + "|Beteta\r\n" +
                                 "306|MEN|" + kNoPreparado + "|Ez prest\r\n" +
                                 "307|MEN|" + kNoEncontrada + "|Ez aurkitua\r\n" +
-                                "308|MEN|" + kBorrados + "|Ezabatuak\r\n");
+                                "308|MEN|" + kBorrados + "|Ezabatuak\r\n" +
+                                "310|MEN|" + kEnEspera + "|Itxaroten\r\n" +
+                                "311|MEN|" + kOcupada + "|Hartuta\r\n");
     mensajes.strFicheroMensajes(m);
     ASSERT_TRUE(mensajes.booCargarMensajes());
     destino = tmp.Ruta("destino");
@@ -397,6 +402,48 @@ TEST_F(FicherosSalidaTest, AnOldVolumeOnTheNextMediumIsRemovedButThisOutputsAreK
   EXPECT_EQ(Lineas(Ficheros()), entrada);
   ASSERT_EQ(puerto.boxes.size(), 2u);
   EXPECT_EQ(puerto.boxes[1].text, std::string(kBorrados) + ": " + puerto.viejo);
+}
+
+// Another run writes the same destination: this output waits for it, never removing its volumes
+// while it holds the destination, and writes its own whole once it is free.
+TEST_F(FicherosSalidaTest, AnotherRunsOutputIsWaitedForAndItsVolumesAreNotTouched) {
+  setenv("VALDRUN_LOCK_WAIT", "1", 1);
+  struct PuertoQueLibera : plat::ScriptedPort {
+    plat::RunLock* otra = nullptr;
+    plat::BoxAnswer Show(const plat::MessageBox& b) override {
+      if (otra && b.text.rfind(kEnEspera, 0) == 0) otra->Release();
+      return ScriptedPort::Show(b);
+    }
+  };
+  for (bool libera : {false, true}) {
+    SCOPED_TRACE(libera ? "freed while waiting" : "held for the whole wait");
+    plat::RunLock otra;
+    ASSERT_EQ(otra.Take(destino, nullptr, std::chrono::milliseconds(0)), plat::RunLock::Result::Ok);
+    plat::WriteWholeFile(plat::JoinPath(destino, "RC2003"), "de la otra\r\n");
+    PuertoQueLibera puerto;
+    if (libera) puerto.otra = &otra;
+    puerto.answers = {BoxAnswer::OK, BoxAnswer::Cancel};
+    plat::ScopedPort s{puerto};
+    Disco(3);
+    auto e = Escritor();
+    int16_t n = 0;
+    EXPECT_EQ(e->booMostrar(n, destino), libera);
+    EXPECT_EQ(e->BooAceptar(), libera);
+    ASSERT_GE(puerto.boxes.size(), 2u);
+    EXPECT_EQ(puerto.boxes[0].text, std::string(kEnEspera) + ": " + destino);
+    EXPECT_EQ(puerto.boxes[0].icon, plat::BoxIcon::Information);
+    if (libera) {
+      EXPECT_EQ(Lineas({"RC2003"}), entrada);
+      EXPECT_EQ(puerto.boxes[1].text, std::string(kBorrados) + ": " + plat::JoinPath(destino, "RC2003"));
+    } else {
+      EXPECT_EQ(plat::ReadWholeFile(plat::JoinPath(destino, "RC2003")), "de la otra\r\n");
+      EXPECT_EQ(puerto.boxes[1].text, std::string(kOcupada) + ": " + destino);
+      EXPECT_EQ(puerto.boxes[1].buttons, plat::BoxButtons::RetryCancel);
+    }
+    EXPECT_FALSE(plat::PathExists(disco));
+  }
+  unsetenv("VALDRUN_LOCK_WAIT");
+  EXPECT_EQ(Ficheros(), std::vector<std::string>{"RC2003"}) << "no lock file is left behind";
 }
 
 TEST_F(FicherosSalidaTest, AMissingDisketteFileFailsBeforeAnyQuestion) {
