@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/trap.h"
+#include "platform/user_port.h"
 
 int EstadoSalida(FinRun fin) {
   switch (fin) {
@@ -60,6 +61,49 @@ bool clsMain::booRealizarDeclaraciones(pirolan::_clsGestorProgreso& p_GestorProg
       }))
     ok = false;
   return ok && lectura;
+}
+
+// The messages manager is loaded at the last start-up step; a text wanted before that is read from
+// the same file, in the run's language ("" when it cannot be read).
+std::string clsMain::MensajeAntesDeCargar(const std::string& codigo) const {
+  outside::clsGestorMensajes mensajes;
+  mensajes.strFicheroMensajes(RutaPRN("MENSAJES.TXT"));
+  std::string texto;
+  plat::Quietly([&] {
+    if (mensajes.booCargarMensajes())
+      texto = plat::Trim(mensajes.strMensaje(codigo, "MEN", gestor_parametros_->strParametro("IDIOMA")));
+  });
+  return texto;
+}
+
+bool clsMain::booReservarCarpetaPrograma(std::string& motivo) {
+  bool avisado = false, cancelado = false;
+  auto esperando = [&] {
+    if (!avisado) {
+      avisado = true;
+      plat::ShowMessage(MensajeAntesDeCargar("309") + ": " + carpeta_programa_, "Inicializando Aplicaci\xF3n",
+                        plat::BoxIcon::Information);
+    }
+    cancelado = plat::Port().TakeCancelSignal() != plat::CancelSignal::None;
+    return !cancelado;
+  };
+  const auto espera = plat::RunLockWait();
+  switch (reserva_programa_.Take(carpeta_programa_, esperando, espera)) {
+    case plat::RunLock::Result::Ok:
+      return true;
+    case plat::RunLock::Result::Busy:
+      motivo = "the program folder " + carpeta_programa_ + " is in use by another run (waited " +
+               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(espera).count()) + " s)";
+      return false;
+    case plat::RunLock::Result::Stopped:
+      motivo = "cancelled while waiting for the program folder " + carpeta_programa_ + ", in use by another run";
+      return false;
+    case plat::RunLock::Result::Failed:
+      break;
+  }
+  // A folder that cannot hold the lock file (not writable, no locks on its file system) is used as it
+  // always was: a folder this run cannot write takes none of its copies either.
+  return true;
 }
 
 namespace {
@@ -145,6 +189,8 @@ bool clsMain::booInicializarAplicacion() {
         motivo = "the XML element format could not be loaded";
         return gestor_xml_->booCargarFormato(RutaPRN("F_XML.TXT"));
       case 11: {
+        // Before the error file of an earlier run is deleted: that run may still be at work.
+        if (!booReservarCarpetaPrograma(motivo)) return false;
         const std::string errores = gestor_parametros_->strParametro("F_ERRORES");
         gestor_errores_->strFicheroErrores(errores);
         // Only a regular file of that name is deleted; anything else is left alone.

@@ -16,6 +16,7 @@
 #include "outside/interfaz_almacenamiento.h"
 #include "outside/procesador_ficheros.h"
 #include "outside/procesador_impresion.h"
+#include "platform/run_lock.h"
 #include "progress/gestor_progreso.h"
 #include "xmlgen/gestor_xml.h"
 
@@ -44,10 +45,16 @@ class clsMain {
   bool booInicializarAplicacion();
   bool booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso);
   std::string RutaPRN(const std::string& nombre) const;
+  // Takes the program folder for this run (its copies of the inputs and outputs live there),
+  // waiting (bounded) while another run holds it. False, with the reason, when it stays taken or
+  // the wait was cancelled.
+  bool booReservarCarpetaPrograma(std::string& motivo);
+  std::string MensajeAntesDeCargar(const std::string& codigo) const;
 
   std::string linea_comandos_;
   std::string carpeta_programa_;
   FinRun fin_ = FinRun::SinIniciar;
+  plat::RunLock reserva_programa_;  // held until the driver ends
 
   // Owned for the whole run, in creation order.
   std::unique_ptr<outside::clsGestorParametros> gestor_parametros_;

@@ -31,6 +31,13 @@ MESSAGES = [
     ("307", "MEN", "No se encuentra la ruta de destino", "Ez da helburuko bidea aurkitu"),
     ("308", "MEN", "Se han borrado del destino los volúmenes de una grabación anterior",
      "Aurreko grabazio baten bolumenak helburutik ezabatu dira"),
+    ("310", "MEN", "Otra ejecución está grabando en la unidad de destino; se espera a que termine",
+     "Beste exekuzio bat helburuko unitatean grabatzen ari da; amaitu arte itxaroten da"),
+    ("311", "MEN", "La unidad de destino está ocupada por otra ejecución",
+     "Helburuko unitatea beste exekuzio batek hartuta dauka"),
+    # Start-up.
+    ("309", "MEN", "Otra ejecución está usando la carpeta del programa; se espera a que termine",
+     "Beste exekuzio bat programaren karpeta erabiltzen ari da; amaitu arte itxaroten da"),
     ("304", "AVI", "No se ha grabado el fichero en soporte (cancelado o con error): no se imprimen los impresos",
      "Ez da fitxategia euskarrian grabatu (bertan behera utzi da edo akatsa gertatu da): ez dira inprimakiak "
      "inprimatzen"),
