@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/failure.h"
@@ -14,14 +15,15 @@ namespace plat {
 
 void ReportFailure(const std::string& title, const std::exception& e, BoxIcon icon = BoxIcon::Information);
 
-// True when the step ran to its end; false when it raised (and the failure was reported).
+// True when the step ran to its end; false when it raised (and the failure was reported). The
+// title is only copied when there is a failure to report: steps run for every record.
 template <typename Step>
-bool Trap(const std::string& title, Step&& step, BoxIcon icon = BoxIcon::Information) {
+bool Trap(std::string_view title, Step&& step, BoxIcon icon = BoxIcon::Information) {
   try {
     std::forward<Step>(step)();
     return true;
   } catch (const std::exception& e) {
-    ReportFailure(title, e, icon);
+    ReportFailure(std::string(title), e, icon);
     return false;
   }
 }

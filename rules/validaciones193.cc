@@ -79,13 +79,15 @@ bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& 
                                                      const std::string& p_strTipoReg) {
   bool ok = true;
   std::string idioma;
-  plat::ColeccionTextos propiedades;
+  // The definitions walked in place, in definition order: no list of keys is built per record.
+  static const std::vector<outside::DefinicionPropiedad> kNinguna;
+  const std::vector<outside::DefinicionPropiedad>* propiedades = &kNinguna;
   Paso(kObligatorios, ok, [&] { idioma = strIdioma(); });
-  Paso(kObligatorios, ok, [&] { p_GestorObjetos.ObtenerPropiedades(p_strObjeto, propiedades); });
-  for (const auto& entrada : propiedades) {
-    const std::string& propiedad = entrada.item;
+  Paso(kObligatorios, ok, [&] { propiedades = &p_GestorObjetos.Propiedades(p_strObjeto); });
+  for (const outside::DefinicionPropiedad& definicion : *propiedades) {
+    const std::string& propiedad = definicion.propiedad;
     if (!Si(kObligatorios, ok, [&] {
-          return p_GestorObjetos.strTipoRegistro(p_strObjeto, propiedad) == p_strTipoReg &&
+          return definicion.tipo_registro == p_strTipoReg &&
                  p_GestorObjetos.booFaltaObligatoria(p_strObjeto, propiedad, p_Objeto);
         }))
       continue;
