@@ -193,6 +193,9 @@ bool clsMain::booInicializarAplicacion() {
         if (!booReservarCarpetaPrograma(motivo)) return false;
         const std::string errores = gestor_parametros_->strParametro("F_ERRORES");
         gestor_errores_->strFicheroErrores(errores);
+        // The error file's folder must take it before the run writes anything: its temporary file
+        // is made there now and becomes the error file at the end.
+        gestor_errores_->PrepararFicheroErrores();
         // Only a regular file of that name is deleted; anything else is left alone.
         if (plat::IsRegularFile(errores)) plat::DeleteRegularFile(errores);
         motivo = "the error-file layout " + ruta_log + " could not be loaded";

@@ -22,7 +22,8 @@ TEST(FinDelRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
   const struct {
     Op op;
     int err;
-  } fallos[] = {{Op::MakeTemp, EACCES}, {Op::Write, ENOSPC}, {Op::Rename, EIO}};
+    bool al_arrancar;  // a folder that cannot take the file, or a full medium, is found at start-up
+  } fallos[] = {{Op::MakeTemp, EACCES, true}, {Op::Write, ENOSPC, true}, {Op::Rename, EIO, false}};
   for (const auto& f : fallos) {
     CarpetaTemporal programa, datos;
     std::filesystem::copy(std::string(fuente) + "/_PRN", programa.Ruta("_PRN"));
@@ -49,6 +50,9 @@ TEST(FinDelRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
     for (const auto& e : std::filesystem::directory_iterator(datos.ruta()))
       EXPECT_EQ(e.path().filename().string().find("errores"), std::string::npos) << e.path();
     EXPECT_FALSE(plat::PathExists(programa.Ruta("KVRERR.TXT")));
+    // Found at start-up, the run writes nothing at all.
+    EXPECT_EQ(plat::PathExists(programa.Ruta("KVRDAT.TXT")), !f.al_arrancar) << static_cast<int>(f.op);
+    EXPECT_EQ(plat::PathExists(programa.Ruta("KVRPAR.TXT")), !f.al_arrancar) << static_cast<int>(f.op);
   }
 }
 

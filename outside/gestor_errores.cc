@@ -109,6 +109,14 @@ std::string clsGestorErrores::strFormatearError(const EntradaError& entrada) con
   return linea;
 }
 
+void clsGestorErrores::PrepararFicheroErrores() {
+  if (fichero_.empty()) plat::Raise(plat::kErrInvalidCall, "No error file named");
+  escritura_.reset();
+  auto f = std::make_unique<plat::AtomicFile>(fichero_);
+  f->ProveWritable();
+  escritura_ = std::move(f);
+}
+
 bool clsGestorErrores::booGrabarError(const EntradaError& entrada) {
   if (fichero_.empty()) plat::Raise(plat::kErrInvalidCall, "No error file named");
   const std::string linea = strFormatearError(entrada) + "\r\n";

@@ -36,6 +36,11 @@ class clsGestorErrores {
   // Appends one entry to the collection. Raises on failure (an empty code or kind, a bad kind).
   bool booAgregarError(int16_t declaracion, const std::string& codigo, const std::string& tipo,
                        const std::string& texto, const std::string& referencia, ColeccionErrores& errores);
+  // Makes the error file's temporary file in its folder and proves the folder writable, so that a run
+  // that could not write its error file stops before it writes anything; the temporary file is
+  // kept for booGrabarError and removed when the manager ends without booCerrarErrores. Raises,
+  // with the system's reason, on failure.
+  void PrepararFicheroErrores();
   // Appends the entry as one line (CR LF) to the error file. The file is written under a temporary
   // name in its folder until booCerrarErrores, so a run that fails half-way never leaves a partial
   // error file under the final name. Raises on failure.

@@ -380,6 +380,13 @@ void AtomicFile::Commit() {
   }
 }
 
+void AtomicFile::ProveWritable() {
+  if (fd_ < 0 || !buffer_.empty()) Raise(kErrInvalidCall, "A file is proved writable before it is written: '" + final_path_ + "'");
+  errno = 0;
+  if (fs_.Write(fd_, "", 1) != 1) RaiseErrno("Cannot write", final_path_, errno != 0 ? errno : ENOSPC);
+  if (fs_.Truncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) RaiseErrno("Cannot write", final_path_, errno);
+}
+
 void AtomicFile::Discard() {
   buffer_.clear();
   if (fd_ >= 0) {

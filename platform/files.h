@@ -87,6 +87,9 @@ class AtomicFile {
   // its mode; a new one gets the mode the umask gives.
   void Commit();
   void Discard();
+  // Writes one byte and takes it back: raises now when the medium is full, rather than when the
+  // file is complete.
+  void ProveWritable();
   const std::string& temp_path() const { return temp_path_; }
 
  private:
