@@ -313,21 +313,6 @@ std::string NombreDesdeTitulo(const std::string& titulo) {
   return nombre;
 }
 
-void EscribirTodo(plat::FileSystem& fs, int fd, const std::string& datos, const std::string& ruta) {
-  size_t hecho = 0;
-  while (hecho < datos.size()) {
-    ssize_t n = fs.Write(fd, datos.data() + hecho, datos.size() - hecho);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      plat::Raise(err == ENOSPC ? plat::kErrDiskFull : plat::kErrIo, "cannot write " + ruta + ": " + plat::SystemErrorText(err));
-    }
-    hecho += static_cast<size_t>(n);
-  }
-  if (fs.Fsync(fd) != 0 && errno != EINVAL)
-    plat::Raise(plat::kErrIo, "cannot write " + ruta + ": " + plat::SystemErrorText(errno));
-}
-
 }  // namespace
 
 // --- values as printed ----------------------------------------------------------------------------------
@@ -646,52 +631,16 @@ void clsProcesadorImpresion::EntregarCarpeta(const Documento& documento) {
   const std::string& carpeta = impresora_;
   if (!plat::IsDirectory(carpeta))
     plat::Raise(plat::kErrPathNotFound, "the printer setting names the folder " + carpeta + ", which does not exist");
-  plat::FileSystem& fs = plat::CurrentFileSystem();
-  std::string temporal = plat::CreateTempFile(".impreso-", ".tmp", carpeta, fs);
-  struct Limpieza {
-    plat::FileSystem& fs;
-    std::string ruta;
-    ~Limpieza() {
-      if (!ruta.empty()) fs.Unlink(ruta);
-    }
-  } limpieza{fs, temporal};
-  int fd = fs.Open(temporal, O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) plat::Raise(plat::kErrPathFileAccess, "cannot write " + temporal + ": " + plat::SystemErrorText(errno));
-  try {
-    EscribirTodo(fs, fd, documento.datos, temporal);
-  } catch (...) {
-    fs.Close(fd);
-    throw;
-  }
-  if (fs.Close(fd) != 0) plat::Raise(plat::kErrIo, "cannot write " + temporal + ": " + plat::SystemErrorText(errno));
-
-  // The finished file appears under a name that was free: a hard link never replaces an existing
-  // file; where the file system has no hard links, the name is first taken with an exclusive create.
-  std::string base = NombreDesdeTitulo(documento.titulo);
+  // The finished file appears under a name that was free: an existing file is never replaced.
+  const std::string base = NombreDesdeTitulo(documento.titulo);
+  plat::AtomicFile fichero(plat::JoinPath(carpeta, ".impreso.pdf"));
+  fichero.Write(documento.datos);
   for (int n = 1; n <= 9999; ++n) {
     std::string ruta = plat::JoinPath(carpeta, base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf");
-    if (fs.Link(temporal, ruta) == 0) {
+    if (fichero.CommitAsNew(ruta)) {
       ultimo_fichero_ = ruta;
-      return;  // the temporary name is removed by the cleanup
+      return;
     }
-    int err = errno;
-    if (err == EEXIST) continue;
-    if (err != EPERM && err != EOPNOTSUPP && err != EMLINK && err != ENOSYS)
-      plat::Raise(plat::kErrPathFileAccess, "cannot write " + ruta + ": " + plat::SystemErrorText(err));
-    int reservado = fs.Open(ruta, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (reservado < 0) {
-      if (errno == EEXIST) continue;
-      plat::Raise(plat::kErrPathFileAccess, "cannot write " + ruta + ": " + plat::SystemErrorText(errno));
-    }
-    fs.Close(reservado);
-    if (fs.Rename(temporal, ruta) != 0) {
-      int e = errno;
-      fs.Unlink(ruta);
-      plat::Raise(plat::kErrPathFileAccess, "cannot write " + ruta + ": " + plat::SystemErrorText(e));
-    }
-    limpieza.ruta.clear();
-    ultimo_fichero_ = ruta;
-    return;
   }
   plat::Raise(plat::kErrPathFileAccess, "no free file name for " + base + ".pdf in " + carpeta);
 }

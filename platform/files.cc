@@ -149,6 +149,9 @@ bool CopyFileReplacing(const std::string& src, const std::string& dst, FileSyste
   try {
     // In pieces: a data file may be far larger than what the run keeps in memory.
     AtomicFile out(dst, fs);
+    struct stat origen;
+    if (fs.Fstat(fd, &origen) != 0) RaiseErrno("Cannot read", src, errno);
+    out.TakeModeOf(origen.st_mode);
     std::vector<char> buf(1 << 16);
     while (true) {
       ssize_t n = ::read(fd, buf.data(), buf.size());
@@ -313,6 +316,45 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
+// --- the mode of written files and publishing ------------------------------------------------------
+
+namespace {
+
+// The new name must reach the medium too (a removable medium may be taken out next).
+void FlushFolderOf(const std::string& path, FileSystem& fs) {
+  std::string folder = ParentFolder(path);
+  int dfd = fs.Open(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    int r = fs.Fsync(dfd);
+    int e = errno;
+    fs.Close(dfd);
+    if (r != 0 && e != EINVAL && e != EROFS) RaiseErrno("Cannot write", path, e);
+  }
+}
+
+}  // namespace
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void PublishFile(const std::string& temp_path, const std::string& final_path, FileSystem& fs) {
+  struct stat st;
+  const bool existing = fs.Lstat(final_path, &st) == 0;
+  if (existing && !S_ISREG(st.st_mode)) Raise(kErrPathFileAccess, "Not a regular file: '" + final_path + "'");
+  int fd = fs.Open(temp_path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) RaiseErrno("Cannot write", final_path, errno);
+  int e = 0;
+  if (fs.Chmod(fd, existing ? st.st_mode & 07777 : NewFileMode()) != 0 || fs.Fsync(fd) != 0) e = errno;
+  fs.Close(fd);
+  if (e != 0) RaiseErrno("Cannot write", final_path, e);
+  if (fs.Rename(temp_path, final_path) != 0) RaiseErrno("Cannot write", final_path, errno);
+  DropTempFile(temp_path);
+  FlushFolderOf(final_path, fs);
+}
+
 // --- AtomicFile ---------------------------------------------------------------------------------
 
 AtomicFile::AtomicFile(const std::string& final_path, FileSystem& fs) : fs_(fs), final_path_(final_path) {
@@ -327,13 +369,7 @@ AtomicFile::AtomicFile(const std::string& final_path, FileSystem& fs) : fs_(fs),
   temp_path_ = name;
   ListTempFile(temp_path_);
   // A file that is replaced keeps its mode; a new one gets the mode the umask gives.
-  if (existing) {
-    mode_ = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode_ = 0666 & ~mask;
-  }
+  mode_ = existing ? st.st_mode & 07777 : NewFileMode();
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -369,15 +405,47 @@ void AtomicFile::Commit() {
   }
   DropTempFile(temp_path_);
   temp_path_.clear();
-  // The new name must reach the medium too (a removable medium may be taken out next).
-  std::string folder = ParentFolder(final_path_);
-  int dfd = fs_.Open(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    int r = fs_.Fsync(dfd);
-    int e = errno;
-    fs_.Close(dfd);
-    if (r != 0 && e != EINVAL && e != EROFS) RaiseErrno("Cannot write", final_path_, e);
+  FlushFolderOf(final_path_, fs_);
+}
+
+bool AtomicFile::CommitAsNew(const std::string& name) {
+  if (temp_path_.empty()) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
+  if (fd_ >= 0) {  // the first name tried: the file is completed once
+    Flush();
+    fs_.Chmod(fd_, NewFileMode());
+    if (fs_.Fsync(fd_) != 0) RaiseErrno("Cannot write", name, errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (fs_.Close(fd) != 0) {
+      const int e = errno;
+      Discard();
+      RaiseErrno("Cannot write", name, e);
+    }
   }
+  // A hard link never replaces an existing file; where the file system has no hard links, the
+  // name is first taken with an exclusive create and the file renamed onto it.
+  if (fs_.Link(temp_path_, name) != 0) {
+    const int err = errno;
+    if (err == EEXIST) return false;
+    if (err != EPERM && err != EOPNOTSUPP && err != EMLINK && err != ENOSYS) RaiseErrno("Cannot write", name, err);
+    int reservado = fs_.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (reservado < 0) {
+      if (errno == EEXIST) return false;
+      RaiseErrno("Cannot write", name, errno);
+    }
+    fs_.Close(reservado);
+    if (fs_.Rename(temp_path_, name) != 0) {
+      const int e = errno;
+      fs_.Unlink(name);
+      RaiseErrno("Cannot write", name, e);
+    }
+  } else {
+    fs_.Unlink(temp_path_);
+  }
+  DropTempFile(temp_path_);
+  temp_path_.clear();
+  FlushFolderOf(name, fs_);
+  return true;
 }
 
 void AtomicFile::ProveWritable() {

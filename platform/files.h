@@ -39,7 +39,8 @@ bool SameFile(const std::string& a, const std::string& b);
 // leaves the list of temporary files.
 void DeleteRegularFile(const std::string& path, FileSystem& fs = CurrentFileSystem());
 // Copies src over dst through a temporary name in dst's folder and a rename, so dst is never half
-// written. A copy onto the same file is skipped and counts as done. Returns false when skipped.
+// written; the copy takes the source's permission bits. A copy onto the same file is skipped and
+// counts as done. Returns false when skipped.
 bool CopyFileReplacing(const std::string& src, const std::string& dst, FileSystem& fs = CurrentFileSystem());
 std::string ReadWholeFile(const std::string& path);
 // Writes a whole file through a temporary name and a rename.
@@ -90,6 +91,13 @@ class AtomicFile {
   // Writes one byte and takes it back: raises now when the medium is full, rather than when the
   // file is complete.
   void ProveWritable();
+  // The file is a copy: it takes the permission bits of its source instead (it may hold what the
+  // source holds, and is never more open than the source).
+  void TakeModeOf(mode_t source_mode) { mode_ = source_mode & 0777; }
+  // As Commit, under `name` (in the same folder) and only when nothing stands there, never
+  // replacing a file; the file takes the mode of a new file. False, with the file kept for another
+  // name, when the name is taken.
+  bool CommitAsNew(const std::string& name);
   const std::string& temp_path() const { return temp_path_; }
 
  private:
@@ -101,6 +109,15 @@ class AtomicFile {
   mode_t mode_ = 0644;
   int fd_ = -1;
 };
+
+// The mode of the files the program writes for the user: a new file takes 0666 filtered by the
+// umask; a file that replaces one keeps the replaced file's mode; a copy takes its source's
+// permission bits (AtomicFile::TakeModeOf). The one rule of AtomicFile and PublishFile.
+mode_t NewFileMode();
+// Puts a finished file that a library wrote under a temporary name (in the final folder) under its
+// final name: mode by the rule above, flushed, renamed, the folder flushed. Raises on failure (the
+// temporary file is then left to its owner).
+void PublishFile(const std::string& temp_path, const std::string& final_path, FileSystem& fs = CurrentFileSystem());
 
 // Appends bytes to a file (created if missing), raising on failure.
 void AppendToFile(const std::string& path, std::string_view bytes, FileSystem& fs = CurrentFileSystem());

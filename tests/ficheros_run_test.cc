@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/presentacion_prueba.h"
 #include "tests/support/programa_prueba.h"
 
 namespace fs = std::filesystem;
@@ -186,6 +187,53 @@ TEST(FicherosRun, AnErrorFileThatIsAFifoEndsTheRunAtOnce) {
   EXPECT_EQ(Instantanea(p.carpeta_programa()), programa_antes);
   EXPECT_EQ(Instantanea(p.carpeta_datos()), datos_antes);  // the FIFO is left as it was
   EXPECT_TRUE(p.FicherosTemporales().empty());
+}
+
+mode_t Modo(const std::string& ruta) {
+  struct stat st {};
+  EXPECT_EQ(::stat(ruta.c_str(), &st), 0) << ruta;
+  return st.st_mode & 07777;
+}
+
+// One rule for every output: a new file takes the mode the umask gives; the copies in the program
+// folder, shared by every user, take their source's mode, whatever an earlier copy had.
+TEST(FicherosRun, EveryOutputTakesTheUmaskAndTheCopiesTheirSourcesMode) {
+  for (const bool internet : {false, true}) {
+    SCOPED_TRACE(internet ? "Internet route" : "paper route");
+    ProgramaPrueba p;
+    fs::copy_file(FuenteProyecto() + "/samples/datos.193", p.RutaDatos("datos.193"));
+    auto lineas = p.PrepararSalidas();
+    lineas.insert(lineas.end(), {"F_DATOS=datos.193", "F_ERRORES=errores.txt", "IDIOMA=C"});
+    if (internet) lineas.push_back("F_INTERNET=envio.193");
+    const std::string parametros = p.EscribirParametros("p.ini", lineas);
+    fs::permissions(parametros, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(p.RutaDatos("datos.193"), fs::perms::owner_read | fs::perms::owner_write);
+    const std::string copia_datos = p.carpeta_programa() + "/KVRDAT.TXT";
+    plat::WriteWholeFile(copia_datos, "an earlier run's copy");
+    ::chmod(copia_datos.c_str(), 0644);
+
+    const mode_t mascara = ::umask(027);
+    auto r = p.EjecutarGuionado({parametros});
+    ::umask(mascara);
+    ASSERT_EQ(r.estado, 0) << r.error;
+
+    EXPECT_EQ(Modo(p.RutaDatos("errores.txt")), 0640u);
+    EXPECT_EQ(Modo(p.carpeta_programa() + "/KVRPAR.TXT"), 0600u);
+    EXPECT_EQ(Modo(copia_datos), 0600u);
+    EXPECT_EQ(Modo(p.carpeta_programa() + "/KVRERR.TXT"), 0640u);  // the error file's
+    int documentos = 0;
+    for (const auto& e : fs::directory_iterator(p.RutaImpresora())) {
+      EXPECT_EQ(Modo(e.path().string()), 0640u) << e.path();
+      ++documentos;
+    }
+    EXPECT_GT(documentos, 0);
+    if (internet) {
+      EXPECT_EQ(Modo(p.RutaDatos("envio.193")), 0640u);
+      EXPECT_EQ(Modo(p.carpeta_programa() + "/KVRNET.TXT") & 077, 0u);  // never more open than the data
+    } else {
+      EXPECT_EQ(Modo(p.RutaUnidad() + "/RC2003"), 0640u);
+    }
+  }
 }
 
 }  // namespace

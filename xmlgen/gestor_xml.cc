@@ -449,10 +449,7 @@ bool clsGestor_XML::booCrearFichero(const std::string& p_strCuerpo, const std::s
     strCodigoError_ = "E2";
     return false;
   }
-  return plat::Trap(kTituloCrearFichero, [&] {
-    if (plat::CurrentFileSystem().Rename(comprimido, p_strFichero) != 0)
-      plat::Raise(plat::kErrPathFileAccess, "Cannot write '" + p_strFichero + "': " + plat::SystemErrorText(errno));
-  });
+  return plat::Trap(kTituloCrearFichero, [&] { plat::PublishFile(comprimido, p_strFichero); });
 }
 
 bool clsGestor_XML::booConcatenarFicheros(const std::string& p_strDestino, const std::string& p_strOrigen) {
