@@ -170,7 +170,7 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
           if (!error.empty()) plat::Raise(plat::kErrApplication, "EJ_DEVENGO: " + error);
           const auto numero = plat::ParseLong(ejercicio);
           if (!numero) plat::RaiseTypeMismatch();
-          cambiar = *numero == 2003;
+          cambiar = *numero == intEjercicio();
         }))
       correcto = false;
     if (cambiar) asignar("0000", "EJ_DEVENGO");

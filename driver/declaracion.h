@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "driver/version.h"
 #include "outside/gestor_errores.h"
 
 namespace plat {
@@ -35,7 +36,7 @@ class clsDeclaracion {
 
   // Drops the references, releases the group and the declarant, deletes both files.
   void Terminar();
-  int32_t intEjercicio() const { return 2003; }
+  int32_t intEjercicio() const { return valdrun::kEjercicio; }
   std::string strReferencia();     // "REF_1" of "DEC_193"
   std::string strNIFDeclarante();  // "NIF_RET_1" of "RETENEDOR"
 

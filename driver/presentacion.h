@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/version.h"
 #include "outside/gestor_errores.h"
 #include "platform/collection.h"
 #include "platform/currency.h"
@@ -66,7 +67,7 @@ class clsPresentacion {
   std::string strSelloDigital;
 
   void Terminar();
-  int32_t intEjercicio() const { return 2003; }
+  int32_t intEjercicio() const { return valdrun::kEjercicio; }
   // The presenter's reference ("REF" of the "PRESENTADOR" values); "" when there is none.
   std::string strReferencia();
 

@@ -15,6 +15,7 @@
 #include "driver/presentador.h"
 #include "driver/rutas.h"
 #include "driver/valores_objeto.h"
+#include "driver/version.h"
 #include "outside/gestor_errores.h"
 #include "outside/gestor_mensajes.h"
 #include "outside/gestor_objetos.h"
@@ -136,7 +137,7 @@ bool clsPresentacion::booImprimirHojaInternet(outside::clsProcesadorImpresion& p
   const std::string fichero = plat::Trim(nombre);
   r([&] { asignar("XML_FIC_FECHA", plat::Value(strFechaFichero(fichero))); });
   r([&] { asignar("XML_FIC_TAM", plat::Value(plat::FormatThousands(plat::FileSize(fichero)))); });
-  r([&] { asignar("VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, "2002"))); });
+  r([&] { asignar("VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, valdrun::kVersionFormulario))); });
 
   plat::ValoresCasillas casillas;
   r([&] { objetos.booVolcarValores(*internet, kInternet, casillas, false); });

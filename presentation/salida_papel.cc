@@ -11,6 +11,7 @@
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
 #include "driver/valores_objeto.h"
+#include "driver/version.h"
 #include "outside/gestor_objetos.h"
 #include "outside/gestor_parametros.h"
 #include "outside/procesador_impresion.h"
@@ -144,7 +145,7 @@ bool clsPresentacion::booImprimirPresentador(outside::clsProcesadorImpresion& p_
       objetos.booAsignarPropiedad(kPresentador, propiedad, plat::Value(importe), *presentador);
   });
   asignar(*dec, kDec193, "SELLO", plat::Value(strSelloDigital));
-  r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, "2002")), *dec); });
+  r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, valdrun::kVersionFormulario)), *dec); });
   r([&] {
     int32_t cp = 0;
     objetos.booObtenerPropiedad(kPresentador, "CP", cp, *presentador);
@@ -194,7 +195,7 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
       }
     });
     r([&] { objetos.booAsignarPropiedad(kDec193, "SELLO", plat::Value(strSelloDigital), *dec); });
-    r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, "2002")), *dec); });
+    r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, valdrun::kVersionFormulario)), *dec); });
     r([&] {
       int32_t cp = 0;
       objetos.booObtenerPropiedad(kRetenedor, "CP", cp, *retenedor);

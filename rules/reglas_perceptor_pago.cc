@@ -1,6 +1,7 @@
 // Perceptor payment, account and pending values: securities-account code, payment code, kind of
 // account code, pending-value flag, accrual year, perception type, and the declarant-nature flag.
 #include "driver/presentacion.h"
+#include "driver/version.h"
 #include "rules/reglas_comunes.h"
 #include "rules/validaciones193.h"
 
@@ -135,7 +136,7 @@ bool clsValidaciones193::booValidarEjDevengo(plat::ColeccionObjetos& p_Declaraci
     codigo = "827";
   if (!codigo.empty()) {
     registrar(codigo);
-  } else if (ejDevengo != 0 && (ejDevengo < 1993 || ejDevengo > 2003)) {
+  } else if (ejDevengo != 0 && (ejDevengo < 1993 || ejDevengo > valdrun::kEjercicio)) {
     registrar("926");
   }
   return ok;
