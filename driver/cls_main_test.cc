@@ -56,4 +56,35 @@ TEST(FinDelRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
   }
 }
 
+// A temporary folder that takes no file: the message says why, with the system's reason.
+TEST(FinDelRun, ATemporaryFolderThatTakesNoFileIsReportedWithTheReason) {
+  using Op = plat::FaultyFileSystem::Op;
+  const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+  ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
+  CarpetaTemporal programa, datos;
+  std::filesystem::copy(std::string(fuente) + "/_PRN", programa.Ruta("_PRN"));
+  plat::SetProgramFolderForTests(programa.ruta());
+  plat::WriteWholeFile(datos.Ruta("datos.193"), "");
+  plat::WriteWholeFile(datos.Ruta("parametros.ini"),
+                       "[PARAMETROS]\r\nF_DATOS=datos.193\r\nF_ERRORES=errores.txt\r\nIDIOMA=C\r\n");
+  plat::FaultyFileSystem fs;
+  fs.Fail(Op::MakeTemp, 1, EROFS, /*and_later=*/true, "ZQJ");  // the run's diskette files
+  plat::ScriptedPort port;
+  {
+    plat::ScopedPort con_port(port);
+    plat::ScopedFileSystem con_fs(fs);
+    clsMain driver(datos.Ruta("parametros.ini"));
+    auto progreso = pirolan::CrearGestorProgreso();
+    driver.booRealizarDeclaraciones(*progreso);
+  }
+  plat::SetProgramFolderForTests("");
+  EXPECT_GE(fs.Calls(Op::MakeTemp), 1);
+  bool dicho = false;
+  for (const auto& box : port.boxes) {
+    dicho = dicho || box.text.find(plat::SystemErrorText(EROFS)) != std::string::npos;
+    EXPECT_EQ(box.text.find("''"), std::string::npos) << box.text;
+  }
+  EXPECT_TRUE(dicho);
+}
+
 }  // namespace

@@ -103,13 +103,17 @@ void clsDeclaracion::CrearFicherosTemporales() {
   plat::Trap("Creacion de ficheros temporales DISCO y PDF", [&] {
     brindolf::clsFicheroTemporal temporal;
     strFicheroDisco = temporal.strCrear("", plat::Value("ZQJ"), plat::Value(int16_t{0}));
+    if (strFicheroDisco.empty()) plat::Raise(plat::kErrPathFileAccess, temporal.strError());
     strFicheroPDF = temporal.strCrear("", plat::Value("WQZ"), plat::Value(int16_t{0}));
+    if (strFicheroPDF.empty()) plat::Raise(plat::kErrPathFileAccess, temporal.strError());
   });
 }
 
 bool clsDeclaracion::booAnexar(std::unique_ptr<plat::AppendFile>& fichero, const std::string& ruta,
                                const std::string& linea) {
   return plat::Trap("Agregar Registro ", [&] {
+    // Without its temporary file (its failure was told when the declaration was made).
+    if (ruta.empty()) plat::Raise(plat::kErrPathFileAccess, "The declaration has no temporary file");
     if (!fichero) fichero = std::make_unique<plat::AppendFile>(ruta);
     fichero->Write(linea);
     fichero->Write("\r\n");

@@ -75,6 +75,7 @@ void clsPresentacion::CrearFicherosTemporales() {
   plat::Trap("Creacion de ficheros temporales DISCO y PDF", [&] {
     brindolf::clsFicheroTemporal temporal;
     strFicheroDisco = temporal.strCrear("", plat::Value("ZQJ"), plat::Value(int16_t{0}));
+    if (strFicheroDisco.empty()) plat::Raise(plat::kErrPathFileAccess, temporal.strError());
   });
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/checked.h"
@@ -62,6 +63,7 @@ bool clsFicheroTemporal::booReCrear() {
 std::string clsFicheroTemporal::strCrear(const std::string& p_strPath, const std::optional<plat::Value>& p_strPrefijo,
                                          const std::optional<plat::Value>& p_intIndice) {
   std::string resultado;
+  strError_.clear();
   if (booCreado_) Reiniciar();  // the earlier file stays on disk
   plat::Quietly([&] {
     const std::string prefijo = p_strPrefijo ? p_strPrefijo->ToText() : "_$$";
@@ -72,8 +74,16 @@ std::string clsFicheroTemporal::strCrear(const std::string& p_strPath, const std
     std::string nombre;
     bool creado = false;
     if (numero == 0) {
-      if (!plat::IsDirectory(plat::Trim(strPath_))) return;
-      nombre = plat::CreateTempFile(pre, ".tmp", plat::Trim(strPath_), fs_);
+      if (!plat::IsDirectory(plat::Trim(strPath_))) {
+        strError_ = "The temporary folder '" + plat::Trim(strPath_) + "' does not exist";
+        return;
+      }
+      try {
+        nombre = plat::CreateTempFile(pre, ".tmp", plat::Trim(strPath_), fs_);
+      } catch (const std::exception& e) {
+        strError_ = e.what();  // the system's reason, for the caller's message
+        return;
+      }
       creado = true;
     } else {
       char hex[8];
@@ -84,6 +94,7 @@ std::string clsFicheroTemporal::strCrear(const std::string& p_strPath, const std
     if (creado) {
       fd_ = fs_.Open(nombre, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       if (fd_ < 0) {
+        strError_ = "Cannot open '" + nombre + "': " + plat::SystemErrorText(errno);
         fs_.Unlink(nombre);
         return;
       }

@@ -38,6 +38,8 @@ class clsFicheroTemporal {
   // index + ".TMP" and creates nothing. An earlier file stays on disk.
   std::string strCrear(const std::string& p_strPath = "", const std::optional<plat::Value>& p_strPrefijo = std::nullopt,
                        const std::optional<plat::Value>& p_intIndice = std::nullopt);
+  // Why the last strCrear gave "" (the system's reason), else "".
+  const std::string& strError() const { return strError_; }
   std::string strNF_Temporal() const { return booCreado_ ? strNF_Temporal_ : ""; }
   void strPath(const std::string& p_strPath) { strPath_ = p_strPath; }
   std::string strPath() const { return strPath_; }
@@ -51,6 +53,7 @@ class clsFicheroTemporal {
   std::string strNF_Temporal_;
   bool booCreado_ = false;
   std::string strPath_;
+  std::string strError_;
   int fd_ = -1;  // the file this object made, while it holds its name
 
 };
