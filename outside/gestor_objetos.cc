@@ -45,6 +45,8 @@ T LeerEntero(const std::string& objeto, const std::string& propiedad, const plat
 
 bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacenamiento) {
   objetos_.clear();
+  nombres_.reset();
+  por_nombre_.clear();
   std::unordered_map<std::string, Objeto, plat::KeyHashNoCase, plat::KeyEqualNoCase> objetos;
   {
     LectorDefiniciones lector(almacenamiento.strFicheroObjetos());
@@ -113,6 +115,12 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
     o.claves = std::make_shared<const plat::KeyTable>(std::move(claves));
   }
   objetos_ = std::move(objetos);
+  std::vector<std::string> nombres;
+  for (const auto& [nombre, o] : objetos_) {
+    nombres.push_back(nombre);
+    por_nombre_.push_back(&o);
+  }
+  nombres_ = std::make_shared<const plat::KeyTable>(std::move(nombres));
   return true;
 }
 
@@ -120,8 +128,9 @@ const clsGestorObjetos::Objeto* clsGestorObjetos::BuscarObjetoSiExiste(std::stri
   size_t b = 0, e = objeto.size();
   while (b < e && objeto[b] == ' ') ++b;
   while (e > b && objeto[e - 1] == ' ') --e;
-  auto it = objetos_.find(objeto.substr(b, e - b));
-  return it == objetos_.end() ? nullptr : &it->second;
+  if (!nombres_) return nullptr;
+  const size_t i = nombres_->Find(objeto.substr(b, e - b));
+  return i == por_nombre_.size() ? nullptr : por_nombre_[i];
 }
 
 const clsGestorObjetos::Objeto& clsGestorObjetos::BuscarObjeto(const std::string& objeto) const {
@@ -132,9 +141,9 @@ const clsGestorObjetos::Objeto& clsGestorObjetos::BuscarObjeto(const std::string
 
 const DefinicionPropiedad& clsGestorObjetos::Definicion(const std::string& objeto, const std::string& propiedad) const {
   const Objeto& o = BuscarObjeto(objeto);
-  auto it = o.indice.find(propiedad);
-  if (it == o.indice.end()) plat::Raise(plat::kErrApplication, "Unknown property " + Nombre(objeto, propiedad));
-  return o.propiedades[it->second];
+  const size_t i = o.claves->Find(propiedad);  // the keys in definition order: the position is the definition's
+  if (i == o.propiedades.size()) plat::Raise(plat::kErrApplication, "Unknown property " + Nombre(objeto, propiedad));
+  return o.propiedades[i];
 }
 
 bool clsGestorObjetos::booExisteObjeto(const std::string& objeto) const { return BuscarObjetoSiExiste(objeto) != nullptr; }

@@ -95,6 +95,9 @@ class clsGestorObjetos {
   const Objeto* BuscarObjetoSiExiste(std::string_view objeto) const;
   const Objeto& BuscarObjeto(const std::string& objeto) const;
   std::unordered_map<std::string, Objeto, plat::KeyHashNoCase, plat::KeyEqualNoCase> objetos_;  // upper-case object name
+  // The object names, looked up for every property read, and the object of each position.
+  std::shared_ptr<const plat::KeyTable> nombres_;
+  std::vector<const Objeto*> por_nombre_;
 };
 
 }  // namespace outside

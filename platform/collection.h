@@ -42,22 +42,32 @@ struct KeyEqualNoCase {
 class KeyTable {
  public:
   explicit KeyTable(std::vector<std::string> keys) : keys_(std::move(keys)) {
-    index_.reserve(keys_.size());
-    for (size_t i = 0; i < keys_.size(); ++i)
-      if (!index_.emplace(keys_[i], i).second)
+    size_t n = 8;
+    while (n < 2 * keys_.size()) n *= 2;
+    slots_.assign(n, 0);
+    mask_ = n - 1;
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      if (Find(keys_[i]) != keys_.size())
         Raise(kErrDuplicateKey, "This key is already associated with an element of this collection");
+      size_t s = KeyHashNoCase{}(keys_[i]) & mask_;
+      while (slots_[s] != 0) s = (s + 1) & mask_;
+      slots_[s] = static_cast<uint32_t>(i + 1);
+    }
   }
   size_t Size() const { return keys_.size(); }
   const std::string& Key(size_t i) const { return keys_[i]; }
-  // Position of the key, or Size() when absent.
+  // Position of the key, or Size() when absent. Open addressing in a table at most half full: the
+  // lookup of every property read costs a hash and, mostly, one comparison.
   size_t Find(std::string_view key) const {
-    auto it = index_.find(key);
-    return it == index_.end() ? keys_.size() : it->second;
+    for (size_t s = KeyHashNoCase{}(key) & mask_; slots_[s] != 0; s = (s + 1) & mask_)
+      if (KeyEqualNoCase{}(keys_[slots_[s] - 1], key)) return slots_[s] - 1;
+    return keys_.size();
   }
 
  private:
   std::vector<std::string> keys_;
-  std::unordered_map<std::string, size_t, KeyHashNoCase, KeyEqualNoCase> index_;
+  std::vector<uint32_t> slots_;  // position + 1 of the key hashed there; 0 for a free slot
+  size_t mask_ = 0;
 };
 
 template <typename T>
