@@ -11,6 +11,7 @@
 #include "driver/grupo_perceptor.h"
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
+#include "driver/retirada_salidas.h"
 #include "driver/rutas.h"
 #include "driver/valores_objeto.h"
 #include "platform/checked.h"
@@ -281,10 +282,8 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
     }
   }
 
-  const bool usuario_cancelo = cancelado();
-  if (usuario_cancelo) {
-    entrada("111", "MEN");
-  } else {
+  bool usuario_cancelo = cancelado();
+  if (!usuario_cancelo) {
     if (!grave) {
       plat::Port().Reached(plat::RunPoint::OutputRoutes);
       paso([&] { p_GestorProgreso.curProgreso(plat::Currency()); });
@@ -295,7 +294,9 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
         paso([&] {
           if (!presentacion->booSeleccionarUnidad(dialogo_cancelado)) grave = true;
         });
-        if (dialogo_cancelado) {
+        if (cancelado()) {
+          // The run was cancelled while the volumes were written: that is told by "111" alone.
+        } else if (dialogo_cancelado) {
           grave = true;
           entrada("304", "AVI");
         } else if (!grave) {
@@ -313,6 +314,14 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
         });
       }
     }
+    // A run cancelled while its outputs were made ends as one cancelled before them.
+    usuario_cancelo = cancelado();
+  }
+  // A run that closes saying no medium and no form was made takes back what its routes made.
+  if (usuario_cancelo || grave) RetirarSalidas(*procesador_impresion_);
+  if (usuario_cancelo) {
+    entrada("111", "MEN");
+  } else {
     // The closing entry.
     const char* cierre = grave ? "099" : "098";
     paso([&] {

@@ -186,6 +186,12 @@ bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std:
   if (n == 0) ok = booPasoEscritura(unidad, [&] { BorrarVolumenesAnteriores(unidad); });
   int64_t primera = 0;
   for (int64_t i = 1; ok && i <= n; ++i) {
+    // A cancelled run writes no further volume (the run takes back those already written).
+    if (m_GestorProgreso_ && pirolan::booCanceladoAqui(*m_GestorProgreso_)) {
+      BooAceptar_ = false;
+      ok = false;
+      break;
+    }
     const std::string ruta = plat::JoinPath(unidad, NombreVolumen(strFicheroSalida_, i, n));
     Progreso(paso, i, n, ruta);
     if (i > 1) {

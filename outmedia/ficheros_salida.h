@@ -68,7 +68,8 @@ class _clsFicherosSalida {
   // Writes the diskette file out. p_intTotalDiscos receives the number of volumes the file makes
   // (the volumes written when nothing was cancelled); p_strUnidad is the destination folder, ""
   // to ask the user. True when no step failed; a cancelled dialog also gives True (BooAceptar then
-  // reads False); a cancel during the write gives False.
+  // reads False); a cancel during the write gives False, also a cancel of the run that the progress
+  // object reports between two volumes.
   virtual bool booMostrar(int16_t& p_intTotalDiscos, const std::string& p_strUnidad = "") = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/run_outputs.h"
 
 namespace delvasto {
 namespace {
@@ -36,6 +37,7 @@ class clsVolumenReal : public _clsVolumen {
   }
   void Confirmar() override {
     Traducir([&] { fichero_->Commit(); });
+    plat::ListRunOutput(final_);
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/currency.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/run_outputs.h"
 #include "platform/text.h"
 
 namespace outside {
@@ -638,7 +640,7 @@ void clsProcesadorImpresion::EntregarCarpeta(const Documento& documento) {
   for (int n = 1; n <= 9999; ++n) {
     std::string ruta = plat::JoinPath(carpeta, base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf");
     if (fichero.CommitAsNew(ruta)) {
-      ultimo_fichero_ = ruta;
+      Entregado(ruta);
       return;
     }
   }
@@ -676,6 +678,14 @@ void clsProcesadorImpresion::EntregarImpresora(const Documento& documento) {
     fallo(trabajo);
   }
   if (cupsFinishDocument(CUPS_HTTP_DEFAULT, destino->name) != IPP_STATUS_OK) fallo(trabajo);
+  plat::ListRunPrintJob(std::string(destino->name) + " job " + std::to_string(trabajo));
 }
+
+void clsProcesadorImpresion::Entregado(const std::string& ruta) {
+  ultimo_fichero_ = ruta;
+  plat::ListRunOutput(ruta);
+}
+
+void clsProcesadorImpresion::DescartarDocumento() { documento_.reset(); }
 
 }  // namespace outside

@@ -9,7 +9,8 @@
 //   job;
 // - the empty value names the print server's default destination; when there is none, finishing the
 //   document fails with a message that says so.
-// A document without a page makes no file and no job.
+// A document without a page makes no file and no job. Every file made and job sent is listed among the
+// run's outputs (platform/run_outputs.h).
 //
 // Operations whose result the callers do not read raise plat::Failure when they fail.
 #pragma once
@@ -95,6 +96,8 @@ class clsProcesadorImpresion {
   // pages or when no document is open. Raises when the destination refuses it (the document is then
   // dropped).
   void FinalizarDocumento();
+  // Drops the open document unprinted (a cancelled run).
+  void DescartarDocumento();
 
   // Inspection, for tests and for the check of the shipped definition files.
   const std::map<std::string, DefinicionImpreso>& Impresos() const { return impresos_; }
@@ -106,6 +109,8 @@ class clsProcesadorImpresion {
   void Entregar(Documento& documento);
   void EntregarCarpeta(const Documento& documento);
   void EntregarImpresora(const Documento& documento);
+  // A document has become the file `ruta`: it is listed among the run's outputs.
+  void Entregado(const std::string& ruta);
   cairo_surface_t* Fondo();
   cairo_surface_t* CargarImagen(const std::string& nombre, int64_t linea);
 

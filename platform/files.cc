@@ -478,19 +478,33 @@ std::string TempFolder() {
 
 std::string CreateTempFile(std::string_view prefix, std::string_view suffix, const std::string& folder,
                            FileSystem& fs) {
+  std::string name;
+  const int fd = CreateOpenTempFile(name, prefix, suffix, folder, fs);
+  // The file exists only once it is closed whole: a failure removes it.
+  if (fs.Close(fd) != 0) {
+    int e = errno;
+    fs.Unlink(name);
+    DropTempFile(name);
+    RaiseErrno("Cannot create a temporary file in", folder.empty() ? TempFolder() : folder, e);
+  }
+  return name;
+}
+
+int CreateOpenTempFile(std::string& path, std::string_view prefix, std::string_view suffix, const std::string& folder,
+                       FileSystem& fs) {
   const std::string where = folder.empty() ? TempFolder() : folder;
   std::string name = JoinPath(where, std::string(prefix) + "XXXXXX" + std::string(suffix));
   int fd = fs.MakeTemp(name, static_cast<int>(suffix.size()), O_CLOEXEC);
   if (fd < 0) RaiseErrno("Cannot create a temporary file in", where, errno);
-  // The file exists only once it is closed whole: a failure removes it.
-  int e = fs.Chmod(fd, 0600) != 0 ? errno : 0;
-  if (fs.Close(fd) != 0 && e == 0) e = errno;
-  if (e != 0) {
+  if (fs.Chmod(fd, 0600) != 0) {
+    int e = errno;
+    fs.Close(fd);
     fs.Unlink(name);
     RaiseErrno("Cannot create a temporary file in", where, e);
   }
   ListTempFile(name);
-  return name;
+  path = name;
+  return fd;
 }
 
 // --- ExclusiveFile ----------------------------------------------------------------------------------

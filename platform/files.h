@@ -154,6 +154,10 @@ std::string TempFolder();
 // DeleteRegularFile removes it, or until its owner drops it after renaming it onto a final name.
 std::string CreateTempFile(std::string_view prefix, std::string_view suffix = "", const std::string& folder = "",
                            FileSystem& fs = CurrentFileSystem());
+// The same, but the file stays open: its descriptor (read and write, close-on-exec) is returned, so
+// that the file is written without opening its name again. The caller closes it.
+int CreateOpenTempFile(std::string& path, std::string_view prefix, std::string_view suffix = "",
+                       const std::string& folder = "", FileSystem& fs = CurrentFileSystem());
 
 // --- exclusive opens -----------------------------------------------------------------------------------
 // Opens (creating if needed) a file with every kind of sharing refused: an open-file-description lock

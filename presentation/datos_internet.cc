@@ -74,6 +74,8 @@ bool clsPresentacion::booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProg
   }
 
   for (auto& declaracion : colDeclaraciones) {
+    // A cancelled run hands over no further block.
+    if (pirolan::booCanceladoAqui(p_GestorProgreso)) return false;
     bool presentador = false;
     r.Anotar(booAsignarDatosInternet(presentador, declaracion->objDeclarante->colValores));
     if (r.booCorrecto()) {

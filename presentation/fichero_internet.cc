@@ -86,7 +86,17 @@ bool clsPresentacion::booGenerarFicheroInternet(outside::ColeccionErrores& p_col
   std::string ruta;
   r([&] { ruta = plat::Trim(clsGestorParametros->strParametro("F_INTERNET")); });
   bool generado = false;
+  // A cancelled run stops the generation; that is no refused file and has no error entry.
+  bool cancelado = false;
+  r([&] {
+    clsGestorXML->Cancelacion([&] {
+      cancelado = cancelado || (clsGestorProgreso && pirolan::booCanceladoAqui(*clsGestorProgreso));
+      return cancelado;
+    });
+  });
   r([&] { generado = clsGestorXML->booGenerarFichero(ruta, generales, false); });
+  r([&] { clsGestorXML->Cancelacion(nullptr); });
+  if (cancelado) return false;
   if (!generado) {
     r.Anotar(false);
     r([&] {

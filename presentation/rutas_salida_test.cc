@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -67,11 +68,12 @@ class ProgresoFalso : public pirolan::_clsGestorProgreso {
   void strTituloProceso(const std::string&) override {}
   void strProcesoGeneral(const std::string&) override {}
   void strMensajeCancelacion(const std::string&) override {}
-  bool booCancelado() override { return cancelado; }
+  bool booCancelado() override { return cancelado || (cancelar && cancelar()); }
 
   plat::Currency progreso;
   std::vector<std::string> superiores;
   bool cancelado = false;
+  std::function<bool()> cancelar;  // a cancel that comes once the run has reached some point
 };
 
 // The writer as the diskette route sees it: it keeps what it was given and what the file held.
@@ -565,6 +567,25 @@ TEST_F(RutasSalida, UnDocumentoQueNoSeEntregaHaceFallarLaRutaYSigueConLosDemas) 
   EXPECT_FALSE(puerto_.boxes.empty());
 }
 
+// A cancelled run prints no further form, and the document under way is dropped: no file is made.
+TEST_F(RutasSalida, UnaRutaCanceladaNoImprimeMasYNoEntregaElDocumentoEnCurso) {
+  Parametros({{"COP_ADM", "1"}, {"COP_INT", "1"}});
+  ConPresentador(2, 2);
+  Declaracion("11111111H");
+  Declaracion("22222222J");
+  const std::vector<std::pair<size_t, std::vector<std::string>>> casos = {
+      {0, {}}, {1, {"19311"}}, {3, {"19311", "19301", "19302"}}};
+  for (const auto& [tras, esperada] : casos) {
+    SCOPED_TRACE(tras);
+    impresos_.clear();
+    progreso_.cancelar = [&, tras = tras] { return impresos_.size() >= tras; };
+    EXPECT_FALSE(p_->booObtenerSalidas(progreso_, impresion_, true));
+    EXPECT_EQ(Secuencia(), esperada);
+    EXPECT_TRUE(std::filesystem::is_empty(Ruta("impresos")));
+    EXPECT_EQ(impresion_.PaginasDocumento(), 0);
+  }
+}
+
 TEST_F(RutasSalida, UnImpresoQueFallaHaceFallarLaRuta) {
   Parametros({{"COP_ADM", "0"}, {"COP_INT", "1"}});
   Declaracion("11111111H");
@@ -751,12 +772,16 @@ TEST_F(RutaInternet, UnFicheroRechazadoDejaUnErrorCodificadoYNoHayHoja) {
   }
 }
 
-TEST_F(RutaInternet, CanceladoAntesDeLaHojaElFicheroQuedaYLaRutaSigueCorrecta) {
+// A cancelled run hands over no further block, makes no file and prints nothing.
+TEST_F(RutaInternet, UnaRutaCanceladaNoEntregaMasBloquesNiGeneraElFichero) {
+  ConPresentador(2, 2);
   Declaracion("11111111H");
+  Declaracion("22222222J");
   progreso_.cancelado = true;
-  EXPECT_TRUE(Obtener());
-  EXPECT_EQ(xml_.generaciones, 1);
-  EXPECT_TRUE(plat::PathExists(Ruta("envio.193")));
+  EXPECT_FALSE(Obtener());
+  EXPECT_EQ(xml_.bloques.size(), 1u);  // the presenter's only
+  EXPECT_EQ(xml_.generaciones, 0);
+  EXPECT_FALSE(plat::PathExists(Ruta("envio.193")));
   EXPECT_TRUE(impresos_.empty());
 }
 

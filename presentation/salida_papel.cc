@@ -67,22 +67,39 @@ bool clsPresentacion::booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorPro
   if (copias_administracion > 1) copias_administracion = 1;  // at most one administration copy
   ActualizarVentanaProgreso(p_GestorProgreso, "401", cero, "", "");
 
+  // A cancelled run prints nothing more: the document under way is dropped, not finished.
+  auto documento = [&](auto&& contenido) {
+    if (pirolan::booCanceladoAqui(p_GestorProgreso)) return false;
+    r([&] { p_Impresion.booIniciarDocumento(); });
+    contenido();
+    if (pirolan::booCanceladoAqui(p_GestorProgreso)) {
+      r([&] { p_Impresion.DescartarDocumento(); });
+      return false;
+    }
+    r([&] { p_Impresion.FinalizarDocumento(); });
+    return true;
+  };
+  auto cancelada = [&] {
+    r.Anotar(false);
+    return false;
+  };
+
   if (copias_administracion == 1) {
     int32_t paso = salidas::lngPaso(p_booPresentador ? n + 1 : n);
-    r([&] { p_Impresion.booIniciarDocumento(); });
-    if (p_booPresentador) {
-      ActualizarVentanaProgreso(p_GestorProgreso, "401", paso, "846", strReferencia());
-      r.Anotar(booImprimirPresentador(p_Impresion, true));
-    }
-    r.Anotar(booImprimirDeclaracion(true, p_Impresion, p_GestorProgreso, paso));
-    r([&] { p_Impresion.FinalizarDocumento(); });
+    if (!documento([&] {
+          if (p_booPresentador) {
+            ActualizarVentanaProgreso(p_GestorProgreso, "401", paso, "846", strReferencia());
+            r.Anotar(booImprimirPresentador(p_Impresion, true));
+          }
+          r.Anotar(booImprimirDeclaracion(true, p_Impresion, p_GestorProgreso, paso));
+        }))
+      return cancelada();
 
     reiniciar();
     ActualizarVentanaProgreso(p_GestorProgreso, "404", cero, "", "");
-    r([&] { p_Impresion.booIniciarDocumento(); });
     bool presentador = p_booPresentador;
-    r.Anotar(booImprimirEtiquetas(p_GestorProgreso, presentador, p_Impresion));
-    r([&] { p_Impresion.FinalizarDocumento(); });
+    if (!documento([&] { r.Anotar(booImprimirEtiquetas(p_GestorProgreso, presentador, p_Impresion)); }))
+      return cancelada();
   }
 
   reiniciar();
@@ -90,13 +107,14 @@ bool clsPresentacion::booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorPro
   if (copias_interesado >= 1) {
     int32_t paso = salidas::lngPaso((p_booPresentador ? n + 1 : n) * copias_interesado);
     for (int32_t copia = 1; copia <= copias_interesado; ++copia) {
-      r([&] { p_Impresion.booIniciarDocumento(); });
-      if (p_booPresentador) {
-        ActualizarVentanaProgreso(p_GestorProgreso, "402", paso, "846", strReferencia());
-        r.Anotar(booImprimirPresentador(p_Impresion, false));
-      }
-      r.Anotar(booImprimirDeclaracion(false, p_Impresion, p_GestorProgreso, paso));
-      r([&] { p_Impresion.FinalizarDocumento(); });
+      if (!documento([&] {
+            if (p_booPresentador) {
+              ActualizarVentanaProgreso(p_GestorProgreso, "402", paso, "846", strReferencia());
+              r.Anotar(booImprimirPresentador(p_Impresion, false));
+            }
+            r.Anotar(booImprimirDeclaracion(false, p_Impresion, p_GestorProgreso, paso));
+          }))
+        return cancelada();
     }
   }
   return r.booCorrecto();
@@ -166,6 +184,8 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
   auto& objetos = *clsGestorObjetos;
   const bool varias = colDeclaraciones.size() > 1;
   for (auto& declaracion : colDeclaraciones) {
+    // A cancelled run prints no further form; the caller drops the document.
+    if (pirolan::booCanceladoAqui(p_GestorProgreso)) return false;
     plat::ValoresCasillas casillas;
     plat::ValoresObjeto pdf;
     plat::ValoresObjeto* retenedor = nullptr;

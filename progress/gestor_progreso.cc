@@ -199,6 +199,11 @@ bool clsGestorProgreso::booCancelado() {
   return cancelado;
 }
 
+bool booCanceladoAqui(_clsGestorProgreso& p_GestorProgreso) {
+  plat::Quietly([] { plat::DoEvents(); });
+  return p_GestorProgreso.booCancelado();
+}
+
 bool clsGestorProgreso::Preguntar() {
   plat::MessageBox caja;
   caja.text = m_frmProgreso->strMensajeCancelacion;

@@ -55,6 +55,11 @@ class _clsGestorProgreso {
   virtual bool booCancelado() = 0;
 };
 
+// Whether the run is cancelled, asked where a long step may stop (between volumes, forms, records):
+// pending window events run first, so that a Ctrl-C is confirmed here; SIGTERM and SIGHUP count at
+// once. False when it cannot be read.
+bool booCanceladoAqui(_clsGestorProgreso& p_GestorProgreso);
+
 // A new progress window object (the concrete clsGestorProgreso).
 std::unique_ptr<_clsGestorProgreso> CrearGestorProgreso();
 

@@ -13,6 +13,8 @@
 #include "platform/checked.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/run_outputs.h"
+#include "platform/temp_registry.h"
 #include "platform/text.h"
 #include "platform/trap.h"
 #include "platform/user_port.h"
@@ -358,6 +360,10 @@ bool clsGestor_XML::booGenerarFichero(const std::string& p_strFichero, const pla
     f.Linea("</RD>");
     f.Linea("<DATOS>");
     for (int64_t i = 1; i <= bloques; ++i) {
+      if (booCancelada()) {
+        ok = false;
+        break;
+      }
       f.Linea("<REG NAME='" + std::to_string(p_booPresentador ? i - 1 : i) + "'>");
       const plat::ColeccionTextos& lineas = colRegistrosPDF_.Item(static_cast<int32_t>(i));
       int64_t j = 0;
@@ -366,8 +372,9 @@ bool clsGestor_XML::booGenerarFichero(const std::string& p_strFichero, const pla
       f.Linea("</REG>");
     }
     f.Linea("</DATOS>", false);
-    ok = f.Cerrar();
+    ok = f.Cerrar() && ok;
   }
+  if (ok && booCancelada()) ok = false;
   if (ok) ok = booCrearFichero(cuerpo, p_strFichero, momento);
 
   // The blocks are consumed, whatever the result; a failed generation leaves no file behind.
@@ -410,13 +417,8 @@ bool clsGestor_XML::booCrearFichero(const std::string& p_strCuerpo, const std::s
     f.Linea("</ENVIO>");
     if (!f.Cerrar()) return false;
   }
-  // 4. The uncompressed copy.
-  if (!plat::Trap(kTituloCrearFichero, [&] {
-        if (plat::PathExists(strKVRNET_) && !plat::IsRegularFile(strKVRNET_))
-          plat::Raise(plat::kErrPathFileAccess, "Not a regular file: '" + strKVRNET_ + "'");
-        plat::CopyFileReplacing(sobre, strKVRNET_);
-      }))
-    return false;
+  // 4. The uncompressed copy: a by-product, whose failure is told and does not stop the filing.
+  CopiarKVRNET(sobre);
   // 5. The archive, made under a temporary name beside the final one and renamed when it is whole
   // and within the size limit.
   std::string comprimido;
@@ -449,7 +451,20 @@ bool clsGestor_XML::booCrearFichero(const std::string& p_strCuerpo, const std::s
     strCodigoError_ = "E2";
     return false;
   }
-  return plat::Trap(kTituloCrearFichero, [&] { plat::PublishFile(comprimido, p_strFichero); });
+  return plat::Trap(kTituloCrearFichero, [&] {
+    plat::PublishFile(comprimido, p_strFichero);
+    plat::ListRunOutput(p_strFichero);
+  });
+}
+
+void clsGestor_XML::CopiarKVRNET(const std::string& p_strSobre) {
+  if (plat::Trap(kTituloCrearFichero, [&] {
+        plat::CopyFileReplacing(p_strSobre, strKVRNET_);
+        plat::ListRunOutput(strKVRNET_);
+      }))
+    return;
+  // A copy of an earlier filing must not pass for this one's: it goes too.
+  plat::Quietly([&] { plat::DeleteRegularFile(strKVRNET_); });
 }
 
 bool clsGestor_XML::booConcatenarFicheros(const std::string& p_strDestino, const std::string& p_strOrigen) {

@@ -69,6 +69,9 @@ class _clsGestor_XML {
   // stands at p_strFichero. Either way the blocks are consumed: the next file starts empty.
   virtual bool booGenerarFichero(const std::string& p_strFichero, const plat::ValoresCasillas& p_colDatos,
                                  bool p_booPresentador = false) = 0;
+  // Asked between blocks while the file is generated: True stops the generation, which then fails
+  // and leaves no file. Without it the generation is never stopped.
+  virtual void Cancelacion(std::function<bool()> p_Consulta) { (void)p_Consulta; }
 };
 
 class clsGestor_XML : public _clsGestor_XML {
@@ -96,6 +99,7 @@ class clsGestor_XML : public _clsGestor_XML {
                       bool p_booPresentador = false) override;
   bool booGenerarFichero(const std::string& p_strFichero, const plat::ValoresCasillas& p_colDatos,
                          bool p_booPresentador = false) override;
+  void Cancelacion(std::function<bool()> p_Consulta) override { cancelacion_ = std::move(p_Consulta); }
 
   // For tests: the loaded section under a key (nullptr when absent), and the number of blocks held.
   const std::vector<clsCampo_XML>* Seccion(const std::string& clave) const { return colFormatos_.Find(clave); }
@@ -118,6 +122,8 @@ class clsGestor_XML : public _clsGestor_XML {
   std::string strValorElemento(const clsCampo_XML& p_Campo, const plat::ValoresCasillas* p_Datos,
                                const plat::DateTime& p_Momento, const std::string* p_strResumen);
   bool booConcatenarFicheros(const std::string& p_strDestino, const std::string& p_strOrigen);
+  // Copies the uncompressed envelope to strKVRNET; a failure shows a message and leaves no copy.
+  void CopiarKVRNET(const std::string& p_strSobre);
   bool booCrearFichero(const std::string& p_strCuerpo, const std::string& p_strFichero,
                        const plat::DateTime& p_Momento);
   std::string strFormatearValorXML(const plat::ColeccionObjetos& p_colObjetos, const clsCampo_XML& p_Campo);
@@ -138,6 +144,8 @@ class clsGestor_XML : public _clsGestor_XML {
   std::unique_ptr<outside::clsNombreTemporal> objTemporalDeclaraciones_;
   std::string strFicheroDeclaraciones_;
   bool booDeclaracionesFallidas_ = false;  // a block could not be written whole
+  std::function<bool()> cancelacion_;
+  bool booCancelada() const { return cancelacion_ && cancelacion_(); }
 };
 
 // Creates the generator the program uses.

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "platform/scripted_port.h"
 #include "platform/text.h"
@@ -306,17 +309,62 @@ TEST_F(GestorXMLTest, FailedWritesFailTheGenerationAndLeaveNoFile) {
     EXPECT_FALSE(QuedanTemporales()) << uso;
   }
   gestor.rutaTemporalDePrueba = nullptr;
-  // The uncompressed copy cannot be written: a folder stands in its way.
-  fs::create_directory(dir.ruta + "/copia");
-  gestor.strKVRNET(dir.ruta + "/copia");
-  Bloques(1);
-  EXPECT_FALSE(gestor.booGenerarFichero(Salida(), General()));
-  EXPECT_FALSE(plat::PathExists(Salida()));
   // A destination folder that does not exist.
   gestor.strKVRNET(dir.ruta + "/KVRNET.TXT");
   Bloques(1);
   EXPECT_FALSE(gestor.booGenerarFichero(dir.ruta + "/no/envio.zip", General()));
   EXPECT_EQ(gestor.strCodigoError(), "");
+}
+
+// The uncompressed copy is a by-product: when it cannot be written the user is told, no copy of an
+// earlier filing stays, and the submission file is still made.
+TEST_F(GestorXMLTest, AFailedUncompressedCopyIsToldAndTheFileIsStillMade) {
+  struct Caso {
+    const char* nombre;
+    std::function<void()> preparar;
+  };
+  plat::FaultyFileSystem fallido;
+  const std::string copia = dir.ruta + "/KVRNET.TXT";
+  const std::vector<Caso> casos = {
+      {"a folder stands under the name", [&] { fs::create_directory(copia); }},
+      {"the copy cannot take its name",
+       [&] {
+         Escribir(copia, "the copy of an earlier filing");
+         fallido.Fail(plat::FaultyFileSystem::Op::Rename, 1, EACCES, true, "KVRNET");
+       }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    fs::remove_all(copia);
+    gestor.strKVRNET(copia);
+    caso.preparar();
+    Bloques(2);
+    port.boxes.clear();
+    {
+      plat::ScopedFileSystem sustituto(fallido);
+      EXPECT_TRUE(gestor.booGenerarFichero(Salida(), General()));
+    }
+    fallido.Fail(plat::FaultyFileSystem::Op::Rename, 0, 0);
+    EXPECT_TRUE(plat::PathExists(Salida()));
+    EXPECT_FALSE(plat::IsRegularFile(copia));
+    EXPECT_EQ(port.boxes.size(), 1u);
+    EXPECT_FALSE(QuedanTemporales());
+    plat::DeleteRegularFile(Salida());
+  }
+}
+
+// A cancelled run stops the generation between blocks: no file, no temporary file, no error code.
+TEST_F(GestorXMLTest, ACancelStopsTheGenerationBetweenBlocks) {
+  for (int tras : {0, 1, 2}) {
+    SCOPED_TRACE(tras);
+    int preguntas = 0;
+    gestor.Cancelacion([&] { return ++preguntas > tras; });
+    Bloques(2);
+    EXPECT_FALSE(gestor.booGenerarFichero(Salida(), General()));
+    EXPECT_FALSE(plat::PathExists(Salida()));
+    EXPECT_FALSE(QuedanTemporales());
+    EXPECT_EQ(gestor.strCodigoError(), "");
+  }
 }
 
 TEST_F(GestorXMLTest, ABlockThatCouldNotBeWrittenFailsTheGeneration) {
