@@ -10,7 +10,8 @@
 namespace plat {
 namespace {
 
-std::atomic<bool> g_requested{false};
+std::atomic<bool> g_requested{false};   // a Ctrl-C not yet taken by the program
+std::atomic<bool> g_unanswered{false};  // a Ctrl-C whose confirmation question is not answered yet
 std::atomic<int> g_forced_by{0};  // the signal of a forced cancel, 0 while there is none
 std::atomic<unsigned> g_grace{kCancelGraceSeconds};
 
@@ -26,7 +27,8 @@ std::atomic<unsigned> g_grace{kCancelGraceSeconds};
 void OnSignal(int sig) {
   switch (sig) {
     case SIGINT:
-      if (g_requested.exchange(true)) EndNow(SIGINT);
+      if (g_unanswered.exchange(true)) EndNow(SIGINT);
+      g_requested.store(true);
       break;
     case SIGALRM:
       // The grace time after a forced cancel ran out.
@@ -56,6 +58,8 @@ CancelSignal TakeSignalledCancel() {
   return CancelSignal::None;
 }
 
+void CancelRequestAnswered() { g_unanswered.store(false); }
+
 void InjectCancelSignal(CancelSignal s) {
   if (s == CancelSignal::Forced) g_forced_by.store(SIGTERM);
   if (s == CancelSignal::Requested) g_requested.store(true);
@@ -63,6 +67,7 @@ void InjectCancelSignal(CancelSignal s) {
 
 void ResetCancelSignals() {
   g_requested.store(false);
+  g_unanswered.store(false);
   g_forced_by.store(0);
 }
 

@@ -16,6 +16,9 @@ inline constexpr unsigned kCancelGraceSeconds = 10;
 void InstallCancelSignals(unsigned grace_seconds = kCancelGraceSeconds);
 // Takes a pending Ctrl-C request (cleared by the read); a forced cancel stays set.
 CancelSignal TakeSignalledCancel();
+// The confirmation question of a Ctrl-C has been answered: the next Ctrl-C is a new request. Until
+// then a further Ctrl-C ends the program at once.
+void CancelRequestAnswered();
 // For tests: as if the signal had arrived.
 void InjectCancelSignal(CancelSignal s);
 void ResetCancelSignals();

@@ -52,7 +52,8 @@ void ScriptedPort::PumpEvents() {
 
 void ScriptedPort::Reached(RunPoint point) {
   const int n = point == RunPoint::RecordRead ? ++records_read_ : ++routes_begun_;
-  if (stop_at && stop_at->first == point && stop_at->second == n) ::raise(SIGSTOP);
+  for (const auto& [punto, vez] : stop_at)
+    if (punto == point && vez == n) ::raise(SIGSTOP);
 }
 
 CancelSignal ScriptedPort::TakeCancelSignal() {
@@ -93,11 +94,11 @@ std::unique_ptr<ScriptedPort> ScriptedPort::LoadScript(const std::string& path) 
       port->cancels.push_back({*n, word == "cancel" ? CancelSignal::Requested : CancelSignal::Forced});
     } else if (word == "stop-at") {
       if (arg == "routes") {
-        port->stop_at = {RunPoint::OutputRoutes, 1};
+        port->stop_at.push_back({RunPoint::OutputRoutes, 1});
       } else {
         auto n = arg.rfind("records ", 0) == 0 ? ParseLong(Trim(arg.substr(8))) : std::nullopt;
         if (!n || *n < 1) bad();
-        port->stop_at = {RunPoint::RecordRead, static_cast<int>(*n)};
+        port->stop_at.push_back({RunPoint::RecordRead, static_cast<int>(*n)});
       }
     } else {
       bad();

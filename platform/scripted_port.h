@@ -26,8 +26,8 @@ class ScriptedPort : public UserPort {
   // (counted from 1).
   std::vector<std::pair<int, CancelSignal>> cancels;
   bool interactive = false;
-  // The run stops itself when it passes this point for the n-th time (counted from 1).
-  std::optional<std::pair<RunPoint, int>> stop_at;
+  // The run stops itself when it passes one of these points for the n-th time (counted from 1).
+  std::vector<std::pair<RunPoint, int>> stop_at;
 
   // What happened, in order.
   std::vector<MessageBox> boxes;
@@ -55,6 +55,7 @@ class ScriptedPort : public UserPort {
   //   terminate <n>                                SIGTERM just before the n-th event pump
   //   stop-at records <n>                          stop after the n-th data record is read
   //   stop-at routes                               stop when the output routes begin
+  // (several stop-at lines stop the run at each of their points)
   // Raises plat::Failure on a malformed line.
   static std::unique_ptr<ScriptedPort> LoadScript(const std::string& path);
 

@@ -46,15 +46,10 @@ TEST(ScriptedPort, RefusesAMalformedScript) {
 TEST(ScriptedPort, ReadsTheStopPoint) {
   CarpetaTemporal dir;
   const std::string script = dir.Ruta("stop.txt");
-  WriteWholeFile(script, "stop-at records 12\n");
+  WriteWholeFile(script, "stop-at records 12\nstop-at routes\n");
   auto port = ScriptedPort::LoadScript(script);
-  ASSERT_TRUE(port->stop_at);
-  EXPECT_EQ(port->stop_at->first, RunPoint::RecordRead);
-  EXPECT_EQ(port->stop_at->second, 12);
-  WriteWholeFile(script, "stop-at routes\n");
-  port = ScriptedPort::LoadScript(script);
-  ASSERT_TRUE(port->stop_at);
-  EXPECT_EQ(port->stop_at->first, RunPoint::OutputRoutes);
+  using Parada = std::pair<RunPoint, int>;
+  EXPECT_EQ(port->stop_at, (std::vector<Parada>{{RunPoint::RecordRead, 12}, {RunPoint::OutputRoutes, 1}}));
 }
 
 TEST(Trap, ReportsTheFailureWithTheProcedureTitle) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/cancel_signals.h"
 #include "platform/checked.h"
 #include "platform/files.h"
 #include "platform/no_linux_meaning.h"
@@ -224,7 +225,9 @@ void clsGestorProgreso::AtenderEventos() {
     if (s != plat::CancelSignal::Requested && !solicitud_pendiente_) return;
     solicitud_pendiente_ = false;
     // The Cancel button: Yes cancels and the window stays open; No changes nothing.
-    if (Preguntar()) m_frmProgreso->booCancelado = true;
+    const bool si = Preguntar();
+    plat::CancelRequestAnswered();
+    if (si) m_frmProgreso->booCancelado = true;
   });
 }
 

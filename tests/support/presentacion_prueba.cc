@@ -134,6 +134,12 @@ Resultado Ejecucion::EjecutarConSenal(const std::vector<std::string>& lineas, co
                  [&](const std::string& ruta) { return programa_.EjecutarConSenal({ruta}, punto, senal); });
 }
 
+Resultado Ejecucion::EjecutarConSenales(const std::vector<std::string>& lineas, const std::vector<std::string>& parametros,
+                                        const std::vector<std::pair<ProgramaPrueba::Punto, int>>& envios) {
+  return Correr_(lineas, parametros, "\r\n",
+                 [&](const std::string& ruta) { return programa_.EjecutarConSenales({ruta}, envios); });
+}
+
 template <typename Correr>
 Resultado Ejecucion::Correr_(const std::vector<std::string>& lineas, const std::vector<std::string>& parametros,
                              const std::string& fin_linea, Correr correr) {

@@ -78,6 +78,9 @@ class Ejecucion {
   // As EjecutarConParametros, with `senal` sent to the run at `punto` (ProgramaPrueba::EjecutarConSenal).
   Resultado EjecutarConSenal(const std::vector<std::string>& lineas, const std::vector<std::string>& parametros,
                              ProgramaPrueba::Punto punto, int senal);
+  // The same with several signals, each at its own point (ProgramaPrueba::EjecutarConSenales).
+  Resultado EjecutarConSenales(const std::vector<std::string>& lineas, const std::vector<std::string>& parametros,
+                               const std::vector<std::pair<ProgramaPrueba::Punto, int>>& envios);
   ProgramaPrueba& programa() { return programa_; }
 
  private:

@@ -89,13 +89,22 @@ ProgramaPrueba::Resultado ProgramaPrueba::EjecutarGuionado(const std::vector<std
 
 ProgramaPrueba::Resultado ProgramaPrueba::EjecutarConSenal(const std::vector<std::string>& argumentos, Punto punto,
                                                            int senal, const std::string& guion) const {
-  const std::string parada = punto.tipo == Punto::Tipo::RutasIniciadas
-                                 ? "stop-at routes\n"
-                                 : "stop-at records " + std::to_string(punto.registros) + "\n";
-  Resultado r = Lanzar(argumentos, Escribir("guion.txt", guion + "\n" + parada), senal);
+  return EjecutarConSenales(argumentos, {{punto, senal}}, guion);
+}
+
+ProgramaPrueba::Resultado ProgramaPrueba::EjecutarConSenales(const std::vector<std::string>& argumentos,
+                                                             const std::vector<std::pair<Punto, int>>& envios,
+                                                             const std::string& guion) const {
+  std::string paradas;
+  std::vector<int> senales;
+  for (const auto& [punto, senal] : envios) {
+    paradas += punto.tipo == Punto::Tipo::RutasIniciadas ? "stop-at routes\n"
+                                                         : "stop-at records " + std::to_string(punto.registros) + "\n";
+    senales.push_back(senal);
+  }
+  Resultado r = Lanzar(argumentos, Escribir("guion.txt", guion + "\n" + paradas), senales);
   if (!r.senal_enviada && !r.agotado)
-    ADD_FAILURE() << "the run never reached the point of the signal (" << parada.substr(0, parada.size() - 1)
-                  << "); exit status " << r.estado;
+    ADD_FAILURE() << "the run never reached every point of its signals (" << paradas << "); exit status " << r.estado;
   return r;
 }
 
@@ -110,7 +119,7 @@ std::string LineaDeOrden(const std::string& exe, const std::vector<std::string>&
 }  // namespace
 
 ProgramaPrueba::Resultado ProgramaPrueba::Lanzar(const std::vector<std::string>& argumentos, const std::string& ruta_guion,
-                                                int senal) const {
+                                                const std::vector<int>& senales) const {
   const std::string salida_error = base_.Ruta("stderr.txt");
   const std::string cuadros = base_.Ruta("cuadros.txt");
   std::string exe = programa_ + "/valdrun";
@@ -148,13 +157,15 @@ ProgramaPrueba::Resultado ProgramaPrueba::Lanzar(const std::vector<std::string>&
   // handles the signal before anything after the point.
   const auto fin = std::chrono::steady_clock::now() + limite_;
   auto pausa = std::chrono::microseconds(100);
+  size_t enviadas = 0;
   int status = 0;
   for (;;) {
-    const pid_t w = ::waitpid(pid, &status, WNOHANG | (senal ? WUNTRACED : 0));
+    const pid_t w = ::waitpid(pid, &status, WNOHANG | (senales.empty() ? 0 : WUNTRACED));
     if (w == pid && WIFSTOPPED(status)) {
-      if (!r.senal_enviada && WSTOPSIG(status) == SIGSTOP) {
-        ::kill(pid, senal);
-        r.senal_enviada = true;
+      // Each stop is the point of the next signal.
+      if (enviadas < senales.size() && WSTOPSIG(status) == SIGSTOP) {
+        ::kill(pid, senales[enviadas++]);
+        r.senal_enviada = enviadas == senales.size();
       }
       ::kill(pid, SIGCONT);
       continue;

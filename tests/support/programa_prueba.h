@@ -66,9 +66,13 @@ class ProgramaPrueba {
   // never reaches the point fails the test.
   Resultado EjecutarConSenal(const std::vector<std::string>& argumentos, Punto punto, int senal,
                              const std::string& guion = "") const;
+  // The same with several signals, each sent at its own point, in order (senal_enviada: all of them).
+  Resultado EjecutarConSenales(const std::vector<std::string>& argumentos,
+                               const std::vector<std::pair<Punto, int>>& envios, const std::string& guion = "") const;
 
  private:
-  Resultado Lanzar(const std::vector<std::string>& argumentos, const std::string& ruta_guion, int senal = 0) const;
+  Resultado Lanzar(const std::vector<std::string>& argumentos, const std::string& ruta_guion,
+                   const std::vector<int>& senales = {}) const;
 
   CarpetaTemporal base_;
   std::string programa_;
