@@ -71,6 +71,9 @@ bool booComprobarFicherosRun(const outside::clsGestorParametros& parametros, con
   AgregarFicherosDe(plat::JoinPath(carpeta_programa, "_WMF"), programa);
 
   for (const Fichero& copia : copias) {
+    // The uncompressed copy of the Internet file is a by-product: when it cannot be written the
+    // user is told and the filing goes on, so it does not stop the run here.
+    if (plat::FileNameOf(copia.ruta) == "KVRNET.TXT") continue;
     if (plat::IsNonRegularEntry(copia.ruta)) {
       mensaje = "La carpeta del programa: '" + copia.ruta + "' no es un fichero normal";
       return false;

@@ -106,7 +106,9 @@ TEST_F(CancelacionSalidas, AFailedUncompressedCopyDoesNotStopTheInternetFiling) 
   parametros.push_back("F_INTERNET=" + Envio());
   auto r = run_.EjecutarConParametros(Presentacion(), parametros);
   fs::remove(Copia());
-  EXPECT_EQ(r.estado, 0);
+  std::string cuadros;
+  for (const auto& c : r.cuadros) cuadros += c + "\n";
+  EXPECT_EQ(r.estado, 0) << cuadros;
   ASSERT_FALSE(r.entradas.empty());
   EXPECT_EQ(r.entradas.back().codigo, "098");
   ASSERT_TRUE(plat::IsRegularFile(Envio()));
