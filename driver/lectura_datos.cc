@@ -26,6 +26,9 @@
 
 namespace {
 
+// What a data-file line may hold beyond the longest record before it is refused unread.
+constexpr size_t kMargenLinea = 1024;
+
 std::string DosCifras(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // The date and time of the opening entry: DD/MM/YYYY HH:MM:SS.
@@ -115,7 +118,11 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
   });
   // 8. The data file and its length.
   std::unique_ptr<plat::LineReader> lector;
-  paso([&] { lector = std::make_unique<plat::LineReader>(fichero_datos); });
+  paso([&] {
+    lector = std::make_unique<plat::LineReader>(fichero_datos);
+    // A line far longer than any record is refused without being held whole.
+    lector->LimitLineLength(static_cast<size_t>(procesador_ficheros_->lngLongitudMaxima()) + kMargenLinea);
+  });
   paso([&] { longitud = plat::FileSize(fichero_datos); });
   if (longitud == 0) grave_con("851");
 
@@ -174,7 +181,7 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
       });
       paso([&] {
         plat::ColeccionTextos problemas;
-        if (!procesador_ficheros_->booValidarRegistro(linea, problemas)) {
+        if (!procesador_ficheros_->booValidarRegistro(linea, problemas, lector->Cut())) {
           grave = true;
           for (const auto& problema : problemas) entrada("050", "GRV", ": " + problema.item);
         }

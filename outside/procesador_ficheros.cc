@@ -162,13 +162,21 @@ int32_t clsProcesadorFicheros::LongitudRegistro(const std::string& tipo) const {
   return r ? r->longitud : 0;
 }
 
-bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas) {
+int32_t clsProcesadorFicheros::lngLongitudMaxima() const {
+  int32_t maxima = 0;
+  for (const auto& [tipo, r] : registros_) maxima = std::max(maxima, r.longitud);
+  return maxima;
+}
+
+bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas,
+                                               bool cortada) {
   const Registro* r = BuscarRegistro(TipoDe(linea));
   if (!r) return true;
   bool correcto = true;
-  if (linea.size() != static_cast<size_t>(r->longitud)) {
-    problemas.Add("Longitud del registro " + std::to_string(linea.size()) + " incorrecta: debe ser " +
-                  std::to_string(r->longitud));
+  if (cortada || linea.size() != static_cast<size_t>(r->longitud)) {
+    problemas.Add("Longitud del registro " +
+                  (cortada ? "mayor que " + std::to_string(linea.size() - 1) : std::to_string(linea.size())) +
+                  " incorrecta: debe ser " + std::to_string(r->longitud));
     correcto = false;
   }
   for (size_t i : r->campos) {

@@ -34,7 +34,10 @@ class clsProcesadorFicheros {
   bool booCargarFormatoRegistros(const std::string& ruta);
   // For a record type with a layout: the length and every class N field (blank, or an optional sign
   // and digits once trimmed); one problem text per field in `problemas`. An unknown record type passes.
-  bool booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas);
+  // `cortada`: the line was cut by the reader, being longer than it shows.
+  bool booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas, bool cortada = false);
+  // The length of the longest record type (0 before a layout is loaded).
+  int32_t lngLongitudMaxima() const;
   // The text of the named field of the line (in the layout of the line's record type), trailing
   // blanks removed. "TIPO_REG" reads from any line. On an unknown record type or field, or a line that
   // ends before the field starts, "" and `error` says why; a line that ends inside the field gives

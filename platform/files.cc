@@ -285,11 +285,40 @@ bool LineReader::Fill() {
   }
 }
 
+void LineReader::Consume(size_t next) {
+  consumed_ += static_cast<int64_t>(next - pos_);
+  pos_ = next;
+}
+
+void LineReader::SkipRestOfLine() {
+  skipping_ = false;
+  while (true) {
+    size_t i = pos_;
+    while (i < len_ && buf_[i] != '\n' && buf_[i] != '\r') ++i;
+    if (i < len_) {
+      if (buf_[i] == '\n') return Consume(i + 1);
+      if (i + 1 < len_) return Consume(buf_[i + 1] == '\n' ? i + 2 : i + 1);
+      if (eof_) return Consume(i + 1);
+      Consume(i);  // a CR at the end of what was read: look at the next byte first
+    } else {
+      Consume(len_);
+    }
+    if (eof_) return;
+    Fill();
+  }
+}
+
 bool LineReader::Next(std::string& line) {
+  cut_ = false;
+  if (skipping_) SkipRestOfLine();
   auto emit = [&](size_t text_end, size_t next) {
-    line.assign(buf_.data() + pos_, text_end - pos_);
-    consumed_ += static_cast<int64_t>(next - pos_);
-    pos_ = next;
+    size_t size = text_end - pos_;
+    if (max_line_ > 0 && size > max_line_) {
+      size = max_line_ + 1;
+      cut_ = true;
+    }
+    line.assign(buf_.data() + pos_, size);
+    Consume(next);
     ++line_number_;
     return true;
   };
@@ -304,6 +333,11 @@ bool LineReader::Next(std::string& line) {
       }
     }
     if (eof_) return len_ > pos_ ? emit(len_, len_) : false;
+    if (max_line_ > 0 && len_ - pos_ > max_line_) {
+      // Past the limit without a line end: what was read of the line is enough to refuse it.
+      skipping_ = true;
+      return emit(pos_ + max_line_ + 1, pos_ + max_line_ + 1);
+    }
     Fill();
   }
 }

@@ -57,9 +57,17 @@ class LineReader {
   bool Next(std::string& line);  // false at the end of the file; raises on a read error
   int64_t BytesRead() const { return consumed_; }  // bytes consumed so far, line ends included
   int64_t LineNumber() const { return line_number_; }
+  // A line longer than `max` bytes is cut: Next gives its first max + 1 bytes and Cut() tells so;
+  // the rest of that line is passed over without being held, so memory stays bounded (0: no limit).
+  void LimitLineLength(size_t max) { max_line_ = max; }
+  bool Cut() const { return cut_; }
 
  private:
   bool Fill();
+  void Consume(size_t next);
+  void SkipRestOfLine();
+  size_t max_line_ = 0;
+  bool cut_ = false, skipping_ = false;
   int fd_ = -1;
   std::string path_;
   std::vector<char> buf_;

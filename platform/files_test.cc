@@ -41,6 +41,22 @@ TEST(LineReader, LongLinesAndCrAtBufferEdge) {
   EXPECT_EQ(lines[1], expected_last);
 }
 
+TEST(LineReader, LinesPastTheLimitAreCutAndTheirRestPassedOver) {
+  CarpetaTemporal dir;
+  const std::string p = dir.Ruta("l.txt");
+  // A long line inside the buffer, one past several buffers ending in a CR LF across a read, then
+  // a line of exactly the limit.
+  WriteWholeFile(p, "abcdefghijklmno\r\nshort\n" + std::string(200000, 'x') + "\r\n" + "0123456789");
+  LineReader r(p);
+  r.LimitLineLength(10);
+  std::vector<std::pair<std::string, bool>> lines;
+  std::string line;
+  while (r.Next(line)) lines.emplace_back(line, r.Cut());
+  EXPECT_EQ(lines, (std::vector<std::pair<std::string, bool>>{
+                       {"abcdefghijk", true}, {"short", false}, {std::string(11, 'x'), true}, {"0123456789", false}}));
+  EXPECT_EQ(r.BytesRead(), 17 + 6 + 200002 + 10);
+}
+
 TEST(Files, OnlyRegularFilesAreReadAndAFifoNeverBlocks) {
   CarpetaTemporal dir;
   const std::string fifo = dir.Ruta("fifo");

@@ -1,6 +1,7 @@
 // The files of a run, checked at start-up: a file the run writes that names one of its inputs, one
 // of the program's own files or another of its outputs, or anything but a regular file, is refused
 // before anything is read or written.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -234,6 +235,31 @@ TEST(FicherosRun, EveryOutputTakesTheUmaskAndTheCopiesTheirSourcesMode) {
       EXPECT_EQ(Modo(p.RutaUnidad() + "/RC2003"), 0640u);
     }
   }
+}
+
+// A data-file line far longer than any record, without a line end, is refused as a wrong length
+// without the run holding it: the run's memory stays far below the line's size.
+TEST(FicherosRun, AnOverlongLineIsRefusedWithBoundedMemory) {
+  ProgramaPrueba p;
+  constexpr size_t kLinea = 100u << 20;
+  {
+    plat::AtomicFile datos(p.RutaDatos("datos.193"));
+    const std::string trozo(1u << 20, '1');
+    for (size_t n = 0; n < kLinea; n += trozo.size()) datos.Write(trozo);
+    datos.Commit();
+  }
+  const std::string parametros =
+      p.EscribirParametros("p.ini", {"F_DATOS=datos.193", "F_ERRORES=errores.txt", "IDIOMA=C"});
+  auto r = p.Ejecutar({parametros});
+  EXPECT_EQ(r.estado, 1) << r.error;
+  struct rusage uso {};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &uso), 0);
+  EXPECT_LT(static_cast<size_t>(uso.ru_maxrss) * 1024, kLinea / 2) << "kilobytes: " << uso.ru_maxrss;
+  const auto entradas = LeerErrores(p.RutaDatos("errores.txt"));
+  ASSERT_EQ(entradas.size(), 3u);
+  EXPECT_EQ(entradas[1].codigo, "050");
+  EXPECT_TRUE(Contiene(entradas[1].texto, "Longitud del registro mayor que 1434 incorrecta: debe ser 250"))
+      << entradas[1].texto;
 }
 
 }  // namespace
