@@ -415,9 +415,14 @@ void AtomicFile::Write(std::string_view bytes) {
 }
 
 void AtomicFile::Flush() {
-  std::string pending;
-  pending.swap(buffer_);
-  WriteAll(fs_, fd_, pending, final_path_);
+  // The buffer keeps its room for the next writes: a large file costs no allocation per piece.
+  try {
+    WriteAll(fs_, fd_, buffer_, final_path_);
+  } catch (...) {
+    buffer_.clear();
+    throw;
+  }
+  buffer_.clear();
 }
 
 void AtomicFile::Commit() {
