@@ -17,10 +17,7 @@ T CheckedNarrow(int64_t v) {
 
 inline int16_t AddI16(int16_t a, int16_t b) { return CheckedNarrow<int16_t>(int64_t{a} + b); }
 inline int16_t SubI16(int16_t a, int16_t b) { return CheckedNarrow<int16_t>(int64_t{a} - b); }
-inline int16_t MulI16(int16_t a, int16_t b) { return CheckedNarrow<int16_t>(int64_t{a} * b); }
 inline int32_t AddI32(int32_t a, int32_t b) { return CheckedNarrow<int32_t>(int64_t{a} + b); }
-inline int32_t SubI32(int32_t a, int32_t b) { return CheckedNarrow<int32_t>(int64_t{a} - b); }
-inline int32_t MulI32(int32_t a, int32_t b) { return CheckedNarrow<int32_t>(int64_t{a} * b); }
 
 // Rounds a double to a whole number, an exact half to the even neighbour, and narrows it checked.
 template <typename T>

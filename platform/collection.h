@@ -110,10 +110,6 @@ class Collection {
   }
 
   bool Contains(std::string_view key) const { return FindOffset(key) < entries_.size(); }
-  void Reserve(size_t n) {
-    entries_.reserve(n);
-    if (!table_) index_.reserve(n);
-  }
   bool ContainsPosition(int32_t pos) const { return pos >= 1 && pos <= Count(); }
 
   T& Item(int32_t pos) { return entries_[Offset(pos)].item; }

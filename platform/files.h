@@ -106,7 +106,6 @@ class AtomicFile {
   // replacing a file; the file takes the mode of a new file. False, with the file kept for another
   // name, when the name is taken.
   bool CommitAsNew(const std::string& name);
-  const std::string& temp_path() const { return temp_path_; }
 
  private:
   static constexpr size_t kBufferSize = 64 * 1024;

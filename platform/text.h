@@ -14,7 +14,6 @@ namespace plat {
 
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 // Every character is an ASCII digit (false for the empty text).
 bool AllDigits(std::string_view s);
 

@@ -54,7 +54,6 @@ class Resultado {
     if (!p_booResultado) correcto_ = false;
   }
   bool booCorrecto() const { return correcto_; }
-  const std::string& strTitulo() const { return titulo_; }
 
  private:
   std::string titulo_;

@@ -15,7 +15,6 @@ namespace {
 // Geometry of the window, in twips.
 constexpr float kIzquierdaBarra = 60;     // left edge of the bar inside its frame
 constexpr int64_t kAnchoMaximo = 4995;    // width of the full bar (the frame's width)
-constexpr float kIzquierdaEtiquetaDiseno = 1170;
 
 // Width of the percentage label once it has sized itself to its text (8.25 point bold: digits
 // and most signs 105 twips, "%" 150, the separators 60).

@@ -109,7 +109,6 @@ class Valores {
 };
 
 // Amount limits in units (an amount equal to its limit passes).
-inline plat::Currency Unidades(int64_t n) { return plat::Currency::FromUnits(n); }
 inline const plat::Currency kLimite1E10 = plat::Currency::FromUnits(10'000'000'000);
 inline const plat::Currency kLimite1E12 = plat::Currency::FromUnits(1'000'000'000'000);
 inline const plat::Currency kLimite25E8 = plat::Currency::FromUnits(2'500'000'000);
