@@ -10,6 +10,7 @@
 
 #include "platform/faulty_file_system.h"
 #include "platform/files.h"
+#include "tests/support/carpeta_temporal.h"
 
 namespace outside {
 namespace {
@@ -29,12 +30,8 @@ std::string Salida(const std::string& orden) {
 
 class CompresorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char plantilla[] = "/tmp/compresor_test_XXXXXX";
-    dir = mkdtemp(plantilla);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string dir;
+  CarpetaTemporal carpeta;
+  const std::string dir = carpeta.ruta();
 };
 
 TEST_F(CompresorTest, ArchiveHoldsTheAddedFilesUnchanged) {

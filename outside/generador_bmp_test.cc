@@ -1,7 +1,6 @@
 #include "outside/generador_bmp.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "tests/support/carpeta_temporal.h"
 
 namespace outside {
 namespace {
@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 
 class GeneradorBMPTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string plantilla = plat::TempFolder() + "/generador_testXXXXXX";
-    carpeta_ = mkdtemp(plantilla.data());
-  }
-  void TearDown() override { fs::remove_all(carpeta_); }
-
   // A generator set up as the declaration's barcode page uses it, over a data file of `texto`.
   clsGeneradorBMP Generador(const std::string& texto, const std::string& nombre = "pdf.txt") {
     std::string ruta = carpeta_ + "/" + nombre;
@@ -52,7 +46,8 @@ class GeneradorBMPTest : public ::testing::Test {
     return l + "\r\n";
   }
 
-  std::string carpeta_;
+  CarpetaTemporal dir_;
+  const std::string carpeta_ = dir_.ruta();
 };
 
 TEST_F(GeneradorBMPTest, ASmallFileIsOnePngAndDifferentTextsGiveDifferentImages) {

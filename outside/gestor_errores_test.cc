@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "outside/carpeta_prueba_test.h"
 #include "platform/failure.h"
 #include "platform/faulty_file_system.h"
+#include "tests/support/carpeta_temporal.h"
 
 namespace outside {
 namespace {
@@ -24,7 +24,7 @@ EntradaError Entrada(int16_t n, std::string codigo, std::string tipo, std::strin
 }
 
 TEST(ErroresTest, FormatsEachEntryByTheLoadedLayout) {
-  prueba::CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   struct Caso {
     const char* formato;
     EntradaError entrada;
@@ -46,7 +46,7 @@ TEST(ErroresTest, FormatsEachEntryByTheLoadedLayout) {
 }
 
 TEST(ErroresTest, AppendsOneCrLfLinePerEntryInOrder) {
-  prueba::CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   clsGestorErrores ge;
   ASSERT_TRUE(ge.booCargarFormatoErrores(
       carpeta.Escribir("F_LOG.TXT", "SEPARADOR|;\nCAMPO|NUMERO|2|D\nCAMPO|CODIGO|0|I\nCAMPO|TEXTO|0|I\n")));
@@ -65,7 +65,7 @@ TEST(ErroresTest, AppendsOneCrLfLinePerEntryInOrder) {
 }
 
 TEST(ErroresTest, AFailedWriteLeavesNoErrorFile) {
-  prueba::CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   clsGestorErrores ge;
   ASSERT_TRUE(ge.booCargarFormatoErrores(carpeta.Escribir("F_LOG.TXT", "CAMPO|TEXTO|0|I\n")));
   ge.strFicheroErrores(carpeta.Ruta("no_folder/errores.txt"));
@@ -79,7 +79,7 @@ TEST(ErroresTest, AFailedWriteLeavesNoErrorFile) {
 }
 
 TEST(ErroresTest, FailuresRaise) {
-  prueba::CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   clsGestorErrores ge;
   ColeccionErrores errores;
   EXPECT_THROW(ge.booAgregarError(0, "", "GRV", "t", "", errores), plat::Failure);
@@ -119,7 +119,7 @@ TEST(ErroresTest, AFailedErrorFileLeavesNothingAndTheEarlierFileWhole) {
   };
   const std::string texto(200, 't');
   for (const Caso& c : casos) {
-    prueba::CarpetaPrueba carpeta;
+    CarpetaTemporal carpeta;
     const std::string formato = carpeta.Escribir("F_LOG.TXT", "CAMPO|CODIGO|0|I\nCAMPO|TEXTO|0|I\n");
     const std::string ruta = carpeta.Escribir("errores.txt", "from an earlier run\r\n");
     plat::FaultyFileSystem fs;
@@ -160,7 +160,7 @@ TEST(ErroresTest, MalformedLayoutsFail) {
       "LINEA|x\n",
       "# only a comment\n",                   // no field at all
   };
-  prueba::CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   for (const char* caso : casos) {
     clsGestorErrores ge;
     testing::internal::CaptureStderr();

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "outside/carpeta_prueba_test.h"
+#include "tests/support/carpeta_temporal.h"
 
 namespace outside {
 namespace {
 
 TEST(MensajesTest, TextsByCodeKindAndLanguage) {
-  prueba::CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   clsGestorMensajes gm;
   gm.strFicheroMensajes(carpeta.Escribir("MENSAJES.TXT",
                                          "# code|kind|es|eu\r\n"
@@ -34,7 +34,7 @@ TEST(MensajesTest, TextsByCodeKindAndLanguage) {
 
 TEST(MensajesTest, MalformedFilesFailAndLeaveNothingLoaded) {
   const char* casos[] = {"094|MEN|a|b\n094|MEN|c|d\n", "094|XXX|a|b\n", "094|MEN|a\n", "|MEN|a|b\n"};
-  prueba::CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   for (const char* caso : casos) {
     clsGestorMensajes gm;
     gm.strFicheroMensajes(carpeta.Escribir("M.TXT", "001|AVI|x|y\n"));

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "outside/carpeta_prueba_test.h"
 #include "platform/failure.h"
+#include "tests/support/carpeta_temporal.h"
 
 namespace outside {
 namespace {
@@ -27,7 +27,7 @@ class ObjetosTest : public ::testing::Test {
     ASSERT_TRUE(go.booCrearObjeto("dec_193", valores));
   }
   void Poner(const char* propiedad, plat::Value v) { go.booAsignarPropiedad("DEC_193", propiedad, v, valores); }
-  prueba::CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   clsInterfazAlmacenamiento ai;
   clsGestorObjetos go;
   plat::ValoresObjeto valores;
@@ -237,7 +237,7 @@ TEST(ObjetosCargaTest, MalformedDefinitionsLeaveTheStoreEmpty) {
       {"A|a|b\n", "A|P|STR|1|5|0|1|S|x|y\nA|Q|CUR|1|5|0|1|S|x|y\n", "OBJ_PRO.TXT:2"},  // one box twice
       {"A|a|b\n", "A|P|STR|1|0|0|-1|S|x|y\n", "OBJ_PRO.TXT:1"},
   };
-  prueba::CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   for (const Caso& c : casos) {
     clsInterfazAlmacenamiento ai;
     clsGestorObjetos go;

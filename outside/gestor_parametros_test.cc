@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "outside/carpeta_prueba_test.h"
+#include "tests/support/carpeta_temporal.h"
 
 namespace outside {
 namespace {
 
-using prueba::CarpetaPrueba;
 
 const char kConfiguracion[] =
     "# accepted keys\n"
@@ -35,7 +34,7 @@ class ParametrosTest : public ::testing::Test {
     EXPECT_TRUE(gp.booCargarParametros(carpeta.Escribir(nombre, contenido), correctos));
     return correctos;
   }
-  CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   clsGestorParametros gp;
   std::string datos;
 };
@@ -92,7 +91,7 @@ TEST(ParametrosConfiguracionTest, MalformedConfigurationsFailNamingTheLine) {
       "BANDERA|KVR|S\nBANDERA|KVR|N\n",                      // a flag twice
       "CLAVE|COP|N|uno|ENTERO\n",                            // default not a number
   };
-  CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   for (const char* caso : casos) {
     clsGestorParametros gp;
     testing::internal::CaptureStderr();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "outside/carpeta_prueba_test.h"
 #include "platform/failure.h"
+#include "tests/support/carpeta_temporal.h"
 
 namespace outside {
 namespace {
@@ -24,7 +24,7 @@ const char kFormato[] =
 class ProcesadorTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(pf.booCargarFormatoRegistros(carpeta.Escribir("F_ENT.TXT", kFormato))); }
-  prueba::CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   clsProcesadorFicheros pf;
 };
 
@@ -142,7 +142,7 @@ TEST_F(ProcesadorTest, SplitsALineIntoObjects) {
 }
 
 TEST(ProcesadorPdfTest, ComposesALineFromSources) {
-  prueba::CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   clsProcesadorFicheros pdf;
   ASSERT_TRUE(pdf.booCargarFormatoRegistros(carpeta.Escribir("F_PDF.TXT",
                                                                "REGISTRO|1|24\n"
@@ -202,7 +202,7 @@ TEST(ProcesadorCargaTest, MalformedLayoutsFailAndLeaveItEmpty) {
       // an overlap with a field that ends at the largest length a record may have
       "REGISTRO|1|2147483647\nCAMPO|1|A|X|1|2147483647|A\nCAMPO|1|B|X|5|2|A\n",
   };
-  prueba::CarpetaPrueba carpeta;
+  CarpetaTemporal carpeta;
   for (const char* caso : casos) {
     clsProcesadorFicheros pf;
     ASSERT_TRUE(pf.booCargarFormatoRegistros(carpeta.Escribir("F_ENT.TXT", kFormato)));

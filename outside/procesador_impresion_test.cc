@@ -17,6 +17,7 @@
 #include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/carpeta_temporal.h"
 
 namespace outside {
 namespace {
@@ -47,28 +48,15 @@ const char* kDefinicion =
     "FORM|B|Form B\n"
     "CAMPO|K_5|12|30|60|D|ENTERO|9|S\n";
 
-class Carpeta {
+// The test folder, with the sorted names of what a folder of it holds.
+class Carpeta : public CarpetaTemporal {
  public:
-  Carpeta() {
-    std::string plantilla = plat::TempFolder() + "/impresion_testXXXXXX";
-    ruta_ = mkdtemp(plantilla.data());
-  }
-  ~Carpeta() { fs::remove_all(ruta_); }
-  const std::string& ruta() const { return ruta_; }
-  std::string Escribir(const std::string& nombre, const std::string& contenido) const {
-    std::string p = ruta_ + "/" + nombre;
-    std::ofstream(p, std::ios::binary) << contenido;
-    return p;
-  }
   std::vector<std::string> Ficheros(const std::string& sub = "") const {
     std::vector<std::string> r;
-    for (auto& e : fs::directory_iterator(ruta_ + sub)) r.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(ruta() + sub)) r.push_back(e.path().filename().string());
     std::sort(r.begin(), r.end());
     return r;
   }
-
- private:
-  std::string ruta_;
 };
 
 // Page objects of a PDF ("/Type /Page", not "/Type /Pages").

@@ -34,6 +34,7 @@
 #include "platform/scripted_port.h"
 #include "platform/text.h"
 #include "progress/gestor_progreso.h"
+#include "tests/support/carpeta_temporal.h"
 #include "xmlgen/gestor_xml.h"
 
 namespace {
@@ -174,9 +175,6 @@ struct Impreso {
 class RutasSalida : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string plantilla = plat::JoinPath(plat::TempFolder(), "rutas_salida_XXXXXX");
-    ASSERT_NE(::mkdtemp(plantilla.data()), nullptr);
-    carpeta_ = plantilla;
     plat::SetProgramFolderForTests(carpeta_);
     fs::create_directories(Ruta("impresos"));
 
@@ -221,8 +219,6 @@ class RutasSalida : public ::testing::Test {
   void TearDown() override {
     p_.reset();
     plat::SetProgramFolderForTests("");
-    std::error_code ec;
-    fs::remove_all(carpeta_, ec);
   }
 
   std::string Ruta(const std::string& nombre) const { return plat::JoinPath(carpeta_, nombre); }
@@ -332,7 +328,8 @@ class RutasSalida : public ::testing::Test {
 
   plat::ScriptedPort puerto_;
   plat::ScopedPort puerto_actual_{puerto_};
-  std::string carpeta_;
+  CarpetaTemporal dir_;
+  const std::string carpeta_ = dir_.ruta();
   outside::clsGestorObjetos objetos_;
   outside::clsGestorMensajes mensajes_;
   outside::clsProcesadorFicheros ficheros_;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -25,6 +24,7 @@
 #include "platform/text.h"
 #include "rules/validaciones193.h"
 #include "support/val_nif.h"
+#include "tests/support/carpeta_temporal.h"
 
 // Identifiers used by the tests, each checked by the tax-identifier validator in the fixture.
 inline const std::string kNifPersona = "12345678Z";      // a national natural person
@@ -65,19 +65,9 @@ struct Caso {
 
 class PruebaReglas : public ::testing::Test {
  protected:
-  PruebaReglas() {
-    std::string plantilla = plat::TempFolder() + "/reglas_testXXXXXX";
-    carpeta_ = ::mkdtemp(plantilla.data()) ? plantilla : "";
-  }
-  ~PruebaReglas() override {
-    plat::SetProgramFolderForTests("");
-    std::error_code ec;
-    if (!carpeta_.empty()) std::filesystem::remove_all(carpeta_, ec);
-  }
+  ~PruebaReglas() override { plat::SetProgramFolderForTests(""); }
 
   void SetUp() override {
-    ASSERT_FALSE(carpeta_.empty());
-    std::filesystem::create_directories(carpeta_ + "/_PRN");
     Escribir("_PRN/OBJ_OBJ.TXT", kObjetos);
     Escribir("_PRN/OBJ_PRO.TXT", kPropiedades);
     Escribir("_PRN/MENSAJES.TXT", Mensajes());
@@ -110,9 +100,7 @@ class PruebaReglas : public ::testing::Test {
     ASSERT_EQ(reglas_.objPresentacion, &presentacion_);
   }
 
-  void Escribir(const std::string& nombre, const std::string& contenido) {
-    plat::WriteWholeFile(carpeta_ + "/" + nombre, contenido);
-  }
+  void Escribir(const std::string& nombre, const std::string& contenido) { dir_.Escribir(nombre, contenido); }
 
   // The values of a record: every object of the rules, with the given raw texts.
   plat::ColeccionObjetos Registro(const Campos& campos, const std::string& objeto = "PERCEPTOR") {
@@ -217,7 +205,8 @@ class PruebaReglas : public ::testing::Test {
             "982", "983", "984", "985", "986", "989", "991", "992", "996", "997", "998", "999", "1000", "1002"};
   }
 
-  std::string carpeta_;
+  CarpetaTemporal dir_;
+  const std::string carpeta_ = dir_.ruta();
   plat::ScriptedPort puerto_;
   plat::ScopedPort con_puerto_{puerto_};
   outside::clsGestorObjetos objetos_;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <set>
 
@@ -10,12 +9,11 @@
 #include "platform/files.h"
 #include "platform/scripted_port.h"
 #include "platform/text.h"
+#include "tests/support/carpeta_temporal.h"
 #include "xmlgen/gestor_xml.h"
 
 namespace quimbal {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string Fuente() {
   const char* d = std::getenv("VALDRUN_SOURCE_DIR");
@@ -76,8 +74,8 @@ TEST(FormatoEntregado, EveryElementFindsItsBoxInEveryBlock) {
     }
   }
   // A whole file from blocks that hold every flattened box gives no message.
-  char plantilla[] = "/tmp/formato_xml_test_XXXXXX";
-  const std::string dir = mkdtemp(plantilla);
+  CarpetaTemporal carpeta;
+  const std::string dir = carpeta.ruta();
   plat::FixedClock reloj(plat::DateTime{{2004, 3, 5}, {9, 7, 3}});
   plat::SetClock(&reloj);
   g.strKVRNET(dir + "/KVRNET.TXT");
@@ -99,7 +97,6 @@ TEST(FormatoEntregado, EveryElementFindsItsBoxInEveryBlock) {
   if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
     EXPECT_EQ(std::system(("xmllint --noout '" + dir + "/KVRNET.TXT'").c_str()), 0);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/scripted_port.h"
 #include "platform/text.h"
+#include "tests/support/carpeta_temporal.h"
 
 namespace quimbal {
 namespace {
@@ -42,25 +43,27 @@ bool HayHerramienta(const std::string& nombre) {
   return std::system(("command -v " + nombre + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A private folder that is also the temporary folder while the test runs.
-class CarpetaTemporal {
+// A private folder whose subfolder "tmp" is the temporary folder while the test runs.
+class CarpetaConTemporales {
  public:
-  CarpetaTemporal() {
-    char plantilla[] = "/tmp/quimbal_test_XXXXXX";
-    ruta = mkdtemp(plantilla);
+  CarpetaConTemporales() {
     const char* antes = std::getenv("TMPDIR");
     tmpdir_previo = antes ? antes : "";
     habia_tmpdir = antes != nullptr;
     fs::create_directory(ruta + "/tmp");
     setenv("TMPDIR", (ruta + "/tmp").c_str(), 1);
   }
-  ~CarpetaTemporal() {
+  ~CarpetaConTemporales() {
     if (habia_tmpdir) setenv("TMPDIR", tmpdir_previo.c_str(), 1);
     else unsetenv("TMPDIR");
-    std::error_code ec;
-    fs::remove_all(ruta, ec);
   }
-  std::string ruta, tmpdir_previo;
+
+ private:
+  CarpetaTemporal carpeta_;  // made before, and removed after, everything below
+
+ public:
+  const std::string ruta = carpeta_.ruta();
+  std::string tmpdir_previo;
   bool habia_tmpdir = false;
 };
 
@@ -114,7 +117,7 @@ class GestorXMLTest : public ::testing::Test {
   std::string Sobre() const { return Leer(dir.ruta + "/KVRNET.TXT"); }
   bool QuedanTemporales() const { return !fs::is_empty(dir.ruta + "/tmp"); }
 
-  CarpetaTemporal dir;
+  CarpetaConTemporales dir;
   plat::ScriptedPort port;
   plat::ScopedPort scoped{port};
   plat::FixedClock reloj{plat::DateTime{{2004, 3, 5}, {9, 7, 3}}};
@@ -124,7 +127,7 @@ class GestorXMLTest : public ::testing::Test {
 // --- the element format ---------------------------------------------------------------------------
 
 TEST(FormatoXML, LinesBecomeElementsOfTheirSections) {
-  CarpetaTemporal dir;
+  CarpetaConTemporales dir;
   plat::ScriptedPort port;
   plat::ScopedPort scoped(port);
   Escribir(dir.ruta + "/f.txt",
@@ -161,7 +164,7 @@ TEST(FormatoXML, LinesBecomeElementsOfTheirSections) {
 }
 
 TEST(FormatoXML, RepeatedKeysAndMissingFilesFailTheLoad) {
-  CarpetaTemporal dir;
+  CarpetaConTemporales dir;
   struct Caso {
     std::string texto;
     bool ok;
