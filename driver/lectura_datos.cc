@@ -243,7 +243,8 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
           bytes += 410;
           paso([&] { p_GestorProgreso.strProcesoGeneral(texto("846", "MEN") + " " + referencia); });
         }
-      } else if (tipo == "2") {
+      } else if (tipo == "2" || tipo == "9") {
+        // An expenses line comes typed "9", or typed "2" and turned "9" above: read alike.
         clsDeclaracion* declaracion = ultima();
         if (declaracion == nullptr) {
           grave_con("803");

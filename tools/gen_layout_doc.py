@@ -16,7 +16,7 @@ TITLES = {
     "1": "Declarant record (opens each declaration)",
     "8": "Declarant's additional record (right after its record 1)",
     "2": "Perceptor record (one per perceptor; \"CLAVE\" numeric)",
-    "9": "Expenses record (written with \"2\" in column 1 and a non-numeric \"CLAVE\" in column 79)",
+    "9": "Expenses record (column 1 \"9\", or \"2\" with a non-numeric \"CLAVE\" in column 79)",
 }
 
 
@@ -54,7 +54,8 @@ def build():
         for f in sorted(fields.get(rec, []), key=lambda f: int(f[4])):
             start, width = int(f[4]), int(f[5])
             p = props.get((f[3], f[2]))
-            meaning = p[8] if p else ("Record type: \"%s\"" % (rec if rec != "9" else "2")
+            meaning = p[8] if p else (("Record type: \"%s\"" % rec if rec != "9" else
+                                       "Record type: \"9\" or \"2\"")
                                       if f[2] == "TIPO_REG" else "")
             mand = p[7] if p else "S"
             if f[2] in ("SELLO", "SOPORTE", "ORIGEN_FIC"):
