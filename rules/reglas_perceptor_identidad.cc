@@ -209,8 +209,11 @@ bool clsValidaciones193::booValidarCodigoEmisor(plat::ColeccionObjetos& p_Declar
     formato = "917";
   if (ab && clave == 2 && emisorT.size() != 12) formato = "918";
   if (ab && clave == 3 && inicial != "Z" && emisorT.size() != 4) formato = "919";
-  if (ab && clave == 3 && inicial == "Z" && plat::Mid(emisor, 2, 3) != "999" &&
-      !booValidarCodigoPais(plat::Mid(emisor, 2, 3)))
+  // After the "Z" a country code is three digits: any other text is no country, never a number
+  // read loosely ("4.4") nor a failed conversion.
+  const std::string pais = plat::Mid(emisor, 2, 3);
+  if (ab && clave == 3 && inicial == "Z" && pais != "999" &&
+      (pais.size() != 3 || !plat::AllDigits(pais) || !booValidarCodigoPais(pais)))
     formato = "919";
   if (!formato.empty()) registrar(formato);
   return ok;

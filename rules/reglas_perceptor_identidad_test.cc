@@ -116,15 +116,11 @@ TEST_F(PruebaReglas, CodigoEmisor) {
       {"key code 3 with an unknown country", r, {{"CLAVE_PER", "A"}, {"CLAVE", "3"}, {"COD_EMISOR", "Z009"}},
        {{"919", ""}}},
   });
-}
-
-TEST_F(PruebaReglas, CodigoEmisorConPaisNoNumerico) {
-  plat::ColeccionObjetos datos = Registro({{"CLAVE_PER", "A"}, {"CLAVE", "3"}, {"COD_EMISOR", "ZABC"}});
-  EXPECT_FALSE(reglas_.booValidarCodigoEmisor(datos, errores_col_));
-  CompararGraves({{"919", ""}}, "ZABC");
-  ASSERT_EQ(puerto_.boxes.size(), 1u);
-  EXPECT_EQ(puerto_.boxes[0].title, "Validar C\xF3" "digo Pa\xEDs");
-  EXPECT_EQ(puerto_.boxes[0].icon, plat::BoxIcon::Information);
+  // A country code is three digits: a text that a loose conversion would read as a described
+  // country (3) or fail on is no country, and shows no message box.
+  for (const char* emisor : {"ZABC", "Z3.0", "Z1E0", "Z1E2", "Z 03", "Z03", "Z+03"}) {
+    Ejecutar({{emisor, r, {{"CLAVE_PER", "A"}, {"CLAVE", "3"}, {"COD_EMISOR", emisor}}, {{"919", ""}}}});
+  }
 }
 
 TEST_F(PruebaReglas, ClavePercepcionYNaturaleza) {

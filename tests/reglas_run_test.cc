@@ -346,6 +346,8 @@ std::vector<CasoEstropeado> CasosEstropeados() {
       {"payment code 0 with key A", "2", 1, "PAGO", "0", {"821"}},
       {"withholder of the perceptor record differs", "2", 6, "NIF_RET_2", otro_nif, {"814"}},
       {"issuer code of kind 3 too short", "2", 12, "COD_EMISOR", "ABC", {"919"}},
+      {"issuer country code with a decimal point", "2", 12, "COD_EMISOR", "Z4.4", {"919"}},
+      {"issuer country code with an exponent", "2", 12, "COD_EMISOR", "Z1E2", {"919"}},
       {"expenses above their limit", "9", 2, "GASTOS", "1000000000001", {"970"}},
       {"expenses of a company", "9", 1, "NIF_PER_9", NifEntidad('A', 2012345), {"975"}},
   };
