@@ -30,6 +30,9 @@ constexpr const char* kNuevoDiscoOtro = "@";
 // Message codes of the messages manager (kind "MEN").
 constexpr const char* kMsgPaso = "300";           // prefix of the progress text
 constexpr const char* kMsgTituloDialogo = "301";  // title of the destination dialog
+constexpr const char* kMsgAceptar = "302";        // its two answers
+constexpr const char* kMsgCancelar = "303";
+constexpr const char* kMsgEntrada = "312";        // its entry line on a terminal
 constexpr const char* kMsgDiscoLleno = "305";
 constexpr const char* kMsgNoPreparado = "306";
 constexpr const char* kMsgRutaNoEncontrada = "307";
@@ -118,6 +121,9 @@ bool clsFicherosSalida::booMostrar(int16_t& p_intTotalDiscos, const std::string&
           plat::DestinationDialog dialogo;
           dialogo.title = Mensaje(kMsgTituloDialogo);
           dialogo.prompt = plat::Trim(kEtiquetaDiscos) + std::to_string(n);
+          dialogo.entry = Mensaje(kMsgEntrada);
+          dialogo.accept = Mensaje(kMsgAceptar);
+          dialogo.cancel = Mensaje(kMsgCancelar);
           dialogo.choices = MediosExtraiblesDelSistema();
           if (!dialogo.choices.empty()) dialogo.initial = dialogo.choices.front();
           eleccion = plat::Port().ChooseDestination(dialogo);

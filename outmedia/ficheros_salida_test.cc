@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
 #include "platform/run_lock.h"
 #include "platform/scripted_port.h"
+#include "platform/terminal_port.h"
 #include "platform/text.h"
 #include "tests/support/carpeta_temporal.h"
 
@@ -93,7 +97,8 @@ class FicherosSalidaTest : public ::testing::Test {
   void SetUp() override {
     std::string m = tmp.Ruta("MENSAJES.TXT");
     plat::WriteWholeFile(m, std::string("300|MEN|  ") + kPaso + "  |Fitxategia\r\n" +
-                                "301|MEN|" + kTituloDialogo + "|Helmuga\r\n" +
+                                "301|MEN|" + kTituloDialogo + "|Helmuga\r\n" + "302|MEN|&Aceptar|&Onartu\r\n" +
+                                "303|MEN|&Cancelar|&Utzi\r\n" + "312|MEN|Carpeta|Karpeta\r\n" +
                                 "305|MEN|" + kLleno + "|Beteta\r\n" +
                                 "306|MEN|" + kNoPreparado + "|Ez prest\r\n" +
                                 "307|MEN|" + kNoEncontrada + "|Ez aurkitua\r\n" +
@@ -479,6 +484,56 @@ TEST_F(FicherosSalidaTest, ABaseNameThatIsNotAPlainFileNameIsRefused) {
     EXPECT_EQ(port.boxes.size(), 1u);
     EXPECT_TRUE(Ficheros().empty());
     EXPECT_FALSE(plat::PathExists(disco));
+  }
+}
+
+// On a terminal the destination dialog speaks the run's language: its title, entry line and two
+// answers are the texts of the program's messages file, and the answers work by their captions.
+TEST(FicherosSalidaTerminal, TheDialogsTextsAndAnswersComeFromTheMessagesFile) {
+  const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+  ASSERT_NE(fuente, nullptr);
+  outside::clsGestorMensajes mensajes;
+  mensajes.strFicheroMensajes(std::string(fuente) + "/_PRN/MENSAJES.TXT");
+  ASSERT_TRUE(mensajes.booCargarMensajes());
+  struct Caso {
+    const char* idioma;
+    const char* respuesta;  // to the two answers
+    bool aceptado;
+  };
+  for (const Caso& c : {Caso{"C", "", true}, Caso{"C", "c", false}, Caso{"E", "x\nO", true}, Caso{"E", "utzi", false}}) {
+    SCOPED_TRACE(std::string(c.idioma) + " answering '" + c.respuesta + "'");
+    CarpetaTemporal tmp;
+    const std::string destino = tmp.Ruta("destino"), disco = tmp.Ruta("ZQJdisco");
+    ASSERT_EQ(::mkdir(destino.c_str(), 0700), 0);
+    plat::WriteWholeFile(disco, std::string(250, 'A') + "\r\n");
+    std::istringstream entrada(destino + "\n" + c.respuesta + "\n");
+    char* texto = nullptr;
+    size_t largo = 0;
+    std::FILE* salida = ::open_memstream(&texto, &largo);
+    ASSERT_NE(salida, nullptr);
+    plat::TerminalPort terminal(entrada, salida, true, false);
+    plat::ScopedPort puerto(terminal);
+    clsFicherosSalida e(nullptr);
+    e.strFicheroDisco(disco);
+    e.strFicheroSalida("RC2003");
+    e.strIdioma(c.idioma);
+    e.m_GestorMensajes(&mensajes);
+    ProgresoFalso progreso;
+    e.m_GestorProgreso(&progreso);
+    int16_t n = 0;
+    EXPECT_TRUE(e.booMostrar(n));
+    std::fclose(salida);
+    const std::string mostrado(texto, largo);
+    std::free(texto);
+    EXPECT_EQ(e.BooAceptar(), c.aceptado);
+    EXPECT_EQ(plat::PathExists(destino + "/RC2003"), c.aceptado);
+    for (const char* codigo : {"301", "312", "302", "303"}) {
+      std::string t = plat::Trim(mensajes.strMensaje(codigo, "MEN", c.idioma));
+      ASSERT_FALSE(t.empty() || t[0] == '[') << codigo;
+      t.erase(std::remove(t.begin(), t.end(), '&'), t.end());
+      EXPECT_NE(mostrado.find(plat::ToUtf8(t)), std::string::npos) << codigo << " in: " << mostrado;
+    }
+    EXPECT_EQ(mostrado.find("folder"), std::string::npos) << mostrado;
   }
 }
 

@@ -3,13 +3,20 @@
 // question; the progress view draws on standard error only when it is a terminal.
 #pragma once
 
+#include <cstdio>
+#include <istream>
+
 #include "platform/user_port.h"
 
 namespace plat {
 
 class TerminalPort : public UserPort {
  public:
+  // Standard input and standard error.
   TerminalPort();
+  // The given input and output; `interactive` tells whether a person answers on the input, and
+  // `output_terminal` whether the output draws the progress line.
+  TerminalPort(std::istream& input, std::FILE* output, bool interactive, bool output_terminal);
   BoxAnswer Show(const MessageBox& box) override;
   std::optional<std::string> ChooseDestination(const DestinationDialog& dialog) override;
   void ShowProgress(const ProgressView& view) override;
@@ -20,6 +27,8 @@ class TerminalPort : public UserPort {
 
  private:
   void ClearProgressLine();
+  std::istream& in_;
+  std::FILE* err_;
   bool stdin_tty_, stderr_tty_;
   bool progress_drawn_ = false;
 };

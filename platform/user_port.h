@@ -33,6 +33,8 @@ struct DestinationDialog {
   std::string title, prompt;          // Windows-1252
   std::vector<std::string> choices;   // mounted removable media, offered first
   std::string initial;                // proposed folder
+  std::string entry;                  // the line that asks for a folder or a choice's number
+  std::string accept, cancel;         // the two answers; "&" marks the key that gives the answer
 };
 
 struct ProgressView {

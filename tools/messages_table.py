@@ -38,6 +38,8 @@ MESSAGES = [
     # Start-up.
     ("309", "MEN", "Otra ejecución está usando la carpeta del programa; se espera a que termine",
      "Beste exekuzio bat programaren karpeta erabiltzen ari da; amaitu arte itxaroten da"),
+    # Destination dialog on a terminal: the entry line (the proposed destination follows in brackets).
+    ("312", "MEN", "Carpeta de destino o número de la lista", "Helburuko karpeta edo zerrendako zenbakia"),
     ("304", "AVI", "No se ha grabado el fichero en soporte (cancelado o con error): no se imprimen los impresos",
      "Ez da fitxategia euskarrian grabatu (bertan behera utzi da edo akatsa gertatu da): ez dira inprimakiak "
      "inprimatzen"),
