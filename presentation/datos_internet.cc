@@ -7,7 +7,6 @@
 
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
-#include "driver/lst_descrip.h"
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
 #include "outside/gestor_objetos.h"
@@ -17,6 +16,7 @@
 #include "platform/text.h"
 #include "platform/value.h"
 #include "presentation/comun_salidas.h"
+#include "presentation/valores_titular.h"
 #include "progress/gestor_progreso.h"
 #include "xmlgen/gestor_xml.h"
 
@@ -164,38 +164,16 @@ bool clsPresentacion::booAsignarDatosInternet(bool& p_booPresentador, plat::Cole
     r([&] { objetos.booAsignarPropiedad(kInternet, propiedad, valor, *internet); });
   };
 
-  const std::string calle = plat::Trim(plat::Trim(leer("SIGLAS")) + " " + plat::Trim(leer("VIA")));
-  const std::string letra = plat::Trim(leer("LETRA"));
-  const std::string escalera = plat::Trim(leer("ESCALERA"));
-  const std::string piso = plat::Trim(leer("PISO"));
-  const std::string puerta = plat::Trim(leer(p_booPresentador ? "PUERTA" : "MANO"));
-  std::string elementos;
-  for (const std::string* parte : {&letra, &escalera, &piso})
-    if (!parte->empty()) elementos += *parte + " ";
-  elementos = plat::Trim(elementos + puerta);
-  std::string cp;
-  r([&] {
-    int32_t numero = 0;
-    objetos.booObtenerPropiedad(objeto, "CP", numero, *titular);
-    cp = salidas::strCodigoPostal(numero);
-  });
-  r([&] {
-    int32_t codigo = 0;
-    std::string descripcion;
-    objetos.booObtenerPropiedad(objeto, "PROVINCIA_COD", codigo, *titular);
-    if (clsProvincias->booObtenerDescripcion(codigo, descripcion))
-      objetos.booAsignarPropiedad(objeto, "PROVINCIA", plat::Value(descripcion), *titular);
-  });
-  const bool con_elementos = !escalera.empty() || !piso.empty() || !puerta.empty();
-  asignar("XML_ELEMS_DOMI_DECL", plat::Value(con_elementos ? elementos : std::string()));
-  asignar("XML_CP", plat::Value(cp));
-  asignar("XML_DOMI_DECL", plat::Value(calle));
+  r([&] { salidas::AsignarDomicilioInternet(*this, objeto, *titular, *internet); });
+  r([&] { salidas::AsignarProvincia(*this, objeto, *titular); });
 
   if (p_booPresentador) {
     asignar("XML_PRESIND", plat::Value(std::string()));
     asignar("XML_PRESPRESENT", plat::Value(std::string("X")));
     asignar("XML_PRESRET", plat::Value(std::string()));
     booCalcularTelefono(p_colValores, p_booPresentador);
+    // The presenter block carries the presentation's totals, as the presenter's summary does.
+    r([&] { salidas::AsignarTotalesPresentador(*this, *titular); });
     r([&] {
       asignar("XML_TOTAL_DEC", plat::Value(plat::CheckedNarrow<int32_t>(static_cast<int64_t>(colDeclaraciones.size()))));
       int32_t perceptores = 0;

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/value.h"
 #include "presentation/comun_salidas.h"
+#include "presentation/valores_titular.h"
 #include "progress/gestor_progreso.h"
 
 namespace {
@@ -59,6 +60,21 @@ bool clsPresentacion::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_Gestor
     const std::string direccion = FuncionesEspecialesObjetos::strCalcularDireccionEtiquetas(*this, p_booPresentador);
     objetos.booAsignarPropiedad(kOtros, "DIR_ETIQUETA", plat::Value(direccion), *otros);
   });
+  // The label names its holder's whole address: the province name and the postcode too.
+  const char* objeto = p_booPresentador ? kPresentador : kRetenedor;
+  plat::ValoresObjeto* titular = nullptr;
+  r([&] {
+    titular = p_booPresentador ? &objPresentador->colValores.Item(kPresentador)
+                               : &colDeclaraciones.at(0)->objDeclarante->colValores.Item(kRetenedor);
+  });
+  if (titular) {
+    r([&] { salidas::AsignarProvincia(*this, objeto, *titular); });
+    r([&] {
+      int32_t cp = 0;
+      objetos.booObtenerPropiedad(objeto, "CP", cp, *titular);
+      objetos.booAsignarPropiedad(kOtros, "CP_ETIQUETA", plat::Value(salidas::strCodigoPostal(cp)), *otros);
+    });
+  }
 
   const int16_t discos = intNumeroDisquetes_;
   int32_t paso = salidas::lngPaso(discos);
@@ -70,11 +86,8 @@ bool clsPresentacion::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_Gestor
                                   plat::Value(std::to_string(i) + "/" + std::to_string(discos)), *otros);
     });
     r([&] {
-      if (p_booPresentador)
-        objetos.booVolcarValores(objPresentador->colValores.Item(kPresentador), kPresentador, casillas, false);
-      else
-        objetos.booVolcarValores(colDeclaraciones.at(0)->objDeclarante->colValores.Item(kRetenedor), kRetenedor,
-                                 casillas, false);
+      if (!titular) plat::Raise(plat::kErrSubscript, "Subscript out of range");
+      objetos.booVolcarValores(*titular, objeto, casillas, false);
     });
     r([&] { objetos.booVolcarValores(*otros, kOtros, casillas, false); });
     r.Anotar(booImprimir(p_Impresion, casillas, impreso, "Etiquetas Modelo 193"));

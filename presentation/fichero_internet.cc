@@ -27,6 +27,7 @@
 #include "platform/text.h"
 #include "platform/value.h"
 #include "presentation/comun_salidas.h"
+#include "presentation/valores_titular.h"
 #include "progress/gestor_progreso.h"
 #include "xmlgen/gestor_xml.h"
 
@@ -148,6 +149,17 @@ bool clsPresentacion::booImprimirHojaInternet(outside::clsProcesadorImpresion& p
   r([&] { asignar("XML_FIC_FECHA", plat::Value(strFechaFichero(fichero))); });
   r([&] { asignar("XML_FIC_TAM", plat::Value(plat::FormatThousands(plat::FileSize(fichero)))); });
   r([&] { asignar("VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, valdrun::kVersionFormulario))); });
+  // The sheet names the obligated person (the presenter of a collective filing, else the one
+  // withholder) and shows that person's address, not the address of the last block handed over.
+  r([&] {
+    if (colDeclaraciones.size() > 1) {
+      salidas::AsignarDomicilioInternet(*this, "PRESENTADOR", objPresentador->colValores.Item("PRESENTADOR"), *internet);
+    } else {
+      if (colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
+      salidas::AsignarDomicilioInternet(*this, "RETENEDOR",
+                                        colDeclaraciones.front()->objDeclarante->colValores.Item("RETENEDOR"), *internet);
+    }
+  });
 
   plat::ValoresCasillas casillas;
   r([&] { objetos.booVolcarValores(*internet, kInternet, casillas, false); });

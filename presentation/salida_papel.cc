@@ -7,7 +7,6 @@
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
 #include "driver/funciones_basicas.h"
-#include "driver/lst_descrip.h"
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
 #include "driver/valores_objeto.h"
@@ -20,6 +19,7 @@
 #include "platform/text.h"
 #include "platform/value.h"
 #include "presentation/comun_salidas.h"
+#include "presentation/valores_titular.h"
 #include "progress/gestor_progreso.h"
 
 namespace {
@@ -137,13 +137,7 @@ bool clsPresentacion::booImprimirPresentador(outside::clsProcesadorImpresion& p_
 
   asignar(*dec, kDec193, "EJ_ADMON", plat::Value(std::string(p_booAdministracion ? "X" : "")));
   asignar(*dec, kDec193, "EJ_INTERESADO", plat::Value(std::string(p_booAdministracion ? "" : "X")));
-  r([&] {
-    int32_t codigo = 0;
-    std::string descripcion;
-    objetos.booObtenerPropiedad(kPresentador, "PROVINCIA_COD", codigo, *presentador);
-    if (clsProvincias->booObtenerDescripcion(codigo, descripcion))
-      objetos.booAsignarPropiedad(kPresentador, "PROVINCIA", plat::Value(descripcion), *presentador);
-  });
+  r([&] { salidas::AsignarProvincia(*this, kPresentador, *presentador); });
   // The contact telephone shows only when the contact person is the presenter itself.
   plat::Value telefono_cargado;
   bool telefono_guardado = r([&] { objetos.booObtenerPropiedad(kPresentador, "TEL_CONTACTO", telefono_cargado, *presentador); });
@@ -154,14 +148,7 @@ bool clsPresentacion::booImprimirPresentador(outside::clsProcesadorImpresion& p_
     objetos.booAsignarPropiedad(kPresentador, "TEL_CONTACTO", plat::Value(numero), *presentador);
   });
   r([&] { AsignarFirma(objetos, kPresentador, "", *presentador, *dec); });
-  r([&] {
-    const std::pair<const char*, plat::Currency> totales[] = {
-        {"BASE_RET_IC", curBaseRIC()},  {"RET_IC", curRETIC()},
-        {"RET_IC_ING", curRETIC_Ing()}, {"ING_EJ_ANT", curIngEjAnt()},
-        {"PERIODIF_RIC_ING", curRETIC_Ing_Periodificacion()}, {"GASTOS", curImporteGastos()}};
-    for (const auto& [propiedad, importe] : totales)
-      objetos.booAsignarPropiedad(kPresentador, propiedad, plat::Value(importe), *presentador);
-  });
+  r([&] { salidas::AsignarTotalesPresentador(*this, *presentador); });
   asignar(*dec, kDec193, "SELLO", plat::Value(strSelloDigital));
   r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, valdrun::kVersionFormulario)), *dec); });
   r([&] {
@@ -221,6 +208,8 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
       objetos.booObtenerPropiedad(kRetenedor, "CP", cp, *retenedor);
       objetos.booAsignarPropiedad(kDec193, "CP_IMP", plat::Value(salidas::strCodigoPostal(cp)), *dec);
     });
+    // The form's province is the withholder's own, whichever route loaded it.
+    r([&] { salidas::AsignarProvincia(*this, kRetenedor, *retenedor); });
     r([&] {
       std::string numero;
       objetos.booObtenerPropiedad(kRetenedor, "NUMERO", numero, *retenedor);

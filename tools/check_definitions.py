@@ -8,7 +8,12 @@ the cross-references between them:
   - every message code that the program uses has a text in both languages (the list of codes is
     taken from the sources given with --sources, else the known list below);
   - every form field of DEF_IMP.TXT (when present) names a box some object defines;
-  - PROVINCIAS.TXT and PAISES.TXT hold code k on their k-th line.
+  - PROVINCIAS.TXT and PAISES.TXT hold code k on their k-th line;
+  - every box that a form prints, and every box element of a block of the Internet file, is a box
+    of an object that the printing route flattens into it, and is either loaded from a data-file
+    record or written by that route's code (so no box prints always blank); the routes that write
+    each property of no record come from tools/defs_tables.py, and each such route's code must
+    name the property.
 Exit status 0 when everything holds; every problem is printed as <file>:<line>: <problem>.
 Usage: python3 tools/check_definitions.py [--prn DIR] [--sources DIR ...]
 """
@@ -258,6 +263,68 @@ def check_forms(prn, props):
                 bad("DEF_IMP.TXT", n, "K_%s names a box no object defines" % m.group(1))
 
 
+def tables():
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import defs_tables
+    return defs_tables
+
+
+def check_routes(prn, props, root):
+    """Every printed box and every box element of the submission file gets a value on its route."""
+    T = tables()
+    by = {(o.upper(), f["key"].upper()): f["by"] for o, f, rec in T.properties()}
+    sources = {}
+    for route, files in T.ROUTE_SOURCES.items():
+        text = ""
+        for rel in files:
+            path = os.path.join(root, rel)
+            if not os.path.exists(path):
+                bad("defs_tables.py", 0, "source %s of route %s is missing" % (rel, route))
+                continue
+            text += open(path, encoding="cp1252", errors="replace").read()
+        sources[route] = text
+    # A route that is said to write a property must name it in its code ("PDF_BMP_01" is built
+    # from "PDF_BMP_" and the image number).
+    for p in props.values():
+        if p["rec"]:
+            continue
+        for route in by.get((p["obj"].upper(), p["key"].upper()), ()):
+            if route not in sources:
+                bad("defs_tables.py", 0, "%s.%s: unknown route %s" % (p["obj"], p["key"], route))
+                continue
+            stem = re.sub(r"[0-9]+$", "", p["key"])
+            if '"%s"' % p["key"] not in sources[route] and '"%s"' % stem not in sources[route]:
+                bad("defs_tables.py", 0, "%s.%s is said to be written by route %s, whose code never names it"
+                    % (p["obj"], p["key"], route))
+
+    def source_of(box, flattened, route, where, n, name):
+        found = None
+        for obj, option in flattened:
+            for p in props.values():
+                if p["obj"].upper() == obj.upper() and (p["alt"] if option else p["box"]) == box:
+                    found = found or p
+        if not found:
+            bad(name, n, "%s: box %d comes from none of the objects flattened into it" % (where, box))
+        elif not found["rec"] and route not in by.get((found["obj"].upper(), found["key"].upper()), ()):
+            bad(name, n, "%s: box %d (%s.%s) is written by no code of the %s route, so it is always blank"
+                % (where, box, found["obj"], found["key"], route))
+
+    form = None
+    for n, f in lines_of(prn, "DEF_IMP.TXT"):
+        if f[0] == "FORM":
+            form = f[1]
+            if form not in T.FORMS:
+                bad("DEF_IMP.TXT", n, "form %s: defs_tables.FORMS names no route for it" % form)
+        elif f[0] == "CAMPO" and form in T.FORMS and re.fullmatch(r"K_[0-9]+", f[1]):
+            route, objects = T.FORMS[form]
+            source_of(int(f[1][2:]), [(o, False) for o in objects], route, "form " + form, n, "DEF_IMP.TXT")
+    # F_XML.TXT has no comments: every line is an element; column 3 is the box of RI and RP.
+    for n, f in lines_of(prn, "F_XML.TXT", comments=False):
+        if f[0] in ("RI", "RP") and len(f) > 2 and f[2].isdigit() and int(f[2]) > 0:
+            for block, flattened in T.XML_BLOCKS.items():
+                source_of(int(f[2]), flattened, T.RED, "%s element %s" % (block, f[1]), n, "F_XML.TXT")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--prn", default=os.path.join(ROOT, "_PRN"))
@@ -272,6 +339,7 @@ def main():
     check_messages(a.prn, sources)
     check_lists(a.prn)
     check_forms(a.prn, props)
+    check_routes(a.prn, props, ROOT)
     for n, f in lines_of(a.prn, "PAR_ENTRADA.TXT"):
         if f[0] == "CLAVE" and (len(f) != 5 or f[2] not in ("S", "N") or
                                 f[4] not in ("FICHERO", "FICHERO_NUEVO", "CARPETA", "ENTERO", "TEXTO")):

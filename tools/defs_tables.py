@@ -3,7 +3,7 @@
 # F_PDF.TXT from these tables; tools/gen_layout_doc.py and tools/gen_sample.py read F_ENT.TXT back.
 #
 # Box-number ranges (unique over all objects, so any set of objects can be flattened together):
-#   RETENEDOR 101-119 and 122, DEC_193 201-239, PRESENTADOR 301-326, OTROS 401-405, PDF193 451-458,
+#   RETENEDOR 101-119 and 122, DEC_193 201-239, PRESENTADOR 301-326, OTROS 401-406, PDF193 451-458,
 #   INTERNET 501-524, PERCEPTOR 601-607.
 # The alternate boxes of PRESENTADOR put the presenter's values into the declarant's boxes (1xx/2xx)
 # when the presenter block of the Internet file is flattened with the option True.
@@ -22,9 +22,15 @@ OBJECTS = [
 # object "" is a field of no object (only TIPO_REG). start 0 means "right after the previous field".
 
 
-def F(start, key, obj, width, cls, typ, mand, box, alt, es, eu):
+# A property of no record ("EXTRA" lists) is written by the program: `by` names the output routes
+# whose code writes it (PAPEL, INTERNET); a record's property is loaded on every route.
+PAPEL, RED = "papel", "internet"
+AMBAS = (PAPEL, RED)
+
+
+def F(start, key, obj, width, cls, typ, mand, box, alt, es, eu, by=()):
     return dict(start=start, key=key, obj=obj, width=width, cls=cls, typ=typ, mand=mand, box=box,
-                alt=alt, es=es, eu=eu)
+                alt=alt, es=es, eu=eu, by=tuple(by))
 
 
 TIPO = lambda: F(1, "TIPO_REG", "", 1, "A", "", "N", 0, 0, "Tipo de registro", "Erregistro mota")
@@ -90,19 +96,20 @@ RECORDS["6"] = [
 ]
 # Properties of the presenter that no record carries: written by the paper and Internet routes.
 PRESENTADOR_EXTRA = [
-    F(0, "PROVINCIA", P, 30, "", "STR", "N", 314, 114, "Provincia (presentador)", "Probintzia (aurkezlea)"),
+    F(0, "PROVINCIA", P, 30, "", "STR", "N", 314, 114, "Provincia (presentador)", "Probintzia (aurkezlea)",
+      AMBAS),
     F(0, "BASE_RET_IC", P, 15, "", "CUR", "N", 321, 203, "Base de retenciones e ingresos a cuenta (presentación)",
-      "Atxikipen eta konturako sarreren oinarria (aurkezpena)"),
+      "Atxikipen eta konturako sarreren oinarria (aurkezpena)", AMBAS),
     F(0, "RET_IC", P, 15, "", "CUR", "N", 322, 204, "Retenciones e ingresos a cuenta (presentación)",
-      "Atxikipenak eta konturako sarrerak (aurkezpena)"),
+      "Atxikipenak eta konturako sarrerak (aurkezpena)", AMBAS),
     F(0, "RET_IC_ING", P, 15, "", "CUR", "N", 323, 205, "Retenciones e ingresos a cuenta ingresados (presentación)",
-      "Ordaindutako atxikipenak eta konturako sarrerak (aurkezpena)"),
+      "Ordaindutako atxikipenak eta konturako sarrerak (aurkezpena)", AMBAS),
     F(0, "ING_EJ_ANT", P, 15, "", "CUR", "N", 324, 206, "Ingresos de ejercicios anteriores (presentación)",
-      "Aurreko ekitaldietako sarrerak (aurkezpena)"),
+      "Aurreko ekitaldietako sarrerak (aurkezpena)", AMBAS),
     F(0, "PERIODIF_RIC_ING", P, 15, "", "CUR", "N", 325, 207,
       "Retenciones e ingresos a cuenta ingresados por periodificación (presentación)",
-      "Periodifikazioagatik ordaindutako atxikipenak eta konturako sarrerak (aurkezpena)"),
-    F(0, "GASTOS", P, 15, "", "CUR", "N", 326, 208, "Gastos (presentación)", "Gastuak (aurkezpena)"),
+      "Periodifikazioagatik ordaindutako atxikipenak eta konturako sarrerak (aurkezpena)", AMBAS),
+    F(0, "GASTOS", P, 15, "", "CUR", "N", 326, 208, "Gastos (presentación)", "Gastuak (aurkezpena)", AMBAS),
 ]
 
 R, D = "RETENEDOR", "DEC_193"
@@ -193,21 +200,25 @@ for i, (k, es, eu) in enumerate(MESES):
 RECORDS["8"].append(F(_pos, "TOTAL", D, 14, "N", "CUR", "N", 223, 0, "Total de los ingresos mensuales",
                       "Hileko sarreren guztizkoa"))
 RETENEDOR_EXTRA = [
-    F(0, "PROVINCIA", R, 30, "", "STR", "N", 114, 0, "Provincia (declarante)", "Probintzia (aitorlea)"),
+    F(0, "PROVINCIA", R, 30, "", "STR", "N", 114, 0, "Provincia (declarante)", "Probintzia (aitorlea)", AMBAS),
 ]
 DEC_193_EXTRA = [
-    F(0, "EJ_ADMON", D, 1, "", "STR", "N", 230, 0, "Ejemplar para la Administración", "Administrazioarentzako alea"),
-    F(0, "EJ_INTERESADO", D, 1, "", "STR", "N", 231, 0, "Ejemplar para el interesado", "Interesdunarentzako alea"),
-    F(0, "IMP_FIRMA", D, 60, "", "STR", "N", 232, 0, "Lugar y fecha de la firma", "Sinaduraren tokia eta data"),
-    F(0, "SELLO", D, 13, "", "STR", "N", 233, 0, "Sello de la validación", "Balidazioaren zigilua"),
-    F(0, "VERSION", D, 20, "", "STR", "N", 234, 0, "Versión del programa", "Programaren bertsioa"),
-    F(0, "CP_IMP", D, 5, "", "STR", "N", 235, 0, "Código postal impreso", "Inprimatutako posta kodea"),
+    F(0, "EJ_ADMON", D, 1, "", "STR", "N", 230, 0, "Ejemplar para la Administración", "Administrazioarentzako alea",
+      [PAPEL]),
+    F(0, "EJ_INTERESADO", D, 1, "", "STR", "N", 231, 0, "Ejemplar para el interesado", "Interesdunarentzako alea",
+      [PAPEL]),
+    F(0, "IMP_FIRMA", D, 60, "", "STR", "N", 232, 0, "Lugar y fecha de la firma", "Sinaduraren tokia eta data",
+      [PAPEL]),
+    F(0, "SELLO", D, 13, "", "STR", "N", 233, 0, "Sello de la validación", "Balidazioaren zigilua", [PAPEL]),
+    F(0, "VERSION", D, 20, "", "STR", "N", 234, 0, "Versión del programa", "Programaren bertsioa", [PAPEL]),
+    F(0, "CP_IMP", D, 5, "", "STR", "N", 235, 0, "Código postal impreso", "Inprimatutako posta kodea",
+      [PAPEL]),
     F(0, "DEC_COMP", D, 1, "", "STR", "N", 236, 0, "Marca de declaración complementaria",
-      "Aitorpen osagarriaren marka"),
+      "Aitorpen osagarriaren marka", [PAPEL]),
     F(0, "DEC_SUST", D, 1, "", "STR", "N", 237, 0, "Marca de declaración sustitutiva",
-      "Ordezko aitorpenaren marka"),
-    F(0, "INDIVIDUAL", D, 1, "", "STR", "N", 238, 0, "Presentación individual", "Banakako aurkezpena"),
-    F(0, "COL_RETENEDOR", D, 1, "", "STR", "N", 239, 0, "Presentación colectiva", "Taldeko aurkezpena"),
+      "Ordezko aitorpenaren marka", [PAPEL]),
+    F(0, "INDIVIDUAL", D, 1, "", "STR", "N", 238, 0, "Presentación individual", "Banakako aurkezpena", [PAPEL]),
+    F(0, "COL_RETENEDOR", D, 1, "", "STR", "N", 239, 0, "Presentación colectiva", "Taldeko aurkezpena", [PAPEL]),
 ]
 
 E = "PERCEPTOR"
@@ -274,17 +285,20 @@ RECORDS["9"] = [
 
 O = "OTROS"
 OTROS_PROPS = [
-    F(0, "ORIGEN_FICHERO", O, 1, "", "STR", "N", 405, 0, "Origen del fichero (Y/M)", "Fitxategiaren jatorria (Y/M)"),
-    F(0, "SELLO", O, 13, "", "STR", "N", 401, 0, "Sello de la validación", "Balidazioaren zigilua"),
-    F(0, "TOTAL_REGISTROS", O, 9, "", "LNG", "N", 402, 0, "Número total de registros", "Erregistroen guztizko kopurua"),
-    F(0, "DIR_ETIQUETA", O, 25, "", "STR", "N", 403, 0, "Domicilio de la etiqueta", "Etiketako helbidea"),
-    F(0, "DISCO_DE_DISCOS", O, 11, "", "STR", "N", 404, 0, "Número de disquete", "Disketearen zenbakia"),
+    F(0, "ORIGEN_FICHERO", O, 1, "", "STR", "N", 405, 0, "Origen del fichero (Y/M)", "Fitxategiaren jatorria (Y/M)",
+      AMBAS),
+    F(0, "SELLO", O, 13, "", "STR", "N", 401, 0, "Sello de la validación", "Balidazioaren zigilua", AMBAS),
+    F(0, "TOTAL_REGISTROS", O, 9, "", "LNG", "N", 402, 0, "Número total de registros", "Erregistroen guztizko kopurua",
+      [PAPEL]),
+    F(0, "DIR_ETIQUETA", O, 25, "", "STR", "N", 403, 0, "Domicilio de la etiqueta", "Etiketako helbidea", [PAPEL]),
+    F(0, "DISCO_DE_DISCOS", O, 11, "", "STR", "N", 404, 0, "Número de disquete", "Disketearen zenbakia", [PAPEL]),
+    F(0, "CP_ETIQUETA", O, 5, "", "STR", "N", 406, 0, "Código postal de la etiqueta", "Etiketako posta kodea", [PAPEL]),
 ]
 PDF193_PROPS = [
     F(0, "PDF_BMP_%02d" % i, "PDF193", 255, "", "STR", "N", 450 + i if i <= 8 else 0, 0,
-      "Imagen de código de barras %d" % i, "%d. barra-kodearen irudia" % i) for i in range(1, 100)]
+      "Imagen de código de barras %d" % i, "%d. barra-kodearen irudia" % i, [PAPEL]) for i in range(1, 100)]
 I = "INTERNET"
-INTERNET_PROPS = [F(0, k, I, w, "", t, "N", 501 + n, 0, es, eu) for n, (k, w, t, es, eu) in enumerate([
+INTERNET_PROPS = [F(0, k, I, w, "", t, "N", 501 + n, 0, es, eu, [RED]) for n, (k, w, t, es, eu) in enumerate([
     ("XML_IDENTIFICADOR", 30, "STR", "Identificador del obligado", "Betebeharpekoaren identifikatzailea"),
     ("DESCTIPODECL_INTER", 30, "STR", "Tipo de presentación", "Aurkezpen mota"),
     ("XML_EJERCICIO", 4, "LNG", "Ejercicio", "Ekitaldia"),
@@ -386,4 +400,30 @@ PDF_LAYOUTS = {
         ("COD_EMISOR", "PERCEPTOR.COD_EMISOR", 12, "A"),
         ("GASTOS", "K_607", 13, "N"),
     ],
+}
+
+
+# The forms of _PRN/DEF_IMP.TXT: the route that prints each and the objects that route flattens
+# (booVolcarValores, option False) into the form's values, in that order.
+FORMS = {
+    "19301": (PAPEL, ["RETENEDOR", "DEC_193", "PDF193", "PRESENTADOR"]),
+    "19302": (PAPEL, ["RETENEDOR", "DEC_193", "PDF193", "PRESENTADOR"]),
+    "19311": (PAPEL, ["PRESENTADOR", "DEC_193"]),
+    "19303": (PAPEL, ["PRESENTADOR", "OTROS"]),
+    "19304": (PAPEL, ["RETENEDOR", "OTROS"]),
+    "19305": (RED, ["INTERNET"]),
+}
+# The blocks of the Internet submission file whose box elements (_PRN/F_XML.TXT, section RP) take
+# their values from flattened objects: (object, option) in flattening order; option True gives the
+# alternate boxes.
+XML_BLOCKS = {
+    "presenter block": [("PRESENTADOR", True), ("INTERNET", False), ("INTERNET", True)],
+    "declaration block": [("PRESENTADOR", False), ("RETENEDOR", False), ("DEC_193", False), ("INTERNET", False)],
+}
+# The code of each route, where the properties that it writes are named.
+ROUTE_SOURCES = {
+    PAPEL: ["driver/presentacion.cc", "presentation/salida_papel.cc", "presentation/etiquetas_codigos.cc",
+            "presentation/comun_salidas.h", "presentation/valores_titular.cc"],
+    RED: ["driver/presentacion.cc", "presentation/datos_internet.cc", "presentation/fichero_internet.cc",
+          "presentation/valores_titular.cc"],
 }
