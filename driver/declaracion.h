@@ -30,7 +30,7 @@ class clsDeclaracion {
   clsPresentacion* objPresentacion = nullptr;  // the run context; not owned
   std::unique_ptr<clsDeclarante> objDeclarante;
   std::unique_ptr<clsGrupoPerceptor> objGrupoPerceptor;
-  int16_t intNumeroDeclaracion = 0;  // 1 for the first declaration of the data file
+  int64_t intNumeroDeclaracion = 0;  // 1 for the first declaration of the data file
   std::string strFicheroPDF;
   std::string strFicheroDisco;
 

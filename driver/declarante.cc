@@ -20,9 +20,9 @@ constexpr const char* kRetenedor = "RETENEDOR";
 constexpr const char* kDec193 = "DEC_193";
 
 // The number the declaration has or, while its "1" record is being loaded, the one it will get.
-int16_t NumeroEnCurso(clsDeclaracion& declaracion) {
+int64_t NumeroEnCurso(clsDeclaracion& declaracion) {
   if (declaracion.intNumeroDeclaracion > 0) return declaracion.intNumeroDeclaracion;
-  return plat::CheckedNarrow<int16_t>(static_cast<int64_t>(declaracion.objPresentacion->colDeclaraciones.size()) + 1);
+  return static_cast<int64_t>(declaracion.objPresentacion->colDeclaraciones.size()) + 1;
 }
 }  // namespace
 
@@ -122,7 +122,7 @@ bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::Coleccion
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
   clsValidaciones193& reglas = *presentacion.objValidaciones;
   if (!plat::Trap(titulo, [&] {
-        reglas.EstablecerDeclaracion(NumeroDeEntrada(presentacion.colDeclaraciones.size()), p_Declaracion.strReferencia());
+        reglas.EstablecerDeclaracion(static_cast<int64_t>(presentacion.colDeclaraciones.size()), p_Declaracion.strReferencia());
       }))
     correcto = false;
   PasoRegla(titulo, correcto, [&] { return reglas.booValidarDatosDeclaracion(colValores, p_colErrores); });

@@ -214,7 +214,7 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
         datos_completos = true;
         nueva.objPresentacion = presentacion.get();
         presentacion->colDeclaraciones.push_back(std::move(declaracion));
-        paso([&] { nueva.intNumeroDeclaracion = plat::CheckedNarrow<int16_t>(contador); });
+        nueva.intNumeroDeclaracion = contador;
         paso([&] {
           // Loaded while already listed, so that its own findings count it among the declarations.
           if (!nueva.objDeclarante->booCargarRegistro(nueva, linea, *colErrores, tipo, datos_completos) || !datos_completos)
@@ -333,7 +333,7 @@ bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso)
     // The closing entry.
     const char* cierre = grave ? "099" : "098";
     paso([&] {
-      const int16_t declaraciones = NumeroDeEntrada(presentacion->colDeclaraciones.size());
+      const auto declaraciones = static_cast<int64_t>(presentacion->colDeclaraciones.size());
       gestor_errores_->booAgregarError(declaraciones, cierre, "MEN",
                                        plat::Trim(mensajes.strMensaje(cierre, "MEN", idioma) + "Ref.: " + referencia),
                                        referencia, *colErrores);

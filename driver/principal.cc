@@ -44,13 +44,9 @@ void ColeccionarErrorGrave(clsPresentacion& presentacion, const std::string& cod
     const std::string idioma = presentacion.clsGestorParametros->strParametro("IDIOMA");
     std::string texto = plat::Trim(presentacion.clsGestorMensajes->strMensaje(codigo, "GRV", idioma));
     if (!detalle.empty()) texto += ": " + detalle;
-    const int16_t numero = NumeroDeEntrada(presentacion.colDeclaraciones.size());
+    const auto numero = static_cast<int64_t>(presentacion.colDeclaraciones.size());
     presentacion.clsGestorErrores->booAgregarError(numero, codigo, "GRV", texto, presentacion.strReferencia(), errores);
   });
-}
-
-int16_t NumeroDeEntrada(size_t declaraciones) {
-  return static_cast<int16_t>(declaraciones > 32767 ? 32767 : declaraciones);
 }
 
 std::string strAjustarLongitud(const std::string& texto, int16_t longitud) {

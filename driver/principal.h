@@ -21,9 +21,5 @@ bool booAgregarRegistro(const std::string& fichero, const std::string& texto);
 // presenter's reference.
 void ColeccionarErrorGrave(clsPresentacion& presentacion, const std::string& codigo,
                            outside::ColeccionErrores& errores, const std::string& detalle);
-// The declaration number an error entry carries for a count of declarations. Entries hold a 16-bit
-// number: past 32,767 declarations (a presentation that already failed on its 32,768th declaration)
-// the entry still gets written, with 32,767, rather than being lost.
-int16_t NumeroDeEntrada(size_t declaraciones);
 // The first `longitud` characters, or the text padded with blanks to that length.
 std::string strAjustarLongitud(const std::string& texto, int16_t longitud);

@@ -17,13 +17,6 @@ TEST(AjustarLongitud, PadsOrCuts) {
     EXPECT_EQ(strAjustarLongitud(c.texto, c.longitud), c.esperado) << c.texto << " " << c.longitud;
 }
 
-TEST(NumeroDeEntrada, SaturatesAtTheLargest16BitNumber) {
-  EXPECT_EQ(NumeroDeEntrada(0), 0);
-  EXPECT_EQ(NumeroDeEntrada(32767), 32767);
-  EXPECT_EQ(NumeroDeEntrada(32768), 32767);
-  EXPECT_EQ(NumeroDeEntrada(1000000), 32767);
-}
-
 TEST(ConvertirCadenaHost, NormalisesToCapitalsWithoutAccents) {
   // l o w e r, n-tilde, e-acute, two apostrophes, inverted question mark, tab, line feed.
   std::string linea = "ab\xF1\xE9''\xBFz\t\n\x80\xC7\xDF\xF8\xF7|~";

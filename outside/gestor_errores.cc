@@ -1,5 +1,7 @@
 #include "outside/gestor_errores.h"
 
+#include <algorithm>
+
 #include "outside/lector_definiciones.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -65,13 +67,13 @@ bool clsGestorErrores::booCargarFormatoErrores(const std::string& ruta) {
   return true;
 }
 
-bool clsGestorErrores::booAgregarError(int16_t declaracion, const std::string& codigo, const std::string& tipo,
+bool clsGestorErrores::booAgregarError(int64_t declaracion, const std::string& codigo, const std::string& tipo,
                                        const std::string& texto, const std::string& referencia,
                                        ColeccionErrores& errores) {
   if (plat::IsBlank(codigo)) plat::Raise(plat::kErrInvalidCall, "Error entry without a message code");
   if (!EsTipoMensaje(tipo)) plat::Raise(plat::kErrInvalidCall, "Error entry " + codigo + " has a bad kind '" + tipo + "'");
   EntradaError entrada;
-  entrada.intDeclaracion = declaracion;
+  entrada.intDeclaracion = static_cast<int16_t>(std::clamp<int64_t>(declaracion, INT16_MIN, INT16_MAX));
   entrada.strCodigo = codigo;
   entrada.strTipo = tipo;
   entrada.strTexto = texto;

@@ -13,7 +13,9 @@ namespace outside {
 
 // One coded message of the run. Only clsGestorErrores::booAgregarError makes one.
 struct EntradaError {
-  int16_t intDeclaracion = 0;  // 0 for an entry of the presentation as a whole
+  // 0 for an entry of the presentation as a whole. The entry holds a 16-bit number: an entry of a
+  // declaration past the 32,767th carries 32,767.
+  int16_t intDeclaracion = 0;
   std::string strCodigo;       // "094", "1003": leading zeros kept
   std::string strTipo;         // "GRV", "AVI", "MEN"
   std::string strTexto;
@@ -33,8 +35,9 @@ class clsGestorErrores {
   const std::string& strFicheroErrores() const { return fichero_; }
   // Loads F_LOG.TXT. False (after one line on standard error) when it is missing or malformed.
   bool booCargarFormatoErrores(const std::string& ruta);
-  // Appends one entry to the collection. Raises on failure (an empty code or kind, a bad kind).
-  bool booAgregarError(int16_t declaracion, const std::string& codigo, const std::string& tipo,
+  // Appends one entry to the collection. Raises on failure (an empty code or kind, a bad kind); a
+  // declaration number beyond the entry's 16 bits is saturated, never a failure.
+  bool booAgregarError(int64_t declaracion, const std::string& codigo, const std::string& tipo,
                        const std::string& texto, const std::string& referencia, ColeccionErrores& errores);
   // Makes the error file's temporary file in its folder and proves the folder writable, so that a run
   // that could not write its error file stops before it writes anything; the temporary file is

@@ -58,6 +58,12 @@ TEST(ErroresTest, AppendsOneCrLfLinePerEntryInOrder) {
   EXPECT_EQ(errores.Item(2).strCodigo, "050");
   EXPECT_EQ(errores.Item(2).strReferencia, "REF");
   EXPECT_EQ(errores.Item(2).intDeclaracion, 1);
+  // Declaration numbers past the entry's 16 bits carry the largest one instead of failing.
+  for (int64_t n : {int64_t{32767}, int64_t{32768}, int64_t{1000000}}) {
+    ColeccionErrores otras;
+    ge.booAgregarError(n, "098", "MEN", "", "", otras);
+    EXPECT_EQ(otras.Item(1).intDeclaracion, 32767) << n;
+  }
   for (const auto& e : errores) ge.booGrabarError(e.item);
   EXPECT_FALSE(plat::PathExists(carpeta.Ruta("errores.txt")));  // nothing under the final name until closed
   ge.booCerrarErrores();

@@ -67,8 +67,7 @@ bool clsPresentacion::booObtenerInternet(pirolan::_clsGestorProgreso& p_GestorPr
 bool clsPresentacion::booGenerarFicheroInternet(outside::ColeccionErrores& p_colErrores) {
   salidas::Resultado r("Generar Fichero Internet");
   auto& objetos = *clsGestorObjetos;
-  int16_t declaraciones = 0;
-  r([&] { declaraciones = plat::CheckedNarrow<int16_t>(static_cast<int64_t>(colDeclaraciones.size())); });
+  const auto declaraciones = static_cast<int64_t>(colDeclaraciones.size());
   plat::ValoresCasillas generales;
   r([&] {
     if (colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");

@@ -277,7 +277,7 @@ class RutasSalida : public ::testing::Test {
                               const std::map<std::string, plat::Value>& dec = {}) {
     auto d = std::make_unique<clsDeclaracion>();
     d->objPresentacion = p_.get();
-    d->intNumeroDeclaracion = static_cast<int16_t>(p_->colDeclaraciones.size() + 1);
+    d->intNumeroDeclaracion = static_cast<int64_t>(p_->colDeclaraciones.size() + 1);
     EXPECT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "RETENEDOR", d->objDeclarante->colValores));
     EXPECT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "DEC_193", d->objDeclarante->colValores));
     plat::ValoresObjeto& r = d->objDeclarante->colValores.Item("RETENEDOR");

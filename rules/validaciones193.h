@@ -48,14 +48,14 @@ class clsPresentacion;
 class clsValidaciones193 {
  public:
   // Number of the declaration under validation (0 before the first).
-  int16_t intNumeroDeclaracionProceso = 0;
+  int64_t intNumeroDeclaracionProceso = 0;
   // Reference of the declaration under validation.
   std::string strReferencia;
   // The run's presentation; not owned.
   clsPresentacion* objPresentacion = nullptr;
 
   // Sets the number and reference that the rules' own entries carry.
-  void EstablecerDeclaracion(int16_t numero, const std::string& referencia) {
+  void EstablecerDeclaracion(int64_t numero, const std::string& referencia) {
     intNumeroDeclaracionProceso = numero;
     strReferencia = referencia;
   }
