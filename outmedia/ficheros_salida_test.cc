@@ -414,16 +414,17 @@ TEST_F(FicherosSalidaTest, AnOldVolumeOnTheNextMediumIsRemovedButThisOutputsAreK
 TEST_F(FicherosSalidaTest, AnotherRunsOutputIsWaitedForAndItsVolumesAreNotTouched) {
   setenv("VALDRUN_LOCK_WAIT", "1", 1);
   struct PuertoQueLibera : plat::ScriptedPort {
-    plat::RunLock* otra = nullptr;
+    plat::ExclusiveFile* otra = nullptr;
     plat::BoxAnswer Show(const plat::MessageBox& b) override {
-      if (otra && b.text.rfind(kEnEspera, 0) == 0) otra->Release();
+      if (otra && b.text.rfind(kEnEspera, 0) == 0) otra->DeleteAndClose();
       return ScriptedPort::Show(b);
     }
   };
   for (bool libera : {false, true}) {
     SCOPED_TRACE(libera ? "freed while waiting" : "held for the whole wait");
-    plat::RunLock otra;
-    ASSERT_EQ(otra.Take(destino, nullptr, std::chrono::milliseconds(0)), plat::RunLock::Result::Ok);
+    // Another run's hold: its own open of the lock file, locked.
+    plat::ExclusiveFile otra;
+    ASSERT_EQ(otra.Open(plat::JoinPath(destino, plat::RunLock::kFileName)), plat::ExclusiveFile::Result::Ok);
     plat::WriteWholeFile(plat::JoinPath(destino, "RC2003"), "de la otra\r\n");
     PuertoQueLibera puerto;
     if (libera) puerto.otra = &otra;
@@ -446,6 +447,7 @@ TEST_F(FicherosSalidaTest, AnotherRunsOutputIsWaitedForAndItsVolumesAreNotTouche
       EXPECT_EQ(puerto.boxes[1].buttons, plat::BoxButtons::RetryCancel);
     }
     EXPECT_FALSE(plat::PathExists(disco));
+    otra.DeleteAndClose();
   }
   unsetenv("VALDRUN_LOCK_WAIT");
   EXPECT_EQ(Ficheros(), std::vector<std::string>{"RC2003"}) << "no lock file is left behind";

@@ -1,11 +1,24 @@
 #include "platform/run_lock.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "platform/text.h"
 
 namespace plat {
+namespace {
+
+// The locks this process holds with a lock file of their own.
+std::vector<const RunLock*>& Propios() {
+  static std::vector<const RunLock*> propios;
+  return propios;
+}
+
+}  // namespace
 
 std::chrono::milliseconds RunLockWait() {
   constexpr std::chrono::milliseconds kPorDefecto = std::chrono::seconds(30);
@@ -21,9 +34,22 @@ RunLock::Result RunLock::Take(const std::string& folder, const std::function<boo
   Release();
   const auto limite = std::chrono::steady_clock::now() + bound;
   const std::string ruta = JoinPath(folder, kFileName);
+  struct stat nombrado;
+  if (CurrentFileSystem().Lstat(ruta, &nombrado) == 0) {
+    for (const RunLock* propio : Propios()) {
+      struct stat tenido;
+      if (CurrentFileSystem().Fstat(propio->file_.fd(), &tenido) == 0 && tenido.st_dev == nombrado.st_dev &&
+          tenido.st_ino == nombrado.st_ino) {
+        dentro_de_ = propio;
+        return Result::Ok;
+      }
+    }
+  }
   while (true) {
     switch (file_.Open(ruta)) {
-      case ExclusiveFile::Result::Ok: return Result::Ok;
+      case ExclusiveFile::Result::Ok:
+        Propios().push_back(this);
+        return Result::Ok;
       case ExclusiveFile::Result::Failed:
       case ExclusiveFile::Result::NameUnusable: return Result::Failed;
       case ExclusiveFile::Result::HeldByOther: break;
@@ -36,7 +62,11 @@ RunLock::Result RunLock::Take(const std::string& folder, const std::function<boo
 }
 
 void RunLock::Release() {
-  if (file_.IsOpen()) file_.DeleteAndClose();
+  dentro_de_ = nullptr;
+  if (!file_.IsOpen()) return;
+  auto& propios = Propios();
+  propios.erase(std::remove(propios.begin(), propios.end(), this), propios.end());
+  file_.DeleteAndClose();
 }
 
 }  // namespace plat

@@ -4,6 +4,8 @@
 //
 // The lock is the kernel's: a run that ends in any way (also killed) releases it. The lock file is
 // removed when the lock is released; a file left by a killed run is taken over by the next one.
+// A folder this run holds already (its diskette destination is its program folder) is taken at
+// once, without a lock of its own: the run would otherwise wait for itself.
 #pragma once
 
 #include <chrono>
@@ -40,7 +42,7 @@ class RunLock {
   Result Take(const std::string& folder, const std::function<bool()>& waiting) {
     return Take(folder, waiting, RunLockWait());
   }
-  bool Held() const { return file_.IsOpen(); }
+  bool Held() const { return file_.IsOpen() || dentro_de_ != nullptr; }
   // Removes the lock file (only while it is still the held one) and releases the lock.
   void Release();
 
@@ -49,6 +51,7 @@ class RunLock {
 
  private:
   ExclusiveFile file_;
+  const RunLock* dentro_de_ = nullptr;  // the lock of this run that already holds the folder
 };
 
 }  // namespace plat

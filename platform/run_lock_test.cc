@@ -12,11 +12,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Another run holds the folder: its own open of the lock file, locked.
 TEST(RunLock, ASecondRunWaitsUpToTheBoundAndTakesTheFolderOnceItIsFree) {
   CarpetaTemporal dir;
-  RunLock primero, segundo;
-  ASSERT_EQ(primero.Take(dir.ruta(), nullptr, 0ms), RunLock::Result::Ok);
-  EXPECT_TRUE(PathExists(dir.Ruta(RunLock::kFileName)));
+  ExclusiveFile primero;
+  RunLock segundo;
+  ASSERT_EQ(primero.Open(dir.Ruta(RunLock::kFileName)), ExclusiveFile::Result::Ok);
 
   int llamadas = 0;
   const auto antes = std::chrono::steady_clock::now();
@@ -32,13 +33,34 @@ TEST(RunLock, ASecondRunWaitsUpToTheBoundAndTakesTheFolderOnceItIsFree) {
   // Released while the second waits: the second takes it within its bound.
   llamadas = 0;
   EXPECT_EQ(segundo.Take(dir.ruta(), [&] {
-              if (++llamadas == 2) primero.Release();
+              if (++llamadas == 2) primero.DeleteAndClose();
               return true;
             }, 10s),
             RunLock::Result::Ok);
   EXPECT_TRUE(segundo.Held());
   segundo.Release();
   EXPECT_FALSE(PathExists(dir.Ruta(RunLock::kFileName))) << "the lock file goes with the lock";
+}
+
+// A folder this run holds already is taken at once, under the first hold: releasing the inner one
+// leaves the folder held; another run is still refused.
+TEST(RunLock, AFolderThisRunHoldsIsTakenAtOnceUnderTheFirstHold) {
+  CarpetaTemporal dir;
+  RunLock programa, destino;
+  ASSERT_EQ(programa.Take(dir.ruta(), nullptr, 0ms), RunLock::Result::Ok);
+  EXPECT_TRUE(PathExists(dir.Ruta(RunLock::kFileName)));
+  EXPECT_EQ(destino.Take(dir.ruta() + "/.", nullptr, 0ms), RunLock::Result::Ok);
+  EXPECT_TRUE(destino.Held());
+  destino.Release();
+  EXPECT_FALSE(destino.Held());
+  EXPECT_TRUE(PathExists(dir.Ruta(RunLock::kFileName)));
+  ExclusiveFile otra_corrida;
+  EXPECT_EQ(otra_corrida.Open(dir.Ruta(RunLock::kFileName)), ExclusiveFile::Result::HeldByOther);
+  programa.Release();
+  EXPECT_FALSE(PathExists(dir.Ruta(RunLock::kFileName)));
+  // Once the first hold is gone, the folder takes a lock of its own again.
+  ASSERT_EQ(destino.Take(dir.ruta(), nullptr, 0ms), RunLock::Result::Ok);
+  EXPECT_EQ(otra_corrida.Open(dir.Ruta(RunLock::kFileName)), ExclusiveFile::Result::HeldByOther);
 }
 
 TEST(RunLock, ALockFileLeftBehindIsTakenOverAndAMissingFolderFails) {

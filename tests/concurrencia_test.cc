@@ -196,4 +196,20 @@ TEST(Concurrencia, AFolderHeldPastTheBoundFailsTheRunClearlyAndTouchesNothing) {
   ::unsetenv("VALDRUN_LOCK_WAIT");
 }
 
+// A run whose diskette destination is its own program folder holds that folder already: it writes
+// its volume there without waiting for itself.
+TEST(Concurrencia, ARunFilingIntoItsOwnProgramFolderDoesNotWaitForItself) {
+  ProgramaPrueba p;
+  const Presentacion b = DosPresentaciones(p, p.carpeta_programa())[1];
+  ::setenv("VALDRUN_LOCK_WAIT", "1", 1);
+  auto r = p.EjecutarGuionado({b.parametros});
+  ::unsetenv("VALDRUN_LOCK_WAIT");
+  EXPECT_EQ(r.estado, 0) << r.error;
+  const auto entradas = LeerErrores(b.errores);
+  ASSERT_FALSE(entradas.empty());
+  EXPECT_EQ(entradas.back().codigo, "098");
+  EXPECT_NE(plat::ReadWholeFile(p.carpeta_programa() + "/RC2003").find(b.presentador), std::string::npos);
+  EXPECT_FALSE(plat::PathExists(p.carpeta_programa() + "/" + plat::RunLock::kFileName));
+}
+
 }  // namespace
