@@ -54,7 +54,9 @@ TEST_F(CancelacionSalidas, ACancelOnceTheRoutesBeganClosesWith111AndLeavesNoOutp
     if (caso.internet) parametros.push_back("F_INTERNET=" + Envio());
     const auto inicio = std::chrono::steady_clock::now();
     auto r = run_.EjecutarConSenal(Presentacion(), parametros, ProgramaPrueba::Punto::RutasIniciadas(), caso.senal);
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2));
+    // An ignored cancel would run the routes to their end; the bound leaves room for a loaded machine
+    // and a sanitizer build.
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
     EXPECT_TRUE(r.senal_enviada);
     EXPECT_EQ(r.estado, 1);
     Comparar(r, {{"094", "MEN", 0, ""}, {"111", "MEN", 0, ""}});

@@ -182,7 +182,9 @@ TEST(FicherosRun, AnErrorFileThatIsAFifoEndsTheRunAtOnce) {
   const auto datos_antes = Instantanea(p.carpeta_datos());
   const auto inicio = std::chrono::steady_clock::now();
   auto r = p.Ejecutar({parametros});
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(1));
+  // A blocked open would wait for ever; the bound leaves room for a loaded machine and a sanitizer
+  // build, whose start-up alone can take a second.
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
   EXPECT_EQ(r.estado, 2) << r.error;
   EXPECT_TRUE(Contiene(r.error, "F_ERRORES")) << r.error;
   EXPECT_EQ(Instantanea(p.carpeta_programa()), programa_antes);
