@@ -13,6 +13,16 @@
 
 namespace {
 
+// A program folder with the shipped definitions (the run's program folder from now on) and a data
+// folder with an empty data file and a parameter file that names the error file "errores.txt".
+void PrepararRun(const char* fuente, const CarpetaTemporal& programa, const CarpetaTemporal& datos) {
+  std::filesystem::copy(std::string(fuente) + "/_PRN", programa.Ruta("_PRN"));
+  plat::SetProgramFolderForTests(programa.ruta());
+  plat::WriteWholeFile(datos.Ruta("datos.193"), "");
+  plat::WriteWholeFile(datos.Ruta("parametros.ini"),
+                       "[PARAMETROS]\r\nF_DATOS=datos.193\r\nF_ERRORES=errores.txt\r\nIDIOMA=C\r\n");
+}
+
 // A run whose error file cannot be put under its name ends with the status of a run without error
 // file, tells the user why, and leaves no error file, whole or partial, and no temporary one.
 TEST(FinDelRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
@@ -26,11 +36,7 @@ TEST(FinDelRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
   } fallos[] = {{Op::MakeTemp, EACCES, true}, {Op::Write, ENOSPC, true}, {Op::Rename, EIO, false}};
   for (const auto& f : fallos) {
     CarpetaTemporal programa, datos;
-    std::filesystem::copy(std::string(fuente) + "/_PRN", programa.Ruta("_PRN"));
-    plat::SetProgramFolderForTests(programa.ruta());
-    plat::WriteWholeFile(datos.Ruta("datos.193"), "");
-    plat::WriteWholeFile(datos.Ruta("parametros.ini"),
-                         "[PARAMETROS]\r\nF_DATOS=datos.193\r\nF_ERRORES=errores.txt\r\nIDIOMA=C\r\n");
+    PrepararRun(fuente, programa, datos);
     plat::FaultyFileSystem fs;
     fs.Fail(f.op, 1, f.err, /*and_later=*/false, "errores.txt");
     plat::ScriptedPort port;
@@ -62,11 +68,7 @@ TEST(FinDelRun, ATemporaryFolderThatTakesNoFileIsReportedWithTheReason) {
   const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
   ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
   CarpetaTemporal programa, datos;
-  std::filesystem::copy(std::string(fuente) + "/_PRN", programa.Ruta("_PRN"));
-  plat::SetProgramFolderForTests(programa.ruta());
-  plat::WriteWholeFile(datos.Ruta("datos.193"), "");
-  plat::WriteWholeFile(datos.Ruta("parametros.ini"),
-                       "[PARAMETROS]\r\nF_DATOS=datos.193\r\nF_ERRORES=errores.txt\r\nIDIOMA=C\r\n");
+  PrepararRun(fuente, programa, datos);
   plat::FaultyFileSystem fs;
   fs.Fail(Op::MakeTemp, 1, EROFS, /*and_later=*/true, "ZQJ");  // the run's diskette files
   plat::ScriptedPort port;

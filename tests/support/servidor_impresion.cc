@@ -86,18 +86,24 @@ std::string GrupoAdministrador() {
   return g ? g->gr_name : "root";
 }
 
+// In a forked child: standard input from /dev/null, standard output and error into `salida`; a
+// child that cannot have them ends at once with 126.
+void RedirigirEnElHijo(const std::string& salida) {
+  int fd = ::open(salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int nulo = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || nulo < 0) ::_exit(126);
+  ::dup2(nulo, 0);
+  ::dup2(fd, 1);
+  ::dup2(fd, 2);
+}
+
 // Runs a program with its standard output and error into `salida`; its exit status, or -1 when it
 // did not end within the bound (it is then killed).
 int EjecutarAcotado(const std::vector<std::string>& argumentos, const std::string& salida) {
   pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
-    int fd = ::open(salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    int nulo = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || nulo < 0) ::_exit(126);
-    ::dup2(nulo, 0);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
+    RedirigirEnElHijo(salida);
     std::vector<char*> argv;
     for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -197,12 +203,7 @@ void ServidorImpresion::Arrancar() {
     // A group of its own, so that the job processes end with it; and it ends with the test.
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    int fd = ::open(salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    int nulo = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || nulo < 0) ::_exit(126);
-    ::dup2(nulo, 0);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
+    RedirigirEnElHijo(salida);
     ::execl(cupsd.c_str(), cupsd.c_str(), "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
