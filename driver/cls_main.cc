@@ -4,7 +4,7 @@
 
 #include "driver/ficheros_run.h"
 #include "driver/principal.h"
-#include "driver/rutas.h"
+#include "driver/caminos.h"
 #include "driver/version.h"
 #include "platform/files.h"
 #include "platform/text.h"

@@ -25,7 +25,7 @@ void PrepararRun(const char* fuente, const CarpetaTemporal& programa, const Carp
 
 // A run whose error file cannot be put under its name ends with the status of a run without error
 // file, tells the user why, and leaves no error file, whole or partial, and no temporary one.
-TEST(FinDelRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
+TEST(EndOfRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
   using Op = plat::FaultyFileSystem::Op;
   const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
   ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
@@ -63,7 +63,7 @@ TEST(FinDelRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
 }
 
 // A temporary folder that takes no file: the message says why, with the system's reason.
-TEST(FinDelRun, ATemporaryFolderThatTakesNoFileIsReportedWithTheReason) {
+TEST(EndOfRun, ATemporaryFolderThatTakesNoFileIsReportedWithTheReason) {
   using Op = plat::FaultyFileSystem::Op;
   const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
   ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";

@@ -12,7 +12,7 @@
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
 #include "driver/retirada_salidas.h"
-#include "driver/rutas.h"
+#include "driver/caminos.h"
 #include "driver/valores_objeto.h"
 #include "platform/checked.h"
 #include "platform/clock.h"

@@ -18,7 +18,7 @@ namespace fe = FuncionesEspecialesObjetos;
 
 Currency Cur(const char* texto) { return *Currency::Parse(texto); }
 
-TEST(Conversiones, DataFileAmountsAreHundredthsAndBothSeparatorsWork) {
+TEST(Conversions, DataFileAmountsAreHundredthsAndBothSeparatorsWork) {
   const struct {
     const char* texto;
     const char* esperado;
@@ -27,7 +27,7 @@ TEST(Conversiones, DataFileAmountsAreHundredthsAndBothSeparatorsWork) {
   for (const auto& c : casos) EXPECT_EQ(fc::curBasMemCurrency(c.texto), Cur(c.esperado)) << c.texto;
 }
 
-TEST(Conversiones, AnAmountTooLargeFailsInsteadOfBecomingZero) {
+TEST(Conversions, AnAmountTooLargeFailsInsteadOfBecomingZero) {
   plat::ScriptedPort puerto;
   plat::ScopedPort usar(puerto);
   for (const char* texto : {"999999999999999", "-999999999999999", "99999999999999999999,5"}) {
@@ -40,7 +40,7 @@ TEST(Conversiones, AnAmountTooLargeFailsInsteadOfBecomingZero) {
   }
 }
 
-TEST(Conversiones, BooleansAndTexts) {
+TEST(Conversions, BooleansAndTexts) {
   EXPECT_TRUE(fc::booBasMemBoolean(" x "));
   EXPECT_TRUE(fc::booBasMemBoolean("s"));
   EXPECT_FALSE(fc::booBasMemBoolean("N"));
@@ -49,7 +49,7 @@ TEST(Conversiones, BooleansAndTexts) {
   EXPECT_EQ(fc::lngBasMemLong("000000123"), 123);
 }
 
-TEST(Conversiones, AmountsBackToPlainText) {
+TEST(Conversions, AmountsBackToPlainText) {
   EXPECT_EQ(fc::strMemFicCurrency(Cur("12345"), 0), "12345");
   EXPECT_EQ(fc::strMemFicCurrency(Cur("-5"), 0), "-5");
   EXPECT_EQ(fc::strMemFicCurrency(Cur("0"), 0), "");

@@ -491,7 +491,7 @@ TEST_F(FicherosSalidaTest, ABaseNameThatIsNotAPlainFileNameIsRefused) {
 
 // On a terminal the destination dialog speaks the run's language: its title, entry line and two
 // answers are the texts of the program's messages file, and the answers work by their captions.
-TEST(FicherosSalidaTerminal, TheDialogsTextsAndAnswersComeFromTheMessagesFile) {
+TEST(FicherosSalidaOnATerminal, TheDialogsTextsAndAnswersComeFromTheMessagesFile) {
   const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
   ASSERT_NE(fuente, nullptr);
   outside::clsGestorMensajes mensajes;
@@ -539,7 +539,7 @@ TEST(FicherosSalidaTerminal, TheDialogsTextsAndAnswersComeFromTheMessagesFile) {
   }
 }
 
-TEST(FicherosSalidaNombres, VolumeNamesAndTheirFamily) {
+TEST(FicherosSalidaNames, VolumeNamesAndTheirFamily) {
   EXPECT_EQ(clsFicherosSalida::NombreVolumen("RC2003", 1, 1), "RC2003");
   EXPECT_EQ(clsFicherosSalida::NombreVolumen("RC2003", 1, 2), "RC2003.001");
   EXPECT_EQ(clsFicherosSalida::NombreVolumen("RC2003", 12, 12), "RC2003.012");
@@ -552,7 +552,7 @@ TEST(FicherosSalidaNombres, VolumeNamesAndTheirFamily) {
   for (const auto& [nombre, si] : casos) EXPECT_EQ(clsFicherosSalida::EsVolumenDe(nombre, "RC2003"), si) << nombre;
 }
 
-TEST(FicherosSalidaCreacion, TheCreationFunctionGivesAnEmptyWriter) {
+TEST(FicherosSalidaCreation, TheCreationFunctionGivesAnEmptyWriter) {
   auto e = CrearFicherosSalida();
   EXPECT_EQ(e->strFicheroDisco(), "");
   EXPECT_EQ(e->intFicheroDisco(), 0);

@@ -219,7 +219,7 @@ TEST_F(ObjetosTest, FlatteningByBoxAndByName) {
   EXPECT_EQ(salida.Item("DEC_193.NOMBRE"), plat::Value("EVA"));
 }
 
-TEST(ObjetosCargaTest, MalformedDefinitionsLeaveTheStoreEmpty) {
+TEST(ObjetosLoadTest, MalformedDefinitionsLeaveTheStoreEmpty) {
   struct Caso {
     const char* objetos;
     const char* propiedades;

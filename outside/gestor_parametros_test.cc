@@ -80,7 +80,7 @@ TEST_F(ParametrosTest, MalformedParameterFiles) {
   EXPECT_FALSE(correctos);
 }
 
-TEST(ParametrosConfiguracionTest, MalformedConfigurationsFailNamingTheLine) {
+TEST(ParametrosConfigurationTest, MalformedConfigurationsFailNamingTheLine) {
   const char* casos[] = {
       "CLAVE|F_DATOS|S||FICHERO\nCLAVE|f_datos|N||TEXTO\n",  // a key twice
       "CLAVE|F_DATOS|S||RARO\n",                             // unknown kind

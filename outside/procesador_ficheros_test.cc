@@ -185,7 +185,7 @@ TEST(ProcesadorPdfTest, ComposesALineFromSources) {
   EXPECT_THROW(pdf.strComponerRegistro("2", v), plat::Failure);
 }
 
-TEST(ProcesadorCargaTest, MalformedLayoutsFailAndLeaveItEmpty) {
+TEST(ProcesadorLoadTest, MalformedLayoutsFailAndLeaveItEmpty) {
   const char* casos[] = {
       "REGISTRO|1|10\nCAMPO|1|A|X|1|5|A\nCAMPO|1|B|X|5|2|A\n",  // overlap
       "REGISTRO|1|10\nCAMPO|1|A|X|8|5|A\n",                     // beyond the length

@@ -277,7 +277,7 @@ TEST_F(ProcesadorImpresionTest, AFailedDocumentWriteLeavesNoFile) {
 
 // The print service: the test machine has none, so every destination fails, with a message that
 // says what is missing. The environment is pointed at a server that cannot exist.
-class ServicioImpresion : public ProcesadorImpresionTest {
+class PrintServiceTest : public ProcesadorImpresionTest {
  protected:
   void SetUp() override {
     ProcesadorImpresionTest::SetUp();
@@ -310,18 +310,18 @@ class ServicioImpresion : public ProcesadorImpresionTest {
   std::vector<std::pair<std::string, std::optional<std::string>>> guardado_;
 };
 
-TEST_F(ServicioImpresion, NoDefaultPrinterFailsClearly) {
+TEST_F(PrintServiceTest, NoDefaultPrinterFailsClearly) {
   std::string mensaje = Fallo("");
   EXPECT_NE(mensaje.find("no default printer"), std::string::npos) << mensaje;
 }
 
-TEST_F(ServicioImpresion, AnUnknownPrinterFailsClearly) {
+TEST_F(PrintServiceTest, AnUnknownPrinterFailsClearly) {
   std::string mensaje = Fallo("Oficina_2");
   EXPECT_NE(mensaje.find("Oficina_2"), std::string::npos) << mensaje;
   EXPECT_TRUE(carpeta_.Ficheros("/salida").empty());
 }
 
-TEST(CargaImpresos, MalformedDefinitionsFailWithFileLineAndReason) {
+TEST(FormsLoad, MalformedDefinitionsFailWithFileLineAndReason) {
   struct Caso {
     std::string contenido, motivo;
     int linea;
@@ -363,7 +363,7 @@ TEST(CargaImpresos, MalformedDefinitionsFailWithFileLineAndReason) {
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("missing.txt"), std::string::npos);
 }
 
-TEST(CargaImpresos, AFailedReloadLeavesNoFormDefined) {
+TEST(FormsLoad, AFailedReloadLeavesNoFormDefined) {
   Carpeta carpeta;
   clsProcesadorImpresion p;
   ASSERT_TRUE(p.booCargarImpresos(carpeta.Escribir("a.txt", kDefinicion)));
@@ -457,7 +457,7 @@ TEST(LeerImagenBMP, RejectsWhatItCannotReadSafely) {
 
 // The shipped form definitions: they load, define the six forms, and print only boxes that the
 // property definitions define.
-TEST(ImpresosDelPrograma, LoadDefineTheSixFormsAndNameKnownBoxes) {
+TEST(ShippedForms, LoadDefineTheSixFormsAndNameKnownBoxes) {
   const char* fuente = getenv("VALDRUN_SOURCE_DIR");
   std::string prn = std::string(fuente ? fuente : ".") + "/_PRN";
   clsProcesadorImpresion p;

@@ -13,7 +13,7 @@
 #include "driver/funciones_basicas.h"
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
-#include "driver/rutas.h"
+#include "driver/caminos.h"
 #include "driver/valores_objeto.h"
 #include "driver/version.h"
 #include "outside/gestor_errores.h"

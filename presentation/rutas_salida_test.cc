@@ -172,7 +172,7 @@ struct Impreso {
   bool correcto = false;
 };
 
-class RutasSalida : public ::testing::Test {
+class OutputRoutes : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::SetProgramFolderForTests(carpeta_);
@@ -346,7 +346,7 @@ class RutasSalida : public ::testing::Test {
 
 // ---- diskette file and hand-off -----------------------------------------------------------------
 
-TEST_F(RutasSalida, FicheroDisqueteConPresentadorYEntregaAlEscritor) {
+TEST_F(OutputRoutes, DisketteFileWithPresenterReachesTheWriter) {
   Parametros({{"UNIDAD", "  /media/disco  "}});
   ConPresentador(2, 2);
   Declaracion("11111111H");
@@ -383,7 +383,7 @@ TEST_F(RutasSalida, FicheroDisqueteConPresentadorYEntregaAlEscritor) {
   EXPECT_EQ(etiquetas, (std::vector<std::string>{"1/3", "2/3", "3/3"}));
 }
 
-TEST_F(RutasSalida, FicheroDisqueteSinPresentadorYDialogoCancelado) {
+TEST_F(OutputRoutes, DisketteFileWithoutPresenterAndACancelledDialog) {
   Declaracion("11111111H");
   escritor_.aceptar = false;
   escritor_.discos = 2;
@@ -395,7 +395,7 @@ TEST_F(RutasSalida, FicheroDisqueteSinPresentadorYDialogoCancelado) {
   EXPECT_EQ(escritor_.unidad, "");
 }
 
-TEST_F(RutasSalida, UnFicheroQueFallaNoLlegaAlEscritor) {
+TEST_F(OutputRoutes, AFailingFileNeverReachesTheWriter) {
   Declaracion("11111111H");
   Declaracion("22222222J");
   plat::DeleteRegularFile(p_->colDeclaraciones[0]->strFicheroDisco);
@@ -409,7 +409,7 @@ TEST_F(RutasSalida, UnFicheroQueFallaNoLlegaAlEscritor) {
   EXPECT_EQ(Campo(lineas[0], "NIF_RET_1"), "22222222J");
 }
 
-TEST_F(RutasSalida, UnEscritorQueFallaHaceFallarLaRuta) {
+TEST_F(OutputRoutes, AFailingWriterFailsTheRoute) {
   Declaracion("11111111H");
   escritor_.resultado = false;
   bool cancelado = false;
@@ -417,7 +417,7 @@ TEST_F(RutasSalida, UnEscritorQueFallaHaceFallarLaRuta) {
   EXPECT_EQ(escritor_.creados, 1);
 }
 
-TEST_F(RutasSalida, UnPresentadorSinLineaMarcableFallaSinLlegarAlEscritor) {
+TEST_F(OutputRoutes, APresenterWithoutAMarkableLineFailsBeforeTheWriter) {
   ConPresentador(1, 1);
   p_->objPresentador->colRegistros.Item(1) = "X";  // a record type without a layout: no mark can be set
   Declaracion("11111111H");
@@ -433,7 +433,7 @@ TEST_F(RutasSalida, UnPresentadorSinLineaMarcableFallaSinLlegarAlEscritor) {
 
 // ---- paper route -----------------------------------------------------------------------------------
 
-TEST_F(RutasSalida, CopiasDeAdministracionEInteresadoEnOrdenConSusValores) {
+TEST_F(OutputRoutes, AdministrationAndTaxpayerCopiesInOrderWithTheirValues) {
   Parametros({{"COP_ADM", "3"}, {"COP_INT", "2"}});
   ConPresentador(120, 3);
   Declaracion("11111111H", {{"COMPLEMENTARIA", plat::Value(std::string("c"))}});
@@ -517,7 +517,7 @@ TEST_F(RutasSalida, CopiasDeAdministracionEInteresadoEnOrdenConSusValores) {
   }
 }
 
-TEST_F(RutasSalida, NumeroDeCopias) {
+TEST_F(OutputRoutes, NumberOfCopies) {
   struct Caso {
     const char *adm, *interesado;
     bool correcto;
@@ -542,7 +542,7 @@ TEST_F(RutasSalida, NumeroDeCopias) {
   }
 }
 
-TEST_F(RutasSalida, SinPresentadorLaDeclaracionIndividualLlevaLosValoresDelPresentador) {
+TEST_F(OutputRoutes, WithoutPresenterASingleDeclarationCarriesThePresenterValues) {
   Declaracion("11111111H");
   bool cancelado = false;
   ASSERT_TRUE(p_->booSeleccionarUnidad(cancelado));
@@ -555,7 +555,7 @@ TEST_F(RutasSalida, SinPresentadorLaDeclaracionIndividualLlevaLosValoresDelPrese
   EXPECT_EQ(progreso_.progreso, plat::Currency::FromUnits(100));
 }
 
-TEST_F(RutasSalida, UnDocumentoQueNoSeEntregaHaceFallarLaRutaYSigueConLosDemas) {
+TEST_F(OutputRoutes, AnUndeliveredDocumentFailsTheRouteAndTheOthersFollow) {
   Parametros({{"COP_ADM", "1"}, {"COP_INT", "1"}});
   Declaracion("11111111H");
   impresion_.strImpresora(plat::JoinPath(carpeta_, "no/existe") + "/");
@@ -565,7 +565,7 @@ TEST_F(RutasSalida, UnDocumentoQueNoSeEntregaHaceFallarLaRutaYSigueConLosDemas) 
 }
 
 // A cancelled run prints no further form, and the document under way is dropped: no file is made.
-TEST_F(RutasSalida, UnaRutaCanceladaNoImprimeMasYNoEntregaElDocumentoEnCurso) {
+TEST_F(OutputRoutes, ACancelledRoutePrintsNoMoreAndHoldsBackTheCurrentDocument) {
   Parametros({{"COP_ADM", "1"}, {"COP_INT", "1"}});
   ConPresentador(2, 2);
   Declaracion("11111111H");
@@ -583,7 +583,7 @@ TEST_F(RutasSalida, UnaRutaCanceladaNoImprimeMasYNoEntregaElDocumentoEnCurso) {
   }
 }
 
-TEST_F(RutasSalida, UnImpresoQueFallaHaceFallarLaRuta) {
+TEST_F(OutputRoutes, AFailingFormFailsTheRoute) {
   Parametros({{"COP_ADM", "0"}, {"COP_INT", "1"}});
   Declaracion("11111111H");
   ASSERT_TRUE(impresion_.booCargarImpresos(Prn("F_LOG.TXT")) == false);  // no form is defined now
@@ -593,7 +593,7 @@ TEST_F(RutasSalida, UnImpresoQueFallaHaceFallarLaRuta) {
   EXPECT_EQ(FicherosPDF(), 0);
 }
 
-TEST_F(RutasSalida, SinDatosPDFNoHayPaginaDeCodigosYLaRutaFalla) {
+TEST_F(OutputRoutes, WithoutPdfDataThereIsNoBarcodePageAndTheRouteFails) {
   Parametros({{"COP_ADM", "1"}, {"COP_INT", "0"}});
   Declaracion("11111111H");
   plat::WriteWholeFile(p_->colDeclaraciones[0]->strFicheroPDF, "");  // the generator refuses an empty file
@@ -604,7 +604,7 @@ TEST_F(RutasSalida, SinDatosPDFNoHayPaginaDeCodigosYLaRutaFalla) {
   EXPECT_TRUE(impresos_[0].correcto);
 }
 
-TEST_F(RutasSalida, CadaSimboloVaEnUnaPaginaDeCodigosAunqueSeanMasDeOcho) {
+TEST_F(OutputRoutes, EverySymbolGoesOnABarcodePageAlsoPastEight) {
   Parametros({{"COP_ADM", "1"}, {"COP_INT", "0"}});
   Declaracion("11111111H");
   // A declaration with many perceptors: far more data than eight symbols hold.
@@ -636,10 +636,10 @@ TEST_F(RutasSalida, CadaSimboloVaEnUnaPaginaDeCodigosAunqueSeanMasDeOcho) {
 
 // ---- Internet route ----------------------------------------------------------------------------------
 
-class RutaInternet : public RutasSalida {
+class InternetRoute : public OutputRoutes {
  protected:
   void SetUp() override {
-    RutasSalida::SetUp();
+    OutputRoutes::SetUp();
     if (HasFatalFailure()) return;
     Parametros({{"F_INTERNET", Ruta("envio.193")}});
   }
@@ -647,7 +647,7 @@ class RutaInternet : public RutasSalida {
   outside::ColeccionErrores errores_col_;
 };
 
-TEST_F(RutaInternet, PresentacionColectivaBloquesFicheroYHoja) {
+TEST_F(InternetRoute, CollectivePresentationBlocksFileAndSheet) {
   ConPresentador(7, 3);
   Declaracion("11111111H", {{"LETRA", plat::Value(std::string("B"))}, {"PISO", plat::Value(std::string(" 3"))},
                             {"MANO", plat::Value(std::string("IZDA "))}, {"COMPLEMENTARIA", plat::Value(std::string("c"))}});
@@ -725,7 +725,7 @@ TEST_F(RutaInternet, PresentacionColectivaBloquesFicheroYHoja) {
   EXPECT_TRUE(p_->colInternet.Empty());
 }
 
-TEST_F(RutaInternet, PresentacionIndividual) {
+TEST_F(InternetRoute, SinglePresentation) {
   Declaracion("11111111H");
   ASSERT_TRUE(Obtener());
   ASSERT_EQ(xml_.bloques.size(), 1u);
@@ -741,7 +741,7 @@ TEST_F(RutaInternet, PresentacionIndividual) {
   EXPECT_EQ(Casilla(impresos_[0], "INTERNET", "XML_FIC_TAM"), "100");
 }
 
-TEST_F(RutaInternet, UnFicheroRechazadoDejaUnErrorCodificadoYNoHayHoja) {
+TEST_F(InternetRoute, ARefusedFileLeavesACodedErrorAndNoSheet) {
   struct Caso {
     const char *codigo, *mensaje;
   };
@@ -770,7 +770,7 @@ TEST_F(RutaInternet, UnFicheroRechazadoDejaUnErrorCodificadoYNoHayHoja) {
 }
 
 // A cancelled run hands over no further block, makes no file and prints nothing.
-TEST_F(RutaInternet, UnaRutaCanceladaNoEntregaMasBloquesNiGeneraElFichero) {
+TEST_F(InternetRoute, ACancelledRouteDeliversNoMoreBlocksAndMakesNoFile) {
   ConPresentador(2, 2);
   Declaracion("11111111H");
   Declaracion("22222222J");
@@ -782,7 +782,7 @@ TEST_F(RutaInternet, UnaRutaCanceladaNoEntregaMasBloquesNiGeneraElFichero) {
   EXPECT_TRUE(impresos_.empty());
 }
 
-TEST_F(RutaInternet, VeinteDeclaracionesSonVeintiunBloques) {
+TEST_F(InternetRoute, TwentyDeclarationsAreTwentyOneBlocks) {
   ConPresentador(20, 20);
   for (int k = 0; k < 20; ++k) Declaracion(std::to_string(10000000 + k) + "X");
   ASSERT_TRUE(Obtener());
@@ -791,7 +791,7 @@ TEST_F(RutaInternet, VeinteDeclaracionesSonVeintiunBloques) {
   EXPECT_EQ(progreso_.progreso, plat::Currency::FromUnits(100));
 }
 
-TEST_F(RutaInternet, UnaDeclaracionIlegibleDetieneLaEntregaYNoSeGeneraElFichero) {
+TEST_F(InternetRoute, AnUnreadableDeclarationStopsTheDeliveryAndMakesNoFile) {
   ConPresentador(3, 3);
   Declaracion("11111111H");
   Declaracion("22222222J");
@@ -804,7 +804,7 @@ TEST_F(RutaInternet, UnaDeclaracionIlegibleDetieneLaEntregaYNoSeGeneraElFichero)
   EXPECT_FALSE(plat::PathExists(Ruta("envio.193")));
 }
 
-TEST_F(RutaInternet, UnaHojaQueNoSePuedeLeerHaceFallarLaRuta) {
+TEST_F(InternetRoute, AnUnreadableSheetFailsTheRoute) {
   Declaracion("11111111H");
   ASSERT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "INTERNET", p_->colInternet));
   plat::WriteWholeFile(Ruta("envio.193"), "x");

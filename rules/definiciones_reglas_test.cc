@@ -46,7 +46,7 @@ std::vector<Propiedad> PropiedadesDeLasReglas() {
   return p;
 }
 
-TEST(DefinicionesDeLasReglas, CadaPropiedadLeidaExisteConSuTipo) {
+TEST(RuleDefinitions, EveryPropertyReadExistsWithItsType) {
   outside::clsInterfazAlmacenamiento almacen;
   almacen.strFicheroObjetos(Prn("OBJ_OBJ.TXT"));
   almacen.strFicheroPropiedades(Prn("OBJ_PRO.TXT"));
@@ -58,7 +58,7 @@ TEST(DefinicionesDeLasReglas, CadaPropiedadLeidaExisteConSuTipo) {
   }
 }
 
-TEST(DefinicionesDeLasReglas, CadaCodigoTieneTextoEnLasDosLenguas) {
+TEST(RuleDefinitions, EveryCodeHasATextInBothLanguages) {
   outside::clsGestorMensajes mensajes;
   mensajes.strFicheroMensajes(Prn("MENSAJES.TXT"));
   ASSERT_TRUE(mensajes.booCargarMensajes());

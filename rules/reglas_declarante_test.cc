@@ -41,7 +41,7 @@ TEST_F(PruebaReglas, DatosDeclarante) {
   Ejecutar(casos, "RETENEDOR");
 }
 
-TEST_F(PruebaReglas, DatosDeclaracionConNumeroYReferenciaDeLaDeclaracion) {
+TEST_F(PruebaReglas, DatosDeclaracionWithTheDeclarationsNumberAndReference) {
   struct CasoMarca {
     const char* complementaria;
     const char* sustitutiva;
@@ -79,7 +79,7 @@ TEST_F(PruebaReglas, DatosAuxiliares) {
   Ejecutar(casos, "DEC_193");
 }
 
-TEST_F(PruebaReglas, DatosAuxiliaresGuardanValoresRetipadosYEscalados) {
+TEST_F(PruebaReglas, DatosAuxiliaresStoresRetypedAndScaledValues) {
   Campos campos = {{"FIRMA_DIA_1", "15"}, {"FIRMA_ANO_1", "2004"}, {"RETENEDOR.CP", "48001"}, {"TOTAL", "7800"}};
   for (size_t m = 0; m < clsValidaciones193::ClavesMeses().size(); ++m)
     campos.emplace_back(clsValidaciones193::ClavesMeses()[m], std::to_string((m + 1) * 100));

@@ -123,7 +123,7 @@ TEST_F(PruebaReglas, CodigoEmisor) {
   }
 }
 
-TEST_F(PruebaReglas, ClavePercepcionYNaturaleza) {
+TEST_F(PruebaReglas, ClavePercepcionAndNaturaleza) {
   const Regla clave = R(&clsValidaciones193::booValidarClavePercepcion);
   const Regla nat = R(&clsValidaciones193::booValidarNaturaleza);
   Ejecutar({

@@ -6,7 +6,7 @@ namespace {
 
 const Regla kImportes = R(&clsValidaciones193::booValidarImportes);
 
-TEST_F(PruebaReglas, ImportesLimitesYSubreglas) {
+TEST_F(PruebaReglas, ImportesBoundsAndSubrules) {
   // Amounts are given in hundredths, as the data file carries them.
   Ejecutar({
       {"an empty record passes", kImportes, {}, {}},
@@ -65,7 +65,7 @@ TEST_F(PruebaReglas, ImportesLimitesYSubreglas) {
   });
 }
 
-TEST_F(PruebaReglas, TablaDeRetenciones) {
+TEST_F(PruebaReglas, WithholdingTable) {
   // "RET" in hundredths: 1500 is 15 %.
   auto fila = [](const char* clave, const char* naturaleza, const std::string& nif, const char* devengo,
                  const char* ret) {
@@ -98,7 +98,7 @@ TEST_F(PruebaReglas, TablaDeRetenciones) {
   });
 }
 
-TEST_F(PruebaReglas, ImportesSeGuardanEscalados) {
+TEST_F(PruebaReglas, AmountsAreStoredScaled) {
   plat::ColeccionObjetos datos = Registro({{"IMP_PER", "1234567"}, {"IMP_NOINT", "1"}, {"BASE_RET_IC", "1234566"},
                                            {"RET", "1500"}, {"RET_IC", "185185"}, {"ING_EJ_ANT", "0"},
                                            {"MULTIPLICADOR", "125"}, {"CLAVE_PER", "A"}, {"NIF_PER_2", kNifEntidadG}});

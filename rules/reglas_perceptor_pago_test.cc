@@ -66,7 +66,7 @@ TEST_F(PruebaReglas, Pendiente) {
   });
 }
 
-TEST_F(PruebaReglas, EjDevengoYTipoPer) {
+TEST_F(PruebaReglas, EjDevengoAndTipoPer) {
   const Regla r = R(&clsValidaciones193::booValidarEjDevengo);
   const Regla tipo = R(&clsValidaciones193::booValidarTipoPer);
   Ejecutar({

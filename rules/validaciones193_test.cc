@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST_F(PruebaReglas, DatosObligatoriosUnaEntradaPorPropiedadDelTipoDeRegistro) {
+TEST_F(PruebaReglas, DatosObligatoriosOneEntryPerPropertyOfTheRecordType) {
   reglas_.EstablecerDeclaracion(2, "OTRA");
   plat::ColeccionObjetos datos = Registro({{"NOM_PER_2", "   "}, {"EJERCICIO_9", ""}});
   EXPECT_FALSE(reglas_.booValidarDatosObligatorios(objetos_, datos.Item("PERCEPTOR"), errores_col_, "PERCEPTOR",
@@ -48,7 +48,7 @@ TEST_F(PruebaReglas, ModeloEjercicio) {
   }
 }
 
-TEST_F(PruebaReglas, ValidarNIFPorClase) {
+TEST_F(PruebaReglas, ValidarNIFByKind) {
   struct CasoNIF {
     int16_t tipo;
     std::string nif;
@@ -68,7 +68,7 @@ TEST_F(PruebaReglas, ValidarNIFPorClase) {
   }
 }
 
-TEST_F(PruebaReglas, NumeroDePalabras) {
+TEST_F(PruebaReglas, WordCount) {
   struct CasoPalabras {
     std::string texto;
     int16_t palabras;
@@ -84,7 +84,7 @@ TEST_F(PruebaReglas, NumeroDePalabras) {
   EXPECT_EQ(puerto_.boxes[0].title, "Obtener N\xFAmero de Palabras");
 }
 
-TEST_F(PruebaReglas, CuentaBancariaYCodigoPais) {
+TEST_F(PruebaReglas, CuentaBancariaAndCodigoPais) {
   EXPECT_TRUE(Cuenta(kCuentaBuena));
   EXPECT_FALSE(Cuenta(kCuentaMala));
   EXPECT_FALSE(Cuenta("00000000000000000000"));
@@ -107,7 +107,7 @@ TEST_F(PruebaReglas, CuentaBancariaYCodigoPais) {
   EXPECT_FALSE(Pais("001"));
 }
 
-TEST_F(PruebaReglas, ImporteEnRangoYCumpleCondicion) {
+TEST_F(PruebaReglas, AmountInRangeAndConditionMet) {
   using plat::Currency;
   EXPECT_TRUE(EnRango(Currency(), Currency::FromUnits(5), Currency::FromUnits(10)));
   EXPECT_FALSE(EnRango(Currency::FromUnits(4), Currency::FromUnits(5), Currency::FromUnits(10)));
@@ -126,14 +126,14 @@ TEST_F(PruebaReglas, ImporteEnRangoYCumpleCondicion) {
   EXPECT_FALSE(Cumple(plat::Value(int32_t{3}), {}));
 }
 
-TEST_F(PruebaReglas, NuncaSeRegistraUnCodigoVacio) {
+TEST_F(PruebaReglas, AnEmptyCodeIsNeverRecorded) {
   GraveDirecto("");
   EXPECT_EQ(errores_col_.Count(), 0);
   GraveDirecto("828");
   CompararGraves({{"828", ""}}, "828");
 }
 
-TEST_F(PruebaReglas, UnFalloSeMuestraConElTituloDeLaReglaYLaReglaSigue) {
+TEST_F(PruebaReglas, AFailureIsShownWithTheRuleTitleAndTheRuleGoesOn) {
   // A record without the perceptor's values: every read fails, the rule reports it once per read,
   // counts as failed and goes on (its check then sees 0).
   plat::ColeccionObjetos vacio;
@@ -184,7 +184,7 @@ bool ReglasPerceptor(clsValidaciones193& r, outside::clsGestorObjetos& objetos, 
   return ok;
 }
 
-TEST_F(PruebaReglas, RegistroDePerceptorValidoYUnCampoEstropeado) {
+TEST_F(PruebaReglas, ValidPerceptorRecordAndOneSpoiledField) {
   struct Estropeado {
     const char* campo;
     std::string valor;
@@ -246,7 +246,7 @@ bool ReglasDeclarante(clsValidaciones193& r, plat::ColeccionObjetos& d, outside:
   return ok;
 }
 
-TEST_F(PruebaReglas, DeclaranteValidoYUnCampoEstropeado) {
+TEST_F(PruebaReglas, ValidDeclarantAndOneSpoiledField) {
   struct Estropeado {
     const char* campo;
     std::string valor;
@@ -283,7 +283,7 @@ TEST_F(PruebaReglas, DeclaranteValidoYUnCampoEstropeado) {
   EXPECT_TRUE(puerto_.boxes.empty());
 }
 
-TEST_F(PruebaReglas, PresentadorValidoYUnCampoEstropeado) {
+TEST_F(PruebaReglas, ValidPresenterAndOneSpoiledField) {
   const Campos valido = {{"EJERCICIO_0", "2003"},   {"NIF_PRE_0", kNifPersona}, {"NOMBRE_PRE", "GARCIA LOPEZ JUAN"},
                          {"EJERCICIO_6", "2003"},   {"NIF_PRE_6", kNifPersona}, {"NOM_CONTACTO", "ANA PEREZ"}};
   struct Estropeado {

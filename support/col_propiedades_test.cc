@@ -83,7 +83,7 @@ TEST_F(ColPropiedadesTest, FailuresThatReachTheCaller) {
   EXPECT_EQ(p.Propiedad(Value("importe")), Value(12.5));
 }
 
-TEST(ColPropiedadesSinColeccionTest, NoCollection) {
+TEST(ColPropiedadesWithoutCollectionTest, NoCollection) {
   clsColPropiedades p;
   EXPECT_THROW(p.Propiedad(Value("X")), plat::Failure);
   EXPECT_FALSE(p.booExiste(Value("X")));

@@ -100,7 +100,7 @@ TEST_F(ColeccionTest, ClearStartsAnew) {
   EXPECT_EQ(c.lngIndice("K1"), 1);
 }
 
-TEST(ColeccionVaciaTest, ReadsBeforeTheFirstAdd) {
+TEST(EmptyColeccionTest, ReadsBeforeTheFirstAdd) {
   clsColeccion c;
   EXPECT_EQ(c.lngCount(), 0);
   EXPECT_TRUE(c.Item(Value(int32_t{1})).IsEmpty());

@@ -19,7 +19,7 @@ struct Caso {
   int registros;  // the signal arrives after this many data records
 };
 
-class Cancelacion : public ::testing::TestWithParam<Caso> {
+class Cancel : public ::testing::TestWithParam<Caso> {
  protected:
   void SetUp() override { ASSERT_TRUE(l_.cargado()); }
   Lineas l_;
@@ -28,7 +28,7 @@ class Cancelacion : public ::testing::TestWithParam<Caso> {
 
 bool Vacia(const std::string& carpeta) { return std::filesystem::is_empty(carpeta); }
 
-TEST_P(Cancelacion, ClosesWith111AndLeavesNothingBehind) {
+TEST_P(Cancel, ClosesWith111AndLeavesNothingBehind) {
   // A collective presentation of two declarations, ten records, valid: uncancelled it is filed.
   const Declaracion a{"B12345674", "1930000000001", {100000, 50000}, {1234}};
   const Declaracion b{"A58818501", "1930000000002", {20000}, {}};
@@ -50,7 +50,7 @@ TEST_P(Cancelacion, ClosesWith111AndLeavesNothingBehind) {
   EXPECT_TRUE(Vacia(run_.programa().RutaImpresora()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Senales, Cancelacion,
+INSTANTIATE_TEST_SUITE_P(Signals, Cancel,
                          ::testing::Values(Caso{"SIGTERM after the presenter record", SIGTERM, 1},
                                            Caso{"SIGTERM after a perceptor record", SIGTERM, 5},
                                            Caso{"SIGHUP after the second declarant record", SIGHUP, 7},

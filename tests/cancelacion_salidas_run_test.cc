@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CancelacionSalidas : public ::testing::Test {
+class CancelOnceRoutesBegan : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(l_.cargado()); }
   // A collective presentation of two declarations, valid: uncancelled it is filed.
@@ -35,7 +35,7 @@ class CancelacionSalidas : public ::testing::Test {
 
 // SIGTERM, SIGHUP or a Ctrl-C (confirmed unattended) once the routes have begun: "111" alone, exit 1
 // at once, and nothing of the run left on either route.
-TEST_F(CancelacionSalidas, ACancelOnceTheRoutesBeganClosesWith111AndLeavesNoOutput) {
+TEST_F(CancelOnceRoutesBegan, ACancelOnceTheRoutesBeganClosesWith111AndLeavesNoOutput) {
   struct Caso {
     const char* nombre;
     int senal;
@@ -70,7 +70,7 @@ TEST_F(CancelacionSalidas, ACancelOnceTheRoutesBeganClosesWith111AndLeavesNoOutp
 
 // A second Ctrl-C while the first waits for its confirmation ends the run at once (status 130), and
 // its temporary files go with it.
-TEST_F(CancelacionSalidas, ASecondCtrlCEndsAtOnceAndLeavesNoTemporaryFile) {
+TEST_F(CancelOnceRoutesBegan, ASecondCtrlCEndsAtOnceAndLeavesNoTemporaryFile) {
   using P = ProgramaPrueba::Punto;
   // The first Ctrl-C after the presenter records; no event pump comes before the declaration's "1",
   // after which the second one arrives: by then the run holds its temporary files.
@@ -84,7 +84,7 @@ TEST_F(CancelacionSalidas, ASecondCtrlCEndsAtOnceAndLeavesNoTemporaryFile) {
 
 // Printing fails (the printer folder does not exist) after the volumes were written: they are taken
 // back, so that the closing "099" is true, and the user is told.
-TEST_F(CancelacionSalidas, AFailedRouteLeavesNoOutputOfTheRun) {
+TEST_F(CancelOnceRoutesBegan, AFailedRouteLeavesNoOutputOfTheRun) {
   auto parametros = run_.programa().PrepararSalidas();
   for (auto& p : parametros)
     if (p.rfind("IMPRESORA=", 0) == 0) p = "IMPRESORA=" + run_.programa().RutaDatos("no/existe") + "/";
@@ -101,7 +101,7 @@ TEST_F(CancelacionSalidas, AFailedRouteLeavesNoOutputOfTheRun) {
 
 // The uncompressed copy cannot be written (a folder stands under its name in the program folder):
 // the user is told, and the filing still closes "098" with its submission file.
-TEST_F(CancelacionSalidas, AFailedUncompressedCopyDoesNotStopTheInternetFiling) {
+TEST_F(CancelOnceRoutesBegan, AFailedUncompressedCopyDoesNotStopTheInternetFiling) {
   fs::remove(Copia());
   fs::create_directory(Copia());
   auto parametros = run_.programa().PrepararSalidas();

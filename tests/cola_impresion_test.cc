@@ -47,7 +47,7 @@ std::string ParametrosConImpresora(ProgramaPrueba& p, const std::string& nombre,
   return p.Escribir(nombre, texto);
 }
 
-TEST(ColaImpresion, EachDocumentOfTheSampleIsOnePdfJobWithItsTitleAndPages) {
+TEST(PrintQueue, EachDocumentOfTheSampleIsOnePdfJobWithItsTitleAndPages) {
   ASSERT_TRUE(ServidorImpresion::Instalado()) << "cupsd is not installed (scripts/install-deps.sh)";
   ServidorImpresion servidor;
   servidor.AnadirCola("Oficina_193");

@@ -108,7 +108,7 @@ std::string EnEsperaPrograma() { return plat::ToUtf8(Mensaje("309", "MEN")); }
 // The program folder is held (as by a run at work) while two runs start on it and on one diskette
 // destination; once it is free they run one after the other, each whole, and the folder's copies and
 // the destination's volume are those of the run that came last.
-TEST(Concurrencia, TwoRunsOnOneProgramFolderAndOneDestinationRunOneAfterTheOther) {
+TEST(Concurrency, TwoRunsOnOneProgramFolderAndOneDestinationRunOneAfterTheOther) {
   ProgramaPrueba p;
   const std::string unidad = p.RutaDatos("disco");
   fs::create_directories(unidad);
@@ -155,7 +155,7 @@ TEST(Concurrencia, TwoRunsOnOneProgramFolderAndOneDestinationRunOneAfterTheOther
 // A folder that another run holds past the bound: the program folder fails start-up (exit status 2,
 // one line naming the step and the reason) before the earlier error file or any copy is touched;
 // the diskette destination fails the output (closing "304" and "099") and leaves its volume alone.
-TEST(Concurrencia, AFolderHeldPastTheBoundFailsTheRunClearlyAndTouchesNothing) {
+TEST(Concurrency, AFolderHeldPastTheBoundFailsTheRunClearlyAndTouchesNothing) {
   ProgramaPrueba p;
   const std::string unidad = p.RutaDatos("disco");
   fs::create_directories(unidad);
@@ -198,7 +198,7 @@ TEST(Concurrencia, AFolderHeldPastTheBoundFailsTheRunClearlyAndTouchesNothing) {
 
 // A run whose diskette destination is its own program folder holds that folder already: it writes
 // its volume there without waiting for itself.
-TEST(Concurrencia, ARunFilingIntoItsOwnProgramFolderDoesNotWaitForItself) {
+TEST(Concurrency, ARunFilingIntoItsOwnProgramFolderDoesNotWaitForItself) {
   ProgramaPrueba p;
   const Presentacion b = DosPresentaciones(p, p.carpeta_programa())[1];
   ::setenv("VALDRUN_LOCK_WAIT", "1", 1);

@@ -43,7 +43,7 @@ struct Caso {
   std::string datos = "datos.193";      // F_DATOS in the data folder, or a copy "KVR..." of the program folder
 };
 
-TEST(FicherosRun, EveryClashIsRefusedAtStartUpAndNothingIsWritten) {
+TEST(RunFiles, EveryClashIsRefusedAtStartUpAndNothingIsWritten) {
   auto en_programa = [](ProgramaPrueba& p, const std::string& nombre) { return p.carpeta_programa() + "/" + nombre; };
   auto fifo = [](const std::string& ruta) { EXPECT_EQ(::mkfifo(ruta.c_str(), 0600), 0) << ruta; };
   const std::vector<Caso> casos = {
@@ -173,7 +173,7 @@ TEST(FicherosRun, EveryClashIsRefusedAtStartUpAndNothingIsWritten) {
   }
 }
 
-TEST(FicherosRun, AnErrorFileThatIsAFifoEndsTheRunAtOnce) {
+TEST(RunFiles, AnErrorFileThatIsAFifoEndsTheRunAtOnce) {
   ProgramaPrueba p;
   p.Escribir("datos.193", "1 not a record\r\n");
   ASSERT_EQ(::mkfifo(p.RutaDatos("errores.txt").c_str(), 0600), 0);
@@ -200,7 +200,7 @@ mode_t Modo(const std::string& ruta) {
 
 // One rule for every output: a new file takes the mode the umask gives; the copies in the program
 // folder, shared by every user, take their source's mode, whatever an earlier copy had.
-TEST(FicherosRun, EveryOutputTakesTheUmaskAndTheCopiesTheirSourcesMode) {
+TEST(RunFiles, EveryOutputTakesTheUmaskAndTheCopiesTheirSourcesMode) {
   for (const bool internet : {false, true}) {
     SCOPED_TRACE(internet ? "Internet route" : "paper route");
     ProgramaPrueba p;
@@ -241,7 +241,7 @@ TEST(FicherosRun, EveryOutputTakesTheUmaskAndTheCopiesTheirSourcesMode) {
 
 // A data-file line far longer than any record, without a line end, is refused as a wrong length
 // without the run holding it: the run's memory stays below the line's size.
-TEST(FicherosRun, AnOverlongLineIsRefusedWithBoundedMemory) {
+TEST(RunFiles, AnOverlongLineIsRefusedWithBoundedMemory) {
   ProgramaPrueba p;
   constexpr size_t kLinea = 100u << 20;
   // A "1" and then NUL bytes (read as blanks), made without this process holding them: its own

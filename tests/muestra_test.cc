@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Muestra, BundledSampleRunsClean) {
+TEST(Sample, BundledSampleRunsClean) {
   ProgramaPrueba p;
   // The parameter file's output paths are relative to its folder: copied as they are, they point
   // into the test's data folder.

@@ -261,7 +261,7 @@ int DeclaracionesHasta(const std::vector<Registro>& registros, size_t posicion) 
   return n;
 }
 
-class ReglasRun : public ::testing::Test {
+class RulesRun : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(l_.cargado()); }
   Lineas l_;
@@ -270,7 +270,7 @@ class ReglasRun : public ::testing::Test {
 
 // ---- Tests ----
 
-TEST_F(ReglasRun, ValidPresentationOnThePaperRoute) {
+TEST_F(RulesRun, ValidPresentationOnThePaperRoute) {
   const auto registros = PresentacionValida();
   auto r = run_.EjecutarConParametros(Lineas_(l_, registros), run_.programa().PrepararSalidas());
   Comparar(r, {{"094", "MEN", 0, ""}, {"098", "MEN", 3, kRefPresentador}});
@@ -289,7 +289,7 @@ TEST_F(ReglasRun, ValidPresentationOnThePaperRoute) {
 }
 
 
-TEST_F(ReglasRun, ValidPresentationOnTheInternetRoute) {
+TEST_F(RulesRun, ValidPresentationOnTheInternetRoute) {
   const auto registros = PresentacionValida();
   const std::string envio = run_.programa().RutaDatos("envio.193");
   // The submission sheet is printed: to a folder of the test's.
@@ -353,7 +353,7 @@ std::vector<CasoEstropeado> CasosEstropeados() {
   };
 }
 
-class OneSpoiledField : public ReglasRun, public ::testing::WithParamInterface<CasoEstropeado> {};
+class OneSpoiledField : public RulesRun, public ::testing::WithParamInterface<CasoEstropeado> {};
 
 TEST_P(OneSpoiledField, FailsWithItsCode) {
   const CasoEstropeado& caso = GetParam();
@@ -380,7 +380,7 @@ TEST_P(OneSpoiledField, FailsWithItsCode) {
   EXPECT_FALSE(plat::PathExists(run_.programa().RutaUnidad() + "/RC2003"));
 }
 
-INSTANTIATE_TEST_SUITE_P(ReglasRun, OneSpoiledField, ::testing::ValuesIn(CasosEstropeados()), PorNombre());
+INSTANTIATE_TEST_SUITE_P(RulesRun, OneSpoiledField, ::testing::ValuesIn(CasosEstropeados()), PorNombre());
 
 // Applies field values to the n-th record of a type.
 void Estropear(std::vector<Registro>& registros, const std::string& tipo, int ordinal, const Campos& campos) {
@@ -393,7 +393,7 @@ void Estropear(std::vector<Registro>& registros, const std::string& tipo, int or
 // payment, kind of account code, securities account, pending values, accrual year, perception type,
 // amounts, declarant mark). The finding is grave: reading stops after the line, so the bad
 // records after it add nothing.
-TEST_F(ReglasRun, PerceptorRecordFindingsInRuleOrderAndReadingStops) {
+TEST_F(RulesRun, PerceptorRecordFindingsInRuleOrderAndReadingStops) {
   auto registros = PresentacionValida();
   // The foreign natural person of the second declaration (key A, nature 1, income 400.00).
   const size_t posicion = Posicion(registros, "2", 9);
@@ -430,7 +430,7 @@ TEST_F(ReglasRun, PerceptorRecordFindingsInRuleOrderAndReadingStops) {
 // contact) and of the declaration's checks after it (monthly amounts and their total), in order; and
 // the findings on its record "1" (marks, declared totals, nature), in the order of the checks after
 // the record "8".
-TEST_F(ReglasRun, DeclarantRecordFindingsInRuleOrder) {
+TEST_F(RulesRun, DeclarantRecordFindingsInRuleOrder) {
   const std::string otro_nif = NifEntidad('A', 4899001);
   {
     SCOPED_TRACE("record 8");

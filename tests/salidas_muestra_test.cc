@@ -104,7 +104,7 @@ void CerradaSinErrores(const ProgramaPrueba::Resultado& r, const std::vector<Ent
 // The Internet sheet names the obligated person and shows that person's own address: the
 // presenter's of a collective filing (whatever the declarants' addresses), the one withholder's of
 // an individual one.
-TEST(SalidasMuestra, TheInternetSheetShowsTheAddressOfThePersonItNames) {
+TEST(SampleOutputs, TheInternetSheetShowsTheAddressOfThePersonItNames) {
   struct Caso {
     const char* nombre;
     std::function<void(Muestra&, std::vector<std::string>&)> cambio;
@@ -139,7 +139,7 @@ TEST(SalidasMuestra, TheInternetSheetShowsTheAddressOfThePersonItNames) {
 
 // The presenter block of the submission file carries the presentation's totals, like the
 // presenter's summary form; the file stays well-formed and its digest still matches its body.
-TEST(SalidasMuestra, ThePresenterBlockCarriesThePresentationsTotals) {
+TEST(SampleOutputs, ThePresenterBlockCarriesThePresentationsTotals) {
   Muestra m;
   auto r = m.Ejecutar(m.Lineas(), true);
   CerradaSinErrores(r, m.Errores());
@@ -170,7 +170,7 @@ TEST(SalidasMuestra, ThePresenterBlockCarriesThePresentationsTotals) {
 
 // Every declaration form shows its withholder's own province, the presenter's summary the
 // presenter's, and a diskette label its holder's postcode and province, with or without presenter.
-TEST(SalidasMuestra, EveryFormShowsItsHoldersProvinceAndEveryLabelItsPostcode) {
+TEST(SampleOutputs, EveryFormShowsItsHoldersProvinceAndEveryLabelItsPostcode) {
   {
     SCOPED_TRACE("collective, the second withholder in Gipuzkoa");
     Muestra m;
@@ -211,7 +211,7 @@ TEST(SalidasMuestra, EveryFormShowsItsHoldersProvinceAndEveryLabelItsPostcode) {
 
 // An expenses line typed "9" in column 1 is the expenses record it is: the run closes as with the
 // line typed "2" and makes the same outputs.
-TEST(SalidasMuestra, AnExpensesLineTypedNineIsReadAsTypedTwo) {
+TEST(SampleOutputs, AnExpensesLineTypedNineIsReadAsTypedTwo) {
   struct Corrida {
     std::vector<Entrada> errores;
     std::string volumen;

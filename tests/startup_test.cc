@@ -16,7 +16,7 @@ std::string Parametros(ProgramaPrueba& p) {
   return p.EscribirParametros("parametros.ini", {"F_DATOS=datos.193", "F_ERRORES=errores.txt", "IDIOMA=C"});
 }
 
-class Arranque : public ::testing::Test {
+class StartUp : public ::testing::Test {
  protected:
   void SetUp() override {
     datos_ = p_.Escribir("datos.193", "");  // an empty data file: start-up succeeds, the run closes with "099"
@@ -26,7 +26,7 @@ class Arranque : public ::testing::Test {
   std::string datos_, errores_;
 };
 
-TEST_F(Arranque, CommandLineMustHoldExactlyOneArgument) {
+TEST_F(StartUp, CommandLineMustHoldExactlyOneArgument) {
   for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
     auto r = p_.Ejecutar(args);
     EXPECT_EQ(r.estado, 64);
@@ -34,7 +34,7 @@ TEST_F(Arranque, CommandLineMustHoldExactlyOneArgument) {
   }
 }
 
-TEST_F(Arranque, GoodStartUpCopiesTheInputsAndWritesTheErrorFile) {
+TEST_F(StartUp, GoodStartUpCopiesTheInputsAndWritesTheErrorFile) {
   const std::string parametros = Parametros(p_);
   auto r = p_.Ejecutar({parametros});
   EXPECT_FALSE(Contiene(r.error, "start-up failed")) << r.error;
@@ -107,9 +107,9 @@ const CasoFallo kCasosFallo[] = {
      "PROVINCIAS.TXT", true},
 };
 
-class ArranqueFallido : public ::testing::TestWithParam<CasoFallo> {};
+class FailedStartUp : public ::testing::TestWithParam<CasoFallo> {};
 
-TEST_P(ArranqueFallido, StopsWithStatus2AndLeavesTheInputs) {
+TEST_P(FailedStartUp, StopsWithStatus2AndLeavesTheInputs) {
   const CasoFallo& caso = GetParam();
   ProgramaPrueba p_;  // a fresh program folder for each case
   const std::string datos = p_.Escribir("datos.193", "1 not a record\r\n");
@@ -129,6 +129,6 @@ TEST_P(ArranqueFallido, StopsWithStatus2AndLeavesTheInputs) {
   EXPECT_FALSE(plat::PathExists(p_.carpeta_programa() + "/KVRERR.TXT"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFailedStep, ArranqueFallido, ::testing::ValuesIn(kCasosFallo), PorNombre());
+INSTANTIATE_TEST_SUITE_P(EveryFailedStep, FailedStartUp, ::testing::ValuesIn(kCasosFallo), PorNombre());
 
 }  // namespace

@@ -44,7 +44,7 @@ Casillas LeerCasillas(const std::string& ruta) {
   return c;
 }
 
-TEST(FormatoEntregado, EveryElementFindsItsBoxInEveryBlock) {
+TEST(ShippedFormat, EveryElementFindsItsBoxInEveryBlock) {
   ASSERT_FALSE(Fuente().empty()) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
   const std::string prn = Fuente() + "/_PRN";
   ASSERT_TRUE(plat::PathExists(prn + "/OBJ_PRO.TXT")) << prn;

@@ -126,7 +126,7 @@ class GestorXMLTest : public ::testing::Test {
 
 // --- the element format ---------------------------------------------------------------------------
 
-TEST(FormatoXML, LinesBecomeElementsOfTheirSections) {
+TEST(XmlFormat, LinesBecomeElementsOfTheirSections) {
   CarpetaConTemporales dir;
   plat::ScriptedPort port;
   plat::ScopedPort scoped(port);
@@ -163,7 +163,7 @@ TEST(FormatoXML, LinesBecomeElementsOfTheirSections) {
   EXPECT_TRUE(port.boxes.empty());
 }
 
-TEST(FormatoXML, RepeatedKeysAndMissingFilesFailTheLoad) {
+TEST(XmlFormat, RepeatedKeysAndMissingFilesFailTheLoad) {
   CarpetaConTemporales dir;
   struct Caso {
     std::string texto;

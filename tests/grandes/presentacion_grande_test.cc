@@ -26,7 +26,7 @@ std::string NifSociedad(int numero) {
 
 // More declarations than a 16-bit number holds: the presentation is valid and reaches the paper
 // route; the closing entry carries the largest number an entry holds.
-TEST(PresentacionGrande, MoreThan32767DeclarationsReachThePaperRoute) {
+TEST(LargePresentation, MoreThan32767DeclarationsReachThePaperRoute) {
   Lineas l;
   ASSERT_TRUE(l.cargado());
   Ejecucion run;

@@ -1,4 +1,4 @@
-#include "driver/rutas.h"
+#include "driver/caminos.h"
 
 #include "platform/failure.h"
 #include "platform/text.h"

@@ -1,4 +1,4 @@
-#include "driver/rutas.h"
+#include "driver/caminos.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(AbreviarRuta, FitsThePathIntoN) {
   EXPECT_THROW(strAbreviarRuta(ruta, -1), plat::Failure);
 }
 
-TEST(Rutas, TakeAPathApartAndJoinIt) {
+TEST(Caminos, TakeAPathApartAndJoinIt) {
   EXPECT_EQ(strBurcarCaracterDesdeElFinal("a\\b\\c", "\\"), 4);
   EXPECT_EQ(strBurcarCaracterDesdeElFinal("a.b.c", ".."), 4);
   EXPECT_EQ(strBurcarCaracterDesdeElFinal("abc", ""), 0);
