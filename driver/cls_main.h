@@ -42,6 +42,8 @@ class clsMain {
   FinRun fin() const { return fin_; }
 
  private:
+  friend struct PasosArranque;  // the start-up steps (driver/arranque.cc)
+
   bool booInicializarAplicacion();
   bool booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso);
   std::string RutaPRN(const std::string& nombre) const;
