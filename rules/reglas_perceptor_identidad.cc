@@ -1,5 +1,7 @@
 // Perceptor identity and classification: identifiers, placeholder identity of pending values, names,
 // intermediary flag, province, key code, issuer code, perception key and nature.
+#include <functional>
+
 #include "driver/presentacion.h"
 #include "rules/reglas_comunes.h"
 #include "rules/validaciones193.h"
@@ -23,93 +25,115 @@ bool PersonaOEntidadGEH(brindolf::clsValNIF& nif) {
   return nif.booPF() || nif.booPJAsociacion() || nif.booPJComunidadDeBienes() || nif.booPJComunidadDePropietarios();
 }
 
+// One perceptor line under the perceptor-data rule: its identity, read once, and the findings so far.
+struct AnalisisPerceptor {
+  // Records one finding of the rule (the rules' own recording, which marks the result).
+  using Hallazgo = std::function<void(bool& ok, outside::ColeccionErrores&, const std::string& codigo,
+                                      const std::string& detalle)>;
+
+  AnalisisPerceptor(Hallazgo hallazgo, outside::ColeccionErrores& errores, bool& ok, std::string tipoReg)
+      : hallazgo(std::move(hallazgo)), errores(errores), ok(ok), tipoReg(std::move(tipoReg)) {}
+
+  Hallazgo hallazgo;
+  outside::ColeccionErrores& errores;
+  bool& ok;
+  std::string tipoReg, pendiente, clavePer, nifRep, nifPer, enUso;
+  int32_t naturaleza = 0;
+  bool representado = false;
+  int registradas = 0;  // findings of this rule, also those of the identifier checks
+  brindolf::clsValNIF nif;
+
+  void Registrar(const std::string& codigo, const std::string& detalle = "") {
+    ++registradas;
+    hallazgo(ok, errores, codigo, detalle);
+  }
+  void Analizar(const std::string& identificador) { nif.strValor(identificador); }
+  // Whether the identifier in use is neither a natural person nor an entity of kind E, G or H; a
+  // failure counts as not.
+  bool NiPersonaNiEntidadGEH() {
+    return Si(kDatosPerceptor, ok, [&] {
+      Analizar(enUso);
+      return !PersonaOEntidadGEH(nif);
+    });
+  }
+};
+
+// 1. Identifiers: "813" when one is missing or wrong; the identifier checks record their own findings.
+template <typename ValidarNIF>
+void ComprobarIdentificadores(AnalisisPerceptor& a, ValidarNIF&& validar) {
+  bool errorNif = false;
+  auto comprobar = [&](const std::string& identificador, int16_t tipo) {
+    const int antes = a.errores.Count();
+    Paso(kDatosPerceptor, a.ok, [&] { a.Analizar(identificador); });
+    if (!validar(a.nif, tipo)) errorNif = true;
+    a.registradas += a.errores.Count() - antes;
+  };
+  if (a.pendiente != "X") {
+    if (Blank(a.nifPer) && Blank(a.nifRep)) errorNif = true;
+    if (Set(a.nifRep)) comprobar(a.nifRep, 3);
+    if (Set(a.nifPer) && !(a.tipoReg == "9" && a.nifPer == kPendientes)) comprobar(a.nifPer, 2);
+  } else if (!(a.nifPer == kPendientes && a.nifRep == kPendientes)) {
+    errorNif = true;
+  }
+  if (errorNif) a.Registrar("813");
+}
+
+// 2. Key C; 3. an expenses record of the perceptor itself.
+void ComprobarClaveCYGastos(AnalisisPerceptor& a) {
+  if (UT(a.clavePer) == "C") {
+    if (T(a.enUso) == kPendientes) a.Registrar("973");
+    if ((a.naturaleza == 6 || a.naturaleza == 7) && a.NiPersonaNiEntidadGEH()) a.Registrar("974");
+  }
+  if (!a.representado && a.tipoReg == "9" && a.NiPersonaNiEntidadGEH()) a.Registrar("975");
+}
+
+// 5. Words of a natural person's name: at least three, or two for a foreigner.
+template <typename ContarPalabras>
+void ComprobarPalabrasDelNombre(AnalisisPerceptor& a, const std::string& nombre, ContarPalabras&& contar) {
+  bool personaFisica = false, extranjero = false;
+  std::string valor;
+  Paso(kDatosPerceptor, a.ok, [&] {
+    a.Analizar(a.enUso);
+    personaFisica = a.nif.booPF();
+    extranjero = Extranjero(a.nif);
+    valor = a.nif.strValor();
+  });
+  if (!personaFisica) return;
+  const int16_t palabras = contar(nombre);
+  if (extranjero && palabras < 2) a.Registrar("013", valor);
+  if (!extranjero && palabras < 3) a.Registrar("012", valor);
+}
+
 }  // namespace
 
 bool clsValidaciones193::booValidarDatosPerceptor(plat::ColeccionObjetos& p_Declaracion,
                                                   outside::ColeccionErrores& p_Errores,
                                                   const std::string& p_strTipoReg) {
   bool ok = true;
-  int registradas = 0;
-  auto registrar = [&](const std::string& codigo, const std::string& detalle = "") {
-    ++registradas;
-    Hallazgo(kDatosPerceptor, ok, p_Errores, codigo, detalle);
-  };
+  AnalisisPerceptor a(
+      [this](bool& r, outside::ColeccionErrores& e, const std::string& c, const std::string& d) {
+        Hallazgo(kDatosPerceptor, r, e, c, d);
+      },
+      p_Errores, ok, p_strTipoReg);
   Valores v(Objetos(), p_Declaracion, kPerceptor, kDatosPerceptor, ok);
-  std::string pendiente, clavePer;
-  int32_t naturaleza = 0;
   if (p_strTipoReg == "2") {
-    pendiente = v.Texto("PENDIENTE");
-    clavePer = v.Texto("CLAVE_PER");
-    naturaleza = v.Entero("NATURALEZA");
+    a.pendiente = v.Texto("PENDIENTE");
+    a.clavePer = v.Texto("CLAVE_PER");
+    a.naturaleza = v.Entero("NATURALEZA");
   }
-  const std::string nifRep = v.Texto("NIF_REP_" + p_strTipoReg);
-  const std::string nifPer = v.Texto("NIF_PER_" + p_strTipoReg);
-  const std::string enUso = Set(nifPer) ? nifPer : nifRep;
-  const bool representado = Blank(nifPer) && Set(nifRep);
-  brindolf::clsValNIF nif;
-  auto analizar = [&](const std::string& identificador) { nif.strValor(identificador); };
+  a.nifRep = v.Texto("NIF_REP_" + p_strTipoReg);
+  a.nifPer = v.Texto("NIF_PER_" + p_strTipoReg);
+  a.enUso = Set(a.nifPer) ? a.nifPer : a.nifRep;
+  a.representado = Blank(a.nifPer) && Set(a.nifRep);
 
-  // 1. Identifiers.
-  bool errorNif = false;
-  if (pendiente != "X") {
-    if (Blank(nifPer) && Blank(nifRep)) errorNif = true;
-    if (Set(nifRep)) {
-      const int antes = p_Errores.Count();
-      Paso(kDatosPerceptor, ok, [&] { analizar(nifRep); });
-      if (!booValidarNIF(nif, p_Errores, 3)) errorNif = true;
-      registradas += p_Errores.Count() - antes;
-    }
-    if (Set(nifPer) && !(p_strTipoReg == "9" && nifPer == kPendientes)) {
-      const int antes = p_Errores.Count();
-      Paso(kDatosPerceptor, ok, [&] { analizar(nifPer); });
-      if (!booValidarNIF(nif, p_Errores, 2)) errorNif = true;
-      registradas += p_Errores.Count() - antes;
-    }
-  } else if (!(nifPer == kPendientes && nifRep == kPendientes)) {
-    errorNif = true;
-  }
-  if (errorNif) registrar("813");
-
-  // 2. Key C.
-  if (UT(clavePer) == "C") {
-    if (T(enUso) == kPendientes) registrar("973");
-    if ((naturaleza == 6 || naturaleza == 7) && Si(kDatosPerceptor, ok, [&] {
-          analizar(enUso);
-          return !PersonaOEntidadGEH(nif);
-        }))
-      registrar("974");
-  }
-
-  // 3. An expenses record of the perceptor itself.
-  if (!representado && p_strTipoReg == "9" && Si(kDatosPerceptor, ok, [&] {
-        analizar(enUso);
-        return !PersonaOEntidadGEH(nif);
-      }))
-    registrar("975");
-
+  ComprobarIdentificadores(a, [&](brindolf::clsValNIF& nif, int16_t tipo) { return booValidarNIF(nif, p_Errores, tipo); });
+  ComprobarClaveCYGastos(a);
   // 4. The placeholder name of pending values.
-  if (pendiente == "X") {
-    const std::string nombre = v.Texto("NOM_PER_2");
-    if (T(nombre) != kNombrePendientes) registrar("826");
-  }
-
-  // 5. Words of a natural person's name, only when nothing else was found.
-  if (registradas == 0) {
-    const std::string nombre = v.Texto("NOM_PER_" + p_strTipoReg);
-    bool personaFisica = false, extranjero = false;
-    std::string valor;
-    Paso(kDatosPerceptor, ok, [&] {
-      analizar(enUso);
-      personaFisica = nif.booPF();
-      extranjero = Extranjero(nif);
-      valor = nif.strValor();
-    });
-    if (personaFisica) {
-      const int16_t palabras = intObtenerNumeroPalabras(nombre, ok);
-      if (extranjero && palabras < 2) registrar("013", valor);
-      if (!extranjero && palabras < 3) registrar("012", valor);
-    }
-  }
+  if (a.pendiente == "X" && T(v.Texto("NOM_PER_2")) != kNombrePendientes) a.Registrar("826");
+  // 5. Only when nothing else was found.
+  if (a.registradas == 0)
+    ComprobarPalabrasDelNombre(a, v.Texto("NOM_PER_" + p_strTipoReg),
+                               [&](const std::string& nombre) { return intObtenerNumeroPalabras(nombre, ok); });
   return ok;
 }
 
