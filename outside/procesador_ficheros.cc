@@ -48,6 +48,41 @@ std::string Posicion(const CampoRegistro& c) {
   return " (posici\xF3n " + std::to_string(c.inicio) + ", longitud " + std::to_string(c.ancho) + ")";
 }
 
+// The fields of a CAMPO line (record type, field, source, start, width, class) in a record of the
+// given length; false, after the loader's line on the problem, when one does not read.
+bool LeerCampo(const LectorDefiniciones& lector, const std::vector<std::string>& c, int32_t longitud,
+               CampoRegistro& campo) {
+  campo.tipo_registro = c[1];
+  campo.campo = c[2];
+  campo.origen = c[3];
+  if (campo.campo.empty() || campo.campo.find(' ') != std::string::npos)
+    return lector.Fallo("bad field name '" + c[2] + "'");
+  auto inicio = plat::ParseLong(c[4]), ancho = plat::ParseLong(c[5]);
+  if (!inicio || *inicio < 1) return lector.Fallo("bad start '" + c[4] + "'");
+  if (!ancho || *ancho < 1) return lector.Fallo("bad width '" + c[5] + "'");
+  campo.inicio = *inicio;
+  campo.ancho = *ancho;
+  if (static_cast<int64_t>(campo.inicio) + campo.ancho - 1 > longitud)
+    return lector.Fallo("field " + campo.campo + " ends after the record's length " + std::to_string(longitud));
+  if (c[6] != "A" && c[6] != "N") return lector.Fallo("class must be A or N");
+  campo.clase = c[6][0];
+  return true;
+}
+
+bool Solapan(const CampoRegistro& a, const CampoRegistro& b) {
+  return int64_t{a.inicio} < int64_t{b.inicio} + b.ancho && int64_t{b.inicio} < int64_t{a.inicio} + a.ancho;
+}
+
+// "TIPO_REG" stands in the same place in every record: the first one fixes it.
+bool SitioDelTipo(const CampoRegistro& campo, int32_t& inicio, int32_t& ancho) {
+  if (inicio == 0) {
+    inicio = campo.inicio;
+    ancho = campo.ancho;
+    return true;
+  }
+  return inicio == campo.inicio && ancho == campo.ancho;
+}
+
 }  // namespace
 
 bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
@@ -75,35 +110,13 @@ bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
       if (it == registros.end()) return lector.Fallo("record type " + c[1] + " has no REGISTRO line before");
       Registro& r = it->second;
       CampoRegistro campo;
-      campo.tipo_registro = c[1];
-      campo.campo = c[2];
-      campo.origen = c[3];
-      if (campo.campo.empty() || campo.campo.find(' ') != std::string::npos)
-        return lector.Fallo("bad field name '" + c[2] + "'");
-      auto inicio = plat::ParseLong(c[4]), ancho = plat::ParseLong(c[5]);
-      if (!inicio || *inicio < 1) return lector.Fallo("bad start '" + c[4] + "'");
-      if (!ancho || *ancho < 1) return lector.Fallo("bad width '" + c[5] + "'");
-      campo.inicio = *inicio;
-      campo.ancho = *ancho;
-      if (static_cast<int64_t>(campo.inicio) + campo.ancho - 1 > r.longitud)
-        return lector.Fallo("field " + campo.campo + " ends after the record's length " + std::to_string(r.longitud));
-      if (c[6] != "A" && c[6] != "N") return lector.Fallo("class must be A or N");
-      campo.clase = c[6][0];
+      if (!LeerCampo(lector, c, r.longitud, campo)) return false;
       const std::string clave = plat::UCase(campo.campo);
       if (r.por_nombre.count(clave)) return lector.Fallo("field " + campo.campo + " given twice in record " + c[1]);
-      for (size_t i : r.campos) {
-        const CampoRegistro& o = campos[i];
-        if (int64_t{campo.inicio} < int64_t{o.inicio} + o.ancho && int64_t{o.inicio} < int64_t{campo.inicio} + campo.ancho)
-          return lector.Fallo("field " + campo.campo + " overlaps field " + o.campo);
-      }
-      if (clave == "TIPO_REG") {
-        if (tipo_inicio == 0) {
-          tipo_inicio = campo.inicio;
-          tipo_ancho = campo.ancho;
-        } else if (tipo_inicio != campo.inicio || tipo_ancho != campo.ancho) {
-          return lector.Fallo("TIPO_REG must stand in the same place in every record");
-        }
-      }
+      for (size_t i : r.campos)
+        if (Solapan(campo, campos[i])) return lector.Fallo("field " + campo.campo + " overlaps field " + campos[i].campo);
+      if (clave == "TIPO_REG" && !SitioDelTipo(campo, tipo_inicio, tipo_ancho))
+        return lector.Fallo("TIPO_REG must stand in the same place in every record");
       const size_t pos = campos.size();
       r.por_nombre.emplace(clave, pos);
       r.campos.push_back(pos);
