@@ -23,6 +23,7 @@ class clsGestorMensajes;
 }  // namespace outside
 namespace outside {
 class clsProcesadorImpresion;
+class clsGeneradorBMP;
 }  // namespace outside
 class clsLstDescrip;
 namespace quimbal {
@@ -129,7 +130,13 @@ class clsPresentacion {
                    const std::string& p_strImpreso, const std::string& p_strTitulo);
   bool booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgreso, bool& p_booPresentador,
                             outside::clsProcesadorImpresion& p_Impresion);
-  bool booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjeto& p_PDF193);
+  // Splits the declaration's PDF data into barcode symbols and makes the first page's images, whose
+  // paths go to the "PDF193" object.
+  bool booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjeto& p_PDF193, outside::clsGeneradorBMP& p_Generador);
+  // Prints the declaration's barcode pages, eight symbols a page, each page's images made as it is
+  // printed and removed once it is; stops at a cancel request.
+  bool booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
+                                 outside::clsGeneradorBMP& p_Generador, pirolan::_clsGestorProgreso& p_GestorProgreso);
   void CopiarFicheroPDF(const std::string& p_strFichero);
   // Internet route.
   bool booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProgreso);

@@ -1,23 +1,43 @@
 // Bitmap generator: turns a data file (a declaration's PDF-data file) into PDF417 barcode images,
-// written as PNG files, for the barcode page of the form.
+// written as PNG files, for the barcode pages of the form.
 //
 // Every symbol has the same size: `intParametro1` data columns (1 to 30) and `intParametro2` rows
 // (3 to 90); `booOpcion` True makes compact (truncated) symbols. The file's bytes are carried
-// unchanged (line ends included), in as many symbols as they need; more than one symbol form one
-// structured-append sequence, so a reader joins them back in order.
+// unchanged (line ends included), in as many symbols as they need; more than one symbol form a
+// structured-append sequence, so a reader joins them back in order. A sequence holds at most 99,999
+// symbols: a file that needs more goes on in a further sequence, and so on.
 //
-// The images are new files of the temporary folder (mode 0600: they carry the declaration's data);
-// whoever prints them deletes them. A failed `booGenerar` leaves no image behind.
+// The work is done a page at a time, so that memory and temporary files stay within one page
+// whatever the size of the file: booPreparar only finds where each symbol's data begins (the data
+// file is read a window at a time, never whole); booGenerarImagenes then makes the images of a run
+// of symbols, the symbols of a run encoded side by side on several cores. The images are new files
+// of the image folder (mode 0600: they carry the declaration's data), written through the descriptor
+// that created them; BorrarImagenes removes them, and so does the next run and the destructor, so no
+// image outlives its page.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace plat {
+class FileSystem;
+}  // namespace plat
 
 namespace outside {
 
 class clsGeneradorBMP {
  public:
+  clsGeneradorBMP() = default;
+  ~clsGeneradorBMP();
+  clsGeneradorBMP(const clsGeneradorBMP&) = delete;
+  clsGeneradorBMP& operator=(const clsGeneradorBMP&) = delete;
+  clsGeneradorBMP(clsGeneradorBMP&& otro) noexcept;
+  clsGeneradorBMP& operator=(clsGeneradorBMP&&) = delete;
+
   void booOpcion(bool valor) { compacto_ = valor; }
   bool booOpcion() const { return compacto_; }
   void intParametro1(int16_t columnas) { columnas_ = columnas; }
@@ -29,23 +49,53 @@ class clsGeneradorBMP {
   // Folder of the image files; "" (the default) is the temporary folder.
   void strCarpetaImagenes(const std::string& carpeta) { carpeta_ = carpeta; }
 
-  // Makes the images of the data file. False when the file cannot be read or is empty, a setting is
-  // out of range, or a symbol cannot be made or written; strError() then tells why (also written as
-  // one line to standard error) and no image exists.
-  bool booGenerar();
-  // Number of images of the last successful booGenerar.
-  int16_t intNumeroImagenes() const { return static_cast<int16_t>(imagenes_.size()); }
-  // Full path of image `numero` (1 to intNumeroImagenes); raises plat::Failure on any other number.
-  std::string strImagen(int16_t& numero) const;
+  // Asked between symbols while the data file is split and before a run of images: True stops the
+  // work, which then fails with booCancelado() True and no image left.
+  void Cancelacion(std::function<bool()> cancelada) { cancelada_ = std::move(cancelada); }
+  bool booCancelado() const { return cancelado_; }
+
+  // Splits the data file into symbols; no image is made. False when the file cannot be read or is
+  // empty, a setting is out of range, or the data cannot be put in symbols of this size; strError()
+  // then tells why (also written as one line to standard error).
+  bool booPreparar();
+  // Number of symbols of the last successful booPreparar.
+  int64_t lngNumeroSimbolos() const { return static_cast<int64_t>(inicios_.size()); }
+
+  // Makes the images of symbols `primero` to `primero + cuantos - 1` (from 1; a run that reaches past
+  // the last symbol stops there), after removing the images of the previous run. False, with
+  // strError() and no image of this run left, when a symbol cannot be made or written, or the run
+  // lies outside the symbols.
+  bool booGenerarImagenes(int64_t primero, int64_t cuantos);
+  // Full paths of the images of the current run, in symbol order.
+  const std::vector<std::string>& Imagenes() const { return rutas_; }
+  // Removes the images of the current run: each path is removed only while it still names the
+  // file that was made (a file put in its place is left alone).
+  void BorrarImagenes();
+
   const std::string& strError() const { return error_; }
 
  private:
+  struct Imagen {
+    std::string ruta;
+    plat::FileSystem* fs = nullptr;  // the file system it was made on, which removes it
+    int fd = -1;  // kept open until the image is removed: its identity is checked by it
+  };
   bool Fallar(const std::string& problema);
+  std::string LeerTramo(int64_t inicio, size_t longitud) const;
+  void CerrarDatos();
 
+  bool Cancelar();
+
+  std::function<bool()> cancelada_;
+  bool cancelado_ = false;
   bool compacto_ = false;
   int16_t columnas_ = 8, filas_ = 58;
   std::string fichero_, carpeta_, error_;
-  std::vector<std::string> imagenes_;
+  int datos_fd_ = -1;
+  int64_t tamano_ = 0;
+  std::vector<int64_t> inicios_;  // where each symbol's data begins; the last one ends at tamano_
+  std::vector<Imagen> imagenes_;
+  std::vector<std::string> rutas_;
 };
 
 }  // namespace outside

@@ -30,9 +30,13 @@ class GeneradorBMPTest : public ::testing::Test {
     g.strFicheroDatos(ruta);
     return g;
   }
-  std::vector<std::string> Imagenes(const clsGeneradorBMP& g) {
+  // Every symbol's image, made a run of `por_tanda` at a time, each run's files read before the next.
+  std::vector<std::string> Pngs(clsGeneradorBMP& g, int64_t por_tanda = 8) {
     std::vector<std::string> r;
-    for (int16_t i = 1; i <= g.intNumeroImagenes(); ++i) r.push_back(g.strImagen(i));
+    for (int64_t primero = 1; primero <= g.lngNumeroSimbolos(); primero += por_tanda) {
+      EXPECT_TRUE(g.booGenerarImagenes(primero, por_tanda)) << g.strError();
+      for (const std::string& ruta : g.Imagenes()) r.push_back(plat::ReadWholeFile(ruta));
+    }
     return r;
   }
   size_t FicherosPng() {
@@ -54,46 +58,75 @@ TEST_F(GeneradorBMPTest, ASmallFileIsOnePngAndDifferentTextsGiveDifferentImages)
   clsGeneradorBMP a = Generador("1193200312345678ZEMPRESA UNO\r\n", "a.txt");
   clsGeneradorBMP b = Generador("1193200312345678ZEMPRESA DOS\r\n", "b.txt");
   clsGeneradorBMP a2 = Generador("1193200312345678ZEMPRESA UNO\r\n", "a2.txt");
-  ASSERT_TRUE(a.booGenerar()) << a.strError();
-  ASSERT_TRUE(b.booGenerar()) << b.strError();
-  ASSERT_TRUE(a2.booGenerar()) << a2.strError();
-  ASSERT_EQ(a.intNumeroImagenes(), 1);
-  ASSERT_EQ(b.intNumeroImagenes(), 1);
-  std::string ia = Imagenes(a)[0], ib = Imagenes(b)[0], ia2 = Imagenes(a2)[0];
-  EXPECT_NE(ia, ib);
-  std::string pa = plat::ReadWholeFile(ia), pb = plat::ReadWholeFile(ib);
+  for (clsGeneradorBMP* g : {&a, &b, &a2}) {
+    ASSERT_TRUE(g->booPreparar()) << g->strError();
+    ASSERT_EQ(g->lngNumeroSimbolos(), 1);
+    ASSERT_TRUE(g->booGenerarImagenes(1, 8)) << g->strError();
+    ASSERT_EQ(g->Imagenes().size(), 1u);
+  }
+  const std::string ia = a.Imagenes()[0];
+  EXPECT_NE(ia, b.Imagenes()[0]);
+  std::string pa = plat::ReadWholeFile(ia), pb = plat::ReadWholeFile(b.Imagenes()[0]);
   EXPECT_EQ(pa.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_NE(pa, pb);
-  EXPECT_EQ(pa, plat::ReadWholeFile(ia2)) << "the same text gives the same symbol";
+  EXPECT_EQ(pa, plat::ReadWholeFile(a2.Imagenes()[0])) << "the same text gives the same symbol";
   struct stat st {};
   ASSERT_EQ(stat(ia.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0077, 0u) << "the images carry the declaration's data";
+  a.BorrarImagenes();
+  EXPECT_FALSE(plat::PathExists(ia));
 }
 
-TEST_F(GeneradorBMPTest, ALargeFileTakesSeveralSymbolsOfTheSameSize) {
+TEST_F(GeneradorBMPTest, ALargeFileTakesSeveralSymbolsOfTheSameSizeMadeARunAtATime) {
   std::string texto;
   for (int i = 0; i < 40; ++i) texto += Linea(i);  // about 4,900 bytes
   clsGeneradorBMP g = Generador(texto);
-  ASSERT_TRUE(g.booGenerar()) << g.strError();
-  ASSERT_GT(g.intNumeroImagenes(), 2);
-  std::vector<std::string> imagenes = Imagenes(g);
-  EXPECT_EQ(std::set<std::string>(imagenes.begin(), imagenes.end()).size(), imagenes.size());
-  std::string cabecera;
-  for (const std::string& ruta : imagenes) {
-    std::string png = plat::ReadWholeFile(ruta);
-    ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << ruta;
-    if (cabecera.empty()) cabecera = png.substr(16, 8);  // width and height of the IHDR chunk
-    EXPECT_EQ(png.substr(16, 8), cabecera) << "every symbol has the same size: " << ruta;
+  ASSERT_TRUE(g.booPreparar()) << g.strError();
+  EXPECT_EQ(FicherosPng(), 0u) << "splitting makes no image";
+  ASSERT_GT(g.lngNumeroSimbolos(), 2);
+  const std::vector<std::string> pngs = Pngs(g, 2);
+  ASSERT_EQ(static_cast<int64_t>(pngs.size()), g.lngNumeroSimbolos());
+  EXPECT_EQ(FicherosPng(), g.Imagenes().size()) << "only the last run's images exist";
+  EXPECT_EQ(std::set<std::string>(pngs.begin(), pngs.end()).size(), pngs.size());
+  for (const std::string& png : pngs) {
+    ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(png.substr(16, 8), pngs[0].substr(16, 8)) << "every symbol has the same size";
   }
+  // The symbols do not depend on how many are made at once, nor on the cores that make them.
+  EXPECT_EQ(Pngs(g, 1), pngs);
+  EXPECT_EQ(Pngs(g, 8), pngs);
+  g.BorrarImagenes();
+  EXPECT_EQ(FicherosPng(), 0u);
 
-  int16_t cero = 0, despues = static_cast<int16_t>(g.intNumeroImagenes() + 1);
-  EXPECT_THROW(g.strImagen(cero), plat::Failure);
-  EXPECT_THROW(g.strImagen(despues), plat::Failure);
+  const int64_t despues = g.lngNumeroSimbolos() + 1;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(g.booGenerarImagenes(0, 8));
+  EXPECT_FALSE(g.booGenerarImagenes(despues, 8));
+  ::testing::internal::GetCapturedStderr();
 
   clsGeneradorBMP compacto = Generador(texto, "c.txt");
   compacto.booOpcion(true);
-  ASSERT_TRUE(compacto.booGenerar()) << compacto.strError();
-  EXPECT_NE(plat::ReadWholeFile(Imagenes(compacto)[0]).substr(16, 8), cabecera) << "compact symbols are narrower";
+  ASSERT_TRUE(compacto.booPreparar()) << compacto.strError();
+  EXPECT_NE(Pngs(compacto)[0].substr(16, 8), pngs[0].substr(16, 8)) << "compact symbols are narrower";
+}
+
+TEST_F(GeneradorBMPTest, ACancelStopsTheSplitAndLeavesNoImage) {
+  std::string texto;
+  for (int i = 0; i < 80; ++i) texto += Linea(i);
+  clsGeneradorBMP g = Generador(texto);
+  int preguntas = 0;
+  g.Cancelacion([&] { return ++preguntas > 2; });
+  EXPECT_FALSE(g.booPreparar());
+  EXPECT_TRUE(g.booCancelado());
+  EXPECT_EQ(preguntas, 3) << "asked between symbols";
+  EXPECT_EQ(g.lngNumeroSimbolos(), 0);
+  g.Cancelacion([] { return false; });
+  ASSERT_TRUE(g.booPreparar());
+  ASSERT_TRUE(g.booGenerarImagenes(1, 8));
+  g.Cancelacion([] { return true; });
+  EXPECT_FALSE(g.booGenerarImagenes(9, 8));
+  EXPECT_TRUE(g.booCancelado());
+  EXPECT_EQ(FicherosPng(), 0u);
 }
 
 TEST_F(GeneradorBMPTest, FailuresReturnFalseAndLeaveNoImage) {
@@ -116,11 +149,11 @@ TEST_F(GeneradorBMPTest, FailuresReturnFalseAndLeaveNoImage) {
     g.intParametro2(c.filas);
     if (c.sin_fichero) g.strFicheroDatos(carpeta_ + "/missing.txt");
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(g.booGenerar()) << c.columnas << "x" << c.filas;
+    EXPECT_FALSE(g.booPreparar()) << c.columnas << "x" << c.filas;
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(g.strError().empty());
     EXPECT_NE(err.find(g.strError()), std::string::npos);
-    EXPECT_EQ(g.intNumeroImagenes(), 0);
+    EXPECT_EQ(g.lngNumeroSimbolos(), 0);
   }
   EXPECT_EQ(FicherosPng(), 0u);
 }

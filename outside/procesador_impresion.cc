@@ -10,13 +10,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <limits>
+#include <thread>
 
 #include "outside/lector_definiciones.h"
 #include "platform/currency.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/temp_registry.h"
 #include "platform/run_outputs.h"
 #include "platform/text.h"
 
@@ -270,13 +273,28 @@ void DibujarImagen(cairo_t* cr, cairo_surface_t* imagen, double x, double y, dou
   cairo_restore(cr);
 }
 
-cairo_status_t EscribirEnMemoria(void* destino, const unsigned char* datos, unsigned int longitud) {
-  try {
-    static_cast<std::string*>(destino)->append(reinterpret_cast<const char*>(datos), longitud);
-    return CAIRO_STATUS_SUCCESS;
-  } catch (...) {
-    return CAIRO_STATUS_NO_MEMORY;
+// The PDF as cairo writes it goes to the document's temporary file: a document of any number of
+// pages takes no memory for its pages once they are written.
+struct SalidaDocumento {
+  plat::FileSystem* fs = nullptr;  // the file system the file was made on, which closes and removes it
+  int fd = -1;
+  int error = 0;  // the first write failure's errno
+};
+
+cairo_status_t EscribirEnFichero(void* destino, const unsigned char* datos, unsigned int longitud) {
+  auto* salida = static_cast<SalidaDocumento*>(destino);
+  if (salida->error) return CAIRO_STATUS_WRITE_ERROR;
+  while (longitud > 0) {
+    ssize_t n = ::write(salida->fd, datos, longitud);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      salida->error = n < 0 ? errno : EIO;
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    datos += n;
+    longitud -= static_cast<unsigned int>(n);
   }
+  return CAIRO_STATUS_SUCCESS;
 }
 
 // --- destinations -----------------------------------------------------------------------------------
@@ -313,6 +331,21 @@ std::string NombreDesdeTitulo(const std::string& titulo) {
   while (!nombre.empty() && (nombre.back() == '_' || nombre.back() == '-')) nombre.pop_back();
   if (nombre.empty() || nombre[0] == '-') nombre = "documento" + nombre;
   return nombre;
+}
+
+// Reads the whole document file `origen` from its start, a piece at a time, handing each piece to
+// `escribir`.
+template <typename Escribir>
+void LeerDocumento(int origen, Escribir&& escribir) {
+  std::vector<char> trozo(256 * 1024);
+  for (off_t desde = 0;;) {
+    ssize_t leidos = ::pread(origen, trozo.data(), trozo.size(), desde);
+    if (leidos < 0 && errno == EINTR) continue;
+    if (leidos < 0) plat::Raise(plat::kErrIo, "cannot read the print document: " + plat::SystemErrorText(errno));
+    if (leidos == 0) return;
+    desde += leidos;
+    escribir(std::string_view(trozo.data(), static_cast<size_t>(leidos)));
+  }
 }
 
 }  // namespace
@@ -435,13 +468,19 @@ cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
 // --- the processor ----------------------------------------------------------------------------------------
 
 struct clsProcesadorImpresion::Documento {
-  std::string datos;  // the PDF as written so far
+  std::string ruta;        // temporary file (mode 0600) of the PDF as written so far; removed with the document
+  SalidaDocumento salida;  // its descriptor, which cairo writes through
   std::string titulo;
   cairo_surface_t* superficie = nullptr;
   int32_t paginas = 0;
   bool roto = false;
   ~Documento() {
-    if (superficie) cairo_surface_destroy(superficie);
+    if (superficie) cairo_surface_destroy(superficie);  // still writes through the descriptor
+    if (salida.fd >= 0) salida.fs->Close(salida.fd);
+    if (!ruta.empty()) {
+      salida.fs->Unlink(ruta);
+      plat::DropTempFile(ruta);
+    }
   }
 };
 
@@ -497,8 +536,36 @@ cairo_surface_t* clsProcesadorImpresion::CargarImagen(const std::string& nombre,
   if (extension == ".bmp") return LeerImagenBMP(ruta);
   if (extension != ".png")
     plat::Raise(plat::kErrApplication, "the image " + ruta + " (DEF_IMP.TXT line " + std::to_string(linea) + ") is neither PNG nor BMP");
-  cairo_surface_t* s = cairo_image_surface_create_from_png(ruta.c_str());
-  cairo_status_t estado = cairo_surface_status(s);
+  // The image is opened once, without following a link and without waiting on a FIFO, and read
+  // through that descriptor: a link or anything but a regular file put under the name is refused.
+  cairo_status_t estado = CAIRO_STATUS_SUCCESS;
+  cairo_surface_t* s = nullptr;
+  int fd = ::open(ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = fd < 0 ? errno : EINVAL;
+    if (fd >= 0) ::close(fd);
+    plat::Raise(err == ENOENT ? plat::kErrFileNotFound : plat::kErrApplication,
+                "cannot read the image " + ruta + ": " +
+                    (err == ENOENT ? cairo_status_to_string(CAIRO_STATUS_FILE_NOT_FOUND)
+                     : err == ELOOP || err == EINVAL ? "not a regular file"
+                                                     : plat::SystemErrorText(err).c_str()));
+  }
+  s = cairo_image_surface_create_from_png_stream(
+      [](void* cierre, unsigned char* datos, unsigned int longitud) {
+        const int origen = *static_cast<int*>(cierre);
+        while (longitud > 0) {
+          ssize_t r = ::read(origen, datos, longitud);
+          if (r < 0 && errno == EINTR) continue;
+          if (r <= 0) return CAIRO_STATUS_READ_ERROR;
+          datos += r;
+          longitud -= static_cast<unsigned int>(r);
+        }
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &fd);
+  ::close(fd);
+  estado = cairo_surface_status(s);
   if (estado != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     plat::Raise(estado == CAIRO_STATUS_FILE_NOT_FOUND ? plat::kErrFileNotFound : plat::kErrApplication,
@@ -516,32 +583,66 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
 
   // Everything that can fail for this form is done before anything is drawn, so a failed form leaves
   // no page behind.
+  // The images are read side by side (a barcode page has eight); the failure reported is the one of
+  // the first element in the form's order, as if they were read one after the other.
   std::vector<std::string> textos(def.elementos.size());
   std::vector<Superficie> imagenes(def.elementos.size());
+  std::vector<std::exception_ptr> fallos(def.elementos.size());
+  std::vector<std::pair<size_t, std::string>> lecturas;  // element, image file
   for (size_t i = 0; i < def.elementos.size(); ++i) {
     const Elemento& e = def.elementos[i];
     if (e.tipo == Elemento::Tipo::Imagen) {
-      imagenes[i].reset(CargarImagen(e.texto, e.linea));
+      lecturas.emplace_back(i, e.texto);
     } else if (e.tipo == Elemento::Tipo::Campo) {
       const plat::Value* v = valores.Find(e.casilla);
       if (!v) continue;
       try {
         textos[i] = TextoCampo(e, *v);
       } catch (const plat::Failure& f) {
-        plat::Raise(f.number(), "form " + impreso + ", box " + e.casilla + ": " + f.description());
+        try {
+          plat::Raise(f.number(), "form " + impreso + ", box " + e.casilla + ": " + f.description());
+        } catch (...) {
+          fallos[i] = std::current_exception();
+        }
+        break;
       }
       if (e.formato == Elemento::Formato::Imagen) {
         std::string ruta = plat::Trim(textos[i]);
-        if (!ruta.empty()) imagenes[i].reset(CargarImagen(ruta, e.linea));
+        if (!ruta.empty()) lecturas.emplace_back(i, std::move(ruta));
       }
     }
   }
+  auto leer = [&](size_t k) {
+    const auto& [i, ruta] = lecturas[k];
+    try {
+      imagenes[i].reset(CargarImagen(ruta, def.elementos[i].linea));
+    } catch (...) {
+      fallos[i] = std::current_exception();
+    }
+  };
+  const size_t hilos = std::min<size_t>({lecturas.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
+  if (hilos <= 1) {
+    for (size_t k = 0; k < lecturas.size(); ++k) leer(k);
+  } else {
+    std::vector<std::thread> lectores;
+    for (size_t h = 0; h < hilos; ++h)
+      lectores.emplace_back([&, h] {
+        for (size_t k = h; k < lecturas.size(); k += hilos) leer(k);
+      });
+    for (std::thread& t : lectores) t.join();
+  }
+  for (const std::exception_ptr& f : fallos)
+    if (f) std::rethrow_exception(f);
 
   if (!documento_) documento_ = std::make_unique<Documento>();
   Documento& doc = *documento_;
   if (doc.roto) plat::Raise(plat::kErrApplication, "the print document is damaged by an earlier drawing failure");
   if (!doc.superficie) {
-    doc.superficie = cairo_pdf_surface_create_for_stream(EscribirEnMemoria, &doc.datos, kAnchoPaginaMm * kPuntosPorMm,
+    if (doc.salida.fd < 0) {
+      doc.salida.fs = &plat::CurrentFileSystem();
+      doc.salida.fd = plat::CreateOpenTempFile(doc.ruta, "ZQD", ".pdf", "", *doc.salida.fs);
+    }
+    doc.superficie = cairo_pdf_surface_create_for_stream(EscribirEnFichero, &doc.salida, kAnchoPaginaMm * kPuntosPorMm,
                                                           kAltoPaginaMm * kPuntosPorMm);
     if (cairo_surface_status(doc.superficie) != CAIRO_STATUS_SUCCESS) {
       doc.roto = true;
@@ -619,6 +720,9 @@ void clsProcesadorImpresion::FinalizarDocumento() {
   if (doc->paginas == 0) return;
   if (doc->roto) plat::Raise(plat::kErrApplication, "the print document was damaged by a drawing failure and is not printed");
   cairo_surface_finish(doc->superficie);
+  if (doc->salida.error)
+    plat::Raise(doc->salida.error == ENOSPC ? plat::kErrDiskFull : plat::kErrIo,
+                "cannot write the print document: " + plat::SystemErrorText(doc->salida.error));
   cairo_status_t estado = cairo_surface_status(doc->superficie);
   if (estado != CAIRO_STATUS_SUCCESS) FalloCairo("cannot finish the print document", estado);
   Entregar(*doc);
@@ -636,7 +740,7 @@ void clsProcesadorImpresion::EntregarCarpeta(const Documento& documento) {
   // The finished file appears under a name that was free: an existing file is never replaced.
   const std::string base = NombreDesdeTitulo(documento.titulo);
   plat::AtomicFile fichero(plat::JoinPath(carpeta, ".impreso.pdf"));
-  fichero.Write(documento.datos);
+  LeerDocumento(documento.salida.fd, [&](std::string_view trozo) { fichero.Write(trozo); });
   for (int n = 1; n <= 9999; ++n) {
     std::string ruta = plat::JoinPath(carpeta, base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf");
     if (fichero.CommitAsNew(ruta)) {
@@ -673,9 +777,19 @@ void clsProcesadorImpresion::EntregarImpresora(const Documento& documento) {
   if (trabajo <= 0) fallo(0);
   if (cupsStartDocument(CUPS_HTTP_DEFAULT, destino->name, trabajo, titulo.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
     fallo(trabajo);
-  if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, documento.datos.data(), documento.datos.size()) != HTTP_STATUS_CONTINUE) {
-    cupsFinishDocument(CUPS_HTTP_DEFAULT, destino->name);
-    fallo(trabajo);
+  try {
+    LeerDocumento(documento.salida.fd, [&](std::string_view trozo) {
+      if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, trozo.data(), trozo.size()) != HTTP_STATUS_CONTINUE) {
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, destino->name);
+        fallo(trabajo);
+      }
+    });
+  } catch (const plat::Failure& f) {
+    if (f.number() == plat::kErrIo) {  // the document could not be read back: the job is taken back
+      cupsFinishDocument(CUPS_HTTP_DEFAULT, destino->name);
+      cupsCancelJob2(CUPS_HTTP_DEFAULT, destino->name, trabajo, 0);
+    }
+    throw;
   }
   if (cupsFinishDocument(CUPS_HTTP_DEFAULT, destino->name) != IPP_STATUS_OK) fallo(trabajo);
   plat::ListRunPrintJob(std::string(destino->name) + " job " + std::to_string(trabajo));

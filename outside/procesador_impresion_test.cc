@@ -217,6 +217,35 @@ TEST_F(ProcesadorImpresionTest, ImageFieldsDrawPngAndBmpFiles) {
   EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos);
 }
 
+// An image name under which something other than a regular file stands is refused, without
+// following a link or waiting on a FIFO, and the form adds no page.
+TEST_F(ProcesadorImpresionTest, AnImageThatIsNotARegularFileIsRefused) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 10);
+  const std::string png = carpeta_.ruta() + "/codigo.png";
+  ASSERT_EQ(cairo_surface_write_to_png(s, png.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(s);
+  const std::string enlace = carpeta_.ruta() + "/enlace.png", fifo = carpeta_.ruta() + "/fifo.png",
+                    carpeta = carpeta_.ruta() + "/carpeta.png";
+  fs::create_symlink(png, enlace);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(carpeta);
+  p_.booIniciarDocumento();
+  for (const std::string& imagen : {enlace, fifo, carpeta}) {
+    plat::ValoresCasillas v;
+    v.Add(plat::Value(imagen), "K_4");
+    try {
+      p_.booImprimirImpreso(v, "A", "t");
+      ADD_FAILURE() << imagen << " was drawn";
+    } catch (const plat::Failure& f) {
+      EXPECT_NE(std::string(f.what()).find(imagen), std::string::npos) << f.what();
+    }
+  }
+  EXPECT_EQ(p_.PaginasDocumento(), 0);
+  plat::ValoresCasillas v;
+  v.Add(plat::Value(png), "K_4");
+  EXPECT_TRUE(p_.booImprimirImpreso(v, "A", "t")) << "the file itself is drawn";
+}
+
 TEST_F(ProcesadorImpresionTest, AMissingBackgroundFailsTheFirstFormOnly) {
   p_.strFondo(carpeta_.ruta() + "/_WMF/ZV193BOR.BMP");
   p_.booIniciarDocumento();

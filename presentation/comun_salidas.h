@@ -25,8 +25,8 @@ inline std::string strCodigoPostal(int32_t p_lngCP) {
   return texto;
 }
 
-// The barcode images of a declaration: "PDF_BMP_" and the image number as two digits; a barcode
-// page prints eight of them in its boxes 451 to 458; the object holds at most 99.
+// The barcode images of a declaration's first barcode page: "PDF_BMP_" and the image number as at
+// least two digits; a barcode page prints eight images in its boxes 451 to 458.
 inline std::string ClaveImagen(int32_t numero) {
   std::string digitos = std::to_string(numero);
   if (digitos.size() < 2) digitos.insert(0, 1, '0');
@@ -34,7 +34,6 @@ inline std::string ClaveImagen(int32_t numero) {
 }
 constexpr int32_t kImagenesPorPagina = 8;
 constexpr int32_t kPrimeraCasillaImagen = 451;
-constexpr int32_t kMaximoImagenes = 99;
 
 // The result of a procedure: each step runs under the procedure's trap; a step that raises or a
 // called procedure that answers False marks the result as failed, and the procedure goes on.

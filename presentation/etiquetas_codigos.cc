@@ -95,39 +95,28 @@ bool clsPresentacion::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_Gestor
   return r.booCorrecto();
 }
 
-bool clsPresentacion::booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjeto& p_PDF193) {
+bool clsPresentacion::booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjeto& p_PDF193,
+                                     outside::clsGeneradorBMP& p_Generador) {
   salidas::Resultado r("Calcular BMP");
-  outside::clsGeneradorBMP generador;
   CopiarFicheroPDF(p_Declaracion.strFicheroPDF);
-  generador.booOpcion(false);
-  generador.intParametro1(8);
-  generador.intParametro2(58);
-  generador.strFicheroDatos(p_Declaracion.strFicheroPDF);
+  p_Generador.booOpcion(false);
+  p_Generador.intParametro1(8);
+  p_Generador.intParametro2(58);
+  p_Generador.strFicheroDatos(p_Declaracion.strFicheroPDF);
   if (!r([&] {
-        if (!generador.booGenerar()) plat::Raise(plat::kErrApplication, generador.strError());
-      }))
+        if (!p_Generador.booPreparar() || !p_Generador.booGenerarImagenes(1, salidas::kImagenesPorPagina))
+          if (!p_Generador.booCancelado()) plat::Raise(plat::kErrApplication, p_Generador.strError());
+      }) || p_Generador.booCancelado())
     return false;
-  // Images whose path could not be stored would never be printed nor deleted: they go at once.
-  const int16_t imagenes = generador.intNumeroImagenes();
-  if (imagenes > salidas::kMaximoImagenes) {
+  // The first page's images go to the object; an image whose path could not be stored would never
+  // be printed: the page's images go at once.
+  const std::vector<std::string>& imagenes = p_Generador.Imagenes();
+  for (size_t i = 0; i < imagenes.size() && r.booCorrecto(); ++i)
     r([&] {
-      plat::Raise(plat::kErrApplication, "The declaration's data needs " + std::to_string(imagenes) +
-                                             " barcode symbols; its barcode pages hold at most " +
-                                             std::to_string(salidas::kMaximoImagenes));
+      clsGestorObjetos->booAsignarPropiedad(kPDF193, salidas::ClaveImagen(static_cast<int32_t>(i + 1)),
+                                            plat::Value(imagenes[i]), p_PDF193);
     });
-    for (int16_t i = 1; i <= imagenes; ++i) plat::Quietly([&] { plat::DeleteRegularFile(generador.strImagen(i)); });
-    return false;
-  }
-  int16_t guardadas = 0;
-  for (int16_t i = 1; i <= imagenes && r.booCorrecto(); ++i) {
-    if (r([&] {
-          std::string ruta = generador.strImagen(i);
-          clsGestorObjetos->booAsignarPropiedad(kPDF193, salidas::ClaveImagen(i), plat::Value(ruta), p_PDF193);
-        }))
-      guardadas = i;
-  }
-  for (int16_t i = static_cast<int16_t>(guardadas + 1); i <= imagenes; ++i)
-    plat::Quietly([&] { plat::DeleteRegularFile(generador.strImagen(i)); });
+  if (!r.booCorrecto()) p_Generador.BorrarImagenes();
   return r.booCorrecto();
 }
 

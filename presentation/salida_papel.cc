@@ -11,6 +11,7 @@
 #include "driver/presentador.h"
 #include "driver/valores_objeto.h"
 #include "driver/version.h"
+#include "outside/generador_bmp.h"
 #include "outside/gestor_objetos.h"
 #include "outside/gestor_parametros.h"
 #include "outside/procesador_impresion.h"
@@ -175,6 +176,8 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
     if (pirolan::booCanceladoAqui(p_GestorProgreso)) return false;
     plat::ValoresCasillas casillas;
     plat::ValoresObjeto pdf;
+    outside::clsGeneradorBMP generador;  // the declaration's barcode symbols, a page at a time
+    generador.Cancelacion([&] { return pirolan::booCanceladoAqui(p_GestorProgreso); });
     plat::ValoresObjeto* retenedor = nullptr;
     plat::ValoresObjeto* dec = nullptr;
     r([&] {
@@ -234,7 +237,8 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
       objetos.booAsignarPropiedad(kDec193, "COL_RETENEDOR", plat::Value(std::string(varias ? "X" : "")), *dec);
     });
     // A declaration whose barcodes cannot be made still gets its form.
-    if (p_booAdministracion) r.Anotar(booCalcularBMP(*declaracion, pdf));
+    if (p_booAdministracion) r.Anotar(booCalcularBMP(*declaracion, pdf, generador));
+    if (generador.booCancelado()) return false;
 
     r([&] { objetos.booVolcarValores(*retenedor, kRetenedor, casillas, false); });
     r([&] { objetos.booVolcarValores(*dec, kDec193, casillas, false); });
@@ -252,38 +256,9 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
         const plat::Value& valor = pdf.Item(salidas::ClaveImagen(1));
         primera = valor.IsEmpty() ? "" : valor.ToText();
       });
-      if (!primera.empty()) {
-        r.Anotar(booImprimir(p_Impresion, casillas, "19302", kTituloAdministracion));
-        // A page holds eight symbols: the images after the eighth go on further barcode pages, so
-        // that every symbol of the declaration is printed.
-        for (int32_t primera_de_pagina = 9; pdf.Contains(salidas::ClaveImagen(primera_de_pagina)); primera_de_pagina += 8) {
-          std::string siguiente;
-          r([&] {
-            objetos.booObtenerPropiedad(kPDF193, salidas::ClaveImagen(primera_de_pagina), siguiente, pdf);
-          });
-          if (siguiente.empty()) break;
-          r([&] {
-            for (int32_t j = 0; j < salidas::kImagenesPorPagina; ++j) {
-              std::string imagen;
-              if (pdf.Contains(salidas::ClaveImagen(primera_de_pagina + j)))
-                objetos.booObtenerPropiedad(kPDF193, salidas::ClaveImagen(primera_de_pagina + j), imagen, pdf);
-              const std::string casilla = "K_" + std::to_string(salidas::kPrimeraCasillaImagen + j);
-              if (plat::Value* v = casillas.Find(casilla)) *v = plat::Value(imagen);
-              else casillas.Add(plat::Value(imagen), casilla);
-            }
-          });
-          r.Anotar(booImprimir(p_Impresion, casillas, "19302", kTituloAdministracion));
-        }
-        // The images carry the declaration's data: every one of them goes once the page is printed,
-        // also after a failed page.
-        for (int32_t k = 1; pdf.Contains(salidas::ClaveImagen(k)); ++k) {
-          r([&] {
-            std::string imagen;
-            objetos.booObtenerPropiedad(kPDF193, salidas::ClaveImagen(k), imagen, pdf);
-            if (!imagen.empty()) plat::DeleteRegularFile(imagen);
-          });
-        }
-      }
+      if (!primera.empty()) r.Anotar(booImprimirPaginasCodigos(p_Impresion, casillas, generador, p_GestorProgreso));
+      // The images carry the declaration's data: they go also after a failed page.
+      generador.BorrarImagenes();
     }
   }
   return r.booCorrecto();

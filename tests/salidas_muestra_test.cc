@@ -2,8 +2,6 @@
 // the tools a user has: pdftotext for the printed forms, unzip and xmllint for the submission file.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -16,21 +14,6 @@
 #include "tests/support/presentacion_prueba.h"
 
 namespace {
-
-// The standard output of a shell command; the test fails when the command does not succeed.
-std::string Orden(const std::string& orden) {
-  std::string salida;
-  FILE* p = ::popen(orden.c_str(), "r");
-  if (!p) {
-    ADD_FAILURE() << "cannot run " << orden;
-    return salida;
-  }
-  std::array<char, 4096> trozo{};
-  size_t n = 0;
-  while ((n = std::fread(trozo.data(), 1, trozo.size(), p)) > 0) salida.append(trozo.data(), n);
-  EXPECT_EQ(::pclose(p), 0) << orden;
-  return salida;
-}
 
 // The run's stamp changes from run to run (and, centred in its box, moves the text around it).
 std::string SinSello(const std::string& texto) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -194,4 +196,18 @@ void Comparar(const Resultado& r, const std::vector<Esperada>& esperadas) {
       EXPECT_EQ(e.texto, base);
   }
   EXPECT_TRUE(r.temporales.empty()) << r.temporales.front();
+}
+
+std::string Orden(const std::string& orden) {
+  std::string salida;
+  FILE* p = ::popen(orden.c_str(), "r");
+  if (!p) {
+    ADD_FAILURE() << "cannot run " << orden;
+    return salida;
+  }
+  std::array<char, 4096> trozo{};
+  size_t n = 0;
+  while ((n = std::fread(trozo.data(), 1, trozo.size(), p)) > 0) salida.append(trozo.data(), n);
+  EXPECT_EQ(::pclose(p), 0) << orden;
+  return salida;
 }

@@ -110,3 +110,6 @@ std::string Mensaje(const std::string& codigo, const std::string& tipo);
 // with its message, "098"/"099" carry "Ref.: " and the reference, others the message and detail);
 // and no temporary file is left.
 void Comparar(const Resultado& r, const std::vector<Esperada>& esperadas);
+
+// The standard output of a shell command; the test fails when the command does not succeed.
+std::string Orden(const std::string& orden);

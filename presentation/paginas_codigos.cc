@@ -1,0 +1,52 @@
+// The barcode pages of a declaration's administration copy: eight symbols a page, as many pages as
+// the declaration's data needs. Each page's images are made just before the page is printed and
+// removed once it is, so a declaration of any size holds one page of images at a time.
+#include <cstdint>
+#include <string>
+
+#include "driver/presentacion.h"
+#include "outside/generador_bmp.h"
+#include "platform/failure.h"
+#include "platform/trap.h"
+#include "platform/value.h"
+#include "presentation/comun_salidas.h"
+#include "progress/gestor_progreso.h"
+
+namespace {
+
+constexpr const char* kTituloAdministracion = "Modelo 193. Ejemplar Administraci\xF3n";
+
+}  // namespace
+
+bool clsPresentacion::booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Impresion,
+                                                plat::ValoresCasillas& p_Casillas, outside::clsGeneradorBMP& p_Generador,
+                                                pirolan::_clsGestorProgreso& p_GestorProgreso) {
+  salidas::Resultado r("Imprimir Declaraci\xF3n");
+  // The first page's images are already in the values of the form.
+  r.Anotar(booImprimir(p_Impresion, p_Casillas, "19302", kTituloAdministracion));
+  p_Generador.BorrarImagenes();
+  const int64_t simbolos = p_Generador.lngNumeroSimbolos();
+  for (int64_t primero = salidas::kImagenesPorPagina + 1; primero <= simbolos; primero += salidas::kImagenesPorPagina) {
+    // The one place where the barcode pages stop for a cancel request: between two pages, with no
+    // image of the declaration left.
+    if (pirolan::booCanceladoAqui(p_GestorProgreso)) return false;
+    bool hechas = false;
+    if (!r([&] {
+          hechas = p_Generador.booGenerarImagenes(primero, salidas::kImagenesPorPagina);
+          if (!hechas && !p_Generador.booCancelado()) plat::Raise(plat::kErrApplication, p_Generador.strError());
+        }) || !hechas)
+      return false;
+    const std::vector<std::string>& imagenes = p_Generador.Imagenes();
+    r([&] {
+      for (int32_t j = 0; j < salidas::kImagenesPorPagina; ++j) {
+        const std::string casilla = "K_" + std::to_string(salidas::kPrimeraCasillaImagen + j);
+        const plat::Value imagen(static_cast<size_t>(j) < imagenes.size() ? imagenes[static_cast<size_t>(j)] : std::string());
+        if (plat::Value* v = p_Casillas.Find(casilla)) *v = imagen;
+        else p_Casillas.Add(imagen, casilla);
+      }
+    });
+    r.Anotar(booImprimir(p_Impresion, p_Casillas, "19302", kTituloAdministracion));
+    p_Generador.BorrarImagenes();
+  }
+  return r.booCorrecto();
+}
