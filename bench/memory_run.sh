@@ -8,30 +8,15 @@
 set -eu
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$raiz/build}" && pwd)
-trabajo=$(mktemp -d)
-trap 'rm -rf "$trabajo"' EXIT
-printf '[PARAMETROS]\nF_DATOS=datos.txt\nF_ERRORES=errores.txt\nIDIOMA=C\nIMPRESORA=impresos/\nCOP_ADM=0\nCOP_INT=0\nUNIDAD=disco\n' \
-  > "$trabajo/parametros.ini"
+. "$raiz/bench/comun.sh"
+parametros 0 0
 
 # medir N POR_DECLARACION: prints the maximum resident size in kB of one whole run.
 medir() {
-  rm -rf "$trabajo/tmp" "$trabajo/disco" "$trabajo/impresos" "$trabajo/errores.txt"
-  mkdir "$trabajo/tmp" "$trabajo/disco" "$trabajo/impresos"
-  python3 "$raiz/bench/generar_presentacion.py" "$1" "$2" > "$trabajo/datos.txt"
-  estado=0
-  (cd "$trabajo" && TMPDIR="$trabajo/tmp" /usr/bin/time -v "$build/valdrun" parametros.ini 2> tiempo.txt > /dev/null) \
-    || estado=$?
-  if [ "$estado" -ne 0 ] || ! tail -n 1 "$trabajo/errores.txt" | grep -q ';098 ;MEN;'; then
-    echo "run of $1 records in declarations of $2 did not close with 098 and exit 0 (exit $estado):" >&2
-    tail -n 3 "$trabajo/errores.txt" >&2 || true
-    exit 1
-  fi
-  kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$trabajo/tiempo.txt")
-  segundos=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$trabajo/tiempo.txt")
-  quedan=$(ls "$trabajo/tmp" | wc -l)
-  echo "$1 perceptor records in declarations of $2: max RSS ${kb} kB, wall ${segundos}, ${quedan} temporary files left" >&2
-  [ "$quedan" -eq 0 ] || { echo "temporary files left behind" >&2; exit 1; }
-  echo "$kb"
+  generar "$1" "$2"
+  r=$(correr)
+  echo "$1 perceptor records in declarations of $2: max RSS ${r#* } kB, wall ${r% *} s" >&2
+  echo "${r#* }"
 }
 
 pequeno=$(medir 100000 10000)

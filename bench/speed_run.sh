@@ -12,28 +12,15 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$raiz/build}" && pwd)
 registros=${2:-1000000}
 rondas=${RONDAS:-3}
-trabajo=$(mktemp -d)
-trap 'rm -rf "$trabajo"' EXIT
-printf '[PARAMETROS]\nF_DATOS=datos.txt\nF_ERRORES=errores.txt\nIDIOMA=C\nIMPRESORA=impresos/\nCOP_ADM=0\nCOP_INT=0\nUNIDAD=disco\n' \
-  > "$trabajo/parametros.ini"
+. "$raiz/bench/comun.sh"
+parametros 0 0
 
 ahora() { date +%s.%N; }
 
-# una_vez: one whole run of valdrun; prints its seconds, or stops the benchmark when the run failed.
+# una_vez: the seconds of one whole run of valdrun (the benchmark stops when the run failed).
 una_vez() {
-  rm -rf "$trabajo/tmp" "$trabajo/disco" "$trabajo/impresos" "$trabajo/errores.txt"
-  mkdir "$trabajo/tmp" "$trabajo/disco" "$trabajo/impresos"
-  estado=0
-  inicio=$(ahora)
-  (cd "$trabajo" && TMPDIR="$trabajo/tmp" "$build/valdrun" parametros.ini > /dev/null 2> salida.txt) || estado=$?
-  fin=$(ahora)
-  if [ "$estado" -ne 0 ] || ! tail -n 1 "$trabajo/errores.txt" | grep -q ';098 ;MEN;'; then
-    echo "the run did not close with 098 and exit 0 (exit $estado):" >&2
-    tail -n 3 "$trabajo/errores.txt" >&2 || true
-    exit 1
-  fi
-  [ -z "$(ls "$trabajo/tmp")" ] || { echo "temporary files left behind" >&2; exit 1; }
-  python3 -c "print(f'{$fin - $inicio:.3f}')"
+  r=$(correr)
+  echo "${r% *}"
 }
 
 # mejor ORDEN...: the best of the rounds of a command that prints seconds.
@@ -56,15 +43,15 @@ copia() {
   python3 -c "print(f'{$fin - $inicio:.3f}')"
 }
 
-python3 "$raiz/bench/generar_presentacion.py" "$registros" 10000 > "$trabajo/datos.txt"
+generar "$registros" 10000
 t_run=$(mejor una_vez)
 t_cp=$(mejor copia)
 rm -f "$trabajo/copia.txt"
 echo "$registros perceptor records: valdrun ${t_run} s, cp ${t_cp} s" >&2
 
-python3 "$raiz/bench/generar_presentacion.py" 20000 2 > "$trabajo/datos.txt"
+generar 20000 2
 t_muchas=$(mejor una_vez)
-python3 "$raiz/bench/generar_presentacion.py" 20000 20000 > "$trabajo/datos.txt"
+generar 20000 20000
 t_una=$(mejor una_vez)
 echo "20,000 perceptors: 10,000 declarations ${t_muchas} s, one declaration ${t_una} s" >&2
 
