@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/fd.h"
 #include "platform/files.h"
 #include "platform/temp_registry.h"
 #include "platform/trap.h"
@@ -92,14 +93,14 @@ bool clsCompresor::booComprimir(const std::string& p_strDestino) {
   // The archive reaches the medium before it takes its final name, so that a crash never leaves a
   // damaged archive under that name.
   plat::FileSystem& fs = plat::CurrentFileSystem();
-  const int fd = fs.Open(temporal, O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || fs.Fsync(fd) != 0) {
+  plat::Fd fd(fs, fs.Open(temporal, O_RDONLY | O_CLOEXEC));
+  if (!fd.IsOpen() || fs.Fsync(fd.get()) != 0) {
     error_ = "Cannot write the archive '" + p_strDestino + "': " + plat::SystemErrorText(errno);
-    if (fd >= 0) fs.Close(fd);
+    fd.Reset();
     descartar();
     return false;
   }
-  fs.Close(fd);
+  fd.Reset();
   if (fs.Rename(temporal, p_strDestino) != 0) {
     error_ = "Cannot write the archive '" + p_strDestino + "': " + plat::SystemErrorText(errno);
     descartar();

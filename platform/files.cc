@@ -43,20 +43,13 @@ void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string&
 
 // Opens a file for reading. The open never blocks (a FIFO or a device under the name would wait for
 // a writer or a medium), and only a regular file is read; the descriptor then blocks as usual.
-int OpenRegularForReading(const std::string& path, FileSystem& fs = RealFileSystem()) {
-  int fd = fs.Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) RaiseErrno("Cannot open", path, errno);
+Fd OpenRegularForReading(const std::string& path, FileSystem& fs = RealFileSystem()) {
+  Fd fd(fs, fs.Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.IsOpen()) RaiseErrno("Cannot open", path, errno);
   struct stat st;
-  if (fs.Fstat(fd, &st) != 0) {
-    int e = errno;
-    fs.Close(fd);
-    RaiseErrno("Cannot open", path, e);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    fs.Close(fd);
-    Raise(kErrPathFileAccess, "Not a regular file: '" + path + "'");
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (fs.Fstat(fd.get(), &st) != 0) RaiseErrno("Cannot open", path, errno);
+  if (!S_ISREG(st.st_mode)) Raise(kErrPathFileAccess, "Not a regular file: '" + path + "'");
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -145,48 +138,39 @@ void DeleteRegularFile(const std::string& path, FileSystem& fs) {
 
 bool CopyFileReplacing(const std::string& src, const std::string& dst, FileSystem& fs) {
   if (SameFile(src, dst)) return false;
-  int fd = OpenRegularForReading(src, fs);
-  try {
-    // In pieces: a data file may be far larger than what the run keeps in memory.
-    AtomicFile out(dst, fs);
-    struct stat origen;
-    if (fs.Fstat(fd, &origen) != 0) RaiseErrno("Cannot read", src, errno);
-    out.TakeModeOf(origen.st_mode);
-    std::vector<char> buf(1 << 16);
-    while (true) {
-      ssize_t n = ::read(fd, buf.data(), buf.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        RaiseErrno("Cannot read", src, errno);
-      }
-      if (n == 0) break;
-      out.Write(std::string_view(buf.data(), static_cast<size_t>(n)));
+  const Fd fd = OpenRegularForReading(src, fs);
+  // In pieces: a data file may be far larger than what the run keeps in memory.
+  AtomicFile out(dst, fs);
+  struct stat origen;
+  if (fs.Fstat(fd.get(), &origen) != 0) RaiseErrno("Cannot read", src, errno);
+  out.TakeModeOf(origen.st_mode);
+  std::vector<char> buf(1 << 16);
+  while (true) {
+    ssize_t n = ::read(fd.get(), buf.data(), buf.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno("Cannot read", src, errno);
     }
-    out.Commit();
-  } catch (...) {
-    fs.Close(fd);
-    throw;
+    if (n == 0) break;
+    out.Write(std::string_view(buf.data(), static_cast<size_t>(n)));
   }
-  fs.Close(fd);
+  out.Commit();
   return true;
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  int fd = OpenRegularForReading(path);
+  const Fd fd = OpenRegularForReading(path);
   std::string out;
   char buf[65536];
   while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      RaiseErrno("Cannot read", path, e);
+      RaiseErrno("Cannot read", path, errno);
     }
     if (n == 0) break;
     out.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
   return out;
 }
 
@@ -197,31 +181,24 @@ void WriteWholeFile(const std::string& path, std::string_view content, FileSyste
 }
 
 void AppendToFile(const std::string& path, std::string_view bytes, FileSystem& fs) {
-  int fd = fs.Open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) RaiseErrno("Cannot open", path, errno);
-  try {
-    WriteAll(fs, fd, bytes, path);
-  } catch (...) {
-    fs.Close(fd);
-    throw;
-  }
-  if (fs.Close(fd) != 0) RaiseErrno("Cannot write", path, errno);
+  Fd fd(fs, fs.Open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+  if (!fd.IsOpen()) RaiseErrno("Cannot open", path, errno);
+  WriteAll(fs, fd.get(), bytes, path);
+  if (fd.Close() != 0) RaiseErrno("Cannot write", path, errno);
 }
 
 AppendFile::AppendFile(const std::string& path, FileSystem& fs) : fs_(fs), path_(path) {
-  fd_ = fs_.Open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd_ < 0) RaiseErrno("Cannot open", path, errno);
+  fd_ = Fd(fs_, fs_.Open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd_.IsOpen()) RaiseErrno("Cannot open", path, errno);
 }
 
-AppendFile::~AppendFile() {
-  if (fd_ >= 0) fs_.Close(fd_);
-}
+AppendFile::~AppendFile() = default;
 
 void AppendFile::Write(std::string_view bytes) {
-  if (fd_ < 0) Raise(kErrApplication, "Cannot write " + path_ + ": the file is closed");
+  if (!fd_.IsOpen()) Raise(kErrApplication, "Cannot write " + path_ + ": the file is closed");
   if (buffer_.size() + bytes.size() > kBufferSize) Flush();
   if (bytes.size() >= kBufferSize) {
-    WriteAll(fs_, fd_, bytes, path_);
+    WriteAll(fs_, fd_.get(), bytes, path_);
     return;
   }
   if (buffer_.capacity() < kBufferSize) buffer_.reserve(kBufferSize);
@@ -230,26 +207,23 @@ void AppendFile::Write(std::string_view bytes) {
 
 void AppendFile::Flush() {
   if (buffer_.empty()) return;
-  if (fd_ < 0) Raise(kErrApplication, "Cannot write " + path_ + ": the file is closed");
+  if (!fd_.IsOpen()) Raise(kErrApplication, "Cannot write " + path_ + ": the file is closed");
   std::string pending;
   pending.swap(buffer_);  // a failed write is not retried with the same bytes
-  WriteAll(fs_, fd_, pending, path_);
+  WriteAll(fs_, fd_.get(), pending, path_);
   pending.clear();
   buffer_.swap(pending);  // keeps the buffer's storage
 }
 
 void AppendFile::Close() {
-  if (fd_ < 0) return;
+  if (!fd_.IsOpen()) return;
   try {
     Flush();
   } catch (...) {
-    fs_.Close(fd_);
-    fd_ = -1;
+    fd_.Reset();
     throw;
   }
-  const int fd = fd_;
-  fd_ = -1;
-  if (fs_.Close(fd) != 0) RaiseErrno("Cannot write", path_, errno);
+  if (fd_.Close() != 0) RaiseErrno("Cannot write", path_, errno);
 }
 
 // --- LineReader ---------------------------------------------------------------------------------
@@ -258,9 +232,7 @@ LineReader::LineReader(const std::string& path) : path_(path), buf_(1 << 16) {
   fd_ = OpenRegularForReading(path);
 }
 
-LineReader::~LineReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+LineReader::~LineReader() = default;
 
 bool LineReader::Fill() {
   if (eof_) return false;
@@ -271,7 +243,7 @@ bool LineReader::Fill() {
   }
   if (len_ == buf_.size()) buf_.resize(buf_.size() * 2);
   while (true) {
-    ssize_t n = ::read(fd_, buf_.data() + len_, buf_.size() - len_);
+    ssize_t n = ::read(fd_.get(), buf_.data() + len_, buf_.size() - len_);
     if (n < 0) {
       if (errno == EINTR) continue;
       RaiseErrno("Cannot read", path_, errno);
@@ -357,11 +329,11 @@ namespace {
 // The new name must reach the medium too (a removable medium may be taken out next).
 void FlushFolderOf(const std::string& path, FileSystem& fs) {
   std::string folder = ParentFolder(path);
-  int dfd = fs.Open(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    int r = fs.Fsync(dfd);
+  Fd dfd(fs, fs.Open(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dfd.IsOpen()) {
+    int r = fs.Fsync(dfd.get());
     int e = errno;
-    fs.Close(dfd);
+    dfd.Reset();
     if (r != 0 && e != EINVAL && e != EROFS) RaiseErrno("Cannot write", path, e);
   }
 }
@@ -378,11 +350,11 @@ void PublishFile(const std::string& temp_path, const std::string& final_path, Fi
   struct stat st;
   const bool existing = fs.Lstat(final_path, &st) == 0;
   if (existing && !S_ISREG(st.st_mode)) Raise(kErrPathFileAccess, "Not a regular file: '" + final_path + "'");
-  int fd = fs.Open(temp_path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) RaiseErrno("Cannot write", final_path, errno);
+  Fd fd(fs, fs.Open(temp_path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd.IsOpen()) RaiseErrno("Cannot write", final_path, errno);
   int e = 0;
-  if (fs.Chmod(fd, existing ? st.st_mode & 07777 : NewFileMode()) != 0 || fs.Fsync(fd) != 0) e = errno;
-  fs.Close(fd);
+  if (fs.Chmod(fd.get(), existing ? st.st_mode & 07777 : NewFileMode()) != 0 || fs.Fsync(fd.get()) != 0) e = errno;
+  fd.Reset();
   if (e != 0) RaiseErrno("Cannot write", final_path, e);
   if (fs.Rename(temp_path, final_path) != 0) RaiseErrno("Cannot write", final_path, errno);
   DropTempFile(temp_path);
@@ -398,8 +370,8 @@ AtomicFile::AtomicFile(const std::string& final_path, FileSystem& fs) : fs_(fs),
   if (existing && !S_ISREG(st.st_mode)) Raise(kErrPathFileAccess, "Not a regular file: '" + final_path + "'");
   std::string folder = ParentFolder(final_path);
   std::string name = JoinPath(folder.empty() ? "." : folder, "." + FileNameOf(final_path) + ".tmpXXXXXX");
-  fd_ = fs_.MakeTemp(name, 0, O_CLOEXEC);
-  if (fd_ < 0) RaiseErrno("Cannot create a file in the folder of", final_path, errno);
+  fd_ = Fd(fs_, fs_.MakeTemp(name, 0, O_CLOEXEC));
+  if (!fd_.IsOpen()) RaiseErrno("Cannot create a file in the folder of", final_path, errno);
   temp_path_ = name;
   ListTempFile(temp_path_);
   // A file that is replaced keeps its mode; a new one gets the mode the umask gives.
@@ -409,7 +381,7 @@ AtomicFile::AtomicFile(const std::string& final_path, FileSystem& fs) : fs_(fs),
 AtomicFile::~AtomicFile() { Discard(); }
 
 void AtomicFile::Write(std::string_view bytes) {
-  if (fd_ < 0) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
+  if (!fd_.IsOpen()) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) Flush();
 }
@@ -417,7 +389,7 @@ void AtomicFile::Write(std::string_view bytes) {
 void AtomicFile::Flush() {
   // The buffer keeps its room for the next writes: a large file costs no allocation per piece.
   try {
-    WriteAll(fs_, fd_, buffer_, final_path_);
+    WriteAll(fs_, fd_.get(), buffer_, final_path_);
   } catch (...) {
     buffer_.clear();
     throw;
@@ -426,13 +398,11 @@ void AtomicFile::Flush() {
 }
 
 void AtomicFile::Commit() {
-  if (fd_ < 0) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
+  if (!fd_.IsOpen()) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
   Flush();
-  fs_.Chmod(fd_, mode_);
-  if (fs_.Fsync(fd_) != 0) RaiseErrno("Cannot write", final_path_, errno);
-  int fd = fd_;
-  fd_ = -1;
-  if (fs_.Close(fd) != 0) {
+  if (fs_.Chmod(fd_.get(), mode_) != 0) RaiseErrno("Cannot write", final_path_, errno);
+  if (fs_.Fsync(fd_.get()) != 0) RaiseErrno("Cannot write", final_path_, errno);
+  if (fd_.Close() != 0) {
     int e = errno;
     Discard();
     RaiseErrno("Cannot write", final_path_, e);
@@ -449,13 +419,11 @@ void AtomicFile::Commit() {
 
 bool AtomicFile::CommitAsNew(const std::string& name) {
   if (temp_path_.empty()) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
-  if (fd_ >= 0) {  // the first name tried: the file is completed once
+  if (fd_.IsOpen()) {  // the first name tried: the file is completed once
     Flush();
-    fs_.Chmod(fd_, NewFileMode());
-    if (fs_.Fsync(fd_) != 0) RaiseErrno("Cannot write", name, errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (fs_.Close(fd) != 0) {
+    if (fs_.Chmod(fd_.get(), NewFileMode()) != 0) RaiseErrno("Cannot write", name, errno);
+    if (fs_.Fsync(fd_.get()) != 0) RaiseErrno("Cannot write", name, errno);
+    if (fd_.Close() != 0) {
       const int e = errno;
       Discard();
       RaiseErrno("Cannot write", name, e);
@@ -467,12 +435,12 @@ bool AtomicFile::CommitAsNew(const std::string& name) {
     const int err = errno;
     if (err == EEXIST) return false;
     if (err != EPERM && err != EOPNOTSUPP && err != EMLINK && err != ENOSYS) RaiseErrno("Cannot write", name, err);
-    int reservado = fs_.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (reservado < 0) {
+    Fd reservado(fs_, fs_.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!reservado.IsOpen()) {
       if (errno == EEXIST) return false;
       RaiseErrno("Cannot write", name, errno);
     }
-    fs_.Close(reservado);
+    reservado.Reset();
     if (fs_.Rename(temp_path_, name) != 0) {
       const int e = errno;
       fs_.Unlink(name);
@@ -488,18 +456,15 @@ bool AtomicFile::CommitAsNew(const std::string& name) {
 }
 
 void AtomicFile::ProveWritable() {
-  if (fd_ < 0 || !buffer_.empty()) Raise(kErrInvalidCall, "A file is proved writable before it is written: '" + final_path_ + "'");
+  if (!fd_.IsOpen() || !buffer_.empty()) Raise(kErrInvalidCall, "A file is proved writable before it is written: '" + final_path_ + "'");
   errno = 0;
-  if (fs_.Write(fd_, "", 1) != 1) RaiseErrno("Cannot write", final_path_, errno != 0 ? errno : ENOSPC);
-  if (fs_.Truncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) RaiseErrno("Cannot write", final_path_, errno);
+  if (fs_.Write(fd_.get(), "", 1) != 1) RaiseErrno("Cannot write", final_path_, errno != 0 ? errno : ENOSPC);
+  if (fs_.Truncate(fd_.get(), 0) != 0 || ::lseek(fd_.get(), 0, SEEK_SET) != 0) RaiseErrno("Cannot write", final_path_, errno);
 }
 
 void AtomicFile::Discard() {
   buffer_.clear();
-  if (fd_ >= 0) {
-    fs_.Close(fd_);
-    fd_ = -1;
-  }
+  fd_.Reset();
   if (!temp_path_.empty()) {
     fs_.Unlink(temp_path_);
     DropTempFile(temp_path_);
@@ -518,9 +483,9 @@ std::string TempFolder() {
 std::string CreateTempFile(std::string_view prefix, std::string_view suffix, const std::string& folder,
                            FileSystem& fs) {
   std::string name;
-  const int fd = CreateOpenTempFile(name, prefix, suffix, folder, fs);
+  Fd fd(fs, CreateOpenTempFile(name, prefix, suffix, folder, fs));
   // The file exists only once it is closed whole: a failure removes it.
-  if (fs.Close(fd) != 0) {
+  if (fd.Close() != 0) {
     int e = errno;
     fs.Unlink(name);
     DropTempFile(name);
@@ -533,17 +498,17 @@ int CreateOpenTempFile(std::string& path, std::string_view prefix, std::string_v
                        FileSystem& fs) {
   const std::string where = folder.empty() ? TempFolder() : folder;
   std::string name = JoinPath(where, std::string(prefix) + "XXXXXX" + std::string(suffix));
-  int fd = fs.MakeTemp(name, static_cast<int>(suffix.size()), O_CLOEXEC);
-  if (fd < 0) RaiseErrno("Cannot create a temporary file in", where, errno);
-  if (fs.Chmod(fd, 0600) != 0) {
+  Fd fd(fs, fs.MakeTemp(name, static_cast<int>(suffix.size()), O_CLOEXEC));
+  if (!fd.IsOpen()) RaiseErrno("Cannot create a temporary file in", where, errno);
+  if (fs.Chmod(fd.get(), 0600) != 0) {
     int e = errno;
-    fs.Close(fd);
+    fd.Reset();
     fs.Unlink(name);
     RaiseErrno("Cannot create a temporary file in", where, e);
   }
   ListTempFile(name);
   path = name;
-  return fd;
+  return fd.Release();
 }
 
 // --- ExclusiveFile ----------------------------------------------------------------------------------
@@ -570,8 +535,8 @@ ExclusiveFile::Result ExclusiveFile::Open(const std::string& path) {
   }
   // A link planted under the name is never followed: it could make us empty another file. O_NONBLOCK
   // keeps a FIFO put there since the look above from blocking the open.
-  int fd = fs_->Open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (fd < 0) {
+  Fd fd(*fs_, fs_->Open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+  if (!fd.IsOpen()) {
     const int e = errno;
     // Something other than a file now stands under the name, or the existing file refuses us.
     const bool this_name = e == ELOOP || e == EISDIR || e == ENXIO || e == ETXTBSY || e == EWOULDBLOCK ||
@@ -579,44 +544,33 @@ ExclusiveFile::Result ExclusiveFile::Open(const std::string& path) {
     return failed(e, this_name ? Result::NameUnusable : Result::Failed);
   }
   struct stat kind;
-  if (fs_->Fstat(fd, &kind) != 0) {
-    const int e = errno;
-    fs_->Close(fd);
-    return failed(e, Result::Failed);
-  }
+  if (fs_->Fstat(fd.get(), &kind) != 0) return failed(errno, Result::Failed);
   if (!S_ISREG(kind.st_mode)) {
-    fs_->Close(fd);
     errno_ = EINVAL;
     error_ = "not a regular file";
     return Result::NameUnusable;
   }
-  if (fs_->Lock(fd) != 0) {
+  if (fs_->Lock(fd.get()) != 0) {
     const int e = errno;
-    fs_->Close(fd);
     if (e == EAGAIN || e == EACCES) return Result::HeldByOther;
     return failed(e, Result::Failed);
   }
   struct stat named;
   if (fs_->Lstat(path, &named) != 0 || kind.st_dev != named.st_dev || kind.st_ino != named.st_ino) {
     // The name was removed or replaced between the open and the lock: another owner has it now.
-    fs_->Close(fd);
     return Result::HeldByOther;
   }
-  if (fs_->Truncate(fd, 0) != 0) {
-    const int e = errno;
-    fs_->Close(fd);
-    return failed(e, Result::Failed);
-  }
-  fd_ = fd;
+  if (fs_->Truncate(fd.get(), 0) != 0) return failed(errno, Result::Failed);
+  fd_ = std::move(fd);
   path_ = path;
   return Result::Ok;
 }
 
 bool ExclusiveFile::DeleteAndClose() {
-  if (fd_ < 0) return false;
+  if (!fd_.IsOpen()) return false;
   struct stat held, named;
   bool ok = false;
-  if (fs_->Fstat(fd_, &held) == 0 && fs_->Lstat(path_, &named) == 0 && held.st_dev == named.st_dev &&
+  if (fs_->Fstat(fd_.get(), &held) == 0 && fs_->Lstat(path_, &named) == 0 && held.st_dev == named.st_dev &&
       held.st_ino == named.st_ino)
     ok = fs_->Unlink(path_) == 0;
   Close();
@@ -624,8 +578,7 @@ bool ExclusiveFile::DeleteAndClose() {
 }
 
 void ExclusiveFile::Close() {
-  if (fd_ >= 0) fs_->Close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   path_.clear();
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fd.h"
 #include "platform/file_system.h"
 
 namespace plat {
@@ -68,7 +69,7 @@ class LineReader {
   void SkipRestOfLine();
   size_t max_line_ = 0;
   bool cut_ = false, skipping_ = false;
-  int fd_ = -1;
+  Fd fd_;
   std::string path_;
   std::vector<char> buf_;
   size_t pos_ = 0, len_ = 0;
@@ -114,7 +115,7 @@ class AtomicFile {
   std::string final_path_, temp_path_;
   std::string buffer_;  // writes are gathered so that a file costs few system calls
   mode_t mode_ = 0644;
-  int fd_ = -1;
+  Fd fd_;
 };
 
 // The mode of the files the program writes for the user: a new file takes 0666 filtered by the
@@ -149,7 +150,7 @@ class AppendFile {
   FileSystem& fs_;
   std::string path_;
   std::string buffer_;
-  int fd_ = -1;
+  Fd fd_;
 };
 
 // --- temporary files --------------------------------------------------------------------------------
@@ -183,8 +184,8 @@ class ExclusiveFile {
   ExclusiveFile(const ExclusiveFile&) = delete;
   ExclusiveFile& operator=(const ExclusiveFile&) = delete;
   Result Open(const std::string& path);  // on Failed, error() tells why
-  bool IsOpen() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+  bool IsOpen() const { return fd_.IsOpen(); }
+  int fd() const { return fd_.get(); }
   const std::string& path() const { return path_; }
   const std::string& error() const { return error_; }
   int error_number() const { return errno_; }  // the system's error number of the last failed Open
@@ -194,7 +195,7 @@ class ExclusiveFile {
 
  private:
   FileSystem* fs_;
-  int fd_ = -1;
+  Fd fd_;
   int errno_ = 0;
   std::string path_, error_;
 };

@@ -162,6 +162,7 @@ TEST(Files, AFailedSafeWriteLeavesTheEarlierFileWhole) {
       {"write fails", Op::Write, EIO, -1},
       {"medium full part-way", Op::Write, 0, 70000},
       {"flush to the medium fails", Op::Fsync, EIO, -1},
+      {"mode cannot be set", Op::Chmod, EIO, -1},
       {"close fails", Op::Close, EIO, -1},
       {"rename fails", Op::Rename, EACCES, -1},
   };

@@ -23,14 +23,13 @@ clsFicheroTemporal::~clsFicheroTemporal() { Reiniciar(); }
 void clsFicheroTemporal::Reiniciar() {
   strNF_Temporal_.clear();
   booCreado_ = false;
-  if (fd_ >= 0) fs_.Close(fd_);
-  fd_ = -1;
+  fd_.Reset();
 }
 
 bool clsFicheroTemporal::EsElMismo() const {
-  if (fd_ < 0) return true;  // a formed name: the caller made the file
+  if (!fd_.IsOpen()) return true;  // a formed name: the caller made the file
   struct stat held, named;
-  return fs_.Fstat(fd_, &held) == 0 && fs_.Lstat(strNF_Temporal_, &named) == 0 && S_ISREG(named.st_mode) &&
+  return fs_.Fstat(fd_.get(), &held) == 0 && fs_.Lstat(strNF_Temporal_, &named) == 0 && S_ISREG(named.st_mode) &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -49,14 +48,14 @@ bool clsFicheroTemporal::booReCrear() {
   // Opened without creating and without following a link, then checked to be the file this
   // object made: a deleted file is not made again under its old name.
   // O_NONBLOCK: a FIFO put under the name never blocks the open; it is then refused as no file.
-  int fd = fs_.Open(strNF_Temporal_, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  plat::Fd fd(fs_, fs_.Open(strNF_Temporal_, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.IsOpen()) return false;
   bool ok = false;
   struct stat st, held;
-  if (fs_.Fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      (fd_ < 0 || (fs_.Fstat(fd_, &held) == 0 && st.st_dev == held.st_dev && st.st_ino == held.st_ino)))
-    ok = fs_.Truncate(fd, 0) == 0;
-  if (fs_.Close(fd) != 0) ok = false;
+  if (fs_.Fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+      (!fd_.IsOpen() || (fs_.Fstat(fd_.get(), &held) == 0 && st.st_dev == held.st_dev && st.st_ino == held.st_ino)))
+    ok = fs_.Truncate(fd.get(), 0) == 0;
+  if (fd.Close() != 0) ok = false;
   return ok;
 }
 
@@ -92,8 +91,8 @@ std::string clsFicheroTemporal::strCrear(const std::string& p_strPath, const std
     }
     if (nombre.empty()) return;
     if (creado) {
-      fd_ = fs_.Open(nombre, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      if (fd_ < 0) {
+      fd_ = plat::Fd(fs_, fs_.Open(nombre, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (!fd_.IsOpen()) {
         strError_ = "Cannot open '" + nombre + "': " + plat::SystemErrorText(errno);
         fs_.Unlink(nombre);
         return;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/fd.h"
 #include "platform/file_system.h"
 #include "platform/value.h"
 
@@ -54,7 +55,7 @@ class clsFicheroTemporal {
   bool booCreado_ = false;
   std::string strPath_;
   std::string strError_;
-  int fd_ = -1;  // the file this object made, while it holds its name
+  plat::Fd fd_;  // the file this object made, while it holds its name
 
 };
 
