@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "driver/cls_main.h"
-#include "driver/ficheros_run.h"
+#include "cls_main.h"
+#include "ficheros_run.h"
 #include "driver/caminos.h"
 #include "platform/files.h"
 #include "platform/text.h"

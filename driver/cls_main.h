@@ -8,7 +8,7 @@
 #include <string>
 
 #include "driver/lst_descrip.h"
-#include "driver/referencia.h"
+#include "referencia.h"
 #include "outside/gestor_errores.h"
 #include "outside/gestor_mensajes.h"
 #include "outside/gestor_objetos.h"

@@ -1,4 +1,4 @@
-#include "driver/cls_main.h"
+#include "cls_main.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include "driver/declarante.h"
 #include "driver/funciones_basicas.h"
-#include "driver/grupo_perceptor.h"
+#include "grupo_perceptor.h"
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
 #include "driver/principal.h"
-#include "driver/registro_pdf_perceptor.h"
+#include "registro_pdf_perceptor.h"
 #include "driver/valores_objeto.h"
 #include "outside/gestor_objetos.h"
 #include "outside/procesador_ficheros.h"

@@ -1,7 +1,7 @@
 #include "driver/declarante.h"
 
 #include "driver/declaracion.h"
-#include "driver/paso_regla.h"
+#include "paso_regla.h"
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
 #include "driver/principal.h"

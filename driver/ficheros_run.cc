@@ -1,4 +1,4 @@
-#include "driver/ficheros_run.h"
+#include "ficheros_run.h"
 
 #include <filesystem>
 #include <vector>

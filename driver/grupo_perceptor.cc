@@ -1,6 +1,6 @@
-#include "driver/grupo_perceptor.h"
+#include "grupo_perceptor.h"
 
-#include "driver/paso_regla.h"
+#include "paso_regla.h"
 
 #include "driver/declaracion.h"
 #include "driver/presentacion.h"

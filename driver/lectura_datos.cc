@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "driver/cls_main.h"
+#include "cls_main.h"
 #include "driver/principal.h"
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
 #include "driver/funciones_basicas.h"
-#include "driver/grupo_perceptor.h"
+#include "grupo_perceptor.h"
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
-#include "driver/retirada_salidas.h"
+#include "retirada_salidas.h"
 #include "driver/caminos.h"
 #include "driver/valores_objeto.h"
 #include "platform/checked.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "driver/cls_main.h"
+#include "cls_main.h"
 #include "platform/cancel_signals.h"
 #include "platform/scripted_port.h"
 #include "platform/user_port.h"

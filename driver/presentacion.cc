@@ -2,9 +2,9 @@
 
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
-#include "driver/grupo_perceptor.h"
+#include "grupo_perceptor.h"
 #include "driver/presentador.h"
-#include "driver/registro_pdf_perceptor.h"
+#include "registro_pdf_perceptor.h"
 #include "driver/valores_objeto.h"
 #include "outside/gestor_errores.h"
 #include "outside/gestor_mensajes.h"

@@ -1,6 +1,6 @@
 #include "driver/presentador.h"
 
-#include "driver/paso_regla.h"
+#include "paso_regla.h"
 #include "driver/presentacion.h"
 #include "driver/valores_objeto.h"
 #include "outside/gestor_mensajes.h"

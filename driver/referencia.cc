@@ -1,4 +1,4 @@
-#include "driver/referencia.h"
+#include "referencia.h"
 
 #include "driver/principal.h"
 #include "platform/trap.h"

@@ -1,4 +1,4 @@
-#include "driver/referencia.h"
+#include "referencia.h"
 
 #include <gtest/gtest.h>
 

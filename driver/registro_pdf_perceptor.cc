@@ -1,4 +1,4 @@
-#include "driver/registro_pdf_perceptor.h"
+#include "registro_pdf_perceptor.h"
 
 #include "driver/valores_objeto.h"
 #include "outside/gestor_objetos.h"

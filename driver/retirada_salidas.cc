@@ -1,4 +1,4 @@
-#include "driver/retirada_salidas.h"
+#include "retirada_salidas.h"
 
 #include <string>
 #include <vector>

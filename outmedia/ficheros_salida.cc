@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "outmedia/medios_extraibles.h"
+#include "medios_extraibles.h"
 #include "platform/checked.h"
 #include "platform/currency.h"
 #include "platform/event_pump.h"

@@ -1,4 +1,4 @@
-#include "outmedia/medios_extraibles.h"
+#include "medios_extraibles.h"
 
 #include <limits.h>
 #include <stdlib.h>

@@ -13,8 +13,8 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/value.h"
-#include "presentation/comun_salidas.h"
-#include "presentation/valores_titular.h"
+#include "comun_salidas.h"
+#include "valores_titular.h"
 #include "progress/gestor_progreso.h"
 
 namespace {

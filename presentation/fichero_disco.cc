@@ -14,7 +14,7 @@
 #include "outside/procesador_ficheros.h"
 #include "platform/failure.h"
 #include "platform/text.h"
-#include "presentation/comun_salidas.h"
+#include "comun_salidas.h"
 
 bool clsPresentacion::booObtenerFicheroDisquette() {
   salidas::Resultado r("Obtener fichero disquette");

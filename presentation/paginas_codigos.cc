@@ -9,7 +9,7 @@
 #include "platform/failure.h"
 #include "platform/trap.h"
 #include "platform/value.h"
-#include "presentation/comun_salidas.h"
+#include "comun_salidas.h"
 #include "progress/gestor_progreso.h"
 
 namespace {

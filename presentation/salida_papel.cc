@@ -19,8 +19,8 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/value.h"
-#include "presentation/comun_salidas.h"
-#include "presentation/valores_titular.h"
+#include "comun_salidas.h"
+#include "valores_titular.h"
 #include "progress/gestor_progreso.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "presentation/valores_titular.h"
+#include "valores_titular.h"
 
 #include <cstdint>
 #include <utility>
@@ -9,7 +9,7 @@
 #include "platform/currency.h"
 #include "platform/text.h"
 #include "platform/value.h"
-#include "presentation/comun_salidas.h"
+#include "comun_salidas.h"
 
 namespace salidas {
 

@@ -1,7 +1,7 @@
 // Declarant, declaration-total and presenter rules: each code on the smallest record that produces it,
 // the limits, the values stored back re-typed and scaled, and the entries recorded with the
 // declaration's own number and reference.
-#include "rules/prueba_reglas.h"
+#include "prueba_reglas.h"
 
 namespace {
 

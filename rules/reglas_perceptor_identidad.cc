@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "driver/presentacion.h"
-#include "rules/reglas_comunes.h"
+#include "reglas_comunes.h"
 #include "rules/validaciones193.h"
 #include "support/val_nif.h"
 

@@ -1,6 +1,6 @@
 // Perceptor identity and classification rules: each code on the smallest record that produces it,
 // and the neighbouring records that pass.
-#include "rules/prueba_reglas.h"
+#include "prueba_reglas.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Perceptor amounts, retention table and expenses: each code on the smallest record that produces it,
 // the exact limits and tolerance windows, and the amounts scaled in place.
-#include "rules/prueba_reglas.h"
+#include "prueba_reglas.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // account code, pending-value flag, accrual year, perception type, and the declarant-nature flag.
 #include "driver/presentacion.h"
 #include "driver/version.h"
-#include "rules/reglas_comunes.h"
+#include "reglas_comunes.h"
 #include "rules/validaciones193.h"
 
 using namespace reglas;

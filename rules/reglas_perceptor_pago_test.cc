@@ -1,6 +1,6 @@
 // Perceptor payment, account and pending-value rules: each code on the smallest record that produces
 // it, and the neighbouring records that pass.
-#include "rules/prueba_reglas.h"
+#include "prueba_reglas.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "outside/gestor_parametros.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "rules/reglas_comunes.h"
+#include "reglas_comunes.h"
 #include "support/val_banco.h"
 #include "support/val_nif.h"
 

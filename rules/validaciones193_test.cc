@@ -1,7 +1,7 @@
 // The shared rule helpers (mandatory fields, fiscal year, tax identifiers, words, bank account,
 // country code, amount range, allowed values), the failure report of the rules, and whole records:
 // a record valid in every field passes every rule, and spoiling one field gives its code.
-#include "rules/prueba_reglas.h"
+#include "prueba_reglas.h"
 
 namespace {
 

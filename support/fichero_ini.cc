@@ -1,4 +1,4 @@
-#include "support/fichero_ini.h"
+#include "fichero_ini.h"
 
 #include "platform/failure.h"
 #include "platform/files.h"

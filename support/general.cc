@@ -8,7 +8,7 @@
 #include "platform/no_linux_meaning.h"
 #include "platform/text.h"
 #include "platform/trap.h"
-#include "support/fichero_ini.h"
+#include "fichero_ini.h"
 
 namespace brindolf {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scripted_port.h"
-#include "support/validadores_prueba.h"
+#include "validadores_prueba.h"
 
 namespace brindolf {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/scripted_port.h"
-#include "support/validadores_prueba.h"
+#include "validadores_prueba.h"
 
 namespace brindolf {
 namespace {

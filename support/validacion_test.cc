@@ -4,7 +4,7 @@
 
 #include "platform/failure.h"
 #include "platform/scripted_port.h"
-#include "support/validadores_prueba.h"
+#include "validadores_prueba.h"
 
 namespace brindolf {
 

@@ -13,7 +13,7 @@
 #include "support/val_nif_intracomunitario.h"
 #include "support/val_num_fijo.h"
 #include "support/val_numero.h"
-#include "support/validadores_prueba.h"
+#include "validadores_prueba.h"
 
 namespace brindolf {
 namespace {
