@@ -1,7 +1,6 @@
 #include "outside/generador_bmp.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zint.h>
@@ -109,59 +108,52 @@ class Codificador {
   int columnas_, filas_;
 };
 
-struct SalidaPNG {
-  int fd;
-  int error;
-};
+// The symbol's bitmap (black on white) as a one-bit BMP file: two palette entries, rows from the
+// bottom up, each padded to four bytes. Cheap to write and to read back: no compression.
+std::string ImagenBMP(const zint_symbol& s) {
+  const uint32_t ancho = static_cast<uint32_t>(s.bitmap_width), alto = static_cast<uint32_t>(s.bitmap_height);
+  const uint32_t paso = (ancho + 31) / 32 * 4, inicio = 14 + 40 + 8, tamano = inicio + paso * alto;
+  std::string b(tamano, '\0');
+  auto u16 = [&](size_t o, uint32_t v) {
+    b[o] = static_cast<char>(v & 0xFF);
+    b[o + 1] = static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto u32 = [&](size_t o, uint32_t v) {
+    u16(o, v & 0xFFFF);
+    u16(o + 2, v >> 16);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  u32(2, tamano);
+  u32(10, inicio);
+  u32(14, 40);  // the information header
+  u32(18, ancho);
+  u32(22, alto);
+  u16(26, 1);  // planes
+  u16(28, 1);  // bits per pixel
+  u32(34, paso * alto);
+  u32(38, 2835);  // 72 dots per inch, as pixels per metre
+  u32(42, 2835);
+  u32(46, 2);                            // palette entries
+  u32(58, 0x00FFFFFF);                   // entry 1 white; entry 0 stays black
+  for (uint32_t y = 0; y < alto; ++y) {  // zint's bitmap is RGB, top row first
+    const unsigned char* pixel = s.bitmap + static_cast<size_t>(y) * ancho * 3;
+    char* fila = b.data() + inicio + static_cast<size_t>(alto - 1 - y) * paso;
+    for (uint32_t x = 0; x < ancho; ++x, pixel += 3)
+      if (pixel[0] >= 128) fila[x / 8] = static_cast<char>(fila[x / 8] | (0x80 >> (x % 8)));
+  }
+  return b;
+}
 
-void EscribirEnDescriptor(png_structp png, png_bytep datos, png_size_t n) {
-  auto* o = static_cast<SalidaPNG*>(png_get_io_ptr(png));
-  while (n > 0) {
-    ssize_t w = ::write(o->fd, datos, n);
+// Writes `datos` whole to `fd`. Empty on success, otherwise the system's reason.
+std::string EscribirTodo(int fd, const std::string& datos) {
+  for (size_t hecho = 0; hecho < datos.size();) {
+    ssize_t w = ::write(fd, datos.data() + hecho, datos.size() - hecho);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      o->error = w < 0 ? errno : EIO;
-      png_error(png, "write");
-    }
-    datos += w;
-    n -= static_cast<size_t>(w);
+    if (w <= 0) return plat::SystemErrorText(w < 0 ? errno : EIO);
+    hecho += static_cast<size_t>(w);
   }
-}
-
-// The libpng calls, which report failure by a long jump back here: nothing in this function needs
-// destroying.
-bool EscribirFilas(png_structp png, png_infop info, const zint_symbol& s, png_byte* fila, size_t bytes_fila) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(s.bitmap_width), static_cast<png_uint_32>(s.bitmap_height), 1,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < s.bitmap_height; ++y) {
-    const unsigned char* pixel = s.bitmap + static_cast<size_t>(y) * static_cast<size_t>(s.bitmap_width) * 3;
-    std::memset(fila, 0, bytes_fila);
-    for (int x = 0; x < s.bitmap_width; ++x, pixel += 3)
-      if (pixel[0] >= 128) fila[x / 8] = static_cast<png_byte>(fila[x / 8] | (0x80 >> (x % 8)));
-    png_write_row(png, fila);
-  }
-  png_write_end(png, info);
-  return true;
-}
-
-// Writes the symbol's bitmap (black on white) as a one-bit greyscale PNG to `fd`. Empty on success,
-// otherwise what went wrong.
-std::string EscribirPNG(const zint_symbol& s, int fd) {
-  SalidaPNG salida{fd, 0};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return "out of memory";
-  png_infop info = png_create_info_struct(png);
-  std::vector<png_byte> fila(static_cast<size_t>((s.bitmap_width + 7) / 8));
-  bool hecho = false;
-  if (info) {
-    png_set_write_fn(png, &salida, EscribirEnDescriptor, nullptr);
-    hecho = EscribirFilas(png, info, s, fila.data(), fila.size());
-  }
-  png_destroy_write_struct(&png, &info);
-  if (hecho) return "";
-  return salida.error ? plat::SystemErrorText(salida.error) : "the PNG image cannot be made";
+  return "";
 }
 
 }  // namespace
@@ -294,7 +286,7 @@ bool clsGeneradorBMP::booGenerarImagenes(int64_t primero, int64_t cuantos) {
     Imagen imagen;
     imagen.fs = &plat::CurrentFileSystem();
     try {
-      imagen.fd = plat::CreateOpenTempFile(imagen.ruta, "ZQB", ".png", carpeta_, *imagen.fs);
+      imagen.fd = plat::CreateOpenTempFile(imagen.ruta, "ZQB", ".bmp", carpeta_, *imagen.fs);
     } catch (const std::exception& e) {
       return Fallar(e.what());
     }
@@ -324,7 +316,7 @@ bool clsGeneradorBMP::booGenerarImagenes(int64_t primero, int64_t cuantos) {
         errores[i] = "symbol " + std::to_string(k) + ": " + s->errtxt;
         return;
       }
-      std::string fallo = EscribirPNG(*s, imagenes_[i].fd);
+      std::string fallo = EscribirTodo(imagenes_[i].fd, ImagenBMP(*s));
       if (!fallo.empty()) errores[i] = "cannot write " + imagenes_[i].ruta + ": " + fallo;
     } catch (const std::exception& e) {
       errores[i] = e.what();

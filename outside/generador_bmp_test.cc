@@ -1,7 +1,9 @@
 #include "outside/generador_bmp.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zint.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "outside/procesador_impresion.h"
 #include "tests/support/carpeta_temporal.h"
 
 namespace outside {
@@ -31,7 +34,7 @@ class GeneradorBMPTest : public ::testing::Test {
     return g;
   }
   // Every symbol's image, made a run of `por_tanda` at a time, each run's files read before the next.
-  std::vector<std::string> Pngs(clsGeneradorBMP& g, int64_t por_tanda = 8) {
+  std::vector<std::string> Imagenes(clsGeneradorBMP& g, int64_t por_tanda = 8) {
     std::vector<std::string> r;
     for (int64_t primero = 1; primero <= g.lngNumeroSimbolos(); primero += por_tanda) {
       EXPECT_TRUE(g.booGenerarImagenes(primero, por_tanda)) << g.strError();
@@ -39,9 +42,9 @@ class GeneradorBMPTest : public ::testing::Test {
     }
     return r;
   }
-  size_t FicherosPng() {
+  size_t FicherosImagen() {
     size_t n = 0;
-    for (auto& e : fs::directory_iterator(carpeta_)) n += e.path().extension() == ".png";
+    for (auto& e : fs::directory_iterator(carpeta_)) n += e.path().extension() == ".bmp";
     return n;
   }
   static std::string Linea(int i) {
@@ -54,7 +57,7 @@ class GeneradorBMPTest : public ::testing::Test {
   const std::string carpeta_ = dir_.ruta();
 };
 
-TEST_F(GeneradorBMPTest, ASmallFileIsOnePngAndDifferentTextsGiveDifferentImages) {
+TEST_F(GeneradorBMPTest, ASmallFileIsOneImageAndDifferentTextsGiveDifferentImages) {
   clsGeneradorBMP a = Generador("1193200312345678ZEMPRESA UNO\r\n", "a.txt");
   clsGeneradorBMP b = Generador("1193200312345678ZEMPRESA DOS\r\n", "b.txt");
   clsGeneradorBMP a2 = Generador("1193200312345678ZEMPRESA UNO\r\n", "a2.txt");
@@ -67,7 +70,7 @@ TEST_F(GeneradorBMPTest, ASmallFileIsOnePngAndDifferentTextsGiveDifferentImages)
   const std::string ia = a.Imagenes()[0];
   EXPECT_NE(ia, b.Imagenes()[0]);
   std::string pa = plat::ReadWholeFile(ia), pb = plat::ReadWholeFile(b.Imagenes()[0]);
-  EXPECT_EQ(pa.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(pa.substr(0, 2), "BM");
   EXPECT_NE(pa, pb);
   EXPECT_EQ(pa, plat::ReadWholeFile(a2.Imagenes()[0])) << "the same text gives the same symbol";
   struct stat st {};
@@ -77,26 +80,70 @@ TEST_F(GeneradorBMPTest, ASmallFileIsOnePngAndDifferentTextsGiveDifferentImages)
   EXPECT_FALSE(plat::PathExists(ia));
 }
 
+// The image read back holds the pixels of the symbol as zint draws it: those of zint's own PNG of the
+// same data and settings.
+TEST_F(GeneradorBMPTest, TheImageHoldsThePixelsZintDraws) {
+  const std::string texto = "1193200312345678ZEMPRESA UNO\r\n" + Linea(1) + Linea(2);
+  clsGeneradorBMP g = Generador(texto);
+  ASSERT_TRUE(g.booPreparar()) << g.strError();
+  ASSERT_EQ(g.lngNumeroSimbolos(), 1);
+  ASSERT_TRUE(g.booGenerarImagenes(1, 1)) << g.strError();
+  cairo_surface_t* bmp = LeerImagenBMP(g.Imagenes()[0]);
+
+  zint_symbol* z = ZBarcode_Create();
+  z->symbology = BARCODE_PDF417;
+  z->option_1 = 5;
+  z->option_2 = 8;
+  z->option_3 = 58;
+  z->input_mode = DATA_MODE;
+  z->show_hrt = 0;
+  z->output_options = BARCODE_QUIET_ZONES;
+  const std::string png = carpeta_ + "/zint.png";
+  std::snprintf(z->outfile, sizeof z->outfile, "%s", png.c_str());
+  ASSERT_EQ(ZBarcode_Encode_and_Print(z, reinterpret_cast<const unsigned char*>(texto.data()), static_cast<int>(texto.size()), 0), 0)
+      << z->errtxt;
+  ZBarcode_Delete(z);
+  cairo_surface_t* referencia = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(referencia), CAIRO_STATUS_SUCCESS);
+
+  const int ancho = cairo_image_surface_get_width(referencia), alto = cairo_image_surface_get_height(referencia);
+  ASSERT_EQ(cairo_image_surface_get_width(bmp), ancho);
+  ASSERT_EQ(cairo_image_surface_get_height(bmp), alto);
+  int distintos = 0, negros = 0;
+  for (int y = 0; y < alto; ++y)
+    for (int x = 0; x < ancho; ++x) {
+      const auto pixel = [&](cairo_surface_t* s) {
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
+      };
+      distintos += pixel(bmp) != pixel(referencia);
+      negros += pixel(bmp) == 0;
+    }
+  EXPECT_EQ(distintos, 0);
+  EXPECT_GT(negros, ancho * alto / 4) << "a symbol, not a blank image";
+  cairo_surface_destroy(bmp);
+  cairo_surface_destroy(referencia);
+}
+
 TEST_F(GeneradorBMPTest, ALargeFileTakesSeveralSymbolsOfTheSameSizeMadeARunAtATime) {
   std::string texto;
   for (int i = 0; i < 40; ++i) texto += Linea(i);  // about 4,900 bytes
   clsGeneradorBMP g = Generador(texto);
   ASSERT_TRUE(g.booPreparar()) << g.strError();
-  EXPECT_EQ(FicherosPng(), 0u) << "splitting makes no image";
+  EXPECT_EQ(FicherosImagen(), 0u) << "splitting makes no image";
   ASSERT_GT(g.lngNumeroSimbolos(), 2);
-  const std::vector<std::string> pngs = Pngs(g, 2);
-  ASSERT_EQ(static_cast<int64_t>(pngs.size()), g.lngNumeroSimbolos());
-  EXPECT_EQ(FicherosPng(), g.Imagenes().size()) << "only the last run's images exist";
-  EXPECT_EQ(std::set<std::string>(pngs.begin(), pngs.end()).size(), pngs.size());
-  for (const std::string& png : pngs) {
-    ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-    EXPECT_EQ(png.substr(16, 8), pngs[0].substr(16, 8)) << "every symbol has the same size";
+  const std::vector<std::string> bmps = Imagenes(g, 2);
+  ASSERT_EQ(static_cast<int64_t>(bmps.size()), g.lngNumeroSimbolos());
+  EXPECT_EQ(FicherosImagen(), g.Imagenes().size()) << "only the last run's images exist";
+  EXPECT_EQ(std::set<std::string>(bmps.begin(), bmps.end()).size(), bmps.size());
+  for (const std::string& bmp : bmps) {
+    ASSERT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(bmp.substr(18, 8), bmps[0].substr(18, 8)) << "every symbol has the same size";
   }
   // The symbols do not depend on how many are made at once, nor on the cores that make them.
-  EXPECT_EQ(Pngs(g, 1), pngs);
-  EXPECT_EQ(Pngs(g, 8), pngs);
+  EXPECT_EQ(Imagenes(g, 1), bmps);
+  EXPECT_EQ(Imagenes(g, 8), bmps);
   g.BorrarImagenes();
-  EXPECT_EQ(FicherosPng(), 0u);
+  EXPECT_EQ(FicherosImagen(), 0u);
 
   const int64_t despues = g.lngNumeroSimbolos() + 1;
   ::testing::internal::CaptureStderr();
@@ -107,7 +154,7 @@ TEST_F(GeneradorBMPTest, ALargeFileTakesSeveralSymbolsOfTheSameSizeMadeARunAtATi
   clsGeneradorBMP compacto = Generador(texto, "c.txt");
   compacto.booOpcion(true);
   ASSERT_TRUE(compacto.booPreparar()) << compacto.strError();
-  EXPECT_NE(Pngs(compacto)[0].substr(16, 8), pngs[0].substr(16, 8)) << "compact symbols are narrower";
+  EXPECT_NE(Imagenes(compacto)[0].substr(18, 8), bmps[0].substr(18, 8)) << "compact symbols are narrower";
 }
 
 TEST_F(GeneradorBMPTest, ACancelStopsTheSplitAndLeavesNoImage) {
@@ -126,7 +173,7 @@ TEST_F(GeneradorBMPTest, ACancelStopsTheSplitAndLeavesNoImage) {
   g.Cancelacion([] { return true; });
   EXPECT_FALSE(g.booGenerarImagenes(9, 8));
   EXPECT_TRUE(g.booCancelado());
-  EXPECT_EQ(FicherosPng(), 0u);
+  EXPECT_EQ(FicherosImagen(), 0u);
 }
 
 TEST_F(GeneradorBMPTest, FailuresReturnFalseAndLeaveNoImage) {
@@ -155,7 +202,7 @@ TEST_F(GeneradorBMPTest, FailuresReturnFalseAndLeaveNoImage) {
     EXPECT_NE(err.find(g.strError()), std::string::npos);
     EXPECT_EQ(g.lngNumeroSimbolos(), 0);
   }
-  EXPECT_EQ(FicherosPng(), 0u);
+  EXPECT_EQ(FicherosImagen(), 0u);
 }
 
 }  // namespace

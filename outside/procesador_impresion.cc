@@ -386,12 +386,40 @@ std::string TextoCampo(const ElementoImpreso& campo, const plat::Value& valor) {
 
 // --- BMP images ----------------------------------------------------------------------------------------
 
+// An image file is opened once, without following a link and without waiting on a FIFO, and read
+// through that descriptor: a link or anything but a regular file put under the name is refused.
+int AbrirImagen(const std::string& ruta) {
+  int fd = ::open(ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = fd < 0 ? errno : EINVAL;
+    if (fd >= 0) ::close(fd);
+    plat::Raise(err == ENOENT ? plat::kErrFileNotFound : plat::kErrApplication,
+                "cannot read the image " + ruta + ": " +
+                    (err == ENOENT ? cairo_status_to_string(CAIRO_STATUS_FILE_NOT_FOUND)
+                     : err == ELOOP || err == EINVAL ? "not a regular file"
+                                                     : plat::SystemErrorText(err).c_str()));
+  }
+  return fd;
+}
+
 cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
   std::string datos;
-  try {
-    datos = plat::ReadWholeFile(ruta);
-  } catch (const plat::Failure& f) {
-    plat::Raise(f.number(), "cannot read the image " + ruta + ": " + f.description());
+  {
+    const int fd = AbrirImagen(ruta);
+    char trozo[64 * 1024];
+    for (;;) {
+      ssize_t r = ::read(fd, trozo, sizeof trozo);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        const int err = errno;
+        ::close(fd);
+        plat::Raise(plat::kErrIo, "cannot read the image " + ruta + ": " + plat::SystemErrorText(err));
+      }
+      if (r == 0) break;
+      datos.append(trozo, static_cast<size_t>(r));
+    }
+    ::close(fd);
   }
   auto fallo = [&](const std::string& problema) -> void {
     plat::Raise(plat::kErrApplication, "the image " + ruta + " is not a readable BMP file: " + problema);
@@ -410,16 +438,17 @@ cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
   uint32_t planos = u16(26), bits = u16(28), compresion = u32(30), colores = u32(46);
   if (planos != 1) fallo("wrong number of planes");
   if (compresion != 0) fallo("compressed images are not supported");
-  if (bits != 24 && bits != 8) fallo(std::to_string(bits) + " bits per pixel are not supported (24 or 8)");
+  if (bits != 24 && bits != 8 && bits != 1) fallo(std::to_string(bits) + " bits per pixel are not supported (24, 8 or 1)");
   if (alto_firmado == std::numeric_limits<int32_t>::min()) fallo("wrong height");
   bool de_arriba_abajo = alto_firmado < 0;
   int64_t alto = de_arriba_abajo ? -static_cast<int64_t>(alto_firmado) : alto_firmado;
   if (ancho <= 0 || alto <= 0 || ancho > 20000 || alto > 20000 || static_cast<int64_t>(ancho) * alto > 60000000)
     fallo("wrong or too large dimensions");
   std::vector<uint32_t> paleta;
-  if (bits == 8) {
-    uint64_t n = colores == 0 ? 256 : colores;
-    if (n > 256) fallo("palette too large");
+  if (bits != 24) {
+    const uint64_t entradas = uint64_t{1} << bits;
+    uint64_t n = colores == 0 ? entradas : colores;
+    if (n > entradas) fallo("palette too large");
     uint64_t desde = 14 + static_cast<uint64_t>(tam_cabecera);
     if (desde + 4 * n > datos.size()) fallo("truncated palette");
     for (uint64_t i = 0; i < n; ++i) {
@@ -452,7 +481,8 @@ cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
         const unsigned char* p = origen + 3 * x;
         pixeles[x] = (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
       } else {
-        unsigned char indice = origen[x];
+        const unsigned char indice =
+            bits == 8 ? origen[x] : static_cast<unsigned char>((origen[x / 8] >> (7 - x % 8)) & 1);
         if (indice >= paleta.size()) {
           cairo_surface_destroy(s);
           fallo("a pixel names a colour outside the palette");
@@ -536,21 +566,9 @@ cairo_surface_t* clsProcesadorImpresion::CargarImagen(const std::string& nombre,
   if (extension == ".bmp") return LeerImagenBMP(ruta);
   if (extension != ".png")
     plat::Raise(plat::kErrApplication, "the image " + ruta + " (DEF_IMP.TXT line " + std::to_string(linea) + ") is neither PNG nor BMP");
-  // The image is opened once, without following a link and without waiting on a FIFO, and read
-  // through that descriptor: a link or anything but a regular file put under the name is refused.
   cairo_status_t estado = CAIRO_STATUS_SUCCESS;
   cairo_surface_t* s = nullptr;
-  int fd = ::open(ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = fd < 0 ? errno : EINVAL;
-    if (fd >= 0) ::close(fd);
-    plat::Raise(err == ENOENT ? plat::kErrFileNotFound : plat::kErrApplication,
-                "cannot read the image " + ruta + ": " +
-                    (err == ENOENT ? cairo_status_to_string(CAIRO_STATUS_FILE_NOT_FOUND)
-                     : err == ELOOP || err == EINVAL ? "not a regular file"
-                                                     : plat::SystemErrorText(err).c_str()));
-  }
+  int fd = AbrirImagen(ruta);
   s = cairo_image_surface_create_from_png_stream(
       [](void* cierre, unsigned char* datos, unsigned int longitud) {
         const int origen = *static_cast<int*>(cierre);

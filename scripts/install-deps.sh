@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev libpng-dev libcups2-dev libzint-dev libzip-dev libssl-dev fonts-dejavu-core
+  libcairo2-dev libcups2-dev libzint-dev libzip-dev libssl-dev fonts-dejavu-core
   unzip libxml2-utils poppler-utils cups-daemon cups-client
 )
 optional=()

@@ -1,5 +1,5 @@
 // Bitmap generator: turns a data file (a declaration's PDF-data file) into PDF417 barcode images,
-// written as PNG files, for the barcode pages of the form.
+// written as one-bit BMP files, for the barcode pages of the form.
 //
 // Every symbol has the same size: `intParametro1` data columns (1 to 30) and `intParametro2` rows
 // (3 to 90); `booOpcion` True makes compact (truncated) symbols. The file's bytes are carried

@@ -59,7 +59,7 @@ struct DefinicionImpreso {
 // raises plat::Failure.
 std::string TextoCampo(const ElementoImpreso& campo, const plat::Value& valor);
 
-// Reads an uncompressed 24-bit or 8-bit (palette) BMP file into a new cairo RGB24 image surface (the
+// Reads an uncompressed 24-bit, 8-bit or 1-bit (palette) BMP file into a new cairo RGB24 image surface (the
 // caller destroys it). Raises plat::Failure naming the file and the problem.
 cairo_surface_t* LeerImagenBMP(const std::string& ruta);
 
