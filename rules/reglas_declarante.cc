@@ -1,6 +1,5 @@
 // Declarant, declaration-total and presenter rules: identifiers and names of the declarant and of the
 // presenter, the declaration marks, the monthly amounts and the declared totals (scaled in place).
-#include "driver/presentacion.h"
 #include "reglas_comunes.h"
 #include "rules/validaciones193.h"
 #include "support/val_nif.h"

@@ -2,7 +2,6 @@
 // intermediary flag, province, key code, issuer code, perception key and nature.
 #include <functional>
 
-#include "driver/presentacion.h"
 #include "reglas_comunes.h"
 #include "rules/validaciones193.h"
 #include "support/val_nif.h"

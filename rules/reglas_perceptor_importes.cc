@@ -1,6 +1,5 @@
 // Perceptor amounts: the seven amounts of a record "2" scaled from hundredths and stored back, their
 // sub-rules, the retention table, the person classes, and the expenses of a record "9".
-#include "driver/presentacion.h"
 #include "reglas_comunes.h"
 #include "rules/validaciones193.h"
 #include "support/val_nif.h"

@@ -1,7 +1,5 @@
 // Perceptor payment, account and pending values: securities-account code, payment code, kind of
 // account code, pending-value flag, accrual year, perception type, and the declarant-nature flag.
-#include "driver/presentacion.h"
-#include "driver/version.h"
 #include "reglas_comunes.h"
 #include "rules/validaciones193.h"
 
@@ -136,7 +134,7 @@ bool clsValidaciones193::booValidarEjDevengo(plat::ColeccionObjetos& p_Declaraci
     codigo = "827";
   if (!codigo.empty()) {
     registrar(codigo);
-  } else if (ejDevengo != 0 && (ejDevengo < 1993 || ejDevengo > valdrun::kEjercicio)) {
+  } else if (ejDevengo != 0 && (ejDevengo < 1993 || ejDevengo > Entorno().intEjercicio())) {
     registrar("926");
   }
   return ok;

@@ -2,9 +2,6 @@
 // year, tax identifiers, word count, bank account, country code, amount range, allowed values).
 #include "rules/validaciones193.h"
 
-#include "driver/lst_descrip.h"
-#include "driver/presentacion.h"
-#include "driver/principal.h"
 #include "outside/gestor_errores.h"
 #include "outside/gestor_mensajes.h"
 #include "outside/gestor_objetos.h"
@@ -31,27 +28,32 @@ const std::string kPais = "Validar C\xF3" "digo Pa\xEDs";
 // --- Recording ------------------------------------------------------------------------------------
 
 outside::clsGestorObjetos* clsValidaciones193::Objetos() const {
-  return objPresentacion == nullptr ? nullptr : objPresentacion->clsGestorObjetos;
+  return objPresentacion == nullptr ? nullptr : objPresentacion->GestorObjetos();
+}
+
+reglas::EntornoReglas& clsValidaciones193::Entorno() const {
+  if (objPresentacion == nullptr) plat::Raise(plat::kErrInvalidCall, "The rules have no presentation");
+  return *objPresentacion;
 }
 
 std::string clsValidaciones193::strIdioma() const {
-  if (objPresentacion == nullptr || objPresentacion->clsGestorParametros == nullptr)
+  if (objPresentacion == nullptr || objPresentacion->GestorParametros() == nullptr)
     plat::Raise(plat::kErrInvalidCall, "The rules have no parameters manager");
-  return objPresentacion->clsGestorParametros->strParametro("IDIOMA");
+  return objPresentacion->GestorParametros()->strParametro("IDIOMA");
 }
 
 std::string clsValidaciones193::strTextoMensaje(const std::string& codigo, const std::string& idioma,
                                                 bool recortado) const {
-  if (objPresentacion == nullptr || objPresentacion->clsGestorMensajes == nullptr)
+  if (objPresentacion == nullptr || objPresentacion->GestorMensajes() == nullptr)
     plat::Raise(plat::kErrInvalidCall, "The rules have no messages manager");
-  const std::string texto = objPresentacion->clsGestorMensajes->strMensaje(codigo, "GRV", idioma);
+  const std::string texto = objPresentacion->GestorMensajes()->strMensaje(codigo, "GRV", idioma);
   return recortado ? plat::Trim(texto) : texto;
 }
 
 void clsValidaciones193::Grave(const std::string& codigo, outside::ColeccionErrores& errores,
                                const std::string& detalle) {
   if (codigo.empty() || objPresentacion == nullptr) return;
-  ColeccionarErrorGrave(*objPresentacion, codigo, errores, detalle);
+  objPresentacion->RegistrarGrave(codigo, errores, detalle);
 }
 
 void clsValidaciones193::Hallazgo(const std::string& titulo, bool& ok, outside::ColeccionErrores& errores,
@@ -63,9 +65,9 @@ void clsValidaciones193::Hallazgo(const std::string& titulo, bool& ok, outside::
 void clsValidaciones193::Directo(const std::string& codigo, const std::string& texto, const std::string& referencia,
                                  outside::ColeccionErrores& errores) {
   if (codigo.empty()) return;
-  if (objPresentacion == nullptr || objPresentacion->clsGestorErrores == nullptr)
+  if (objPresentacion == nullptr || objPresentacion->GestorErrores() == nullptr)
     plat::Raise(plat::kErrInvalidCall, "The rules have no errors manager");
-  objPresentacion->clsGestorErrores->booAgregarError(intNumeroDeclaracionProceso, codigo, "GRV", texto, referencia,
+  objPresentacion->GestorErrores()->booAgregarError(intNumeroDeclaracionProceso, codigo, "GRV", texto, referencia,
                                                      errores);
 }
 
@@ -191,21 +193,13 @@ bool clsValidaciones193::booValidarNIF(brindolf::clsValNIF& p_objNIF, outside::C
 
 bool clsValidaciones193::booValidarCodigoPais(const std::string& p_strCodigo) {
   bool conocido = false;
-  clsLstDescrip lista;
   bool cargada = false;
-  plat::Trap(kPais, [&] {
-    lista.intNumeroCampos = 2;
-    lista.intPosicionClave = 1;
-    lista.intPosicionDescripcion = 2;
-    lista.strSeparador = "|";
-    cargada = lista.booCargar_FicDescripciones(plat::JoinPath(plat::JoinPath(plat::ProgramFolder(), "_PRN"),
-                                                              "PAISES.TXT"));
-  });
+  plat::Trap(kPais, [&] { cargada = Entorno().booCargarPaises(); });
   if (!cargada) return false;
   plat::Trap(kPais, [&] {
     const int32_t numero = plat::Value(p_strCodigo).ToLong();
     std::string descripcion;
-    conocido = lista.booObtenerDescripcion(numero, descripcion) && Set(descripcion);
+    conocido = Entorno().booDescripcionPais(numero, descripcion) && Set(descripcion);
   });
   return conocido;
 }

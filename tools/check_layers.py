@@ -8,7 +8,8 @@ check fails, naming the file and line, on:
 - an include of a header by its own name ("x.h") that is not beside the including file, or from a
   public header (a public header may include public headers only);
 - an include that climbs out of its folder ("../");
-- an include cycle between folders, over the files that are not tests.
+- an include cycle between folders, over the files that are not tests (a test may use the folders
+  above its own).
 """
 import argparse
 import os
@@ -35,8 +36,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def is_test(rel):
+    """Tests, benchmarks, fuzz targets and the tests' fixture headers ("prueba" in their name)."""
     name = os.path.basename(rel)
-    return (rel.startswith(("tests/", "bench/", "fuzz/")) or name.endswith(("_test.cc", "_bench.cc", "_fuzz.cc")))
+    return (rel.startswith(("tests/", "bench/", "fuzz/")) or name.endswith(("_test.cc", "_bench.cc", "_fuzz.cc"))
+            or (name.endswith(".h") and "prueba" in name))
 
 
 def sources(root):

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "driver/lst_descrip.h"
 #include "driver/version.h"
 #include "outside/gestor_errores.h"
 #include "platform/collection.h"
 #include "platform/currency.h"
+#include "rules/entorno_reglas.h"
 
 namespace outside {
 class clsProcesadorFicheros;
@@ -25,7 +27,6 @@ namespace outside {
 class clsProcesadorImpresion;
 class clsGeneradorBMP;
 }  // namespace outside
-class clsLstDescrip;
 namespace quimbal {
 class _clsGestor_XML;
 }  // namespace quimbal
@@ -40,10 +41,10 @@ class clsPresentador;
 class clsDeclaracion;
 class clsRegistroPDFPerceptor;
 
-class clsPresentacion {
+class clsPresentacion : public reglas::EntornoReglas {
  public:
   clsPresentacion();
-  ~clsPresentacion();
+  ~clsPresentacion() override;
   clsPresentacion(const clsPresentacion&) = delete;
   clsPresentacion& operator=(const clsPresentacion&) = delete;
 
@@ -68,7 +69,7 @@ class clsPresentacion {
   std::string strSelloDigital;
 
   void Terminar();
-  int32_t intEjercicio() const { return valdrun::kEjercicio; }
+  int32_t intEjercicio() const override { return valdrun::kEjercicio; }
   // The presenter's reference ("REF" of the "PRESENTADOR" values); "" when there is none.
   std::string strReferencia();
 
@@ -102,6 +103,17 @@ class clsPresentacion {
   // The direct composition of the perceptors' PDF-data lines, prepared on first use from the lent
   // managers; nullptr when their layouts need the general composition.
   const clsRegistroPDFPerceptor* RegistroPDFPerceptor();
+
+  // What the rules reach of the run (reglas::EntornoReglas): the lent managers, the shared
+  // grave-entry procedure and the countries list ("PAISES.TXT" of the program folder).
+  outside::clsGestorObjetos* GestorObjetos() const override { return clsGestorObjetos; }
+  outside::clsGestorParametros* GestorParametros() const override { return clsGestorParametros; }
+  outside::clsGestorMensajes* GestorMensajes() const override { return clsGestorMensajes; }
+  outside::clsGestorErrores* GestorErrores() const override { return clsGestorErrores; }
+  void RegistrarGrave(const std::string& codigo, outside::ColeccionErrores& errores,
+                      const std::string& detalle) override;
+  bool booCargarPaises() override;
+  bool booDescripcionPais(int32_t p_lngClave, std::string& p_strDescripcion) const override;
 
   // Makes the output-media writer of the diskette route; empty: the real writer. Tests put a fake here.
   std::function<std::unique_ptr<delvasto::_clsFicherosSalida>()> CrearEscritorSalida;
@@ -146,6 +158,7 @@ class clsPresentacion {
   bool booGenerarFicheroInternet(outside::ColeccionErrores& p_colErrores);
 
   std::unique_ptr<clsRegistroPDFPerceptor> registro_pdf_perceptor_;
+  ::clsLstDescrip paises_;  // loaded by the rules' country check
   bool registro_pdf_preparado_ = false;
   int16_t intNumeroDisquetes_ = 0;  // diskettes the output-media writer reported
   bool terminada_ = false;

@@ -4,10 +4,11 @@
 // rules that belong to each record type.
 //
 // What a caller must provide:
-// - `objPresentacion`: the run's presentation, set once after creation. Through it the rules reach
-//   the lent managers: `clsGestorParametros` (the language, parameter "IDIOMA"),
-//   `clsGestorMensajes` (message texts), `clsGestorErrores` (recording entries) and
-//   `clsGestorObjetos` (typed reads and writes of the record's values).
+// - `objPresentacion`: the run the rules check (reglas::EntornoReglas), set once after creation.
+//   Through it the rules reach the lent managers: `clsGestorParametros` (the language, parameter
+//   "IDIOMA"), `clsGestorMensajes` (message texts), `clsGestorErrores` (recording entries) and
+//   `clsGestorObjetos` (typed reads and writes of the record's values); the fiscal year, the shared
+//   grave-entry procedure and the countries list.
 // - `intNumeroDeclaracionProceso` and `strReferencia`: the number and reference of the declaration
 //   whose record is being loaded or validated. The declaration model sets them (with
 //   `EstablecerDeclaracion`) at the start of each record load of records "1", "8", "2" and "9", so
@@ -36,6 +37,7 @@
 #include "platform/collection.h"
 #include "platform/currency.h"
 #include "platform/value.h"
+#include "rules/entorno_reglas.h"
 
 namespace outside {
 class clsGestorObjetos;
@@ -43,16 +45,14 @@ class clsGestorObjetos;
 namespace brindolf {
 class clsValNIF;
 }
-class clsPresentacion;
-
 class clsValidaciones193 {
  public:
   // Number of the declaration under validation (0 before the first).
   int64_t intNumeroDeclaracionProceso = 0;
   // Reference of the declaration under validation.
   std::string strReferencia;
-  // The run's presentation; not owned.
-  clsPresentacion* objPresentacion = nullptr;
+  // The run the rules check; not owned.
+  reglas::EntornoReglas* objPresentacion = nullptr;
 
   // Sets the number and reference that the rules' own entries carry.
   void EstablecerDeclaracion(int64_t numero, const std::string& referencia) {
@@ -159,4 +159,6 @@ class clsValidaciones193 {
   std::string strTextoMensaje(const std::string& codigo, const std::string& idioma, bool recortado = true) const;
   // The objects store that the presentation lends (nullptr when none).
   outside::clsGestorObjetos* Objetos() const;
+  // The run the rules check; raises when none was given.
+  reglas::EntornoReglas& Entorno() const;
 };
