@@ -18,6 +18,7 @@
 #include "outside/lector_definiciones.h"
 #include "platform/currency.h"
 #include "platform/failure.h"
+#include "platform/fd.h"
 #include "platform/files.h"
 #include "platform/temp_registry.h"
 #include "platform/run_outputs.h"
@@ -35,12 +36,10 @@ constexpr double kPuntosPorMm = 72.0 / 25.4;
 constexpr double kTolerancia = 0.001;
 constexpr const char* kFuente = "Sans";
 
-struct BorrarSuperficie {
-  void operator()(cairo_surface_t* s) const {
-    if (s) cairo_surface_destroy(s);
-  }
+struct BorrarContexto {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
-using Superficie = std::unique_ptr<cairo_surface_t, BorrarSuperficie>;
+using Contexto = std::unique_ptr<cairo_t, BorrarContexto>;
 
 [[noreturn]] void FalloCairo(const std::string& que, cairo_status_t estado) {
   plat::Raise(plat::kErrApplication, que + ": " + cairo_status_to_string(estado));
@@ -277,7 +276,7 @@ void DibujarImagen(cairo_t* cr, cairo_surface_t* imagen, double x, double y, dou
 // pages takes no memory for its pages once they are written.
 struct SalidaDocumento {
   plat::FileSystem* fs = nullptr;  // the file system the file was made on, which closes and removes it
-  int fd = -1;
+  plat::Fd fd;
   int error = 0;  // the first write failure's errno
 };
 
@@ -285,7 +284,7 @@ cairo_status_t EscribirEnFichero(void* destino, const unsigned char* datos, unsi
   auto* salida = static_cast<SalidaDocumento*>(destino);
   if (salida->error) return CAIRO_STATUS_WRITE_ERROR;
   while (longitud > 0) {
-    ssize_t n = ::write(salida->fd, datos, longitud);
+    ssize_t n = ::write(salida->fd.get(), datos, longitud);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       salida->error = n < 0 ? errno : EIO;
@@ -388,12 +387,12 @@ std::string TextoCampo(const ElementoImpreso& campo, const plat::Value& valor) {
 
 // An image file is opened once, without following a link and without waiting on a FIFO, and read
 // through that descriptor: a link or anything but a regular file put under the name is refused.
-int AbrirImagen(const std::string& ruta) {
-  int fd = ::open(ruta.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+plat::Fd AbrirImagen(const std::string& ruta) {
+  plat::FileSystem& fs = plat::RealFileSystem();
+  plat::Fd fd(fs, fs.Open(ruta, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = fd < 0 ? errno : EINVAL;
-    if (fd >= 0) ::close(fd);
+  if (!fd.IsOpen() || fs.Fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = !fd.IsOpen() ? errno : EINVAL;
     plat::Raise(err == ENOENT ? plat::kErrFileNotFound : plat::kErrApplication,
                 "cannot read the image " + ruta + ": " +
                     (err == ENOENT ? cairo_status_to_string(CAIRO_STATUS_FILE_NOT_FOUND)
@@ -403,23 +402,22 @@ int AbrirImagen(const std::string& ruta) {
   return fd;
 }
 
+void BorrarSuperficie::operator()(cairo_surface_t* s) const {
+  if (s) cairo_surface_destroy(s);
+}
+
 cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
   std::string datos;
   {
-    const int fd = AbrirImagen(ruta);
+    const plat::Fd fd = AbrirImagen(ruta);
     char trozo[64 * 1024];
     for (;;) {
-      ssize_t r = ::read(fd, trozo, sizeof trozo);
+      ssize_t r = ::read(fd.get(), trozo, sizeof trozo);
       if (r < 0 && errno == EINTR) continue;
-      if (r < 0) {
-        const int err = errno;
-        ::close(fd);
-        plat::Raise(plat::kErrIo, "cannot read the image " + ruta + ": " + plat::SystemErrorText(err));
-      }
+      if (r < 0) plat::Raise(plat::kErrIo, "cannot read the image " + ruta + ": " + plat::SystemErrorText(errno));
       if (r == 0) break;
       datos.append(trozo, static_cast<size_t>(r));
     }
-    ::close(fd);
   }
   auto fallo = [&](const std::string& problema) -> void {
     plat::Raise(plat::kErrApplication, "the image " + ruta + " is not a readable BMP file: " + problema);
@@ -462,12 +460,9 @@ cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
   if (inicio_pixeles > datos.size() || paso * static_cast<uint64_t>(alto) > datos.size() - inicio_pixeles)
     fallo("truncated pixel data");
 
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, ancho, static_cast<int>(alto));
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_status_t e = cairo_surface_status(s);
-    cairo_surface_destroy(s);
-    FalloCairo("cannot hold the image " + ruta, e);
-  }
+  Superficie imagen(cairo_image_surface_create(CAIRO_FORMAT_RGB24, ancho, static_cast<int>(alto)));
+  cairo_surface_t* s = imagen.get();
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) FalloCairo("cannot hold the image " + ruta, cairo_surface_status(s));
   cairo_surface_flush(s);
   unsigned char* destino = cairo_image_surface_get_data(s);
   int paso_destino = cairo_image_surface_get_stride(s);
@@ -483,16 +478,13 @@ cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
       } else {
         const unsigned char indice =
             bits == 8 ? origen[x] : static_cast<unsigned char>((origen[x / 8] >> (7 - x % 8)) & 1);
-        if (indice >= paleta.size()) {
-          cairo_surface_destroy(s);
-          fallo("a pixel names a colour outside the palette");
-        }
+        if (indice >= paleta.size()) fallo("a pixel names a colour outside the palette");
         pixeles[x] = paleta[indice];
       }
     }
   }
   cairo_surface_mark_dirty(s);
-  return s;
+  return imagen.release();
 }
 
 // --- the processor ----------------------------------------------------------------------------------------
@@ -501,12 +493,12 @@ struct clsProcesadorImpresion::Documento {
   std::string ruta;        // temporary file (mode 0600) of the PDF as written so far; removed with the document
   SalidaDocumento salida;  // its descriptor, which cairo writes through
   std::string titulo;
-  cairo_surface_t* superficie = nullptr;
+  Superficie superficie;
   int32_t paginas = 0;
   bool roto = false;
   ~Documento() {
-    if (superficie) cairo_surface_destroy(superficie);  // still writes through the descriptor
-    if (salida.fd >= 0) salida.fs->Close(salida.fd);
+    superficie.reset();  // still writes through the descriptor, so before it is closed
+    salida.fd.Reset();
     if (!ruta.empty()) {
       salida.fs->Unlink(ruta);
       plat::DropTempFile(ruta);
@@ -520,13 +512,11 @@ clsProcesadorImpresion::~clsProcesadorImpresion() {
   if (documento_ && documento_->paginas > 0)
     InformarErrorCarga("print processor", 0,
                        "a document of " + std::to_string(documento_->paginas) + " page(s) was never finished and is not printed");
-  if (fondo_imagen_) cairo_surface_destroy(fondo_imagen_);
 }
 
 void clsProcesadorImpresion::strFondo(const std::string& ruta) {
   fondo_ = ruta;
-  if (fondo_imagen_) cairo_surface_destroy(fondo_imagen_);
-  fondo_imagen_ = nullptr;
+  fondo_imagen_.reset();
   fondo_intentado_ = false;
 }
 
@@ -554,10 +544,10 @@ bool clsProcesadorImpresion::booIniciarDocumento() {
 
 cairo_surface_t* clsProcesadorImpresion::Fondo() {
   if (fondo_.empty()) return nullptr;
-  if (fondo_intentado_) return fondo_imagen_;
+  if (fondo_intentado_) return fondo_imagen_.get();
   fondo_intentado_ = true;  // a background that cannot be read fails one form, not every form
-  fondo_imagen_ = LeerImagenBMP(fondo_);
-  return fondo_imagen_;
+  fondo_imagen_.reset(LeerImagenBMP(fondo_));
+  return fondo_imagen_.get();
 }
 
 cairo_surface_t* clsProcesadorImpresion::CargarImagen(const std::string& nombre, int64_t linea) {
@@ -566,10 +556,9 @@ cairo_surface_t* clsProcesadorImpresion::CargarImagen(const std::string& nombre,
   if (extension == ".bmp") return LeerImagenBMP(ruta);
   if (extension != ".png")
     plat::Raise(plat::kErrApplication, "the image " + ruta + " (DEF_IMP.TXT line " + std::to_string(linea) + ") is neither PNG nor BMP");
-  cairo_status_t estado = CAIRO_STATUS_SUCCESS;
-  cairo_surface_t* s = nullptr;
-  int fd = AbrirImagen(ruta);
-  s = cairo_image_surface_create_from_png_stream(
+  plat::Fd fichero = AbrirImagen(ruta);
+  int fd = fichero.get();
+  Superficie s(cairo_image_surface_create_from_png_stream(
       [](void* cierre, unsigned char* datos, unsigned int longitud) {
         const int origen = *static_cast<int*>(cierre);
         while (longitud > 0) {
@@ -581,15 +570,14 @@ cairo_surface_t* clsProcesadorImpresion::CargarImagen(const std::string& nombre,
         }
         return CAIRO_STATUS_SUCCESS;
       },
-      &fd);
-  ::close(fd);
-  estado = cairo_surface_status(s);
+      &fd));
+  fichero.Reset();
+  const cairo_status_t estado = cairo_surface_status(s.get());
   if (estado != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
     plat::Raise(estado == CAIRO_STATUS_FILE_NOT_FOUND ? plat::kErrFileNotFound : plat::kErrApplication,
                 "cannot read the image " + ruta + ": " + cairo_status_to_string(estado));
   }
-  return s;
+  return s.release();
 }
 
 bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, const std::string& impreso,
@@ -656,21 +644,22 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
   Documento& doc = *documento_;
   if (doc.roto) plat::Raise(plat::kErrApplication, "the print document is damaged by an earlier drawing failure");
   if (!doc.superficie) {
-    if (doc.salida.fd < 0) {
+    if (!doc.salida.fd.IsOpen()) {
       doc.salida.fs = &plat::CurrentFileSystem();
-      doc.salida.fd = plat::CreateOpenTempFile(doc.ruta, "ZQD", ".pdf", "", *doc.salida.fs);
+      doc.salida.fd = plat::Fd(*doc.salida.fs, plat::CreateOpenTempFile(doc.ruta, "ZQD", ".pdf", "", *doc.salida.fs));
     }
-    doc.superficie = cairo_pdf_surface_create_for_stream(EscribirEnFichero, &doc.salida, kAnchoPaginaMm * kPuntosPorMm,
-                                                          kAltoPaginaMm * kPuntosPorMm);
-    if (cairo_surface_status(doc.superficie) != CAIRO_STATUS_SUCCESS) {
+    doc.superficie.reset(cairo_pdf_surface_create_for_stream(EscribirEnFichero, &doc.salida,
+                                                             kAnchoPaginaMm * kPuntosPorMm, kAltoPaginaMm * kPuntosPorMm));
+    if (cairo_surface_status(doc.superficie.get()) != CAIRO_STATUS_SUCCESS) {
       doc.roto = true;
-      FalloCairo("cannot begin the print document", cairo_surface_status(doc.superficie));
+      FalloCairo("cannot begin the print document", cairo_surface_status(doc.superficie.get()));
     }
     doc.titulo = titulo;
-    cairo_pdf_surface_set_metadata(doc.superficie, CAIRO_PDF_METADATA_TITLE, plat::ToUtf8(titulo).c_str());
+    cairo_pdf_surface_set_metadata(doc.superficie.get(), CAIRO_PDF_METADATA_TITLE, plat::ToUtf8(titulo).c_str());
   }
 
-  cairo_t* cr = cairo_create(doc.superficie);
+  Contexto contexto(cairo_create(doc.superficie.get()));
+  cairo_t* cr = contexto.get();
   cairo_scale(cr, kPuntosPorMm, kPuntosPorMm);
   if (fondo) {
     cairo_save(cr);
@@ -722,8 +711,8 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
   }
   cairo_show_page(cr);
   cairo_status_t estado = cairo_status(cr);
-  cairo_destroy(cr);
-  if (estado == CAIRO_STATUS_SUCCESS) estado = cairo_surface_status(doc.superficie);
+  contexto.reset();
+  if (estado == CAIRO_STATUS_SUCCESS) estado = cairo_surface_status(doc.superficie.get());
   if (estado != CAIRO_STATUS_SUCCESS) {
     doc.roto = true;
     FalloCairo("cannot draw the form " + impreso, estado);
@@ -737,11 +726,11 @@ void clsProcesadorImpresion::FinalizarDocumento() {
   std::unique_ptr<Documento> doc = std::move(documento_);
   if (doc->paginas == 0) return;
   if (doc->roto) plat::Raise(plat::kErrApplication, "the print document was damaged by a drawing failure and is not printed");
-  cairo_surface_finish(doc->superficie);
+  cairo_surface_finish(doc->superficie.get());
   if (doc->salida.error)
     plat::Raise(doc->salida.error == ENOSPC ? plat::kErrDiskFull : plat::kErrIo,
                 "cannot write the print document: " + plat::SystemErrorText(doc->salida.error));
-  cairo_status_t estado = cairo_surface_status(doc->superficie);
+  cairo_status_t estado = cairo_surface_status(doc->superficie.get());
   if (estado != CAIRO_STATUS_SUCCESS) FalloCairo("cannot finish the print document", estado);
   Entregar(*doc);
 }
@@ -758,7 +747,7 @@ void clsProcesadorImpresion::EntregarCarpeta(const Documento& documento) {
   // The finished file appears under a name that was free: an existing file is never replaced.
   const std::string base = NombreDesdeTitulo(documento.titulo);
   plat::AtomicFile fichero(plat::JoinPath(carpeta, ".impreso.pdf"));
-  LeerDocumento(documento.salida.fd, [&](std::string_view trozo) { fichero.Write(trozo); });
+  LeerDocumento(documento.salida.fd.get(), [&](std::string_view trozo) { fichero.Write(trozo); });
   for (int n = 1; n <= 9999; ++n) {
     std::string ruta = plat::JoinPath(carpeta, base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf");
     if (fichero.CommitAsNew(ruta)) {
@@ -796,7 +785,7 @@ void clsProcesadorImpresion::EntregarImpresora(const Documento& documento) {
   if (cupsStartDocument(CUPS_HTTP_DEFAULT, destino->name, trabajo, titulo.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
     fallo(trabajo);
   try {
-    LeerDocumento(documento.salida.fd, [&](std::string_view trozo) {
+    LeerDocumento(documento.salida.fd.get(), [&](std::string_view trozo) {
       if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, trozo.data(), trozo.size()) != HTTP_STATUS_CONTINUE) {
         cupsFinishDocument(CUPS_HTTP_DEFAULT, destino->name);
         fallo(trabajo);

@@ -27,6 +27,12 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace outside {
 
+// Destroys a cairo surface: the owner of a surface is a Superficie.
+struct BorrarSuperficie {
+  void operator()(cairo_surface_t* s) const;
+};
+using Superficie = std::unique_ptr<cairo_surface_t, BorrarSuperficie>;
+
 // One element of a form, in the order it is drawn.
 struct ElementoImpreso {
   enum class Tipo { Linea, Marco, Etiqueta, Campo, Imagen };
@@ -117,7 +123,7 @@ class clsProcesadorImpresion {
   std::string fondo_, impresora_, imagenes_, ultimo_fichero_;
   std::map<std::string, DefinicionImpreso> impresos_;
   std::unique_ptr<Documento> documento_;
-  cairo_surface_t* fondo_imagen_ = nullptr;
+  Superficie fondo_imagen_;
   bool fondo_intentado_ = false;
 };
 
