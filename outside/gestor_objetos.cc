@@ -47,6 +47,8 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
   objetos_.clear();
   nombres_.reset();
   por_nombre_.clear();
+  ultimo_ = nullptr;
+  ultimo_nombre_.clear();
   std::unordered_map<std::string, Objeto, plat::KeyHashNoCase, plat::KeyEqualNoCase> objetos;
   {
     LectorDefiniciones lector(almacenamiento.strFicheroObjetos());
@@ -125,12 +127,16 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
 }
 
 const clsGestorObjetos::Objeto* clsGestorObjetos::BuscarObjetoSiExiste(std::string_view objeto) const {
+  if (ultimo_ && objeto == ultimo_nombre_) return ultimo_;
   size_t b = 0, e = objeto.size();
   while (b < e && objeto[b] == ' ') ++b;
   while (e > b && objeto[e - 1] == ' ') --e;
   if (!nombres_) return nullptr;
   const size_t i = nombres_->Find(objeto.substr(b, e - b));
-  return i == por_nombre_.size() ? nullptr : por_nombre_[i];
+  if (i == por_nombre_.size()) return nullptr;
+  ultimo_ = por_nombre_[i];
+  ultimo_nombre_.assign(objeto);
+  return ultimo_;
 }
 
 const clsGestorObjetos::Objeto& clsGestorObjetos::BuscarObjeto(const std::string& objeto) const {
@@ -139,11 +145,40 @@ const clsGestorObjetos::Objeto& clsGestorObjetos::BuscarObjeto(const std::string
   return *o;
 }
 
-const DefinicionPropiedad& clsGestorObjetos::Definicion(const std::string& objeto, const std::string& propiedad) const {
+clsGestorObjetos::Resuelta clsGestorObjetos::Resolver(const std::string& objeto, const std::string& propiedad) const {
   const Objeto& o = BuscarObjeto(objeto);
   const size_t i = o.claves->Find(propiedad);  // the keys in definition order: the position is the definition's
   if (i == o.propiedades.size()) plat::Raise(plat::kErrApplication, "Unknown property " + Nombre(objeto, propiedad));
-  return o.propiedades[i];
+  return Resuelta{&o, i};
+}
+
+const DefinicionPropiedad& clsGestorObjetos::Definicion(const std::string& objeto, const std::string& propiedad) const {
+  return Resolver(objeto, propiedad).definicion();
+}
+
+size_t clsGestorObjetos::Slot(const Resuelta& r, const std::shared_ptr<const plat::KeyTable>& tabla) const {
+  const Objeto& o = *r.objeto;
+  if (tabla == o.claves) return r.posicion;
+  for (const Objeto::Traduccion& t : o.traducciones)
+    if (t.tabla == tabla) return t.slots[r.posicion];
+  Objeto::Traduccion t{tabla, {}};
+  t.slots.reserve(o.propiedades.size());
+  for (const DefinicionPropiedad& d : o.propiedades) t.slots.push_back(tabla->Find(d.propiedad));
+  const size_t slot = t.slots[r.posicion];
+  // Tables are few (one per record layout that splits the object); past a handful, read by name.
+  if (o.traducciones.size() < 8) o.traducciones.push_back(std::move(t));
+  return slot;
+}
+
+const plat::Value* clsGestorObjetos::Buscar(const Resuelta& r, const plat::ValoresObjeto& valores) const {
+  // A key absent from the table has the table's size for slot: no item is there.
+  if (const auto& tabla = valores.SharedKeys()) return valores.AtKeySlot(Slot(r, tabla));
+  return valores.Find(r.definicion().propiedad);
+}
+
+plat::Value* clsGestorObjetos::Buscar(const Resuelta& r, plat::ValoresObjeto& valores) const {
+  if (const auto& tabla = valores.SharedKeys()) return valores.AtKeySlot(Slot(r, tabla));
+  return valores.Find(r.definicion().propiedad);
 }
 
 bool clsGestorObjetos::booExisteObjeto(const std::string& objeto) const { return BuscarObjetoSiExiste(objeto) != nullptr; }
@@ -164,15 +199,21 @@ bool clsGestorObjetos::booCrearObjeto(const std::string& objeto, plat::ValoresOb
 
 // The stored value of a defined property; raises when the property is unknown or the collection
 // does not hold it.
-static const plat::Value& ValorDe(const DefinicionPropiedad& d, const plat::ValoresObjeto& valores) {
-  const plat::Value* v = valores.Find(d.propiedad);
+const plat::Value& clsGestorObjetos::ValorDe(const std::string& objeto, const std::string& propiedad,
+                                             const plat::ValoresObjeto& valores) const {
+  return ValorDe(Resolver(objeto, propiedad), valores);
+}
+
+const plat::Value& clsGestorObjetos::ValorDe(const Resuelta& r, const plat::ValoresObjeto& valores) const {
+  const plat::Value* v = Buscar(r, valores);
+  const DefinicionPropiedad& d = r.definicion();
   if (!v) plat::Raise(plat::kErrInvalidCall, "The values hold no property " + Nombre(d.objeto, d.propiedad));
   return *v;
 }
 
 bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
                                            std::string& variable, const plat::ValoresObjeto& valores) {
-  const plat::Value& v = ValorDe(Definicion(objeto, propiedad), valores);
+  const plat::Value& v = ValorDe(objeto, propiedad, valores);
   if (const std::string* t = v.AsText()) {
     variable = *t;
     return true;
@@ -187,20 +228,19 @@ bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std:
 
 bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
                                            int32_t& variable, const plat::ValoresObjeto& valores) {
-  variable = LeerEntero<int32_t>(objeto, propiedad, ValorDe(Definicion(objeto, propiedad), valores));
+  variable = LeerEntero<int32_t>(objeto, propiedad, ValorDe(objeto, propiedad, valores));
   return true;
 }
 
 bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
                                            int16_t& variable, const plat::ValoresObjeto& valores) {
-  variable = LeerEntero<int16_t>(objeto, propiedad, ValorDe(Definicion(objeto, propiedad), valores));
+  variable = LeerEntero<int16_t>(objeto, propiedad, ValorDe(objeto, propiedad, valores));
   return true;
 }
 
 bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
                                            plat::Currency& variable, const plat::ValoresObjeto& valores) {
-  const DefinicionPropiedad& d = Definicion(objeto, propiedad);
-  variable = LeerImporte(objeto, propiedad, ValorDe(d, valores));
+  variable = LeerImporte(objeto, propiedad, ValorDe(objeto, propiedad, valores));
   return true;
 }
 
@@ -230,7 +270,7 @@ plat::Currency clsGestorObjetos::LeerImporte(const std::string& objeto, const st
 
 bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
                                            bool& variable, const plat::ValoresObjeto& valores) {
-  const plat::Value& v = ValorDe(Definicion(objeto, propiedad), valores);
+  const plat::Value& v = ValorDe(objeto, propiedad, valores);
   if (const std::string* t = v.AsText()) {
     const std::string s = plat::UCase(plat::Trim(*t));
     if (s.empty() || s == "N" || s == "0" || s == "FALSE") variable = false;
@@ -248,23 +288,23 @@ bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std:
 
 bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
                                            plat::Value& variable, const plat::ValoresObjeto& valores) {
-  variable = ValorDe(Definicion(objeto, propiedad), valores);
+  variable = ValorDe(objeto, propiedad, valores);
   return true;
 }
 
 bool clsGestorObjetos::booAsignarPropiedad(const std::string& objeto, const std::string& propiedad,
                                            const plat::Value& variable, plat::ValoresObjeto& valores) {
-  const DefinicionPropiedad& d = Definicion(objeto, propiedad);
-  if (plat::Value* v = valores.Find(d.propiedad)) *v = variable;
-  else valores.Add(variable, d.propiedad);
+  const Resuelta r = Resolver(objeto, propiedad);
+  if (plat::Value* v = Buscar(r, valores)) *v = variable;
+  else valores.Add(variable, r.definicion().propiedad);
   return true;
 }
 
 bool clsGestorObjetos::booFaltaObligatoria(const std::string& objeto, const std::string& propiedad,
                                            const plat::ValoresObjeto& valores) {
-  const DefinicionPropiedad& d = Definicion(objeto, propiedad);
-  if (!d.obligatoria) return false;
-  const plat::Value* v = valores.Find(d.propiedad);
+  const Resuelta r = Resolver(objeto, propiedad);
+  if (!r.definicion().obligatoria) return false;
+  const plat::Value* v = Buscar(r, valores);
   if (!v || v->IsEmpty() || v->IsNull()) return true;
   const std::string* t = v->AsText();
   return t && plat::IsBlank(*t);
@@ -313,10 +353,11 @@ bool clsGestorObjetos::booVolcarValores(const plat::ValoresObjeto& valores, cons
   const Objeto& o = BuscarObjeto(objeto);
   // Every value is read before the flat collection changes, so a failure leaves it as it was.
   std::vector<std::pair<std::string, plat::Value>> salida;
-  for (const DefinicionPropiedad& d : o.propiedades) {
+  for (size_t i = 0; i < o.propiedades.size(); ++i) {
+    const DefinicionPropiedad& d = o.propiedades[i];
     const int32_t casilla = opcion ? d.casilla_alternativa : d.casilla;
     if (casilla <= 0) continue;
-    salida.emplace_back("K_" + std::to_string(casilla), ValorDe(d, valores));
+    salida.emplace_back("K_" + std::to_string(casilla), ValorDe(Resuelta{&o, i}, valores));
   }
   for (auto& [clave, valor] : salida) {
     if (plat::Value* v = casillas.Find(clave)) *v = std::move(valor);
@@ -329,8 +370,10 @@ bool clsGestorObjetos::booVolcarValoresFichero(const plat::ValoresObjeto& valore
                                                plat::ValoresObjeto& salida, bool /*opcion*/) {
   const Objeto& o = BuscarObjeto(objeto);
   std::vector<std::pair<std::string, plat::Value>> nuevos;
-  for (const DefinicionPropiedad& d : o.propiedades)
-    nuevos.emplace_back(Nombre(d.objeto, d.propiedad), ValorDe(d, valores));
+  for (size_t i = 0; i < o.propiedades.size(); ++i) {
+    const DefinicionPropiedad& d = o.propiedades[i];
+    nuevos.emplace_back(Nombre(d.objeto, d.propiedad), ValorDe(Resuelta{&o, i}, valores));
+  }
   for (auto& [clave, valor] : nuevos) {
     if (plat::Value* v = salida.Find(clave)) *v = std::move(valor);
     else salida.Add(std::move(valor), clave);

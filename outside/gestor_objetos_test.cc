@@ -219,6 +219,48 @@ TEST_F(ObjetosTest, FlatteningByBoxAndByName) {
   EXPECT_EQ(salida.Item("DEC_193.NOMBRE"), plat::Value("EVA"));
 }
 
+// Values that follow another key table than the store's (the split of a record layout: other
+// order, some properties only, other spelling) are found by the property's own key, whatever the
+// table, however full, and after the collection left its table for an index of its own.
+TEST_F(ObjetosTest, ValuesUnderAnotherKeyTableAreFoundByTheirKey) {
+  auto tabla = std::make_shared<const plat::KeyTable>(std::vector<std::string>{"nombre", "EJ", "TOT_PER", "IMPORTE"});
+  auto otra = std::make_shared<const plat::KeyTable>(std::vector<std::string>{"IMPORTE", "NOMBRE"});
+  struct Caso {
+    std::shared_ptr<const plat::KeyTable> tabla;
+    std::vector<std::pair<std::string, std::string>> valores;
+  };
+  const Caso casos[] = {
+      {tabla, {{"nombre", "ANA"}, {"EJ", "2003"}, {"TOT_PER", "7"}, {"IMPORTE", "150"}}},
+      {tabla, {{"nombre", "EVA"}, {"EJ", "1999"}}},             // the table only partly filled
+      {otra, {{"IMPORTE", "5"}, {"NOMBRE", "LUIS"}}},            // a second table of the same object
+      {tabla, {{"nombre", "JON"}, {"EXTRA", "x"}, {"TOT_PER", "3"}}},  // an index of its own
+      {nullptr, {{"TOT_PER", "9"}, {"nombre", "IKER"}}},
+  };
+  for (int ronda = 0; ronda < 2; ++ronda) {  // the second round reads through slots worked out before
+    for (const Caso& caso : casos) {
+      plat::ValoresObjeto v = caso.tabla ? plat::ValoresObjeto(caso.tabla) : plat::ValoresObjeto();
+      for (const auto& [clave, texto] : caso.valores) v.Add(plat::Value(texto), clave);
+      for (const char* propiedad : {"NOMBRE", "EJ", "TOT_PER", "IMPORTE", "MARCA"}) {
+        const plat::Value* esperado = v.Find(propiedad);
+        SCOPED_TRACE(std::string(propiedad) + " of " + caso.valores[0].second);
+        plat::Value leido;
+        if (!esperado) {
+          EXPECT_THROW(go.booObtenerPropiedad("DEC_193", propiedad, leido, v), plat::Failure);
+          continue;
+        }
+        go.booObtenerPropiedad("DEC_193", propiedad, leido, v);
+        EXPECT_EQ(leido, *esperado);
+      }
+      // A write reaches the same value, and a property the values lack is added.
+      go.booAsignarPropiedad("DEC_193", "EJ", plat::Value("2004"), v);
+      go.booAsignarPropiedad("DEC_193", "MARCA", plat::Value("S"), v);
+      EXPECT_EQ(v.Item("EJ"), plat::Value("2004"));
+      EXPECT_EQ(v.Item("MARCA"), plat::Value("S"));
+      EXPECT_EQ(go.booFaltaObligatoria("DEC_193", "NOMBRE", v), false);
+    }
+  }
+}
+
 TEST(ObjetosLoadTest, MalformedDefinitionsLeaveTheStoreEmpty) {
   struct Caso {
     const char* objetos;

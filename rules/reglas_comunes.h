@@ -63,7 +63,7 @@ class Valores {
   // Reads one property into the variable; a failure leaves the variable as it was.
   template <typename V>
   void Leer(const std::string& clave, V& variable) {
-    Paso(titulo_, ok_, [&] { Almacen().booObtenerPropiedad(objeto_, clave, variable, datos_.Item(objeto_)); });
+    Paso(titulo_, ok_, [&] { Almacen().booObtenerPropiedad(objeto_, clave, variable, Objeto()); });
   }
   std::string Texto(const std::string& clave) {
     std::string v;
@@ -81,7 +81,7 @@ class Valores {
     return v;
   }
   void Escribir(const std::string& clave, const plat::Value& valor) {
-    Paso(titulo_, ok_, [&] { Almacen().booAsignarPropiedad(objeto_, clave, valor, datos_.Item(objeto_)); });
+    Paso(titulo_, ok_, [&] { Almacen().booAsignarPropiedad(objeto_, clave, valor, Objeto()); });
   }
   // Reads an amount in hundredths, stores it back in units and gives the scaled amount.
   plat::Currency Escalar(const std::string& clave) {
@@ -102,8 +102,15 @@ class Valores {
     if (objetos_ == nullptr) plat::Raise(plat::kErrInvalidCall, "The rules have no objects store");
     return *objetos_;
   }
+  // The object's values, found once (a missing object raises at every access, as before). The
+  // rules add no object to the record's collection while they read it.
+  plat::ValoresObjeto& Objeto() {
+    if (!valores_) valores_ = &datos_.Item(objeto_);
+    return *valores_;
+  }
   outside::clsGestorObjetos* objetos_;
   plat::ColeccionObjetos& datos_;
+  plat::ValoresObjeto* valores_ = nullptr;
   std::string objeto_, titulo_;
   bool& ok_;
 };

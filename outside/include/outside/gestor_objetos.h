@@ -90,7 +90,30 @@ class clsGestorObjetos {
     // The property keys in definition order: shared by every ValoresObjeto made of the object and by
     // every list of its keys.
     std::shared_ptr<const plat::KeyTable> claves;
+    // For the key tables of other collections that hold the object's values (the split of a record
+    // type): the slot of each definition in that table, worked out once. At most a few tables.
+    struct Traduccion {
+      std::shared_ptr<const plat::KeyTable> tabla;
+      std::vector<size_t> slots;
+    };
+    mutable std::vector<Traduccion> traducciones;
   };
+  // A property resolved to its object and its position in definition order.
+  struct Resuelta {
+    const Objeto* objeto;
+    size_t posicion;
+    const DefinicionPropiedad& definicion() const { return objeto->propiedades[posicion]; }
+  };
+  Resuelta Resolver(const std::string& objeto, const std::string& propiedad) const;  // raises
+  // The property's value in `valores`, or null when they do not hold it: through the slot of the
+  // values' shared key table when they follow one, else by its name.
+  const plat::Value* Buscar(const Resuelta& r, const plat::ValoresObjeto& valores) const;
+  plat::Value* Buscar(const Resuelta& r, plat::ValoresObjeto& valores) const;
+  size_t Slot(const Resuelta& r, const std::shared_ptr<const plat::KeyTable>& tabla) const;
+  // As Buscar, raising when the values do not hold the property.
+  const plat::Value& ValorDe(const Resuelta& r, const plat::ValoresObjeto& valores) const;
+  const plat::Value& ValorDe(const std::string& objeto, const std::string& propiedad,
+                             const plat::ValoresObjeto& valores) const;
   // Found by the name trimmed of blanks, without regard to letter case, without copying it.
   const Objeto* BuscarObjetoSiExiste(std::string_view objeto) const;
   const Objeto& BuscarObjeto(const std::string& objeto) const;
@@ -98,6 +121,10 @@ class clsGestorObjetos {
   // The object names, looked up for every property read, and the object of each position.
   std::shared_ptr<const plat::KeyTable> nombres_;
   std::vector<const Objeto*> por_nombre_;
+  // The object found last and its name as it was asked for: callers read one object's properties
+  // in runs. The store is used by one thread at a time.
+  mutable const Objeto* ultimo_ = nullptr;
+  mutable std::string ultimo_nombre_;
 };
 
 }  // namespace outside

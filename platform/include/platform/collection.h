@@ -125,6 +125,13 @@ class Collection {
     return off < entries_.size() ? &entries_[off].item : nullptr;
   }
 
+  // The shared key table the collection still follows (null once it keeps an index of its own) and
+  // the item at a position of that table: what a lookup of the table's key there finds, resolved
+  // once by the caller instead of hashed again. Null when the collection holds no item there.
+  const std::shared_ptr<const KeyTable>& SharedKeys() const { return table_; }
+  T* AtKeySlot(size_t slot) { return table_ && slot < entries_.size() ? &entries_[slot].item : nullptr; }
+  const T* AtKeySlot(size_t slot) const { return table_ && slot < entries_.size() ? &entries_[slot].item : nullptr; }
+
   // The key of the item at a position ("" for an item without key); raises on a missing position.
   std::string KeyAt(int32_t pos) const { return entries_[Offset(pos)].key.value_or(""); }
   // 1-based position of the item with that key; raises on a missing key.
