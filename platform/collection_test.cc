@@ -64,5 +64,37 @@ TEST(Collection, RemoveKeepsKeysPointingAtTheirItems) {
   EXPECT_EQ(c.Item("a"), "a2");
 }
 
+// Keys equal but for letter case (plain ASCII of any length, and Windows-1252 letters) hash alike,
+// so every collection and shared key table finds them whatever their spelling.
+TEST(Collection, KeysEqualButForCaseHashAlikeAndAreFound) {
+  const std::pair<std::string, std::string> pares[] = {
+      {"NIF_PER_2", "nif_per_2"},
+      {"A", "a"},
+      {"PERIODIF_RIC_ING", "Periodif_Ric_Ing"},      // two whole words of eight
+      {"DEC_193.IMPORTE_TOTAL_X", "dec_193.importe_total_x"},
+      {"A\xD1O_\xC9XITO", "a\xF1o_\xE9xito"},          // letters of the upper half
+      {"ABCDEFGH\xD1", "abcdefgh\xF1"},                // only the last byte in the upper half
+      {"\x8A\x9F", "\x9A\xFF"},
+  };
+  std::vector<std::string> claves;
+  for (const auto& [a, b] : pares) {
+    SCOPED_TRACE(a);
+    ASSERT_TRUE(KeyEqualNoCase{}(a, b));
+    EXPECT_EQ(KeyHashNoCase{}(a), KeyHashNoCase{}(b));
+    claves.push_back(a);
+  }
+  // Keys that differ only where clearing the case bit of a non-letter would make them alike.
+  for (const char* otra : {"@", "`", "NIF_PER_9", "NIF_PER_", "A\xD1O_\xC9XITOS", ""}) claves.push_back(otra);
+  const KeyTable tabla(claves);
+  Collection<int> propia;
+  for (size_t i = 0; i < claves.size(); ++i) propia.Add(static_cast<int>(i), claves[i]);
+  for (size_t i = 0; i < std::size(pares); ++i) {
+    EXPECT_EQ(tabla.Find(pares[i].second), i);
+    EXPECT_EQ(propia.Item(pares[i].second), static_cast<int>(i));
+  }
+  for (size_t i = std::size(pares); i < claves.size(); ++i) EXPECT_EQ(tabla.Find(claves[i]), i) << claves[i];
+  EXPECT_EQ(tabla.Find("NIF_PER_22"), tabla.Size());
+}
+
 }  // namespace
 }  // namespace plat

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,10 +23,37 @@ namespace plat {
 // Hashing and equality of keys without regard to letter case, without building folded copies.
 struct KeyHashNoCase {
   using is_transparent = void;
+  // Keys of plain ASCII (all the program's keys) are hashed eight bytes at a time with the case bit
+  // of every byte cleared; any other key byte by byte in capitals. Both agree with KeyEqualNoCase:
+  // letter case pairs ASCII with ASCII and the upper half with the upper half.
   size_t operator()(std::string_view k) const {
+    constexpr uint64_t kAltos = 0x8080808080808080ULL, kCaja = ~0x2020202020202020ULL;
+    uint64_t h = 0x9E3779B97F4A7C15ULL ^ k.size();
+    const char* p = k.data();
+    size_t n = k.size();
+    auto mezclar = [&](uint64_t w) {
+      h = (h ^ (w & kCaja)) * 0xFF51AFD7ED558CCDULL;
+      h ^= h >> 32;
+    };
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (w & kAltos) return HashEnCapitales(k);
+      mezclar(w);
+    }
+    if (n > 0) {
+      uint64_t w = 0;
+      for (size_t i = 0; i < n; ++i) w |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+      if (w & kAltos) return HashEnCapitales(k);
+      mezclar(w);
+    }
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  static size_t HashEnCapitales(std::string_view k) {
     size_t h = 1469598103934665603ULL;
     for (char c : k) h = (h ^ static_cast<unsigned char>(UpperChar(c))) * 1099511628211ULL;
-    return h;
+    return h ^ (h >> 29);
   }
 };
 struct KeyEqualNoCase {
