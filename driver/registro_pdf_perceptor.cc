@@ -4,6 +4,7 @@
 #include "outside/gestor_objetos.h"
 #include "platform/failure.h"
 #include "platform/text.h"
+#include "platform/trap.h"
 
 namespace {
 
@@ -125,8 +126,72 @@ std::unique_ptr<clsRegistroPDFPerceptor> clsRegistroPDFPerceptor::Preparar(
     }
     r->salidas_.push_back(std::move(s));
   }
+  for (Salida& s : r->salidas_) {
+    if (s.fuente == Fuente::Literal) {
+      // Placed once; a literal that does not fit is left to the placing of every line, which fails.
+      std::string linea(r->longitud_, ' ');
+      if (plat::Quietly([&] { outside::clsProcesadorFicheros::ColocarCampo(*s.campo, s.literal, "2", linea); })) {
+        s.fija = linea.substr(static_cast<size_t>(s.campo->inicio - 1), static_cast<size_t>(s.campo->ancho));
+        s.forma = Forma::Fija;
+      }
+      continue;
+    }
+    Propiedad& p = r->propiedades_[s.propiedad];
+    const bool gastos = r->hay_propiedad_gastos_ && s.propiedad == r->propiedad_gastos_;  // set apart on expenses lines
+    if (p.campo && !gastos) {
+      if (s.fuente == Fuente::Valor && p.tipo == Tipo::Texto && s.campo->clase == 'A') s.forma = Forma::Texto;
+      if (s.campo->clase == 'N' && ((s.fuente == Fuente::Valor && p.tipo == Tipo::Entero) ||
+                                    (s.fuente == Fuente::Casilla && p.tipo == Tipo::Importe)))
+        s.forma = Forma::Cifras;
+    }
+    if (s.forma == Forma::General) p.general = true;
+    if (s.forma == Forma::Cifras) p.cifras = true;
+  }
   r->valores_.resize(r->propiedades_.size());
   return r;
+}
+
+bool clsRegistroPDFPerceptor::booColocar(const Salida& s, const std::string& p_strRegistro, std::string& p_strLinea) const {
+  const size_t inicio = static_cast<size_t>(s.campo->inicio - 1), ancho = static_cast<size_t>(s.campo->ancho);
+  auto colocar = [&](std::string_view texto, char relleno, bool a_la_derecha) {
+    if (texto.size() > ancho) return false;
+    const size_t hueco = ancho - texto.size();
+    p_strLinea.replace(inicio + (a_la_derecha ? hueco : 0), texto.size(), texto);
+    if (hueco > 0) p_strLinea.replace(inicio + (a_la_derecha ? 0 : texto.size()), hueco, hueco, relleno);
+    return true;
+  };
+  switch (s.forma) {
+    case Forma::Fija: p_strLinea.replace(inicio, ancho, s.fija); return true;
+    case Forma::Texto: {
+      // The text value is the field's text trimmed; a text field takes it blank-filled.
+      const std::string texto = plat::Trim(outside::TextoCampo(p_strRegistro, *propiedades_[s.propiedad].campo));
+      return colocar(texto, ' ', false);
+    }
+    case Forma::Cifras: {
+      // Plain digits (or blank: 0) read as their number and written zero-filled without leading zeros.
+      std::string_view t = outside::TextoCampo(p_strRegistro, *propiedades_[s.propiedad].campo);
+      if (!booCifrasSencillas(t, t.size())) break;
+      const size_t a = t.find_first_not_of(' ');
+      t = a == std::string_view::npos ? std::string_view{} : t.substr(a);
+      const size_t b = t.find_first_not_of('0');
+      t = b == std::string_view::npos ? std::string_view("0") : t.substr(b);
+      return colocar(t, '0', true);
+    }
+    case Forma::General: break;
+  }
+  // The typed value, placed by the layout's own placing.
+  const Propiedad& p = propiedades_[s.propiedad];
+  if (s.fuente == Fuente::Literal) {
+    outside::clsProcesadorFicheros::ColocarCampo(*s.campo, s.literal, "2", p_strLinea);
+  } else if (s.fuente == Fuente::Valor) {
+    outside::clsProcesadorFicheros::ColocarCampo(*s.campo, valores_[s.propiedad], "2", p_strLinea);
+  } else {
+    const plat::Currency importe = outside::clsGestorObjetos::LeerImporte(kPerceptor, p.nombre, valores_[s.propiedad]);
+    if (!importe.IsWhole()) return false;
+    const plat::Value texto(FuncConversionYColecciones::strMemFicCurrency(importe, 0));
+    outside::clsProcesadorFicheros::ColocarCampo(*s.campo, texto, "2", p_strLinea);
+  }
+  return true;
 }
 
 bool clsRegistroPDFPerceptor::booComponer(const std::string& p_strRegistro, bool p_booGastos,
@@ -143,7 +208,9 @@ bool clsRegistroPDFPerceptor::booComponer(const std::string& p_strRegistro, bool
     const std::string_view texto = outside::TextoCampo(p_strRegistro, *p.campo);
     if (p.tipo == Tipo::Importe && !booCifrasSencillas(texto, kCifrasImporte)) return false;
     if (p.tipo == Tipo::Entero && !booEnteroSencillo(texto)) return false;
-    if (!p.usada) continue;
+    // Typed only when some field is placed from the typed value: a field placed from plain digits
+    // needs it only when the text is not plain digits.
+    if (!p.general && !(p.cifras && !booCifrasSencillas(texto, texto.size()))) continue;
     const std::string t(texto);
     switch (p.tipo) {
       case Tipo::Importe: valor = FuncConversionYColecciones::curBasMemCurrency(t); break;
@@ -164,24 +231,8 @@ bool clsRegistroPDFPerceptor::booComponer(const std::string& p_strRegistro, bool
   }
   try {
     p_strLinea.assign(longitud_, ' ');
-    for (const Salida& s : salidas_) {
-      switch (s.fuente) {
-        case Fuente::Literal:
-          outside::clsProcesadorFicheros::ColocarCampo(*s.campo, s.literal, "2", p_strLinea);
-          break;
-        case Fuente::Valor:
-          outside::clsProcesadorFicheros::ColocarCampo(*s.campo, valores_[s.propiedad], "2", p_strLinea);
-          break;
-        case Fuente::Casilla: {
-          const Propiedad& p = propiedades_[s.propiedad];
-          const plat::Currency importe = outside::clsGestorObjetos::LeerImporte(kPerceptor, p.nombre, valores_[s.propiedad]);
-          if (!importe.IsWhole()) return false;
-          const plat::Value texto(FuncConversionYColecciones::strMemFicCurrency(importe, 0));
-          outside::clsProcesadorFicheros::ColocarCampo(*s.campo, texto, "2", p_strLinea);
-          break;
-        }
-      }
-    }
+    for (const Salida& s : salidas_)
+      if (!booColocar(s, p_strRegistro, p_strLinea)) return false;
   } catch (const plat::Failure&) {
     return false;
   }

@@ -47,14 +47,24 @@ class clsRegistroPDFPerceptor {
     Tipo tipo = Tipo::Texto;
     const outside::CampoRegistro* campo = nullptr;  // its field in the data-file line, if any
     bool usada = false;                             // read by some field of the PDF-data line
+    bool general = false;                           // some field is placed from its typed value
+    bool cifras = false;                            // some field is placed from its plain digits
   };
   enum class Fuente { Literal, Valor, Casilla };
+  // How a field is written: through the typed value and the layout's own placing, or straight from
+  // the text of the data-file field where that gives the same bytes (a text into a text field; an
+  // integer or a boxed amount of plain digits into a number field; a literal placed once).
+  enum class Forma { General, Fija, Texto, Cifras };
   struct Salida {
     const outside::CampoRegistro* campo = nullptr;
     Fuente fuente = Fuente::Literal;
     plat::Value literal;
     size_t propiedad = 0;
+    Forma forma = Forma::General;
+    std::string fija;  // the literal's bytes in its field
   };
+  // Places one field of the output line; False when the line must be declined.
+  bool booColocar(const Salida& s, const std::string& p_strRegistro, std::string& p_strLinea) const;
 
   std::vector<Propiedad> propiedades_;  // "PERCEPTOR" in definition order
   std::vector<Salida> salidas_;         // the PDF-data layout's fields, in its order

@@ -9,6 +9,7 @@
 #include "outside/interfaz_almacenamiento.h"
 #include "outside/procesador_ficheros.h"
 #include "platform/scripted_port.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -112,6 +113,42 @@ TEST_F(RegistroPDFPerceptor, DeclinesWhatOnlyTheGeneralCompositionReports) {
   std::string linea;
   for (const auto& c : casos) EXPECT_FALSE(directo_->booComponer(c.linea, c.gastos, linea)) << c.caso;
   EXPECT_TRUE(puerto_.boxes.empty());  // declining reports nothing: the general composition does
+}
+
+// Lines with every field drawn from texts that the conversions treat apart (blank, leading blanks
+// or zeros, digits that fill the field, signs, separators, letters, a text too long for its output
+// field): wherever the direct composition gives a line it is the general composition's line, and
+// it never gives one where the general composition fails.
+TEST_F(RegistroPDFPerceptor, AgreesWithTheGeneralCompositionOnMixedFields) {
+  const std::vector<std::string> textos = {"", " ", "0", "00", "7", " 42", "0193", "2003", "999999999", "1234567890123",
+                                           "-5", "+3", "1.5", "1,5", "A", "b", "X1", "S", "N", "ZZZZZZZZZZZZZZZZZZZZZZZ"};
+  std::vector<const outside::CampoRegistro*> campos;
+  for (const outside::CampoRegistro& c : entrada_.Campos())
+    if (c.tipo_registro == "2" && c.campo != "TIPO_REG") campos.push_back(&c);
+  uint32_t semilla = 12345;
+  auto siguiente = [&] { return semilla = semilla * 1103515245u + 12345u, (semilla >> 16) & 0x7FFF; };
+  int directas = 0;
+  std::string linea;
+  for (int ronda = 0; ronda < 400; ++ronda) {
+    std::string registro = Linea({});
+    // A few fields per line take an unusual text, cut to the field's width.
+    for (int k = 0; k < 3; ++k) {
+      const outside::CampoRegistro& c = *campos[siguiente() % campos.size()];
+      std::string t = textos[siguiente() % textos.size()];
+      t = t.substr(0, static_cast<size_t>(c.ancho));
+      t.resize(static_cast<size_t>(c.ancho), ' ');
+      if (siguiente() % 2 && !plat::IsBlank(t)) t = plat::PadLeft(plat::Trim(t), static_cast<size_t>(c.ancho));
+      registro.replace(static_cast<size_t>(c.inicio - 1), t.size(), t);
+    }
+    const bool gastos = ronda % 5 == 0;
+    if (gastos) registro = Gastos(ConTexto(registro, "CLAVE", "A"), std::to_string(ronda));
+    const std::string general = General(registro, gastos);
+    if (directo_->booComponer(registro, gastos, linea)) {
+      ++directas;
+      EXPECT_EQ(linea, general) << registro;
+    }
+  }
+  EXPECT_GT(directas, 100);  // most lines are plain
 }
 
 }  // namespace
