@@ -30,17 +30,6 @@ int FailureNumberForErrno(int err) {
   throw Failure(FailureNumberForErrno(err), what + " '" + path + "': " + SystemErrorText(err), err);
 }
 
-void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string& path) {
-  while (!bytes.empty()) {
-    ssize_t n = fs.Write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseErrno("Cannot write", path, errno);
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 // Opens a file for reading. The open never blocks (a FIFO or a device under the name would wait for
 // a writer or a medium), and only a regular file is read; the descriptor then blocks as usual.
 Fd OpenRegularForReading(const std::string& path, FileSystem& fs = RealFileSystem()) {
@@ -59,6 +48,17 @@ size_t LastSeparator(std::string_view p) {
 }
 
 }  // namespace
+
+void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    ssize_t n = fs.Write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno("Cannot write", path, errno);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
 
 std::string SystemErrorText(int err) {
   char buf[256];

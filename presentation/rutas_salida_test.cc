@@ -137,11 +137,13 @@ class GestorXMLFalso : public quimbal::_clsGestor_XML {
   std::string strKVRNET() const override { return ""; }
   void strKVRNET(const std::string&) override {}
   bool booCargarFormato(const std::string&) override { return true; }
-  void AddDeclaracion(const plat::ValoresCasillas& datos, const plat::ColeccionTextos& lineas, bool presentador) override {
+  using quimbal::_clsGestor_XML::AddDeclaracion;
+  // As the generator does, a block whose source raises is not appended.
+  void AddDeclaracion(const plat::ValoresCasillas& datos, const FuenteLineas& lineas, bool presentador) override {
     EXPECT_FALSE(presentador);
     Bloque b;
     for (const auto& e : datos) b.datos.Add(e.item, e.key.value_or(""));
-    for (const auto& e : lineas) b.lineas.push_back(e.item);
+    for (std::string linea; lineas(linea);) b.lineas.push_back(linea);
     bloques.push_back(std::move(b));
   }
   bool booGenerarFichero(const std::string& fichero, const plat::ValoresCasillas& datos, bool presentador) override {

@@ -19,6 +19,7 @@
 #include "platform/trap.h"
 #include "platform/user_port.h"
 #include "xmlgen/conversiones.h"
+#include "fichero_registros.h"
 
 namespace quimbal {
 namespace {
@@ -94,7 +95,7 @@ class clsGestor_XML::Escritor {
     });
     return !fallo_;
   }
-  void Linea(const std::string& texto, bool finDeLinea = true) {
+  void Linea(std::string_view texto, bool finDeLinea = true) {
     if (fallo_) return;
     pendiente_ += texto;
     if (finDeLinea) pendiente_ += "\r\n";
@@ -116,7 +117,7 @@ class clsGestor_XML::Escritor {
   bool fallo_ = true;
 };
 
-clsGestor_XML::clsGestor_XML() {
+clsGestor_XML::clsGestor_XML() : registros_(std::make_unique<clsFicheroRegistros>()) {
   plat::Quietly([&] { NuevoFicheroDeclaraciones(); });
   plat::Quietly([&] { strKVRNET_ = plat::JoinPath(CarpetaDeEstaBiblioteca(), "KVRNET.TXT"); });
 }
@@ -134,7 +135,8 @@ void clsGestor_XML::DescartarDeclaraciones() {
   });
   objTemporalDeclaraciones_.reset();
   strFicheroDeclaraciones_.clear();
-  colRegistrosPDF_.Clear();
+  registros_->Vaciar();
+  lngBloques_ = 0;
   booDeclaracionesFallidas_ = false;
 }
 
@@ -294,14 +296,51 @@ void clsGestor_XML::EscribirSeccion(const std::string& p_strClave, Escritor& p_F
 
 // --- blocks and the generation ---------------------------------------------------------------------
 
-void clsGestor_XML::AddDeclaracion(const plat::ValoresCasillas& p_Datos, const plat::ColeccionTextos& p_colPDF,
+void _clsGestor_XML::AddDeclaracion(const plat::ValoresCasillas& p_Datos, const plat::ColeccionTextos& p_colPDF,
+                                    bool p_booPresentador) {
+  auto siguiente = p_colPDF.begin();
+  AddDeclaracion(p_Datos, FuenteLineas([&](std::string& linea) {
+                   if (siguiente == p_colPDF.end()) return false;
+                   linea = (*siguiente).item;
+                   ++siguiente;
+                   return true;
+                 }),
+                 p_booPresentador);
+}
+
+void clsGestor_XML::AddDeclaracion(const plat::ValoresCasillas& p_Datos, const FuenteLineas& p_Lineas,
                                    bool p_booPresentador) {
+  // The record lines first, as the block's "SUBREG" elements. When the source raises, what was
+  // written of them is taken back, the block is not appended and the exception goes on to the
+  // caller. A block that cannot be written whole is appended all the same: the file then fails.
+  bool escritas = true;
+  std::string linea, elemento;
+  int64_t j = 0;
+  try {
+    while (escritas && p_Lineas(linea)) {
+      elemento = "<SUBREG ORDEN='";
+      elemento += std::to_string(++j);
+      elemento += "'>";
+      elemento += Escapar(linea, false);
+      elemento += "</SUBREG>\r\n";
+      escritas = plat::Trap(kTituloAnadir, [&] { registros_->Escribir(elemento); });
+    }
+    if (escritas) escritas = plat::Trap(kTituloAnadir, [&] { registros_->TerminarBloque(); });
+  } catch (...) {
+    if (!plat::Trap(kTituloAnadir, [&] { registros_->DeshacerBloque(); })) booDeclaracionesFallidas_ = true;
+    throw;
+  }
+  if (!escritas) {
+    booDeclaracionesFallidas_ = true;
+    plat::Quietly([&] { registros_->DeshacerBloque(); });
+  }
+
   bool escrito = plat::Trap(kTituloAnadir, [&] {
     if (!objTemporalDeclaraciones_) NuevoFicheroDeclaraciones();
     const plat::DateTime momento = plat::CurrentClock().Now();
     Escritor f;
     f.Abrir(strFicheroDeclaraciones_);
-    const int64_t k = int64_t{colRegistrosPDF_.Count()} + (p_booPresentador ? 0 : 1);
+    const int64_t k = lngBloques_ + (p_booPresentador ? 0 : 1);
     f.Linea("<DECLAR NAME='" + std::to_string(k) + "'>");
     EscribirSeccion("RI", f, &p_Datos, false, momento);
     EscribirSeccion(strNomRegistroP_, f, &p_Datos, true, momento);
@@ -309,7 +348,7 @@ void clsGestor_XML::AddDeclaracion(const plat::ValoresCasillas& p_Datos, const p
     if (!f.Cerrar()) booDeclaracionesFallidas_ = true;
   });
   if (!escrito) booDeclaracionesFallidas_ = true;
-  colRegistrosPDF_.Add(p_colPDF);
+  ++lngBloques_;
 }
 
 std::string clsGestor_XML::NuevoTemporal(const std::string& uso,
@@ -330,7 +369,7 @@ bool clsGestor_XML::booGenerarFichero(const std::string& p_strFichero, const pla
   std::vector<std::unique_ptr<outside::clsNombreTemporal>> namers;
   bool ok = true;
 
-  if (colRegistrosPDF_.Count() > lngMaxDeclaraciones_) {
+  if (lngBloques_ > lngMaxDeclaraciones_) {
     strCodigoError_ = "E1";
     ok = false;
   } else if (booDeclaracionesFallidas_) {
@@ -345,7 +384,7 @@ bool clsGestor_XML::booGenerarFichero(const std::string& p_strFichero, const pla
       cuerpo = NuevoTemporal("CUERPO", namers);
     });
   }
-  const int64_t bloques = colRegistrosPDF_.Count();
+  const int64_t bloques = lngBloques_;
   if (ok) {
     Escritor f;
     f.Abrir(cuerpo);
@@ -359,16 +398,21 @@ bool clsGestor_XML::booGenerarFichero(const std::string& p_strFichero, const pla
     f.Abrir(cuerpo);
     f.Linea("</RD>");
     f.Linea("<DATOS>");
-    for (int64_t i = 1; i <= bloques; ++i) {
+    // Each block's "SUBREG" elements come back from the record-lines file a piece at a time.
+    for (int64_t i = 1; ok && i <= bloques; ++i) {
       if (booCancelada()) {
         ok = false;
         break;
       }
       f.Linea("<REG NAME='" + std::to_string(p_booPresentador ? i - 1 : i) + "'>");
-      const plat::ColeccionTextos& lineas = colRegistrosPDF_.Item(static_cast<int32_t>(i));
-      int64_t j = 0;
-      for (const auto& entrada : lineas)
-        f.Linea("<SUBREG ORDEN='" + std::to_string(++j) + "'>" + Escapar(entrada.item, false) + "</SUBREG>");
+      bool copiado = false;
+      const bool leido = plat::Trap(kTituloGenerarFichero, [&] {
+        copiado = registros_->Leer(static_cast<size_t>(i - 1), [&](std::string_view trozo) {
+          f.Linea(trozo, false);
+          return !booCancelada();
+        });
+      });
+      ok = leido && copiado;
       f.Linea("</REG>");
     }
     f.Linea("</DATOS>", false);

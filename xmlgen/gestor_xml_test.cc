@@ -16,6 +16,7 @@
 #include "platform/scripted_port.h"
 #include "platform/text.h"
 #include "tests/support/carpeta_temporal.h"
+#include "temporales_prueba.h"
 
 namespace quimbal {
 namespace {
@@ -42,30 +43,6 @@ std::optional<std::string> Ejecutar(const std::string& orden) {
 bool HayHerramienta(const std::string& nombre) {
   return std::system(("command -v " + nombre + " >/dev/null 2>&1").c_str()) == 0;
 }
-
-// A private folder whose subfolder "tmp" is the temporary folder while the test runs.
-class CarpetaConTemporales {
- public:
-  CarpetaConTemporales() {
-    const char* antes = std::getenv("TMPDIR");
-    tmpdir_previo = antes ? antes : "";
-    habia_tmpdir = antes != nullptr;
-    fs::create_directory(ruta + "/tmp");
-    setenv("TMPDIR", (ruta + "/tmp").c_str(), 1);
-  }
-  ~CarpetaConTemporales() {
-    if (habia_tmpdir) setenv("TMPDIR", tmpdir_previo.c_str(), 1);
-    else unsetenv("TMPDIR");
-  }
-
- private:
-  CarpetaTemporal carpeta_;  // made before, and removed after, everything below
-
- public:
-  const std::string ruta = carpeta_.ruta();
-  std::string tmpdir_previo;
-  bool habia_tmpdir = false;
-};
 
 const char* const kFormato =
     "RC|FCREAC\r\n"
@@ -237,6 +214,42 @@ TEST_F(GestorXMLTest, BlocksAreNumberedFromOneOrFromZeroForAPresenter) {
     EXPECT_EQ(s.find("NAME='3'"), std::string::npos);
     EXPECT_EQ(gestor.NumeroDeclaraciones(), 0);  // the blocks are consumed
   }
+}
+
+// The record lines are on a private temporary file as soon as their block is appended, not held
+// until the file is generated. A source that raises takes its block back: the file is then the one
+// the other blocks make, and the failure reaches the caller.
+TEST_F(GestorXMLTest, RecordLinesGoToDiskAndABlockWhoseSourceRaisesIsNotAppended) {
+  // Enough lines for the block to pass the pieces in which the lines are written.
+  auto fuente = [](int lineas, int fallaTras) {
+    return _clsGestor_XML::FuenteLineas([=, n = 0](std::string& linea) mutable {
+      if (n == fallaTras) plat::Raise(plat::kErrIo, "Cannot read the declaration's file");
+      if (n == lineas) return false;
+      linea = "L" + std::to_string(++n) + std::string(100, 'x');
+      return true;
+    });
+  };
+  gestor.AddDeclaracion(Datos("A"), fuente(2000, -1));
+  std::string temporales;
+  for (const auto& e : fs::directory_iterator(dir.ruta + "/tmp")) {
+    if ((fs::status(e).permissions() & fs::perms::all) != (fs::perms::owner_read | fs::perms::owner_write))
+      ADD_FAILURE() << e.path() << " is not private";
+    temporales += Leer(e.path().string());
+  }
+  EXPECT_NE(temporales.find("<SUBREG ORDEN='2000'>L2000"), std::string::npos);
+  EXPECT_THROW(gestor.AddDeclaracion(Datos("B"), fuente(2000, 1500)), plat::Failure);
+  gestor.AddDeclaracion(Datos("C"), Lineas({"z"}));
+  ASSERT_TRUE(gestor.booGenerarFichero(Salida(), General()));
+  const std::string conFallo = Sobre();
+  EXPECT_FALSE(QuedanTemporales());
+
+  gestor.AddDeclaracion(Datos("A"), fuente(2000, -1));
+  gestor.AddDeclaracion(Datos("C"), Lineas({"z"}));
+  ASSERT_TRUE(gestor.booGenerarFichero(Salida(), General()));
+  EXPECT_EQ(conFallo, Sobre());
+  EXPECT_NE(conFallo.find("<SUBREG ORDEN='2000'>L2000" + std::string(100, 'x') + "</SUBREG>\r\n</REG>\r\n<REG NAME='2'>\r\n"
+                          "<SUBREG ORDEN='1'>z</SUBREG>\r\n</REG>\r\n</DATOS>"),
+            std::string::npos);
 }
 
 TEST_F(GestorXMLTest, ElementsWithoutValueAskUnlessInDevelopment) {

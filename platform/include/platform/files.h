@@ -127,6 +127,10 @@ mode_t NewFileMode();
 // temporary file is then left to its owner).
 void PublishFile(const std::string& temp_path, const std::string& final_path, FileSystem& fs = CurrentFileSystem());
 
+// Writes every byte to an open descriptor through `fs` (a short write goes on with the rest); raises
+// on failure, naming `path` and the system's reason.
+void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string& path);
+
 // Appends bytes to a file (created if missing), raising on failure.
 void AppendToFile(const std::string& path, std::string_view bytes, FileSystem& fs = CurrentFileSystem());
 

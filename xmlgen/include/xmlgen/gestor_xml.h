@@ -20,6 +20,8 @@ class clsNombreTemporal;
 
 namespace quimbal {
 
+class clsFicheroRegistros;
+
 inline constexpr const char* kClsidGestorXML = "7B710CD2-7BD7-430F-9E6B-7C50DFDAC909";
 inline constexpr const char* kIidGestorXML = "5F3EA76A-A6A7-4A3C-95D2-8348DE464B1C";
 inline constexpr const char* kClsidCampoXML = "1191CD92-8883-44D0-A61A-08EA3A8DF63E";
@@ -59,18 +61,28 @@ class _clsGestor_XML {
 
   // Loads the element format from the file at p_strNF; True when every step succeeded.
   virtual bool booCargarFormato(const std::string& p_strNF) = 0;
-  // Appends one block: its box values (written at once) and its record lines (kept until the file
-  // is generated; the collection is copied, so the caller may release it).
-  virtual void AddDeclaracion(const plat::ValoresCasillas& p_Datos, const plat::ColeccionTextos& p_colPDF,
+  // The record lines of a block, read once and in order: each call puts the next line in its
+  // argument and answers true, or answers false after the last one. A line that cannot be read
+  // raises.
+  using FuenteLineas = std::function<bool(std::string& p_strLinea)>;
+  // Appends one block: its box values and its record lines, both written at once to the
+  // generation's temporary files (mode 0600), so that no block's lines stay in memory until the file
+  // is generated. When the source raises, the block is not appended (nothing of it stays) and the
+  // exception reaches the caller.
+  virtual void AddDeclaracion(const plat::ValoresCasillas& p_Datos, const FuenteLineas& p_Lineas,
                               bool p_booPresentador = false) = 0;
+  // The same for a block whose lines are in a collection.
+  void AddDeclaracion(const plat::ValoresCasillas& p_Datos, const plat::ColeccionTextos& p_colPDF,
+                      bool p_booPresentador = false);
   // Writes the compressed submission file at p_strFichero, with p_colDatos as the general data.
   // True when the whole file was written within the limits; after False, strCodigoError tells "E1"
   // (too many blocks), "E2" (too large) or, unchanged, another failure. After a False result no file
   // stands at p_strFichero. Either way the blocks are consumed: the next file starts empty.
   virtual bool booGenerarFichero(const std::string& p_strFichero, const plat::ValoresCasillas& p_colDatos,
                                  bool p_booPresentador = false) = 0;
-  // Asked between blocks while the file is generated: True stops the generation, which then fails
-  // and leaves no file. Without it the generation is never stopped.
+  // Asked between blocks, and between the pieces of a block's lines, while the file is generated:
+  // True stops the generation, which then fails and leaves no file. Without it the generation is
+  // never stopped.
   virtual void Cancelacion(std::function<bool()> p_Consulta) { (void)p_Consulta; }
 };
 
@@ -95,7 +107,8 @@ class clsGestor_XML : public _clsGestor_XML {
   void strKVRNET(const std::string& valor) override { strKVRNET_ = valor; }
 
   bool booCargarFormato(const std::string& p_strNF) override;
-  void AddDeclaracion(const plat::ValoresCasillas& p_Datos, const plat::ColeccionTextos& p_colPDF,
+  using _clsGestor_XML::AddDeclaracion;
+  void AddDeclaracion(const plat::ValoresCasillas& p_Datos, const FuenteLineas& p_Lineas,
                       bool p_booPresentador = false) override;
   bool booGenerarFichero(const std::string& p_strFichero, const plat::ValoresCasillas& p_colDatos,
                          bool p_booPresentador = false) override;
@@ -104,7 +117,7 @@ class clsGestor_XML : public _clsGestor_XML {
   // For tests: the loaded section under a key (nullptr when absent), and the number of blocks held.
   const std::vector<clsCampo_XML>* Seccion(const std::string& clave) const { return colFormatos_.Find(clave); }
   int32_t NumeroSecciones() const { return colFormatos_.Count(); }
-  int32_t NumeroDeclaraciones() const { return colRegistrosPDF_.Count(); }
+  int64_t NumeroDeclaraciones() const { return lngBloques_; }
   // For tests: gives the path of each temporary file of a generation ("CUERPO" the body, "SOBRE" the
   // envelope) in place of a new temporary-file namer, to put a failing file in the way.
   std::function<std::string(const std::string& uso)> rutaTemporalDePrueba;
@@ -140,7 +153,9 @@ class clsGestor_XML : public _clsGestor_XML {
   std::string strKVRNET_;
 
   plat::Collection<Seccion_t> colFormatos_;
-  plat::Collection<plat::ColeccionTextos> colRegistrosPDF_;
+  // The blocks' record lines, as their "SUBREG" elements, and the number of blocks appended.
+  std::unique_ptr<clsFicheroRegistros> registros_;
+  int64_t lngBloques_ = 0;
   std::unique_ptr<outside::clsNombreTemporal> objTemporalDeclaraciones_;
   std::string strFicheroDeclaraciones_;
   bool booDeclaracionesFallidas_ = false;  // a block could not be written whole
