@@ -9,24 +9,32 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/trap.h"
+#include "platform/user_port.h"
 
 bool booDuplicarFichero(const std::string& origen, const std::string& destino) {
   return plat::Quietly([&] { plat::CopyFileReplacing(origen, destino); });
 }
 
-bool booAgregarFichero(const std::string& origen, const std::string& destino) {
+bool booAgregarFichero(const std::string& origen, const std::string& destino,
+                       const std::function<bool(int64_t)>& cancelado) {
   bool ok = true;
   if (!plat::Trap("Agregar Fichero", [&] {
         plat::LineReader lector(origen);
         std::string linea;
+        int64_t lineas = 0;
         // The destination is opened once for the whole copy, as each line would open it.
         std::unique_ptr<plat::AppendFile> salida;
         while (ok && lector.Next(linea)) {
+          if (cancelado && cancelado(++lineas)) {
+            ok = false;
+            break;
+          }
           ok = plat::Trap("Agregar Registro ", [&] {
             if (!salida) salida = std::make_unique<plat::AppendFile>(destino);
             salida->Write(linea);
             salida->Write("\r\n");
           });
+          if (ok) plat::Port().Reached(plat::RunPoint::RecordCopied);
         }
         if (salida && !plat::Trap("Agregar Registro ", [&] { salida->Close(); })) ok = false;
       }))

@@ -51,7 +51,9 @@ void ScriptedPort::PumpEvents() {
 }
 
 void ScriptedPort::Reached(RunPoint point) {
-  const int n = point == RunPoint::RecordRead ? ++records_read_ : ++routes_begun_;
+  const int n = point == RunPoint::RecordRead     ? ++records_read_
+                : point == RunPoint::OutputRoutes ? ++routes_begun_
+                                                  : ++records_copied_;
   for (const auto& [punto, vez] : stop_at)
     if (punto == point && vez == n) ::raise(SIGSTOP);
 }
@@ -96,9 +98,12 @@ std::unique_ptr<ScriptedPort> ScriptedPort::LoadScript(const std::string& path) 
       if (arg == "routes") {
         port->stop_at.push_back({RunPoint::OutputRoutes, 1});
       } else {
-        auto n = arg.rfind("records ", 0) == 0 ? ParseLong(Trim(arg.substr(8))) : std::nullopt;
+        const bool copiadas = arg.rfind("copied ", 0) == 0;
+        auto n = arg.rfind("records ", 0) == 0 ? ParseLong(Trim(arg.substr(8)))
+                 : copiadas                    ? ParseLong(Trim(arg.substr(7)))
+                                               : std::nullopt;
         if (!n || *n < 1) bad();
-        port->stop_at.push_back({RunPoint::RecordRead, static_cast<int>(*n)});
+        port->stop_at.push_back({copiadas ? RunPoint::RecordCopied : RunPoint::RecordRead, static_cast<int>(*n)});
       }
     } else {
       bad();

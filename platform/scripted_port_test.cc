@@ -37,7 +37,7 @@ TEST(ScriptedPort, AnswersFromItsScriptAndRecords) {
 TEST(ScriptedPort, RefusesAMalformedScript) {
   CarpetaTemporal dir;
   const std::string script = dir.Ruta("bad.txt");
-  for (const char* linea : {"box MAYBE\n", "stop-at records 0\n", "stop-at records\n", "stop-at somewhere\n"}) {
+  for (const char* linea : {"box MAYBE\n", "stop-at records 0\n", "stop-at records\n", "stop-at copied -1\n", "stop-at somewhere\n"}) {
     WriteWholeFile(script, linea);
     EXPECT_THROW(ScriptedPort::LoadScript(script), Failure) << linea;
   }
@@ -46,10 +46,10 @@ TEST(ScriptedPort, RefusesAMalformedScript) {
 TEST(ScriptedPort, ReadsTheStopPoint) {
   CarpetaTemporal dir;
   const std::string script = dir.Ruta("stop.txt");
-  WriteWholeFile(script, "stop-at records 12\nstop-at routes\n");
+  WriteWholeFile(script, "stop-at records 12\nstop-at routes\nstop-at copied 3\n");
   auto port = ScriptedPort::LoadScript(script);
   using Parada = std::pair<RunPoint, int>;
-  EXPECT_EQ(port->stop_at, (std::vector<Parada>{{RunPoint::RecordRead, 12}, {RunPoint::OutputRoutes, 1}}));
+  EXPECT_EQ(port->stop_at, (std::vector<Parada>{{RunPoint::RecordRead, 12}, {RunPoint::OutputRoutes, 1}, {RunPoint::RecordCopied, 3}}));
 }
 
 TEST(Trap, ReportsTheFailureWithTheProcedureTitle) {

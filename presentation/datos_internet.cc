@@ -14,6 +14,7 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/user_port.h"
 #include "platform/value.h"
 #include "comun_salidas.h"
 #include "valores_titular.h"
@@ -80,7 +81,6 @@ bool clsPresentacion::booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProg
     r.Anotar(booAsignarDatosInternet(presentador, declaracion->objDeclarante->colValores));
     if (r.booCorrecto()) {
       plat::ValoresCasillas casillas;
-      plat::ColeccionTextos lineas;
       r([&] {
         const plat::ColeccionObjetos& valores = declaracion->objDeclarante->colValores;
         objetos.booVolcarValores(objPresentador->colValores.Item(kPresentador), kPresentador, casillas, false);
@@ -88,19 +88,34 @@ bool clsPresentacion::booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProg
         objetos.booVolcarValores(valores.Item(kDec193), kDec193, casillas, false);
         objetos.booVolcarValores(colInternet.Item(kInternet), kInternet, casillas, false);
       });
-      r([&] {
-        plat::LineReader lector(declaracion->strFicheroDisco);
-        std::string linea;
-        while (lector.Next(linea)) {
-          if (plat::IsBlank(linea)) continue;
-          std::string error;
-          if (clsProcesadorFicheros->strObtenerCampo(linea, "TIPO_REG", "", 0, error) == "1")
-            AsignarCampo(*clsProcesadorFicheros, linea, "I", "SOPORTE");
-          lineas.Add(linea);
+      // The block's lines go to the generator as they are read from the declaration's file, never
+      // all held at once. A block whose lines could not all be read is not handed over (the
+      // generator drops what it had of it): the file would lack records. A cancel is honoured
+      // between two lines.
+      struct Cancelado {};
+      if (r.booCorrecto()) {
+        try {
+          r([&] {
+            plat::LineReader lector(declaracion->strFicheroDisco);
+            int64_t leidas = 0;
+            clsGestorXML->AddDeclaracion(casillas, quimbal::_clsGestor_XML::FuenteLineas([&](std::string& linea) {
+                                           while (lector.Next(linea)) {
+                                             if (plat::IsBlank(linea)) continue;
+                                             if (pirolan::booCanceladoEnBucle(p_GestorProgreso, ++leidas)) throw Cancelado{};
+                                             std::string error;
+                                             if (clsProcesadorFicheros->strObtenerCampo(linea, "TIPO_REG", "", 0, error) == "1")
+                                               AsignarCampo(*clsProcesadorFicheros, linea, "I", "SOPORTE");
+                                             plat::Port().Reached(plat::RunPoint::RecordCopied);
+                                             return true;
+                                           }
+                                           return false;
+                                         }),
+                                         false);
+          });
+        } catch (const Cancelado&) {
+          return false;
         }
-      });
-      // A block whose lines could not all be read is never handed over: the file would lack records.
-      if (r.booCorrecto()) r([&] { clsGestorXML->AddDeclaracion(casillas, lineas, false); });
+      }
     }
     ActualizarVentanaProgreso(p_GestorProgreso, "101", paso, "", "");
   }

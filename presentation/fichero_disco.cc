@@ -15,6 +15,7 @@
 #include "platform/failure.h"
 #include "platform/text.h"
 #include "comun_salidas.h"
+#include "progress/gestor_progreso.h"
 
 bool clsPresentacion::booObtenerFicheroDisquette() {
   salidas::Resultado r("Obtener fichero disquette");
@@ -40,8 +41,14 @@ bool clsPresentacion::booObtenerFicheroDisquette() {
     asignar(strSelloDigital, "SELLO");
     r.Anotar(booAgregarRegistro(strFicheroDisco, linea));
   }
+  // A cancel is honoured between two declarations and between two lines of one: the join then stops
+  // and fails.
+  auto cancelado = [&](int64_t linea) { return clsGestorProgreso && pirolan::booCanceladoEnBucle(*clsGestorProgreso, linea); };
   if (r.booCorrecto()) {
-    for (auto& declaracion : colDeclaraciones) r.Anotar(booAgregarFichero(declaracion->strFicheroDisco, strFicheroDisco));
+    for (auto& declaracion : colDeclaraciones) {
+      if (cancelado(0)) return false;
+      r.Anotar(booAgregarFichero(declaracion->strFicheroDisco, strFicheroDisco, cancelado));
+    }
   }
   return r.booCorrecto();
 }

@@ -204,6 +204,11 @@ bool booCanceladoAqui(_clsGestorProgreso& p_GestorProgreso) {
   return p_GestorProgreso.booCancelado();
 }
 
+bool booCanceladoEnBucle(_clsGestorProgreso& p_GestorProgreso, int64_t p_lngPaso) {
+  if (p_lngPaso % 256 == 0) return booCanceladoAqui(p_GestorProgreso);
+  return p_GestorProgreso.booCancelado();
+}
+
 bool clsGestorProgreso::Preguntar() {
   plat::MessageBox caja;
   caja.text = m_frmProgreso->strMensajeCancelacion;

@@ -68,6 +68,27 @@ TEST_F(CancelOnceRoutesBegan, ACancelOnceTheRoutesBeganClosesWith111AndLeavesNoO
   }
 }
 
+// SIGTERM while a declaration's lines are copied into an output (joined into the diskette file, or
+// put in a block of the submission file) is honoured before the next line: the run never passes the
+// third line, and closes as any cancelled run.
+TEST_F(CancelOnceRoutesBegan, ACancelWhileADeclarationsLinesAreCopiedStopsBeforeTheNextLine) {
+  for (bool internet : {false, true}) {
+    SCOPED_TRACE(internet ? "Internet" : "paper");
+    fs::remove(Envio());
+    auto parametros = run_.programa().PrepararSalidas();
+    if (internet) parametros.push_back("F_INTERNET=" + Envio());
+    auto r = run_.EjecutarConSenales(Presentacion(), parametros, {{ProgramaPrueba::Punto::TrasCopiadas(2), SIGTERM}},
+                                     "stop-at copied 3\n");
+    EXPECT_TRUE(r.senal_enviada);
+    EXPECT_EQ(r.paradas, 1);
+    EXPECT_EQ(r.estado, 1);
+    Comparar(r, {{"094", "MEN", 0, ""}, {"111", "MEN", 0, ""}});
+    EXPECT_TRUE(r.temporales.empty());
+    EXPECT_TRUE(Vacia(run_.programa().RutaUnidad()));
+    EXPECT_FALSE(plat::PathExists(Envio()));
+  }
+}
+
 // A second Ctrl-C while the first waits for its confirmation ends the run at once (status 130), and
 // its temporary files go with it.
 TEST_F(CancelOnceRoutesBegan, ASecondCtrlCEndsAtOnceAndLeavesNoTemporaryFile) {

@@ -137,9 +137,10 @@ Resultado Ejecucion::EjecutarConSenal(const std::vector<std::string>& lineas, co
 }
 
 Resultado Ejecucion::EjecutarConSenales(const std::vector<std::string>& lineas, const std::vector<std::string>& parametros,
-                                        const std::vector<std::pair<ProgramaPrueba::Punto, int>>& envios) {
+                                        const std::vector<std::pair<ProgramaPrueba::Punto, int>>& envios,
+                                        const std::string& guion) {
   return Correr_(lineas, parametros, "\r\n",
-                 [&](const std::string& ruta) { return programa_.EjecutarConSenales({ruta}, envios); });
+                 [&](const std::string& ruta) { return programa_.EjecutarConSenales({ruta}, envios, guion); });
 }
 
 template <typename Correr>
@@ -159,6 +160,7 @@ Resultado Ejecucion::Correr_(const std::vector<std::string>& lineas, const std::
   r.estado = corrida.estado;
   r.cuadros = corrida.cuadros;
   r.senal_enviada = corrida.senal_enviada;
+  r.paradas = corrida.paradas;
   for (const auto& f : std::filesystem::directory_iterator(programa_.carpeta_temporal()))
     r.temporales.push_back(f.path().string());
   r.entradas = LeerErrores(errores, &r.errores_crudo);

@@ -63,6 +63,7 @@ struct Resultado {
   std::string errores_crudo;
   std::vector<std::string> cuadros;  // message boxes shown during the run
   bool senal_enviada = false;        // Ejecucion::EjecutarConSenal: the signal reached the run
+  int paradas = 0;                   // the times the run stopped at a point of its script
 };
 
 // Runs valdrun on data-file lines in a program folder of its own, on the scripted port: the lines go
@@ -78,9 +79,11 @@ class Ejecucion {
   // As EjecutarConParametros, with `senal` sent to the run at `punto` (ProgramaPrueba::EjecutarConSenal).
   Resultado EjecutarConSenal(const std::vector<std::string>& lineas, const std::vector<std::string>& parametros,
                              ProgramaPrueba::Punto punto, int senal);
-  // The same with several signals, each at its own point (ProgramaPrueba::EjecutarConSenales).
+  // The same with several signals, each at its own point, and an optional script of the caller's
+  // (ProgramaPrueba::EjecutarConSenales).
   Resultado EjecutarConSenales(const std::vector<std::string>& lineas, const std::vector<std::string>& parametros,
-                               const std::vector<std::pair<ProgramaPrueba::Punto, int>>& envios);
+                               const std::vector<std::pair<ProgramaPrueba::Punto, int>>& envios,
+                               const std::string& guion = "");
   ProgramaPrueba& programa() { return programa_; }
 
  private:

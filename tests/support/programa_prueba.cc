@@ -99,6 +99,7 @@ ProgramaPrueba::Resultado ProgramaPrueba::EjecutarConSenales(const std::vector<s
   std::vector<int> senales;
   for (const auto& [punto, senal] : envios) {
     paradas += punto.tipo == Punto::Tipo::RutasIniciadas ? "stop-at routes\n"
+               : punto.tipo == Punto::Tipo::TrasCopiadas ? "stop-at copied " + std::to_string(punto.registros) + "\n"
                                                          : "stop-at records " + std::to_string(punto.registros) + "\n";
     senales.push_back(senal);
   }
@@ -162,6 +163,7 @@ ProgramaPrueba::Resultado ProgramaPrueba::Lanzar(const std::vector<std::string>&
   for (;;) {
     const pid_t w = ::waitpid(pid, &status, WNOHANG | (senales.empty() ? 0 : WUNTRACED));
     if (w == pid && WIFSTOPPED(status)) {
+      if (WSTOPSIG(status) == SIGSTOP) ++r.paradas;
       // Each stop is the point of the next signal.
       if (enviadas < senales.size() && WSTOPSIG(status) == SIGSTOP) {
         ::kill(pid, senales[enviadas++]);

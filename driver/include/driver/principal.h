@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "outside/gestor_errores.h"
@@ -12,8 +13,11 @@ class clsPresentacion;
 // Copies the source over the destination (replacing it). False on any failure, without a message.
 // A copy onto the same file is skipped and counts as done.
 bool booDuplicarFichero(const std::string& origen, const std::string& destino);
-// Appends every line of the source to the destination, each ended by CR LF.
-bool booAgregarFichero(const std::string& origen, const std::string& destino);
+// Appends every line of the source to the destination, each ended by CR LF. `cancelado` (when
+// given) is asked before each line with its number, from 1: true stops the copy there, which then
+// answers false.
+bool booAgregarFichero(const std::string& origen, const std::string& destino,
+                       const std::function<bool(int64_t)>& cancelado = nullptr);
 // Appends one line (the text and CR LF) to the file, creating it when missing.
 bool booAgregarRegistro(const std::string& fichero, const std::string& texto);
 // Records a grave entry: the message text of the code in the run's language (": " and the detail when

@@ -55,6 +55,8 @@ class ScriptedPort : public UserPort {
   //   terminate <n>                                SIGTERM just before the n-th event pump
   //   stop-at records <n>                          stop after the n-th data record is read
   //   stop-at routes                               stop when the output routes begin
+  //   stop-at copied <n>                           stop after the n-th record line is copied
+  //                                                into an output
   // (several stop-at lines stop the run at each of their points)
   // Raises plat::Failure on a malformed line.
   static std::unique_ptr<ScriptedPort> LoadScript(const std::string& path);
@@ -64,6 +66,7 @@ class ScriptedPort : public UserPort {
   bool forced_ = false;
   int records_read_ = 0;
   int routes_begun_ = 0;
+  int records_copied_ = 0;
 };
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 // SIGHUP cancel without asking.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ class _clsGestorProgreso {
 // pending window events run first, so that a Ctrl-C is confirmed here; SIGTERM and SIGHUP count at
 // once. False when it cannot be read.
 bool booCanceladoAqui(_clsGestorProgreso& p_GestorProgreso);
+// The same inside a loop of many short steps (the lines of one declaration), asked at every step
+// with its number: SIGTERM and SIGHUP count at once, and the pending window events (where a Ctrl-C
+// is confirmed) run at every 256th step only, so that the loop does not slow down.
+bool booCanceladoEnBucle(_clsGestorProgreso& p_GestorProgreso, int64_t p_lngPaso);
 
 // A new progress window object (the concrete clsGestorProgreso).
 std::unique_ptr<_clsGestorProgreso> CrearGestorProgreso();

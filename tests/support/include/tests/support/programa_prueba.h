@@ -41,17 +41,21 @@ class ProgramaPrueba {
     std::string error;                // standard error
     std::vector<std::string> cuadros;  // message boxes of a scripted run, "BOX|title|text|answer"
     bool senal_enviada = false;       // EjecutarConSenal: the run reached the point and got the signal
+    int paradas = 0;                  // the times the run stopped at a point of its script
     bool agotado = false;             // the run outlived the time limit and was killed
   };
   // A point of a run where EjecutarConSenal sends its signal.
   struct Punto {
-    enum class Tipo { TrasRegistros, RutasIniciadas };
+    enum class Tipo { TrasRegistros, RutasIniciadas, TrasCopiadas };
     Tipo tipo = Tipo::TrasRegistros;
     int registros = 0;
     // After the n-th data record (from 1; blank lines do not count) is read and validated.
     static Punto TrasRegistros(int n) { return {Tipo::TrasRegistros, n}; }
     // When the output routes begin (after reading, when nothing grave was found).
     static Punto RutasIniciadas() { return {Tipo::RutasIniciadas, 0}; }
+    // After the n-th record line of a declaration is copied into an output (the diskette file or a
+    // block of the submission file).
+    static Punto TrasCopiadas(int n) { return {Tipo::TrasCopiadas, n}; }
   };
   // A run that outlives this limit is killed (with its process group) and the test fails.
   void LimiteTiempo(std::chrono::milliseconds limite) { limite_ = limite; }
