@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/context.h"
+
 namespace plat {
 
 DateTime SystemClock::Now() {
@@ -12,13 +14,8 @@ DateTime SystemClock::Now() {
   return DateTime{Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, TimeOfDay{tm.tm_hour, tm.tm_min, tm.tm_sec}};
 }
 
-namespace {
-SystemClock g_system_clock;
-Clock* g_clock = nullptr;
-}  // namespace
-
-Clock& CurrentClock() { return g_clock ? *g_clock : g_system_clock; }
-void SetClock(Clock* clock) { g_clock = clock; }
+Clock& CurrentClock() { return CurrentContext().clock(); }
+void SetClock(Clock* clock) { CurrentContext().set_clock(clock); }
 
 ClockSeededRandom::ClockSeededRandom() {
   state_ = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^ 0x9E3779B97F4A7C15ULL;

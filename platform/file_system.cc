@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
+#include "platform/context.h"
 
 namespace plat {
 namespace {
@@ -33,8 +33,6 @@ class RealFiles : public FileSystem {
   int Fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
 };
 
-std::atomic<FileSystem*> g_current{nullptr};
-
 }  // namespace
 
 FileSystem& RealFileSystem() {
@@ -42,13 +40,10 @@ FileSystem& RealFileSystem() {
   return real;
 }
 
-FileSystem& CurrentFileSystem() {
-  FileSystem* fs = g_current.load();
-  return fs ? *fs : RealFileSystem();
-}
+FileSystem& CurrentFileSystem() { return CurrentContext().files(); }
 
-ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : earlier_(g_current.exchange(&fs)) {}
+ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : context_(CurrentContext()), earlier_(context_.exchange_files(&fs)) {}
 
-ScopedFileSystem::~ScopedFileSystem() { g_current.store(earlier_); }
+ScopedFileSystem::~ScopedFileSystem() { context_.set_files(earlier_); }
 
 }  // namespace plat

@@ -7,13 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/context.h"
 #include "platform/failure.h"
 #include "platform/temp_registry.h"
 
 namespace plat {
 namespace {
-
-std::string g_program_folder_override;
 
 int FailureNumberForErrno(int err) {
   switch (err) {
@@ -87,15 +86,9 @@ std::string FileNameOf(std::string_view path) {
   return std::string(p == std::string_view::npos ? path : path.substr(p + 1));
 }
 
-std::string ProgramFolder() {
-  if (!g_program_folder_override.empty()) return g_program_folder_override;
-  char buf[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  return ParentFolder(std::string(buf, static_cast<size_t>(n)));
-}
+std::string ProgramFolder() { return CurrentContext().program_folder(); }
 
-void SetProgramFolderForTests(const std::string& folder) { g_program_folder_override = folder; }
+void SetProgramFolderForTests(const std::string& folder) { CurrentContext().set_program_folder(folder); }
 
 bool PathExists(const std::string& path) {
   struct stat st;

@@ -1,12 +1,9 @@
 #include "platform/user_port.h"
 
-#include "platform/terminal_port.h"
+#include "platform/context.h"
 #include "platform/text.h"
 
 namespace plat {
-namespace {
-UserPort* g_port = nullptr;
-}  // namespace
 
 const char* AnswerName(BoxAnswer a) {
   switch (a) {
@@ -40,13 +37,9 @@ void DecodeBoxStyle(int32_t style, BoxButtons& buttons, BoxIcon& icon) {
   }
 }
 
-UserPort& Port() {
-  if (g_port) return *g_port;
-  static TerminalPort terminal;
-  return terminal;
-}
+UserPort& Port() { return CurrentContext().port(); }
 
-void SetPort(UserPort* port) { g_port = port; }
+void SetPort(UserPort* port) { CurrentContext().set_port(port); }
 
 BoxAnswer ShowMessage(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons,
                       BoxAnswer unattended) {

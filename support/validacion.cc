@@ -6,8 +6,6 @@
 namespace brindolf {
 namespace detail {
 
-Sonda g_sonda = nullptr;
-
 void Mostrar_Error(std::string_view label, const std::exception& e) {
   try {
     // The full number is shown, also when it lies outside the 16-bit range.

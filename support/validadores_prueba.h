@@ -38,9 +38,9 @@ class FalloEnPaso {
   FalloEnPaso(std::string label, int32_t numero) {
     label_ = std::move(label);
     numero_ = numero;
-    detail::g_sonda = &Sonda;
+    plat::CurrentContext().set_step_probe(&Sonda);
   }
-  ~FalloEnPaso() { detail::g_sonda = nullptr; }
+  ~FalloEnPaso() { plat::CurrentContext().set_step_probe(nullptr); }
 
  private:
   static void Sonda(std::string_view label) {

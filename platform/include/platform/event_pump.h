@@ -6,9 +6,11 @@
 
 namespace plat {
 
+class Context;
+
 void DoEvents();
 
-// Registers a handler for as long as the registration lives.
+// Registers a handler with the context in use for as long as the registration lives.
 class EventHandlerRegistration {
  public:
   explicit EventHandlerRegistration(std::function<void()> handler);
@@ -17,6 +19,7 @@ class EventHandlerRegistration {
   EventHandlerRegistration& operator=(const EventHandlerRegistration&) = delete;
 
  private:
+  Context& context_;
   int id_;
 };
 

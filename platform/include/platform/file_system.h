@@ -16,6 +16,8 @@
 
 namespace plat {
 
+class Context;
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -43,10 +45,10 @@ class FileSystem {
 
 // The real file system (one instance, for the life of the program).
 FileSystem& RealFileSystem();
-// The file system that writers without an explicit one use.
+// The file system that writers without an explicit one use: the one of the context in use.
 FileSystem& CurrentFileSystem();
 
-// Puts `fs` in place of the current file system while it lives (tests).
+// Puts `fs` in place of the file system of the context in use while it lives (tests).
 class ScopedFileSystem {
  public:
   explicit ScopedFileSystem(FileSystem& fs);
@@ -55,6 +57,7 @@ class ScopedFileSystem {
   ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
 
  private:
+  Context& context_;
   FileSystem* earlier_;
 };
 

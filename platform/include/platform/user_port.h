@@ -73,7 +73,7 @@ class UserPort {
   virtual void Reached(RunPoint) {}
 };
 
-// The port in use: the terminal port unless one was installed.
+// The port of the context in use (platform/context.h): the terminal port unless one was installed.
 UserPort& Port();
 void SetPort(UserPort* port);  // nullptr restores the terminal port
 class ScopedPort {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/context.h"
+
 namespace brindolf {
 
 class clsValNIF;
@@ -27,12 +29,10 @@ void Mostrar_Error(std::string_view label, const std::exception& e);
 int16_t CodigoDeFallo(const std::exception& e, int16_t max_own_code);
 inline constexpr int16_t kCodigoFallo = 100;
 
-// Test probe: when installed, every guarded step calls it with its label before it runs, and the
-// probe may raise to simulate a run-time failure inside that step. Not installed in the program.
-using Sonda = void (*)(std::string_view label);
-extern Sonda g_sonda;
+// The step probe of the context in use (tests): when set, every guarded step calls it with its
+// label before it runs, and it may raise to simulate a run-time failure inside that step.
 inline void Sondear(std::string_view label) {
-  if (g_sonda) g_sonda(label);
+  if (auto sonda = plat::CurrentContext().step_probe()) sonda(label);
 }
 
 // Runs a guarded step: on a failure the report is shown with the label, on_failure(e) runs (it

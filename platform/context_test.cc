@@ -1,0 +1,83 @@
+#include "platform/context.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/event_pump.h"
+#include "platform/faulty_file_system.h"
+#include "platform/files.h"
+#include "platform/scripted_port.h"
+#include "platform/user_port.h"
+
+namespace plat {
+namespace {
+
+// A test's own context is what the program reaches while it is in place; the earlier one comes back.
+TEST(Context, ScopedContextIsWhatTheProgramReachesForItsScope) {
+  UserPort* port_before = &Port();
+  Clock* clock_before = &CurrentClock();
+  FileSystem* files_before = &CurrentFileSystem();
+  const std::string folder_before = ProgramFolder();
+
+  ScriptedPort port;
+  FixedClock clock(DateTime{Date{2004, 2, 29}, TimeOfDay{23, 59, 58}});
+  FaultyFileSystem files;
+  Context own;
+  own.set_port(&port);
+  own.set_clock(&clock);
+  own.set_files(&files);
+  own.set_program_folder("/programa");
+  {
+    ScopedContext in_use(own);
+    EXPECT_EQ(&CurrentContext(), &own);
+    EXPECT_EQ(&Port(), &port);
+    EXPECT_EQ(&CurrentClock(), &clock);
+    EXPECT_EQ(&CurrentFileSystem(), &files);
+    EXPECT_EQ(ProgramFolder(), "/programa");
+    ShowMessage("texto", "titulo");
+    ASSERT_EQ(port.boxes.size(), 1u);
+    EXPECT_EQ(port.boxes[0].title, "titulo");
+    // A piece set for the scope changes this context only.
+    SetProgramFolderForTests("/otra");
+    EXPECT_EQ(own.program_folder(), "/otra");
+  }
+  EXPECT_EQ(&Port(), port_before);
+  EXPECT_EQ(&CurrentClock(), clock_before);
+  EXPECT_EQ(&CurrentFileSystem(), files_before);
+  EXPECT_EQ(ProgramFolder(), folder_before);
+  EXPECT_NE(ProgramFolder(), "/otra");
+}
+
+// The event pump runs the handlers of the context in use, in the order they were added; a
+// registration leaves the context it was made in, whichever is in use when it ends.
+TEST(Context, EventHandlersBelongToTheirContext) {
+  std::vector<int> ran;
+  Context own;
+  ScriptedPort port;
+  own.set_port(&port);
+  EventHandlerRegistration outer([&] { ran.push_back(0); });
+  {
+    ScopedContext in_use(own);
+    EventHandlerRegistration first([&] { ran.push_back(1); });
+    auto second = std::make_unique<EventHandlerRegistration>([&] { ran.push_back(2); });
+    DoEvents();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    {
+      Context other;
+      ScopedContext again(other);
+      second.reset();
+    }
+    ran.clear();
+    DoEvents();
+    EXPECT_EQ(ran, (std::vector<int>{1}));
+  }
+  ran.clear();
+  own.RunEventHandlers();
+  EXPECT_TRUE(ran.empty());
+}
+
+}  // namespace
+}  // namespace plat
