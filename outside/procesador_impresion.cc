@@ -277,22 +277,32 @@ void DibujarImagen(cairo_t* cr, cairo_surface_t* imagen, double x, double y, dou
 struct SalidaDocumento {
   plat::FileSystem* fs = nullptr;  // the file system the file was made on, which closes and removes it
   plat::Fd fd;
-  int error = 0;  // the first write failure's errno
+  int error = 0;       // the first write failure's errno
+  std::string espera;  // what cairo wrote since the last write: cairo writes in small pieces
+
+  static constexpr size_t kTrozo = 256 * 1024;
+  // Writes out what is gathered; false (with `error`) when it cannot be written.
+  bool Vaciar() {
+    for (size_t hecho = 0; hecho < espera.size() && !error;) {
+      ssize_t n = ::write(fd.get(), espera.data() + hecho, espera.size() - hecho);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) error = n < 0 ? errno : EIO;
+      else hecho += static_cast<size_t>(n);
+    }
+    espera.clear();
+    return !error;
+  }
 };
 
 cairo_status_t EscribirEnFichero(void* destino, const unsigned char* datos, unsigned int longitud) {
   auto* salida = static_cast<SalidaDocumento*>(destino);
   if (salida->error) return CAIRO_STATUS_WRITE_ERROR;
-  while (longitud > 0) {
-    ssize_t n = ::write(salida->fd.get(), datos, longitud);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      salida->error = n < 0 ? errno : EIO;
-      return CAIRO_STATUS_WRITE_ERROR;
-    }
-    datos += n;
-    longitud -= static_cast<unsigned int>(n);
+  try {
+    salida->espera.append(reinterpret_cast<const char*>(datos), longitud);
+  } catch (...) {
+    return CAIRO_STATUS_NO_MEMORY;
   }
+  if (salida->espera.size() >= SalidaDocumento::kTrozo && !salida->Vaciar()) return CAIRO_STATUS_WRITE_ERROR;
   return CAIRO_STATUS_SUCCESS;
 }
 
@@ -727,6 +737,7 @@ void clsProcesadorImpresion::FinalizarDocumento() {
   if (doc->paginas == 0) return;
   if (doc->roto) plat::Raise(plat::kErrApplication, "the print document was damaged by a drawing failure and is not printed");
   cairo_surface_finish(doc->superficie.get());
+  doc->salida.Vaciar();
   if (doc->salida.error)
     plat::Raise(doc->salida.error == ENOSPC ? plat::kErrDiskFull : plat::kErrIo,
                 "cannot write the print document: " + plat::SystemErrorText(doc->salida.error));
