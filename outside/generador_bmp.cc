@@ -158,13 +158,16 @@ std::string EscribirTodo(int fd, const std::string& datos) {
 
 }  // namespace
 
+clsGeneradorBMP::clsGeneradorBMP() = default;
+
 clsGeneradorBMP::~clsGeneradorBMP() {
+  DescartarAnticipada();
   BorrarImagenes();
   CerrarDatos();
 }
 
 clsGeneradorBMP::clsGeneradorBMP(clsGeneradorBMP&& o) noexcept
-    : cancelada_(std::move(o.cancelada_)), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
+    : cancelada_((o.DescartarAnticipada(), std::move(o.cancelada_))), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
       carpeta_(std::move(o.carpeta_)), error_(std::move(o.error_)), datos_fd_(o.datos_fd_), tamano_(o.tamano_),
       inicios_(std::move(o.inicios_)), imagenes_(std::move(o.imagenes_)), rutas_(std::move(o.rutas_)) {
   o.datos_fd_ = -1;
@@ -176,8 +179,8 @@ void clsGeneradorBMP::CerrarDatos() {
   datos_fd_ = -1;
 }
 
-void clsGeneradorBMP::BorrarImagenes() {
-  for (Imagen& i : imagenes_) {
+void clsGeneradorBMP::Quitar(std::vector<Imagen>& imagenes) {
+  for (Imagen& i : imagenes) {
     struct stat propio {}, nombrado {};
     if (i.fs->Fstat(i.fd, &propio) == 0 && i.fs->Lstat(i.ruta, &nombrado) == 0 && propio.st_dev == nombrado.st_dev &&
         propio.st_ino == nombrado.st_ino)
@@ -185,19 +188,25 @@ void clsGeneradorBMP::BorrarImagenes() {
     plat::DropTempFile(i.ruta);
     i.fs->Close(i.fd);
   }
-  imagenes_.clear();
+  imagenes.clear();
+}
+
+void clsGeneradorBMP::BorrarImagenes() {
+  Quitar(imagenes_);
   rutas_.clear();
 }
 
 bool clsGeneradorBMP::Cancelar() {
   if (!cancelada_ || !cancelada_()) return false;
   cancelado_ = true;
+  DescartarAnticipada();
   BorrarImagenes();
   error_ = "barcode images of " + fichero_ + ": cancelled";
   return true;
 }
 
 bool clsGeneradorBMP::Fallar(const std::string& problema) {
+  DescartarAnticipada();
   BorrarImagenes();
   error_ = "barcode images of " + fichero_ + ": " + problema;
   std::cerr << plat::ToUtf8(error_) << std::endl;
@@ -218,6 +227,7 @@ std::string clsGeneradorBMP::LeerTramo(int64_t inicio, size_t longitud) const {
 }
 
 bool clsGeneradorBMP::booPreparar() {
+  DescartarAnticipada();
   BorrarImagenes();
   CerrarDatos();
   inicios_.clear();
@@ -270,31 +280,42 @@ bool clsGeneradorBMP::booPreparar() {
   return true;
 }
 
-bool clsGeneradorBMP::booGenerarImagenes(int64_t primero, int64_t cuantos) {
-  BorrarImagenes();
-  error_.clear();
-  cancelado_ = false;
-  if (Cancelar()) return false;
-  const int64_t total = lngNumeroSimbolos();
-  if (primero < 1 || primero > total || cuantos < 1)
-    return Fallar("there is no symbol " + std::to_string(primero) + " (the data makes " + std::to_string(total) + ")");
-  const int64_t ultimo = std::min(total, primero + cuantos - 1);
-  const size_t n = static_cast<size_t>(ultimo - primero + 1);
+// The background run: its images (files made by the caller) and each image's failure, if any.
+struct clsGeneradorBMP::Tanda {
+  int64_t primero = 0, cuantos = 0;
+  std::vector<Imagen> imagenes;
+  std::vector<std::string> errores;
+  std::thread hilo;
+};
 
-  // Every image file is made first, so that a failure leaves nothing half done to find.
+bool clsGeneradorBMP::CrearFicheros(int64_t primero, int64_t cuantos, std::vector<Imagen>& imagenes, std::string& error) {
+  const int64_t total = lngNumeroSimbolos();
+  if (primero < 1 || primero > total || cuantos < 1) {
+    error = "there is no symbol " + std::to_string(primero) + " (the data makes " + std::to_string(total) + ")";
+    return false;
+  }
+  const size_t n = static_cast<size_t>(std::min(total, primero + cuantos - 1) - primero + 1);
   for (size_t i = 0; i < n; ++i) {
     Imagen imagen;
     imagen.fs = &plat::CurrentFileSystem();
     try {
       imagen.fd = plat::CreateOpenTempFile(imagen.ruta, "ZQB", ".bmp", carpeta_, *imagen.fs);
     } catch (const std::exception& e) {
-      return Fallar(e.what());
+      Quitar(imagenes);
+      error = e.what();
+      return false;
     }
-    imagenes_.push_back(std::move(imagen));
+    imagenes.push_back(std::move(imagen));
   }
+  return true;
+}
 
+void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
+                                unsigned hilos_maximos) const {
+  const int64_t total = lngNumeroSimbolos();
+  const size_t n = imagenes.size();
+  errores.assign(n, std::string());
   Codificador codificador(compacto_, columnas_, filas_);
-  std::vector<std::string> errores(n);
   auto hacer = [&](size_t i) {
     const int64_t k = primero + static_cast<int64_t>(i);  // symbol number, from 1
     const int64_t inicio = inicios_[static_cast<size_t>(k - 1)];
@@ -316,23 +337,64 @@ bool clsGeneradorBMP::booGenerarImagenes(int64_t primero, int64_t cuantos) {
         errores[i] = "symbol " + std::to_string(k) + ": " + s->errtxt;
         return;
       }
-      std::string fallo = EscribirTodo(imagenes_[i].fd, ImagenBMP(*s));
-      if (!fallo.empty()) errores[i] = "cannot write " + imagenes_[i].ruta + ": " + fallo;
+      std::string fallo = EscribirTodo(imagenes[i].fd, ImagenBMP(*s));
+      if (!fallo.empty()) errores[i] = "cannot write " + imagenes[i].ruta + ": " + fallo;
     } catch (const std::exception& e) {
       errores[i] = e.what();
     }
   };
-  const unsigned hilos = std::min<unsigned>({kMaximoHilos, std::max(1u, std::thread::hardware_concurrency()),
+  const unsigned hilos = std::min<unsigned>({hilos_maximos, std::max(1u, std::thread::hardware_concurrency()),
                                              static_cast<unsigned>(n)});
   if (hilos <= 1) {
     for (size_t i = 0; i < n; ++i) hacer(i);
+    return;
+  }
+  std::vector<std::thread> trabajadores;
+  for (unsigned h = 0; h < hilos; ++h)
+    trabajadores.emplace_back([&, h] {
+      for (size_t i = h; i < n; i += hilos) hacer(i);
+    });
+  for (std::thread& t : trabajadores) t.join();
+}
+
+void clsGeneradorBMP::Anticipar(int64_t primero, int64_t cuantos) {
+  DescartarAnticipada();
+  auto tanda = std::make_unique<Tanda>();
+  tanda->primero = primero;
+  tanda->cuantos = cuantos;
+  std::string error;
+  // Nothing is anticipated when the files cannot be made: the run itself then tells why.
+  if (!CrearFicheros(primero, cuantos, tanda->imagenes, error)) return;
+  Tanda* t = tanda.get();
+  // The caller's thread goes on drawing meanwhile: the run takes one core fewer.
+  t->hilo = std::thread([this, t] { Codificar(t->primero, t->imagenes, t->errores, kMaximoHilos - 1); });
+  siguiente_ = std::move(tanda);
+}
+
+void clsGeneradorBMP::DescartarAnticipada() {
+  if (!siguiente_) return;
+  if (siguiente_->hilo.joinable()) siguiente_->hilo.join();
+  Quitar(siguiente_->imagenes);
+  siguiente_.reset();
+}
+
+bool clsGeneradorBMP::booGenerarImagenes(int64_t primero, int64_t cuantos) {
+  BorrarImagenes();
+  error_.clear();
+  cancelado_ = false;
+  if (Cancelar()) return false;
+  std::vector<std::string> errores;
+  if (siguiente_ && siguiente_->primero == primero && siguiente_->cuantos == cuantos) {
+    siguiente_->hilo.join();
+    imagenes_ = std::move(siguiente_->imagenes);
+    errores = std::move(siguiente_->errores);
+    siguiente_.reset();
   } else {
-    std::vector<std::thread> trabajadores;
-    for (unsigned h = 0; h < hilos; ++h)
-      trabajadores.emplace_back([&, h] {
-        for (size_t i = h; i < n; i += hilos) hacer(i);
-      });
-    for (std::thread& t : trabajadores) t.join();
+    DescartarAnticipada();
+    std::string error;
+    // Every image file is made first, so that a failure leaves nothing half done to find.
+    if (!CrearFicheros(primero, cuantos, imagenes_, error)) return Fallar(error);
+    Codificar(primero, imagenes_, errores, kMaximoHilos);
   }
   for (const std::string& e : errores)
     if (!e.empty()) return Fallar(e);

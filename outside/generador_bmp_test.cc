@@ -33,12 +33,15 @@ class GeneradorBMPTest : public ::testing::Test {
     g.strFicheroDatos(ruta);
     return g;
   }
-  // Every symbol's image, made a run of `por_tanda` at a time, each run's files read before the next.
-  std::vector<std::string> Imagenes(clsGeneradorBMP& g, int64_t por_tanda = 8) {
+  // Every symbol's image, made a run of `por_tanda` at a time, each run's files read before the next;
+  // with `anticipando`, each next run is made in the background while the current one is read.
+  std::vector<std::string> Imagenes(clsGeneradorBMP& g, int64_t por_tanda = 8, bool anticipando = false) {
     std::vector<std::string> r;
     for (int64_t primero = 1; primero <= g.lngNumeroSimbolos(); primero += por_tanda) {
       EXPECT_TRUE(g.booGenerarImagenes(primero, por_tanda)) << g.strError();
+      if (anticipando && primero + por_tanda <= g.lngNumeroSimbolos()) g.Anticipar(primero + por_tanda, por_tanda);
       for (const std::string& ruta : g.Imagenes()) r.push_back(plat::ReadWholeFile(ruta));
+      EXPECT_LE(FicherosImagen(), static_cast<size_t>(2 * por_tanda)) << "the current run and the next one at most";
     }
     return r;
   }
@@ -142,6 +145,12 @@ TEST_F(GeneradorBMPTest, ALargeFileTakesSeveralSymbolsOfTheSameSizeMadeARunAtATi
   // The symbols do not depend on how many are made at once, nor on the cores that make them.
   EXPECT_EQ(Imagenes(g, 1), bmps);
   EXPECT_EQ(Imagenes(g, 8), bmps);
+  EXPECT_EQ(Imagenes(g, 2, true), bmps);
+  EXPECT_EQ(Imagenes(g, 3, true), bmps);
+  g.Anticipar(1, 2);  // a run other than the one anticipated is made as asked
+  ASSERT_TRUE(g.booGenerarImagenes(3, 2));
+  EXPECT_EQ(FicherosImagen(), 2u);
+  EXPECT_EQ(plat::ReadWholeFile(g.Imagenes()[0]), bmps[2]);
   g.BorrarImagenes();
   EXPECT_EQ(FicherosImagen(), 0u);
 
@@ -170,10 +179,18 @@ TEST_F(GeneradorBMPTest, ACancelStopsTheSplitAndLeavesNoImage) {
   g.Cancelacion([] { return false; });
   ASSERT_TRUE(g.booPreparar());
   ASSERT_TRUE(g.booGenerarImagenes(1, 8));
+  g.Anticipar(9, 8);
   g.Cancelacion([] { return true; });
   EXPECT_FALSE(g.booGenerarImagenes(9, 8));
   EXPECT_TRUE(g.booCancelado());
-  EXPECT_EQ(FicherosImagen(), 0u);
+  EXPECT_EQ(FicherosImagen(), 0u) << "neither the current run nor the anticipated one is left";
+  {
+    clsGeneradorBMP otro = Generador(texto, "otro.txt");
+    ASSERT_TRUE(otro.booPreparar());
+    ASSERT_TRUE(otro.booGenerarImagenes(1, 8));
+    otro.Anticipar(9, 8);
+  }
+  EXPECT_EQ(FicherosImagen(), 0u) << "a generator takes its images with it";
 }
 
 TEST_F(GeneradorBMPTest, FailuresReturnFalseAndLeaveNoImage) {

@@ -1,6 +1,6 @@
 // The barcode pages of a declaration's administration copy: eight symbols a page, as many pages as
-// the declaration's data needs. Each page's images are made just before the page is printed and
-// removed once it is, so a declaration of any size holds one page of images at a time.
+// the declaration's data needs. Each page's images are made while the page before is printed and
+// removed once their page is, so a declaration of any size holds two pages of images at most.
 #include <cstdint>
 #include <string>
 
@@ -22,10 +22,12 @@ bool clsPresentacion::booImprimirPaginasCodigos(outside::clsProcesadorImpresion&
                                                 plat::ValoresCasillas& p_Casillas, outside::clsGeneradorBMP& p_Generador,
                                                 pirolan::_clsGestorProgreso& p_GestorProgreso) {
   salidas::Resultado r("Imprimir Declaraci\xF3n");
+  const int64_t simbolos = p_Generador.lngNumeroSimbolos();
+  const int64_t pagina = salidas::kImagenesPorPagina;
   // The first page's images are already in the values of the form.
+  if (simbolos > pagina) p_Generador.Anticipar(pagina + 1, pagina);
   r.Anotar(booImprimir(p_Impresion, p_Casillas, "19302", kTituloAdministracion));
   p_Generador.BorrarImagenes();
-  const int64_t simbolos = p_Generador.lngNumeroSimbolos();
   for (int64_t primero = salidas::kImagenesPorPagina + 1; primero <= simbolos; primero += salidas::kImagenesPorPagina) {
     // The one place where the barcode pages stop for a cancel request: between two pages, with no
     // image of the declaration left.
@@ -36,6 +38,7 @@ bool clsPresentacion::booImprimirPaginasCodigos(outside::clsProcesadorImpresion&
           if (!hechas && !p_Generador.booCancelado()) plat::Raise(plat::kErrApplication, p_Generador.strError());
         }) || !hechas)
       return false;
+    if (primero + pagina <= simbolos) p_Generador.Anticipar(primero + pagina, pagina);
     const std::vector<std::string>& imagenes = p_Generador.Imagenes();
     r([&] {
       for (int32_t j = 0; j < salidas::kImagenesPorPagina; ++j) {

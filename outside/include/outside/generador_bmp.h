@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ namespace outside {
 
 class clsGeneradorBMP {
  public:
-  clsGeneradorBMP() = default;
+  clsGeneradorBMP();
   ~clsGeneradorBMP();
   clsGeneradorBMP(const clsGeneradorBMP&) = delete;
   clsGeneradorBMP& operator=(const clsGeneradorBMP&) = delete;
@@ -66,6 +67,11 @@ class clsGeneradorBMP {
   // strError() and no image of this run left, when a symbol cannot be made or written, or the run
   // lies outside the symbols.
   bool booGenerarImagenes(int64_t primero, int64_t cuantos);
+  // Starts making the images of the run that booGenerarImagenes(primero, cuantos) will ask for next,
+  // in the background, so that they are made while the caller prints the current run. At most the
+  // current run and this one exist at a time; a call with other symbols, booPreparar, a cancel and
+  // the destructor drop it (its files removed).
+  void Anticipar(int64_t primero, int64_t cuantos);
   // Full paths of the images of the current run, in symbol order.
   const std::vector<std::string>& Imagenes() const { return rutas_; }
   // Removes the images of the current run: each path is removed only while it still names the
@@ -80,7 +86,13 @@ class clsGeneradorBMP {
     plat::FileSystem* fs = nullptr;  // the file system it was made on, which removes it
     int fd = -1;  // kept open until the image is removed: its identity is checked by it
   };
+  struct Tanda;
   bool Fallar(const std::string& problema);
+  bool CrearFicheros(int64_t primero, int64_t cuantos, std::vector<Imagen>& imagenes, std::string& error);
+  void Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
+                 unsigned hilos_maximos) const;
+  static void Quitar(std::vector<Imagen>& imagenes);
+  void DescartarAnticipada();
   std::string LeerTramo(int64_t inicio, size_t longitud) const;
   void CerrarDatos();
 
@@ -96,6 +108,7 @@ class clsGeneradorBMP {
   std::vector<int64_t> inicios_;  // where each symbol's data begins; the last one ends at tamano_
   std::vector<Imagen> imagenes_;
   std::vector<std::string> rutas_;
+  std::unique_ptr<Tanda> siguiente_;  // the anticipated run, made in the background
 };
 
 }  // namespace outside
