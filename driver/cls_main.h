@@ -16,6 +16,7 @@
 #include "outside/interfaz_almacenamiento.h"
 #include "outside/procesador_ficheros.h"
 #include "outside/procesador_impresion.h"
+#include "platform/context.h"
 #include "platform/run_lock.h"
 #include "progress/gestor_progreso.h"
 #include "xmlgen/gestor_xml.h"
@@ -35,7 +36,9 @@ int EstadoSalida(FinRun fin);
 class clsMain {
  public:
   // `linea_comandos` is the program's one argument, the parameter file path, handed on unchanged.
-  explicit clsMain(std::string linea_comandos);
+  // The run works in `contexto` (its user port, clock, file system and program folder), which is
+  // in use while the driver lives: the managers it makes and lends reach the machine through it.
+  explicit clsMain(std::string linea_comandos, plat::Context& contexto = plat::CurrentContext());
   ~clsMain();
 
   bool booRealizarDeclaraciones(pirolan::_clsGestorProgreso& p_GestorProgreso);
@@ -53,6 +56,8 @@ class clsMain {
   bool booReservarCarpetaPrograma(std::string& motivo);
   std::string MensajeAntesDeCargar(const std::string& codigo) const;
 
+  plat::Context& contexto_;
+  plat::ScopedContext en_uso_{contexto_};
   std::string linea_comandos_;
   std::string carpeta_programa_;
   FinRun fin_ = FinRun::SinIniciar;

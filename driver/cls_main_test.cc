@@ -13,11 +13,12 @@
 
 namespace {
 
-// A program folder with the shipped definitions (the run's program folder from now on) and a data
-// folder with an empty data file and a parameter file that names the error file "errores.txt".
-void PrepararRun(const char* fuente, const CarpetaTemporal& programa, const CarpetaTemporal& datos) {
+// A program folder with the shipped definitions (the program folder of the run's context) and a
+// data folder with an empty data file and a parameter file that names the error file "errores.txt".
+void PrepararRun(const char* fuente, const CarpetaTemporal& programa, const CarpetaTemporal& datos,
+                 plat::Context& contexto) {
   std::filesystem::copy(std::string(fuente) + "/_PRN", programa.Ruta("_PRN"));
-  plat::SetProgramFolderForTests(programa.ruta());
+  contexto.set_program_folder(programa.ruta());
   plat::WriteWholeFile(datos.Ruta("datos.193"), "");
   plat::WriteWholeFile(datos.Ruta("parametros.ini"),
                        "[PARAMETROS]\r\nF_DATOS=datos.193\r\nF_ERRORES=errores.txt\r\nIDIOMA=C\r\n");
@@ -36,19 +37,19 @@ TEST(EndOfRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
   } fallos[] = {{Op::MakeTemp, EACCES, true}, {Op::Write, ENOSPC, true}, {Op::Rename, EIO, false}};
   for (const auto& f : fallos) {
     CarpetaTemporal programa, datos;
-    PrepararRun(fuente, programa, datos);
+    plat::Context contexto;
+    PrepararRun(fuente, programa, datos, contexto);
     plat::FaultyFileSystem fs;
     fs.Fail(f.op, 1, f.err, /*and_later=*/false, "errores.txt");
     plat::ScriptedPort port;
+    contexto.set_port(&port);
+    contexto.set_files(&fs);
     {
-      plat::ScopedPort con_port(port);
-      plat::ScopedFileSystem con_fs(fs);
-      clsMain driver(datos.Ruta("parametros.ini"));
+      clsMain driver(datos.Ruta("parametros.ini"), contexto);
       auto progreso = pirolan::CrearGestorProgreso();
       driver.booRealizarDeclaraciones(*progreso);
       EXPECT_EQ(EstadoSalida(driver.fin()), 2) << static_cast<int>(f.op);
     }
-    plat::SetProgramFolderForTests("");
     EXPECT_GE(fs.Calls(f.op), 1) << static_cast<int>(f.op);  // the fault was met
     bool dicho = false;
     for (const auto& box : port.boxes) dicho = dicho || box.text.find("errores.txt") != std::string::npos;
@@ -68,18 +69,18 @@ TEST(EndOfRun, ATemporaryFolderThatTakesNoFileIsReportedWithTheReason) {
   const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
   ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
   CarpetaTemporal programa, datos;
-  PrepararRun(fuente, programa, datos);
+  plat::Context contexto;
+  PrepararRun(fuente, programa, datos, contexto);
   plat::FaultyFileSystem fs;
   fs.Fail(Op::MakeTemp, 1, EROFS, /*and_later=*/true, "ZQJ");  // the run's diskette files
   plat::ScriptedPort port;
+  contexto.set_port(&port);
+  contexto.set_files(&fs);
   {
-    plat::ScopedPort con_port(port);
-    plat::ScopedFileSystem con_fs(fs);
-    clsMain driver(datos.Ruta("parametros.ini"));
+    clsMain driver(datos.Ruta("parametros.ini"), contexto);
     auto progreso = pirolan::CrearGestorProgreso();
     driver.booRealizarDeclaraciones(*progreso);
   }
-  plat::SetProgramFolderForTests("");
   EXPECT_GE(fs.Calls(Op::MakeTemp), 1);
   bool dicho = false;
   for (const auto& box : port.boxes) {

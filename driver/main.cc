@@ -5,8 +5,8 @@
 
 #include "cls_main.h"
 #include "platform/cancel_signals.h"
+#include "platform/context.h"
 #include "platform/scripted_port.h"
-#include "platform/user_port.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -14,13 +14,15 @@ int main(int argc, char** argv) {
     return 64;
   }
   plat::InstallCancelSignals();
-  // Whole-program tests answer the program's questions from a script.
+  // The run's context: the machine, with the terminal as its user port unless whole-program tests
+  // answer the program's questions from a script.
+  plat::Context contexto;
   std::unique_ptr<plat::ScriptedPort> guion;
   try {
     if (const char* ruta = std::getenv("VALDRUN_SCRIPT"); ruta && *ruta) {
       guion = plat::ScriptedPort::LoadScript(ruta);
       if (const char* log = std::getenv("VALDRUN_SCRIPT_LOG"); log && *log) guion->log_path = log;
-      plat::SetPort(guion.get());
+      contexto.set_port(guion.get());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "valdrun: %s\n", e.what());
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
 
   FinRun fin = FinRun::SinIniciar;
   try {
-    auto driver = std::make_unique<clsMain>(argv[1]);
+    auto driver = std::make_unique<clsMain>(argv[1], contexto);
     auto progreso = pirolan::CrearGestorProgreso();
     driver->booRealizarDeclaraciones(*progreso);
     fin = driver->fin();
@@ -38,6 +40,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "valdrun: %s\n", e.what());
   }
-  plat::SetPort(nullptr);
   return EstadoSalida(fin);
 }

@@ -19,6 +19,7 @@
 #include "outside/gestor_objetos.h"
 #include "outside/gestor_parametros.h"
 #include "outside/interfaz_almacenamiento.h"
+#include "platform/context.h"
 #include "platform/files.h"
 #include "platform/scripted_port.h"
 #include "platform/text.h"
@@ -65,8 +66,6 @@ struct Caso {
 
 class PruebaReglas : public ::testing::Test {
  protected:
-  ~PruebaReglas() override { plat::SetProgramFolderForTests(""); }
-
   void SetUp() override {
     Escribir("_PRN/OBJ_OBJ.TXT", kObjetos);
     Escribir("_PRN/OBJ_PRO.TXT", kPropiedades);
@@ -75,7 +74,7 @@ class PruebaReglas : public ::testing::Test {
     Escribir("parametros.ini", "[PARAMETROS]\nIDIOMA=C\n");
     // Countries by position: 1 and 3 described, 2 without a description.
     Escribir("_PRN/PAISES.TXT", "1|ALEMANIA\n2|\n3|FRANCIA\n");
-    plat::SetProgramFolderForTests(carpeta_);
+    contexto_.set_program_folder(carpeta_);
 
     outside::clsInterfazAlmacenamiento almacen;
     almacen.strFicheroObjetos(carpeta_ + "/_PRN/OBJ_OBJ.TXT");
@@ -207,6 +206,9 @@ class PruebaReglas : public ::testing::Test {
 
   CarpetaTemporal dir_;
   const std::string carpeta_ = dir_.ruta();
+  // The tests' own context, with the scripted port and the fixture's program folder.
+  plat::Context contexto_;
+  plat::ScopedContext en_uso_{contexto_};
   plat::ScriptedPort puerto_;
   plat::ScopedPort con_puerto_{puerto_};
   outside::clsGestorObjetos objetos_;
