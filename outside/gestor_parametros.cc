@@ -23,6 +23,13 @@ std::string RutaNormal(const std::string& ruta) {
   return p.lexically_normal().string();
 }
 
+// A parameter file that cannot be loaded (none named, unreadable, malformed): its problem is told
+// and the load answers False.
+bool FalloDeCarga(const std::string& fichero, int64_t linea, const std::string& problema) {
+  InformarErrorCarga(fichero, linea, problema);
+  return false;
+}
+
 bool LeerSN(const std::string& texto, bool& valor) {
   if (texto == "S") { valor = true; return true; }
   if (texto == "N") { valor = false; return true; }
@@ -88,22 +95,14 @@ bool clsGestorParametros::booCargarParametros(const std::string& linea_comandos,
   correctos = false;
   fichero_.clear();
   valores_.clear();
-  if (!configurado_) {
-    InformarErrorCarga(linea_comandos, 0, "the parameters configuration is not loaded");
-    return false;
-  }
-  if (linea_comandos.empty()) {
-    InformarErrorCarga("(command line)", 0, "no parameter file named");
-    return false;
-  }
+  if (!configurado_) return FalloDeCarga(linea_comandos, 0, "the parameters configuration is not loaded");
+  if (linea_comandos.empty()) return FalloDeCarga("(command line)", 0, "no parameter file named");
   const std::string ruta = RutaNormal(linea_comandos);
   fichero_ = ruta;
   std::map<std::string, std::string> valores;
   try {
-    if (!plat::IsRegularFile(ruta)) {
-      InformarErrorCarga(ruta, 0, "the parameter file does not exist or is not a regular file");
-      return true;
-    }
+    if (!plat::IsRegularFile(ruta))
+      return FalloDeCarga(ruta, 0, "the parameter file does not exist or is not a regular file");
     plat::LineReader lector(ruta);
     std::string linea;
     bool seccion_vista = false;
@@ -112,30 +111,29 @@ bool clsGestorParametros::booCargarParametros(const std::string& linea_comandos,
       std::string t = plat::Trim(linea);
       if (t.empty() || t[0] == ';' || t[0] == '#') continue;
       if (t[0] == '[') {
-        if (t.back() != ']') return InformarErrorCarga(ruta, n, "bad section header"), true;
+        if (t.back() != ']') return FalloDeCarga(ruta, n, "bad section header");
         std::string nombre = plat::Trim(std::string_view(t).substr(1, t.size() - 2));
         if (!plat::EqualsNoCase(nombre, seccion_))
-          return InformarErrorCarga(ruta, n, "section [" + nombre + "] is not [" + seccion_ + "]"), true;
+          return FalloDeCarga(ruta, n, "section [" + nombre + "] is not [" + seccion_ + "]");
         if (seccion_vista || !valores.empty())
-          return InformarErrorCarga(ruta, n, "the section header must come once, before the keys"), true;
+          return FalloDeCarga(ruta, n, "the section header must come once, before the keys");
         seccion_vista = true;
         continue;
       }
       size_t igual = t.find('=');
-      if (igual == std::string::npos) return InformarErrorCarga(ruta, n, "line is not KEY=value"), true;
+      if (igual == std::string::npos) return FalloDeCarga(ruta, n, "line is not KEY=value");
       std::string clave = plat::UCase(plat::Trim(std::string_view(t).substr(0, igual)));
-      if (clave.empty()) return InformarErrorCarga(ruta, n, "empty key"), true;
+      if (clave.empty()) return FalloDeCarga(ruta, n, "empty key");
       std::string valor = plat::Trim(std::string_view(t).substr(igual + 1));
       // A path is cut at a NUL byte by the system: the run would use another file than the one named.
       if (t.find('\0') != std::string::npos)
-        return InformarErrorCarga(ruta, n, "the line of key " + plat::Replace(clave, std::string(1, '\0'), "?") +
-                                               " holds a NUL byte"), true;
+        return FalloDeCarga(ruta, n, "the line of key " + plat::Replace(clave, std::string(1, '\0'), "?") +
+                                         " holds a NUL byte");
       if (!valores.emplace(clave, std::move(valor)).second)
-        return InformarErrorCarga(ruta, n, "key " + clave + " given twice"), true;
+        return FalloDeCarga(ruta, n, "key " + clave + " given twice");
     }
   } catch (const std::exception& e) {
-    InformarErrorCarga(ruta, 0, e.what());
-    return true;
+    return FalloDeCarga(ruta, 0, e.what());
   }
   valores_ = std::move(valores);
   correctos = true;

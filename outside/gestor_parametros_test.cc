@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scripted_port.h"
 #include "tests/support/carpeta_temporal.h"
 
 namespace outside {
@@ -28,11 +29,12 @@ class ParametrosTest : public ::testing::Test {
     ASSERT_TRUE(gp.booCargarConfiguracion(carpeta.Escribir("PAR_ENTRADA.TXT", kConfiguracion)));
     datos = carpeta.Escribir("datos.txt", "0...\r\n");
   }
-  // Loads a parameter file; returns the `correctos` flag.
+  // Loads a parameter file; returns the result, which the `correctos` flag always repeats.
   bool Cargar(const std::string& contenido, const std::string& nombre = "param.ini") {
     bool correctos = true;
-    EXPECT_TRUE(gp.booCargarParametros(carpeta.Escribir(nombre, contenido), correctos));
-    return correctos;
+    const bool cargado = gp.booCargarParametros(carpeta.Escribir(nombre, contenido), correctos);
+    EXPECT_EQ(cargado, correctos) << contenido;
+    return cargado;
   }
   CarpetaTemporal carpeta;
   clsGestorParametros gp;
@@ -68,14 +70,20 @@ TEST_F(ParametrosTest, MalformedParameterFiles) {
       "[PARAMETROS\nF_DATOS=a\n",          // an unclosed header
       "=a\n",                              // no key
   };
+  // Each problem is one line through the user port, naming the file and the line.
+  plat::ScriptedPort puerto;
+  plat::ScopedPort con_puerto(puerto);
   for (const char* caso : casos) {
+    puerto.told.clear();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Cargar(caso)) << caso;
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("param.ini:"), std::string::npos) << caso;
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(puerto.told.size(), 1u) << caso;
+    EXPECT_NE(puerto.told[0].find("param.ini:"), std::string::npos) << puerto.told[0];
   }
   bool correctos = true;
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(gp.booCargarParametros(carpeta.Ruta("missing.ini"), correctos));
+  EXPECT_FALSE(gp.booCargarParametros(carpeta.Ruta("missing.ini"), correctos));
   testing::internal::GetCapturedStderr();
   EXPECT_FALSE(correctos);
 }

@@ -1,9 +1,8 @@
 #include "outside/lector_definiciones.h"
 
-#include <iostream>
-
 #include "platform/failure.h"
 #include "platform/text.h"
+#include "platform/user_port.h"
 
 namespace outside {
 
@@ -26,7 +25,7 @@ void InformarErrorCarga(const std::string& fichero, int64_t linea, const std::st
   std::string texto = fichero;
   if (linea > 0) texto += ":" + std::to_string(linea);
   texto += ": " + problema;
-  std::cerr << plat::ToUtf8(texto) << std::endl;
+  plat::Port().Tell(texto);
 }
 
 bool LectorDefiniciones::Abrir() {

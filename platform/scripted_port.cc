@@ -13,6 +13,11 @@
 
 namespace plat {
 
+void ScriptedPort::Tell(const std::string& line) {
+  told.push_back(line);
+  std::fprintf(stderr, "%s\n", ToUtf8(line).c_str());
+}
+
 BoxAnswer ScriptedPort::Show(const MessageBox& box) {
   boxes.push_back(box);
   BoxAnswer a = box.unattended;

@@ -79,6 +79,11 @@ void TerminalPort::ClearProgressLine() {
   }
 }
 
+void TerminalPort::Tell(const std::string& line) {
+  ClearProgressLine();
+  std::fprintf(err_, "%s\n", ToUtf8(line).c_str());
+}
+
 BoxAnswer TerminalPort::Show(const MessageBox& box) {
   ClearProgressLine();
   std::fprintf(err_, "%s\n", BoxLine(box).c_str());

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -189,11 +188,10 @@ bool clsGestor_XML::booCargarFormato(const std::string& p_strNF) {
     ++secciones;
   }
   if (fallo) {
-    std::fprintf(stderr, "%s:%lld: %s\n", plat::ToUtf8(p_strNF).c_str(), static_cast<long long>(lineaFallo),
-                 plat::ToUtf8(motivo).c_str());
+    plat::Port().Tell(p_strNF + ":" + std::to_string(lineaFallo) + ": " + motivo);
   } else if (secciones == 0) {
     // Not one element: every submission file would lack its whole format.
-    std::fprintf(stderr, "%s: the file holds no entries\n", plat::ToUtf8(p_strNF).c_str());
+    plat::Port().Tell(p_strNF + ": the file holds no entries");
     fallo = true;
   }
   return !fallo;

@@ -15,8 +15,8 @@ class clsGestorParametros {
   // Loads the parameter file. The command line is the program's argument: the parameter file path.
   // `correctos` tells whether the file could be read and is well formed (a key twice, without regard
   // to case, or a line that is not a comment, the section header or KEY=value makes it malformed).
-  // False when the configuration is not loaded or no path is given. Each problem writes one line to
-  // standard error.
+  // False, with `correctos` False, when the configuration is not loaded, no path is given, or the
+  // file cannot be read or is malformed; each problem is told in one line through the user port.
   bool booCargarParametros(const std::string& linea_comandos, bool& correctos);
   // Every key of the file a configured one, mandatory keys present and not blank, kinds (a FICHERO
   // a regular file; under a FICHERO_NUEVO name nothing, or a regular file), and no FICHERO_NUEVO

@@ -32,6 +32,7 @@ class ScriptedPort : public UserPort {
   // What happened, in order.
   std::vector<MessageBox> boxes;
   std::vector<BoxAnswer> given;  // the answer given to each box
+  std::vector<std::string> told;  // the log lines, in order
   std::vector<DestinationDialog> dialogs;
   std::vector<ProgressView> views;
   int hides = 0;
@@ -39,6 +40,7 @@ class ScriptedPort : public UserPort {
   std::string log_path;  // when set, one line per box is appended to this file
 
   BoxAnswer Show(const MessageBox& box) override;
+  void Tell(const std::string& line) override;  // kept in `told` and written to standard error
   std::optional<std::string> ChooseDestination(const DestinationDialog& dialog) override;
   void ShowProgress(const ProgressView& view) override { views.push_back(view); }
   void HideProgress() override { ++hides; }

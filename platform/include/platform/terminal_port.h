@@ -18,6 +18,7 @@ class TerminalPort : public UserPort {
   // `output_terminal` whether the output draws the progress line.
   TerminalPort(std::istream& input, std::FILE* output, bool interactive, bool output_terminal);
   BoxAnswer Show(const MessageBox& box) override;
+  void Tell(const std::string& line) override;  // a line on standard error, UTF-8
   std::optional<std::string> ChooseDestination(const DestinationDialog& dialog) override;
   void ShowProgress(const ProgressView& view) override;
   void HideProgress() override;

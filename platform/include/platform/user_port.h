@@ -60,6 +60,9 @@ class UserPort {
  public:
   virtual ~UserPort() = default;
   virtual BoxAnswer Show(const MessageBox& box) = 0;
+  // One line for whoever reads the run's log, never asked nor answered: why a definition or
+  // parameter file did not load (file, line, problem). Windows-1252.
+  virtual void Tell(const std::string& line) = 0;
   // The typed or chosen folder, or nothing for Cancel.
   virtual std::optional<std::string> ChooseDestination(const DestinationDialog& dialog) = 0;
   virtual void ShowProgress(const ProgressView& view) = 0;
