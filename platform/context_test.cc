@@ -10,13 +10,16 @@
 #include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "platform/scripted_port.h"
+#include "platform/run_outputs.h"
 #include "platform/user_port.h"
+#include "tests/support/carpeta_temporal.h"
 
 namespace plat {
 namespace {
 
 // A test's own context is what the program reaches while it is in place; the earlier one comes back.
 TEST(Context, ScopedContextIsWhatTheProgramReachesForItsScope) {
+  Context& before = CurrentContext();
   UserPort* port_before = &Port();
   Clock* clock_before = &CurrentClock();
   FileSystem* files_before = &CurrentFileSystem();
@@ -44,11 +47,31 @@ TEST(Context, ScopedContextIsWhatTheProgramReachesForItsScope) {
     SetProgramFolderForTests("/otra");
     EXPECT_EQ(own.program_folder(), "/otra");
   }
+  EXPECT_EQ(&CurrentContext(), &before);
   EXPECT_EQ(&Port(), port_before);
   EXPECT_EQ(&CurrentClock(), clock_before);
   EXPECT_EQ(&CurrentFileSystem(), files_before);
   EXPECT_EQ(ProgramFolder(), folder_before);
   EXPECT_NE(ProgramFolder(), "/otra");
+}
+
+// The outputs a run lists are the record of its own context: another context takes back nothing.
+TEST(Context, RunOutputsAreTheRecordOfTheirContext) {
+  CarpetaTemporal dir;
+  const std::string volumen = dir.Ruta("RC2003.001");
+  WriteWholeFile(volumen, "x");
+  Context own;
+  {
+    ScopedContext in_use(own);
+    ListRunOutput(volumen);
+    ListRunPrintJob("impresora job 7");
+  }
+  EXPECT_TRUE(TakeBackRunOutputs().empty());
+  EXPECT_TRUE(RunPrintJobs().empty());
+  EXPECT_TRUE(PathExists(volumen));
+  EXPECT_EQ(own.run_outputs().PrintJobs(), (std::vector<std::string>{"impresora job 7"}));
+  EXPECT_EQ(own.run_outputs().TakeBack(), (std::vector<std::string>{volumen}));
+  EXPECT_FALSE(PathExists(volumen));
 }
 
 // The event pump runs the handlers of the context in use, in the order they were added; a

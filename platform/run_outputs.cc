@@ -3,51 +3,41 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/context.h"
+
 namespace plat {
-namespace {
 
-struct Salida {
-  std::string ruta;
-  dev_t dispositivo;
-  ino_t nodo;
-};
-
-struct Listas {
-  std::vector<Salida> ficheros;
-  std::vector<std::string> trabajos;
-};
-Listas& LasListas() {
-  static Listas listas;
-  return listas;
-}
-
-}  // namespace
-
-void ListRunOutput(const std::string& path) {
+void RunOutputs::ListFile(const std::string& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  LasListas().ficheros.push_back({path, st.st_dev, st.st_ino});
+  files_.push_back({path, st.st_dev, st.st_ino});
 }
 
-void ListRunPrintJob(const std::string& description) { LasListas().trabajos.push_back(description); }
-
-std::vector<std::string> TakeBackRunOutputs() {
+std::vector<std::string> RunOutputs::TakeBack() {
   std::vector<std::string> quitados;
-  for (const Salida& s : LasListas().ficheros) {
+  for (const File& f : files_) {
     struct stat st;
-    if (::lstat(s.ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == s.dispositivo &&
-        st.st_ino == s.nodo && ::unlink(s.ruta.c_str()) == 0)
-      quitados.push_back(s.ruta);
+    if (::lstat(f.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == f.device && st.st_ino == f.inode &&
+        ::unlink(f.path.c_str()) == 0)
+      quitados.push_back(f.path);
   }
-  LasListas().ficheros.clear();
+  files_.clear();
   return quitados;
 }
 
-const std::vector<std::string>& RunPrintJobs() { return LasListas().trabajos; }
-
-void ForgetRunOutputs() {
-  LasListas().ficheros.clear();
-  LasListas().trabajos.clear();
+void RunOutputs::Forget() {
+  files_.clear();
+  jobs_.clear();
 }
+
+void ListRunOutput(const std::string& path) { CurrentContext().run_outputs().ListFile(path); }
+
+void ListRunPrintJob(const std::string& description) { CurrentContext().run_outputs().ListPrintJob(description); }
+
+std::vector<std::string> TakeBackRunOutputs() { return CurrentContext().run_outputs().TakeBack(); }
+
+const std::vector<std::string>& RunPrintJobs() { return CurrentContext().run_outputs().PrintJobs(); }
+
+void ForgetRunOutputs() { CurrentContext().run_outputs().Forget(); }
 
 }  // namespace plat

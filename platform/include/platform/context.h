@@ -1,5 +1,6 @@
 // The run's context: what the program reaches of the machine (the user port, the clock, the file
-// system, the program folder), the handlers of its event pump and the step probe of the tests.
+// system, the program folder), the handlers of its event pump, the record of the outputs the run
+// has made, and the step probe of the tests.
 // The process has one default context, the real machine; a test makes its own context and puts it
 // in place for a scope (ScopedContext) instead of swapping the pieces one by one.
 #pragma once
@@ -9,6 +10,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "platform/run_outputs.h"
 
 namespace plat {
 
@@ -40,6 +43,9 @@ class Context {
   void RemoveEventHandler(int id) { handlers_.erase(id); }
   void RunEventHandlers();
 
+  // The outputs the run has made and the print jobs it has sent.
+  RunOutputs& run_outputs() { return run_outputs_; }
+
   // Test probe: when set, every guarded step of the validators calls it with its label before it
   // runs, and it may raise to simulate a failure inside that step. Never set by the program.
   using StepProbe = void (*)(std::string_view label);
@@ -53,6 +59,7 @@ class Context {
   std::string program_folder_;
   std::map<int, std::function<void()>> handlers_;
   int next_handler_ = 1;
+  RunOutputs run_outputs_;
   StepProbe step_probe_ = nullptr;
 };
 

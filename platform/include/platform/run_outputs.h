@@ -8,11 +8,33 @@
 // still names that very file, so a file that someone has since put there is never touched.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 namespace plat {
 
+// The record of one run's outputs; the run's context holds it (platform/context.h).
+class RunOutputs {
+ public:
+  void ListFile(const std::string& path);
+  void ListPrintJob(const std::string& description) { jobs_.push_back(description); }
+  std::vector<std::string> TakeBack();
+  const std::vector<std::string>& PrintJobs() const { return jobs_; }
+  void Forget();
+
+ private:
+  struct File {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+  };
+  std::vector<File> files_;
+  std::vector<std::string> jobs_;
+};
+
+// The calls below work on the record of the context in use.
 // Lists a file that has just taken its final name (nothing is listed when the path names nothing).
 void ListRunOutput(const std::string& path);
 // Lists a print job that has been handed to the print service ("<printer> job <number>").
