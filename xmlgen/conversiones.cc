@@ -13,12 +13,6 @@
 namespace FuncConversionYColecciones {
 namespace {
 
-// The module's decimal separator; nothing sets another one, so it becomes "," on first use.
-std::string& SeparadorDecimalModulo() {
-  static std::string separador;
-  return separador;
-}
-
 // An amount as "#0.0000" with "," as decimal separator: "-1234,5000".
 std::string FormatoCuatroDecimales(plat::Currency v) {
   int64_t raw = v.raw();
@@ -123,11 +117,8 @@ double LeerNumeroInicial(const std::string& texto) {
 
 }  // namespace
 
-std::string strSeparadorDecimal() {
-  std::string& s = SeparadorDecimalModulo();
-  if (plat::IsBlank(s)) s = ",";
-  return s;
-}
+// The module's decimal separator: nothing sets another one, so it is always ",".
+std::string strSeparadorDecimal() { return ","; }
 
 std::string strSeparadorMiles() { return strSeparadorDecimal() != "." ? "." : ","; }
 
