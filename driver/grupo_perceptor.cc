@@ -35,10 +35,12 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
   clsPresentacion& presentacion = *objDeclaracion->objPresentacion;
   clsValidaciones193& reglas = *presentacion.objValidaciones;
 
-  plat::ColeccionObjetos partido;
+  plat::ColeccionObjetos& partido = presentacion.colPartidoPerceptor;
   std::string tipo;
   bool leido = false;
-  if (!plat::Trap(titulo, [&] { leido = presentacion.clsProcesadorFicheros->booLeerRegistro(p_strRegistro, partido, tipo); }))
+  if (!plat::Trap(titulo, [&] {
+        leido = presentacion.clsProcesadorFicheros->booLeerRegistroDeNuevo(p_strRegistro, partido, tipo);
+      }))
     leido = false;
   if (!leido) {
     correcto = false;

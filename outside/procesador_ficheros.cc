@@ -275,6 +275,31 @@ bool clsProcesadorFicheros::booLeerRegistro(const std::string& linea, plat::Cole
   return true;
 }
 
+bool clsProcesadorFicheros::booLeerRegistroDeNuevo(const std::string& linea, plat::ColeccionObjetos& objetos,
+                                                   std::string& tipo) {
+  const Registro* r = BuscarRegistro(TipoDe(linea));
+  // The shape of a split of this record type: its objects and each object's fields, on the
+  // layout's shared keys (a value added or removed since has left them for keys of its own).
+  bool misma_forma = r && objetos.SharedKeys() == r->claves_objetos &&
+                     static_cast<size_t>(objetos.Count()) == r->objetos.size();
+  for (size_t k = 0; misma_forma && k < r->objetos.size(); ++k) {
+    const plat::ValoresObjeto* valores = objetos.AtKeySlot(k);
+    misma_forma = valores->SharedKeys() == r->claves_campos[k] &&
+                  static_cast<size_t>(valores->Count()) == r->objetos[k].second.size();
+  }
+  if (!misma_forma) {
+    objetos.Clear();
+    return booLeerRegistro(linea, objetos, tipo);
+  }
+  tipo = std::string(TipoDe(linea));
+  for (size_t k = 0; k < r->objetos.size(); ++k) {
+    plat::ValoresObjeto& valores = *objetos.AtKeySlot(k);
+    const std::vector<size_t>& campos = r->objetos[k].second;
+    for (size_t i = 0; i < campos.size(); ++i) valores.AtKeySlot(i)->AssignText(TextoCampo(linea, campos_[campos[i]]));
+  }
+  return true;
+}
+
 std::string clsProcesadorFicheros::strComponerRegistro(const std::string& tipo, const plat::ValoresObjeto& valores) {
   const Registro* r = BuscarRegistro(tipo);
   if (!r) plat::Raise(plat::kErrApplication, "No layout for record type '" + tipo + "'");

@@ -141,6 +141,49 @@ TEST_F(ProcesadorTest, SplitsALineIntoObjects) {
   EXPECT_EQ(objetos.Count(), 2);
 }
 
+// Reading a line again into a collection that holds an earlier split gives what a fresh split
+// gives, whatever the earlier split was and whatever was done to it since.
+TEST_F(ProcesadorTest, SplittingAgainGivesAFreshSplit) {
+  using Cambio = void (*)(plat::ColeccionObjetos&);
+  const struct {
+    const char* caso;
+    const char* antes;
+    Cambio cambio;
+    const char* linea;
+  } casos[] = {
+      {"same type", "1 AB      2003000123", nullptr, "1 CDE     1999   7  "},
+      {"a value made an amount", "1 AB      2003000123", [](plat::ColeccionObjetos& o) {
+         o.Item("OTRO").Item("IMPORTE") = plat::Value(plat::Currency::FromUnits(5)); }, "1 CDE     1999000007"},
+      {"a value added", "1 AB      2003000123", [](plat::ColeccionObjetos& o) {
+         o.Item("DEC").Add(plat::Value("x"), "EXTRA"); }, "1 CDE     1999000007"},
+      {"an object removed", "1 AB      2003000123", [](plat::ColeccionObjetos& o) { o.Remove("OTRO"); },
+       "1 CDE     1999000007"},
+      {"another type", "2007NOMBRE  ", nullptr, "1 CDE     1999000007"},
+      {"a short line", "1 AB      2003000123", nullptr, "1 CD"},
+      {"an unknown type", "1 AB      2003000123", nullptr, "3abc"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    plat::ColeccionObjetos partido, fresco;
+    std::string tipo, tipo_fresco;
+    ASSERT_TRUE(pf.booLeerRegistro(c.antes, partido, tipo));
+    if (c.cambio) c.cambio(partido);
+    const bool leido = pf.booLeerRegistroDeNuevo(c.linea, partido, tipo);
+    ASSERT_EQ(leido, pf.booLeerRegistro(c.linea, fresco, tipo_fresco));
+    EXPECT_EQ(tipo, tipo_fresco);
+    ASSERT_EQ(partido.Count(), fresco.Count());
+    for (int32_t i = 1; i <= fresco.Count(); ++i) {
+      EXPECT_EQ(partido.KeyAt(i), fresco.KeyAt(i));
+      const plat::ValoresObjeto &a = partido.Item(i), &b = fresco.Item(i);
+      ASSERT_EQ(a.Count(), b.Count());
+      for (int32_t j = 1; j <= b.Count(); ++j) {
+        EXPECT_EQ(a.KeyAt(j), b.KeyAt(j));
+        EXPECT_EQ(a.Item(j), b.Item(j));
+      }
+    }
+  }
+}
+
 TEST(ProcesadorPdfTest, ComposesALineFromSources) {
   CarpetaTemporal carpeta;
   clsProcesadorFicheros pdf;

@@ -103,6 +103,8 @@ class clsPresentacion : public reglas::EntornoReglas {
   // The direct composition of the perceptors' PDF-data lines, prepared on first use from the lent
   // managers; nullptr when their layouts need the general composition.
   const clsRegistroPDFPerceptor* RegistroPDFPerceptor();
+  // The split of the perceptor line being validated, filled again for every line.
+  plat::ColeccionObjetos colPartidoPerceptor;
 
   // What the rules reach of the run (reglas::EntornoReglas): the lent managers, the shared
   // grave-entry procedure and the countries list ("PAISES.TXT" of the program folder).

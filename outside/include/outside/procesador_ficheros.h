@@ -55,6 +55,10 @@ class clsProcesadorFicheros {
   // (each property key -> the field's text, trailing blanks removed, leading characters kept) and
   // returns the record type in `tipo`. False when the record type has no layout.
   bool booLeerRegistro(const std::string& linea, plat::ColeccionObjetos& objetos, std::string& tipo);
+  // The same split into `objetos` whatever it held: when it holds the untouched shape of a split of
+  // the same record type (an earlier line's, whose values may have been changed), its storage is
+  // filled again instead of being built anew.
+  bool booLeerRegistroDeNuevo(const std::string& linea, plat::ColeccionObjetos& objetos, std::string& tipo);
   // The PDF-data line of a record type from values keyed "<OBJECT>.<PROPERTY>" or "K_<n>"; a source
   // "=<literal>" gives the literal, an empty source of "TIPO_REG" the record type. Class N fields take
   // whole numbers (texts of an optional sign and digits, blank is 0; whole amounts; integers;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/currency.h"
@@ -50,6 +51,11 @@ class Value {
   bool ToBool() const;               // numbers: non-zero; text: "True"/"False" (any case), or a number
 
   const std::string* AsText() const { return std::get_if<std::string>(&v_); }
+  // Makes the value that text, reusing the storage of a text it holds.
+  void AssignText(std::string_view s) {
+    if (std::string* t = std::get_if<std::string>(&v_)) t->assign(s);
+    else v_ = std::string(s);
+  }
   bool operator==(const Value& o) const = default;
 
  private:
