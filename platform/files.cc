@@ -273,6 +273,22 @@ void LineReader::SkipRestOfLine() {
   }
 }
 
+namespace {
+// The first CR or LF in [i, n) of the buffer, or n: eight bytes at a time while none is among them.
+size_t FinDeLinea(const char* b, size_t i, size_t n) {
+  constexpr uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, b + i, 8);
+    const uint64_t lf = w ^ (kUnos * '\n'), cr = w ^ (kUnos * '\r');
+    if (((lf - kUnos) & ~lf & kAltos) | ((cr - kUnos) & ~cr & kAltos)) break;  // a zero byte: one of them
+  }
+  for (; i < n; ++i)
+    if (b[i] == '\n' || b[i] == '\r') return i;
+  return n;
+}
+}  // namespace
+
 bool LineReader::Next(std::string& line) {
   cut_ = false;
   if (skipping_) SkipRestOfLine();
@@ -288,14 +304,12 @@ bool LineReader::Next(std::string& line) {
     return true;
   };
   while (true) {
-    for (size_t i = pos_; i < len_; ++i) {
-      char c = buf_[i];
-      if (c == '\n') return emit(i, i + 1);
-      if (c == '\r') {
-        if (i + 1 < len_) return emit(i, buf_[i + 1] == '\n' ? i + 2 : i + 1);
-        if (eof_) return emit(i, i + 1);
-        break;  // a CR at the end of what was read: look at the next byte first
-      }
+    const size_t i = FinDeLinea(buf_.data(), pos_, len_);
+    if (i < len_) {
+      if (buf_[i] == '\n') return emit(i, i + 1);
+      if (i + 1 < len_) return emit(i, buf_[i + 1] == '\n' ? i + 2 : i + 1);
+      if (eof_) return emit(i, i + 1);
+      // a CR at the end of what was read: look at the next byte first
     }
     if (eof_) return len_ > pos_ ? emit(len_, len_) : false;
     if (max_line_ > 0 && len_ - pos_ > max_line_) {

@@ -28,6 +28,26 @@ TEST(LineReader, SplitsAtCrLfCrAndLfAndCountsBytes) {
   EXPECT_EQ(r.BytesRead(), 10);
 }
 
+// Lines of every length around the reader's eight-byte steps, each with every kind of end, and
+// bytes that differ from CR and LF in one bit only.
+TEST(LineReader, FindsEveryLineEndWhateverItsPlace) {
+  CarpetaTemporal dir;
+  const std::string p = dir.Ruta("m.txt");
+  const char* finales[] = {"\n", "\r\n", "\r"};  // a CR never followed by a line that begins with LF
+  std::string content;
+  std::vector<std::string> expected;
+  for (size_t n = 0; n < 20; ++n) {
+    for (const char* fin : finales) {
+      std::string linea;
+      for (size_t k = 0; k < n; ++k) linea += "\x0C\x0B\x8D\x8A\x0F\x09x"[k % 7];
+      expected.push_back(linea);
+      content += linea + fin;
+    }
+  }
+  WriteWholeFile(p, content);
+  EXPECT_EQ(ReadLines(p), expected);
+}
+
 TEST(LineReader, LongLinesAndCrAtBufferEdge) {
   CarpetaTemporal dir;
   const std::string p = dir.Ruta("big.txt");
