@@ -46,6 +46,7 @@ class clsMain {
 
  private:
   friend struct PasosArranque;  // the start-up steps (driver/arranque.cc)
+  friend class LecturaDatos;    // the data-file run (driver/lectura_datos.cc)
 
   bool booInicializarAplicacion();
   bool booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso);

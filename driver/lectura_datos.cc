@@ -1,25 +1,23 @@
-// The data-file run: reads the data file line by line into the presentation, validates it, chooses
-// the output route, and writes the error file.
+// The data-file run: set-up and reading, each record type by its own member.
+#include "lectura_datos.h"
+
 #include <cstdio>
 #include <memory>
+#include <utility>
 
-#include "cls_main.h"
-#include "driver/principal.h"
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
 #include "driver/funciones_basicas.h"
-#include "grupo_perceptor.h"
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
-#include "retirada_salidas.h"
+#include "driver/principal.h"
 #include "driver/caminos.h"
 #include "driver/valores_objeto.h"
+#include "grupo_perceptor.h"
 #include "platform/checked.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
-#include "platform/files.h"
 #include "platform/text.h"
-#include "platform/trap.h"
 #include "platform/user_port.h"
 #include "rules/validaciones193.h"
 #include "support/general.h"
@@ -44,315 +42,289 @@ bool booExtensionInternetCorrecta(const std::string& fichero) {
   return nombre.find('.') != std::string::npos && strExtraerExtension(fichero) == "193";
 }
 
+// The member that takes each record type; any other type is refused.
+using Receptor = void (LecturaDatos::*)(std::string&, const std::string&);
+struct TipoRegistro {
+  std::string_view tipo;
+  Receptor receptor;
+};
+
 }  // namespace
 
 bool clsMain::booLeerFicheroDatos(pirolan::_clsGestorProgreso& p_GestorProgreso) {
-  const std::string titulo = "Leer Fichero de Datos";
-  bool grave = false;
-  // Every step of the run traps its own failure: message box, grave flag, next step.
-  auto paso = [&](auto&& cuerpo) {
-    const bool hecho = plat::Trap(titulo, cuerpo);
-    if (!hecho) grave = true;
-    return hecho;
-  };
-  outside::clsGestorParametros& parametros = *gestor_parametros_;
-  outside::clsGestorMensajes& mensajes = *gestor_mensajes_;
+  LecturaDatos lectura(*this, p_GestorProgreso);
+  return lectura.booEjecutar(fin_);
+}
 
-  // 1. State of the run. Byte and declaration counts are 64-bit: a valid large file never overflows.
-  auto colErrores = std::make_unique<outside::ColeccionErrores>();
-  std::string fichero_datos, idioma, referencia;
-  int64_t contador = 0, bytes = 0, longitud = 0;
-  bool datos_completos = true, presentador_visto = false;
-  paso([&] {
-    fichero_datos = parametros.strParametro("F_DATOS");
-    idioma = parametros.strParametro("IDIOMA");
+LecturaDatos::LecturaDatos(clsMain& principal, pirolan::_clsGestorProgreso& progreso)
+    : main_(principal), progreso_(progreso) {}
+
+LecturaDatos::~LecturaDatos() = default;
+
+bool LecturaDatos::booEjecutar(FinRun& fin) {
+  Preparar();
+  Leer();
+  DespuesDeLeer();
+  Salidas();
+  fin = Cerrar();
+  return !grave_;
+}
+
+std::string LecturaDatos::Texto(const char* codigo, const char* tipo) {
+  return plat::Trim(main_.gestor_mensajes_->strMensaje(codigo, tipo, idioma_));
+}
+
+void LecturaDatos::Entrada(const char* codigo, const char* tipo, const std::string& detalle) {
+  Paso([&] { main_.gestor_errores_->booAgregarError(0, codigo, tipo, Texto(codigo, tipo) + detalle, "", *errores_); });
+}
+
+void LecturaDatos::GraveCon(const char* codigo) {
+  grave_ = true;
+  Entrada(codigo, "GRV");
+}
+
+bool LecturaDatos::booCancelado() {
+  bool c = false;
+  plat::Quietly([&] { c = progreso_.booCancelado(); });
+  return c;
+}
+
+clsDeclaracion* LecturaDatos::Ultima() {
+  return presentacion_->colDeclaraciones.empty() ? nullptr : presentacion_->colDeclaraciones.back().get();
+}
+
+void LecturaDatos::Actualizar(const char* codigo, int64_t numero) {
+  Paso([&] {
+    int64_t porcentaje = 0;
+    if (longitud_ >= 1)
+      porcentaje = plat::RoundToEven<int64_t>(static_cast<double>(bytes_ * 100) / static_cast<double>(longitud_));
+    progreso_.curProgreso(plat::Currency::FromUnits(porcentaje));
+    progreso_.strProcesoEnCurso(Texto(codigo, "MEN") + " " + std::to_string(numero));
   });
-  auto texto = [&](const char* codigo, const char* tipo) { return plat::Trim(mensajes.strMensaje(codigo, tipo, idioma)); };
-  auto entrada = [&](const char* codigo, const char* tipo, const std::string& detalle = "") {
-    paso([&] {
-      gestor_errores_->booAgregarError(0, codigo, tipo, texto(codigo, tipo) + detalle, "", *colErrores);
-    });
-  };
-  auto grave_con = [&](const char* codigo) {
-    grave = true;
-    entrada(codigo, "GRV");
-  };
+}
 
+void LecturaDatos::EscribirFicheros(clsDeclaracion& declaracion) {
+  if (!declaracion.booCerrarFicheros()) grave_ = true;
+}
+
+void LecturaDatos::CerrarDeclaracion(clsDeclaracion& declaracion) {
+  if (declaracion.objDeclarante->colRegistros.Count() != 2) {
+    GraveCon("804");
+    return;
+  }
+  Paso([&] {
+    if (!declaracion.booValidarDeclaracion(*errores_)) grave_ = true;
+  });
+  Paso([&] { referencia_ = declaracion.strReferencia(); });
+}
+
+// --- set-up ---------------------------------------------------------------------------------------
+
+void LecturaDatos::Preparar() {
+  // 1. The run's state.
+  errores_ = std::make_unique<outside::ColeccionErrores>();
+  Paso([&] {
+    fichero_datos_ = main_.gestor_parametros_->strParametro("F_DATOS");
+    idioma_ = main_.gestor_parametros_->strParametro("IDIOMA");
+  });
   // 2. The progress window.
-  paso([&] {
-    p_GestorProgreso.strIdioma(idioma);
-    p_GestorProgreso.strTituloProceso("Zorvantia");
-    p_GestorProgreso.strIconoAplicacion(plat::JoinPath(carpeta_programa_, "kvr.ico"));
-    p_GestorProgreso.strMensajeCancelacion(texto("229", "MEN"));
-    p_GestorProgreso.curProgreso(plat::Currency());
-    p_GestorProgreso.Mostrar();
+  Paso([&] {
+    progreso_.strIdioma(idioma_);
+    progreso_.strTituloProceso("Zorvantia");
+    progreso_.strIconoAplicacion(plat::JoinPath(main_.carpeta_programa_, "kvr.ico"));
+    progreso_.strMensajeCancelacion(Texto("229", "MEN"));
+    progreso_.curProgreso(plat::Currency());
+    progreso_.Mostrar();
   });
+  PrepararPresentacion();
+  // 6. The opening entry.
+  Entrada("094", "MEN", " " + strFechaHora() + " " + fichero_datos_);
+  // 7. The Internet file must end in ".193".
+  Paso([&] {
+    const std::string internet = plat::Trim(main_.gestor_parametros_->strParametro("F_INTERNET"));
+    if (!internet.empty() && !booExtensionInternetCorrecta(internet)) GraveCon("1001");
+  });
+  AbrirFicheroDatos();
+  ascii_ = plat::UCase(main_.gestor_parametros_->strParametro("TIPO_CARACTERES")) == "ASCII";
+}
 
+void LecturaDatos::PrepararPresentacion() {
   // 3. The presentation and its lent managers.
-  auto presentacion = std::make_unique<clsPresentacion>();
-  paso([&] {
-    presentacion->clsProcesadorFicheros = procesador_ficheros_.get();
-    presentacion->clsGestorParametros = gestor_parametros_.get();
-    presentacion->clsGestorObjetos = gestor_objetos_.get();
-    presentacion->clsGestorMensajes = gestor_mensajes_.get();
-    presentacion->clsGestorErrores = gestor_errores_.get();
-    presentacion->clsProcesadorPDF = procesador_pdf_.get();
-    presentacion->clsProvincias = provincias_.get();
-    presentacion->clsGestorXML = gestor_xml_.get();
-    presentacion->clsGestorProgreso = &p_GestorProgreso;
-    presentacion->strSelloDigital = referencia_->strValor();
+  presentacion_ = std::make_unique<clsPresentacion>();
+  Paso([&] {
+    presentacion_->clsProcesadorFicheros = main_.procesador_ficheros_.get();
+    presentacion_->clsGestorParametros = main_.gestor_parametros_.get();
+    presentacion_->clsGestorObjetos = main_.gestor_objetos_.get();
+    presentacion_->clsGestorMensajes = main_.gestor_mensajes_.get();
+    presentacion_->clsGestorErrores = main_.gestor_errores_.get();
+    presentacion_->clsProcesadorPDF = main_.procesador_pdf_.get();
+    presentacion_->clsProvincias = main_.provincias_.get();
+    presentacion_->clsGestorXML = main_.gestor_xml_.get();
+    presentacion_->clsGestorProgreso = &progreso_;
+    presentacion_->strSelloDigital = main_.referencia_->strValor();
   });
   // 4, 5. The presenter's empty values and the "OTROS" values.
-  paso([&] {
-    FuncionesEspecialesObjetos::booAgregarObjeto(*gestor_objetos_, "PRESENTADOR", presentacion->objPresentador->colValores);
+  Paso([&] {
+    FuncionesEspecialesObjetos::booAgregarObjeto(*main_.gestor_objetos_, "PRESENTADOR",
+                                                 presentacion_->objPresentador->colValores);
   });
-  paso([&] {
-    if (!presentacion->booAsignarValoresPorDefecto()) grave = true;
+  Paso([&] {
+    if (!presentacion_->booAsignarValoresPorDefecto()) grave_ = true;
   });
-  // 6. The opening entry.
-  entrada("094", "MEN", " " + strFechaHora() + " " + fichero_datos);
-  // 7. The Internet file must end in ".193".
-  paso([&] {
-    const std::string internet = plat::Trim(parametros.strParametro("F_INTERNET"));
-    if (!internet.empty() && !booExtensionInternetCorrecta(internet)) grave_con("1001");
-  });
-  // 8. The data file and its length.
-  std::unique_ptr<plat::LineReader> lector;
-  paso([&] {
-    lector = std::make_unique<plat::LineReader>(fichero_datos);
-    // A line far longer than any record is refused without being held whole.
-    lector->LimitLineLength(static_cast<size_t>(procesador_ficheros_->lngLongitudMaxima()) + kMargenLinea);
-  });
-  paso([&] { longitud = plat::FileSize(fichero_datos); });
-  if (longitud == 0) grave_con("851");
-
-  auto actualizar = [&](const char* codigo, int64_t numero) {
-    paso([&] {
-      int64_t porcentaje = 0;
-      if (longitud >= 1)
-        porcentaje = plat::RoundToEven<int64_t>(static_cast<double>(bytes * 100) / static_cast<double>(longitud));
-      p_GestorProgreso.curProgreso(plat::Currency::FromUnits(porcentaje));
-      p_GestorProgreso.strProcesoEnCurso(texto(codigo, "MEN") + " " + std::to_string(numero));
-    });
-  };
-  auto ultima = [&]() -> clsDeclaracion* {
-    return presentacion->colDeclaraciones.empty() ? nullptr : presentacion->colDeclaraciones.back().get();
-  };
-  // A declaration's files stay open while it receives records; they are written out when it ends.
-  auto escribir_ficheros = [&](clsDeclaracion& declaracion) {
-    if (!declaracion.booCerrarFicheros()) grave = true;
-  };
-  // A declaration ends at the next "1" or at the end of the file: it must hold its "8" by then.
-  auto cerrar_declaracion = [&](clsDeclaracion& declaracion) {
-    if (declaracion.objDeclarante->colRegistros.Count() != 2) {
-      grave_con("804");
-      return;
-    }
-    paso([&] {
-      if (!declaracion.booValidarDeclaracion(*colErrores)) grave = true;
-    });
-    paso([&] { referencia = declaracion.strReferencia(); });
-  };
-  auto cancelado = [&] {
-    bool c = false;
-    plat::Quietly([&] { c = p_GestorProgreso.booCancelado(); });
-    return c;
-  };
-  const bool ascii = plat::UCase(parametros.strParametro("TIPO_CARACTERES")) == "ASCII";
-
-  // 9. Reading.
-  if (!grave && lector) {
-    std::string linea;
-    while (!cancelado() && !grave) {
-      bool hay = false;
-      paso([&] { hay = lector->Next(linea); });
-      if (!hay) break;
-      if (ascii) paso([&] { linea = brindolf::strOemToAnsi(linea); });
-      if (!booConvertir_Cadena_HOST(linea)) grave = true;
-      if (plat::IsBlank(linea)) continue;
-
-      std::string tipo, error;
-      paso([&] {
-        tipo = procesador_ficheros_->strObtenerCampo(linea, "TIPO_REG", "", 0, error);
-        if (tipo == "2") {
-          const std::string clave = procesador_ficheros_->strObtenerCampo(linea, "CLAVE", "", 0, error);
-          if (!plat::ParseInteger(clave)) linea = "9" + linea.substr(1);
-        }
-      });
-      paso([&] {
-        plat::ColeccionTextos problemas;
-        if (!procesador_ficheros_->booValidarRegistro(linea, problemas, lector->Cut())) {
-          grave = true;
-          for (const auto& problema : problemas) entrada("050", "GRV", ": " + problema.item);
-        }
-      });
-      if (grave) break;
-
-      if (tipo == "0" || tipo == "6") {
-        if (tipo == "0") bytes += 250;
-        paso([&] {
-          if (!presentacion->objPresentador->booCargarRegistro(*presentacion, linea, *colErrores, tipo, datos_completos) ||
-              !datos_completos)
-            grave = true;
-        });
-        presentador_visto = true;
-        if (tipo == "6" && !grave) {
-          bytes += 65;
-          paso([&] {
-            if (!presentacion->objPresentador->booValidar(*presentacion, *colErrores, grave)) grave = true;
-          });
-        }
-      } else if (tipo == "1") {
-        if (clsDeclaracion* anterior = ultima()) {
-          escribir_ficheros(*anterior);
-          cerrar_declaracion(*anterior);
-          if (!grave) plat::DoEvents();
-        }
-        auto declaracion = std::make_unique<clsDeclaracion>();
-        clsDeclaracion& nueva = *declaracion;
-        ++contador;
-        datos_completos = true;
-        nueva.objPresentacion = presentacion.get();
-        presentacion->colDeclaraciones.push_back(std::move(declaracion));
-        nueva.intNumeroDeclaracion = contador;
-        paso([&] {
-          // Loaded while already listed, so that its own findings count it among the declarations.
-          if (!nueva.objDeclarante->booCargarRegistro(nueva, linea, *colErrores, tipo, datos_completos) || !datos_completos)
-            grave = true;
-        });
-        bytes += 250;
-        paso([&] {
-          if (!nueva.booGuardarRegistro(linea, tipo)) grave = true;
-        });
-        actualizar("149", contador);
-      } else if (tipo == "8") {
-        clsDeclaracion* declaracion = ultima();
-        if (declaracion == nullptr || declaracion->objDeclarante->booAdicionalCargado) {
-          grave_con("803");
-        } else {
-          paso([&] {
-            if (!declaracion->objDeclarante->booCargarRegistro(*declaracion, linea, *colErrores, tipo, datos_completos) ||
-                !datos_completos)
-              grave = true;
-          });
-          paso([&] { referencia = declaracion->strReferencia(); });
-          paso([&] {
-            if (!declaracion->objDeclarante->booValidar(*declaracion, *colErrores)) grave = true;
-          });
-          paso([&] { referencia = declaracion->strReferencia(); });
-          bytes += 410;
-          paso([&] { p_GestorProgreso.strProcesoGeneral(texto("846", "MEN") + " " + referencia); });
-        }
-      } else if (tipo == "2" || tipo == "9") {
-        // An expenses line comes typed "9", or typed "2" and turned "9" above: read alike.
-        clsDeclaracion* declaracion = ultima();
-        if (declaracion == nullptr) {
-          grave_con("803");
-        } else if (declaracion->objDeclarante->colRegistros.Count() != 2) {
-          grave_con("804");
-        } else {
-          declaracion->objGrupoPerceptor->objDeclaracion = declaracion;
-          paso([&] {
-            if (!declaracion->objGrupoPerceptor->booValidar(linea, *colErrores)) grave = true;
-          });
-          paso([&] {
-            if (!declaracion->booGuardarRegistro(linea, tipo)) grave = true;
-          });
-          bytes += 250;
-        }
-        actualizar("149", contador);
-      } else {
-        grave_con("809");
-      }
-      plat::Port().Reached(plat::RunPoint::RecordRead);
-    }
-  }
-
-  // After reading.
-  lector.reset();
-  if (clsDeclaracion* declaracion = ultima()) escribir_ficheros(*declaracion);
-  if (!grave && !cancelado()) {
-    if (clsDeclaracion* declaracion = ultima()) {
-      cerrar_declaracion(*declaracion);
-      if (!grave) {
-        if (presentacion->colDeclaraciones.size() >= 2 && !presentador_visto) grave_con("1003");
-        if (!grave && presentador_visto) {
-          paso([&] { referencia = presentacion->strReferencia(); });
-          paso([&] {
-            if (!presentacion->booValidar(*colErrores)) grave = true;
-          });
-        }
-      }
-      actualizar("149", declaracion->intNumeroDeclaracion);
-    } else {
-      // Without a declarant record there is nothing to file.
-      grave_con("803");
-    }
-  }
-
-  bool usuario_cancelo = cancelado();
-  if (!usuario_cancelo) {
-    if (!grave) {
-      plat::Port().Reached(plat::RunPoint::OutputRoutes);
-      paso([&] { p_GestorProgreso.curProgreso(plat::Currency()); });
-      std::string internet;
-      paso([&] { internet = plat::Trim(parametros.strParametro("F_INTERNET")); });
-      if (internet.empty()) {
-        bool dialogo_cancelado = false;
-        paso([&] {
-          if (!presentacion->booSeleccionarUnidad(dialogo_cancelado)) grave = true;
-        });
-        if (cancelado()) {
-          // The run was cancelled while the volumes were written: that is told by "111" alone.
-        } else if (dialogo_cancelado) {
-          grave = true;
-          entrada("304", "AVI");
-        } else if (!grave) {
-          paso([&] {
-            if (!presentacion->booObtenerSalidas(p_GestorProgreso, *procesador_impresion_, presentador_visto)) grave = true;
-          });
-        } else {
-          entrada("304", "AVI");
-        }
-      } else if (presentacion->colDeclaraciones.size() > 20) {
-        grave_con("993");
-      } else {
-        paso([&] {
-          if (!presentacion->booObtenerInternet(p_GestorProgreso, *procesador_impresion_, *colErrores)) grave = true;
-        });
-      }
-    }
-    // A run cancelled while its outputs were made ends as one cancelled before them.
-    usuario_cancelo = cancelado();
-  }
-  // A run that closes saying no medium and no form was made takes back what its routes made.
-  if (usuario_cancelo || grave) RetirarSalidas(*procesador_impresion_);
-  if (usuario_cancelo) {
-    entrada("111", "MEN");
-  } else {
-    // The closing entry.
-    const char* cierre = grave ? "099" : "098";
-    paso([&] {
-      const auto declaraciones = static_cast<int64_t>(presentacion->colDeclaraciones.size());
-      gestor_errores_->booAgregarError(declaraciones, cierre, "MEN",
-                                       plat::Trim(mensajes.strMensaje(cierre, "MEN", idioma) + "Ref.: " + referencia),
-                                       referencia, *colErrores);
-    });
-    paso([&] { p_GestorProgreso.strProcesoEnCurso(texto("114", "MEN")); });
-  }
-
-  // The error file, entry by entry.
-  for (const auto& e : *colErrores) paso([&] { gestor_errores_->booGrabarError(e.item); });
-  const bool errores_grabados = paso([&] { gestor_errores_->booCerrarErrores(); });
-  if (!usuario_cancelo)
-    paso([&] { p_GestorProgreso.curProgreso(p_GestorProgreso.curProgreso() + plat::Currency::FromUnits(50)); });
-
-  colErrores.reset();
-  plat::Quietly([&] { presentacion->Terminar(); });
-  presentacion.reset();
-  fin_ = !errores_grabados ? FinRun::SinFicheroErrores
-         : usuario_cancelo  ? FinRun::Cancelada
-         : grave            ? FinRun::ConGraves
-                            : FinRun::SinGraves;
-  return !grave;
 }
+
+void LecturaDatos::AbrirFicheroDatos() {
+  // 8. The data file and its length.
+  Paso([&] {
+    lector_ = std::make_unique<plat::LineReader>(fichero_datos_);
+    // A line far longer than any record is refused without being held whole.
+    lector_->LimitLineLength(static_cast<size_t>(main_.procesador_ficheros_->lngLongitudMaxima()) + kMargenLinea);
+  });
+  Paso([&] { longitud_ = plat::FileSize(fichero_datos_); });
+  if (longitud_ == 0) GraveCon("851");
+}
+
+// --- reading --------------------------------------------------------------------------------------
+
+void LecturaDatos::Leer() {
+  // 9. Reading.
+  if (grave_ || !lector_) return;
+  std::string linea, tipo;
+  while (!booCancelado() && !grave_) {
+    bool saltar = false;
+    if (!booLeerLinea(linea, saltar)) break;
+    if (saltar) continue;
+    if (!booComprobarLinea(linea, tipo)) break;
+    Despachar(linea, tipo);
+    plat::Port().Reached(plat::RunPoint::RecordRead);
+  }
+}
+
+bool LecturaDatos::booLeerLinea(std::string& linea, bool& saltar) {
+  bool hay = false;
+  Paso([&] { hay = lector_->Next(linea); });
+  if (!hay) return false;
+  if (ascii_) Paso([&] { linea = brindolf::strOemToAnsi(linea); });
+  if (!booConvertir_Cadena_HOST(linea)) grave_ = true;
+  saltar = plat::IsBlank(linea);
+  return true;
+}
+
+bool LecturaDatos::booComprobarLinea(std::string& linea, std::string& tipo) {
+  outside::clsProcesadorFicheros& procesador = *main_.procesador_ficheros_;
+  std::string error;
+  tipo.clear();
+  Paso([&] {
+    tipo = procesador.strObtenerCampo(linea, "TIPO_REG", "", 0, error);
+    if (tipo == "2") {
+      const std::string clave = procesador.strObtenerCampo(linea, "CLAVE", "", 0, error);
+      if (!plat::ParseInteger(clave)) linea = "9" + linea.substr(1);
+    }
+  });
+  Paso([&] {
+    plat::ColeccionTextos problemas;
+    if (!procesador.booValidarRegistro(linea, problemas, lector_->Cut())) {
+      grave_ = true;
+      for (const auto& problema : problemas) Entrada("050", "GRV", ": " + problema.item);
+    }
+  });
+  return !grave_;
+}
+
+void LecturaDatos::Despachar(std::string& linea, const std::string& tipo) {
+  // An expenses line comes typed "9", or typed "2" and turned "9" above: read alike.
+  static constexpr TipoRegistro kTipos[] = {
+      {"0", &LecturaDatos::RegistroPresentador}, {"6", &LecturaDatos::RegistroPresentador},
+      {"1", &LecturaDatos::RegistroDeclarante},  {"8", &LecturaDatos::RegistroAdicional},
+      {"2", &LecturaDatos::RegistroPerceptor},   {"9", &LecturaDatos::RegistroPerceptor},
+  };
+  Receptor receptor = &LecturaDatos::RegistroDesconocido;
+  for (const TipoRegistro& t : kTipos)
+    if (t.tipo == tipo) receptor = t.receptor;
+  (this->*receptor)(linea, tipo);
+}
+
+void LecturaDatos::RegistroPresentador(std::string& linea, const std::string& tipo) {
+  if (tipo == "0") bytes_ += kBytesRegistro;
+  Paso([&] {
+    if (!presentacion_->objPresentador->booCargarRegistro(*presentacion_, linea, *errores_, tipo, datos_completos_) ||
+        !datos_completos_)
+      grave_ = true;
+  });
+  presentador_visto_ = true;
+  if (tipo == "6" && !grave_) {
+    bytes_ += kBytesTotalesPresentador;
+    Paso([&] {
+      if (!presentacion_->objPresentador->booValidar(*presentacion_, *errores_, grave_)) grave_ = true;
+    });
+  }
+}
+
+void LecturaDatos::RegistroDeclarante(std::string& linea, const std::string& tipo) {
+  if (clsDeclaracion* anterior = Ultima()) {
+    EscribirFicheros(*anterior);
+    CerrarDeclaracion(*anterior);
+    if (!grave_) plat::DoEvents();
+  }
+  auto declaracion = std::make_unique<clsDeclaracion>();
+  clsDeclaracion& nueva = *declaracion;
+  ++contador_;
+  datos_completos_ = true;
+  nueva.objPresentacion = presentacion_.get();
+  presentacion_->colDeclaraciones.push_back(std::move(declaracion));
+  nueva.intNumeroDeclaracion = contador_;
+  std::string tipo_registro = tipo;
+  Paso([&] {
+    // Loaded while already listed, so that its own findings count it among the declarations.
+    if (!nueva.objDeclarante->booCargarRegistro(nueva, linea, *errores_, tipo_registro, datos_completos_) ||
+        !datos_completos_)
+      grave_ = true;
+  });
+  bytes_ += kBytesRegistro;
+  Paso([&] {
+    if (!nueva.booGuardarRegistro(linea, tipo_registro)) grave_ = true;
+  });
+  Actualizar("149", contador_);
+}
+
+void LecturaDatos::RegistroAdicional(std::string& linea, const std::string& tipo) {
+  clsDeclaracion* declaracion = Ultima();
+  if (declaracion == nullptr || declaracion->objDeclarante->booAdicionalCargado) {
+    GraveCon("803");
+    return;
+  }
+  Paso([&] {
+    if (!declaracion->objDeclarante->booCargarRegistro(*declaracion, linea, *errores_, tipo, datos_completos_) ||
+        !datos_completos_)
+      grave_ = true;
+  });
+  Paso([&] { referencia_ = declaracion->strReferencia(); });
+  Paso([&] {
+    if (!declaracion->objDeclarante->booValidar(*declaracion, *errores_)) grave_ = true;
+  });
+  Paso([&] { referencia_ = declaracion->strReferencia(); });
+  bytes_ += kBytesAdicionalDeclarante;
+  Paso([&] { progreso_.strProcesoGeneral(Texto("846", "MEN") + " " + referencia_); });
+}
+
+void LecturaDatos::RegistroPerceptor(std::string& linea, const std::string& tipo) {
+  clsDeclaracion* declaracion = Ultima();
+  if (declaracion == nullptr) {
+    GraveCon("803");
+  } else if (declaracion->objDeclarante->colRegistros.Count() != 2) {
+    GraveCon("804");
+  } else {
+    declaracion->objGrupoPerceptor->objDeclaracion = declaracion;
+    Paso([&] {
+      if (!declaracion->objGrupoPerceptor->booValidar(linea, *errores_)) grave_ = true;
+    });
+    std::string tipo_registro = tipo;
+    Paso([&] {
+      if (!declaracion->booGuardarRegistro(linea, tipo_registro)) grave_ = true;
+    });
+    bytes_ += kBytesRegistro;
+  }
+  Actualizar("149", contador_);
+}
+
+void LecturaDatos::RegistroDesconocido(std::string& /*linea*/, const std::string& /*tipo*/) { GraveCon("809"); }

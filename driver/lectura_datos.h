@@ -1,0 +1,90 @@
+// The data-file run: one object per run whose members are the run's state. It reads the data file
+// line by line into the presentation (each record type by its own member, through a dispatch
+// table), validates what was read, chooses the output route and writes the error file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cls_main.h"
+#include "outside/gestor_errores.h"
+#include "platform/files.h"
+#include "platform/trap.h"
+
+class clsDeclaracion;
+class clsPresentacion;
+
+// The progress estimate of the bytes read: a fixed count per record, not the real position.
+constexpr int64_t kBytesRegistro = 250;            // a record "0", "1", "2" or "9"
+constexpr int64_t kBytesTotalesPresentador = 65;   // a record "6"
+constexpr int64_t kBytesAdicionalDeclarante = 410;  // a record "8"
+
+class LecturaDatos {
+ public:
+  LecturaDatos(clsMain& principal, pirolan::_clsGestorProgreso& progreso);
+  ~LecturaDatos();
+  LecturaDatos(const LecturaDatos&) = delete;
+  LecturaDatos& operator=(const LecturaDatos&) = delete;
+
+  // The whole run; True when it ended without a grave error. `fin` tells how it ended.
+  bool booEjecutar(FinRun& fin);
+
+ private:
+  // Set-up: the run's state, the progress window, the presentation, the opening entry, the data file.
+  void Preparar();
+  void PrepararPresentacion();
+  void AbrirFicheroDatos();
+  // Reading, line by line, until the end, a grave error or a cancel.
+  void Leer();
+  // One line read and checked; False when there is none left or it cannot be dispatched.
+  bool booLeerLinea(std::string& linea, bool& saltar);
+  bool booComprobarLinea(std::string& linea, std::string& tipo);
+  void Despachar(std::string& linea, const std::string& tipo);
+  // The record types, one member each.
+  void RegistroPresentador(std::string& linea, const std::string& tipo);
+  void RegistroDeclarante(std::string& linea, const std::string& tipo);
+  void RegistroAdicional(std::string& linea, const std::string& tipo);
+  void RegistroPerceptor(std::string& linea, const std::string& tipo);
+  void RegistroDesconocido(std::string& linea, const std::string& tipo);
+  // After reading: the last declaration and the presentation.
+  void DespuesDeLeer();
+  // The output route of a run without grave error, and the closing entry.
+  void Salidas();
+  void RutaPapel();
+  // The closing entry, the error file and the end of the presentation; how the run ended.
+  FinRun Cerrar();
+  bool booGrabarErrores();
+
+  // Every step traps its own failure: message box, grave flag, next step.
+  template <typename Cuerpo>
+  bool Paso(Cuerpo&& cuerpo) {
+    const bool hecho = plat::Trap(kTitulo, std::forward<Cuerpo>(cuerpo));
+    if (!hecho) grave_ = true;
+    return hecho;
+  }
+  std::string Texto(const char* codigo, const char* tipo);
+  void Entrada(const char* codigo, const char* tipo, const std::string& detalle = "");
+  void GraveCon(const char* codigo);
+  void Actualizar(const char* codigo, int64_t numero);
+  clsDeclaracion* Ultima();
+  // A declaration's files stay open while it receives records; they are written out when it ends.
+  void EscribirFicheros(clsDeclaracion& declaracion);
+  // A declaration ends at the next "1" or at the end of the file: it must hold its "8" by then.
+  void CerrarDeclaracion(clsDeclaracion& declaracion);
+  bool booCancelado();
+
+  static constexpr std::string_view kTitulo = "Leer Fichero de Datos";
+
+  clsMain& main_;
+  pirolan::_clsGestorProgreso& progreso_;
+  std::unique_ptr<outside::ColeccionErrores> errores_;
+  std::unique_ptr<clsPresentacion> presentacion_;
+  std::unique_ptr<plat::LineReader> lector_;
+  std::string fichero_datos_, idioma_, referencia_;
+  // Byte and declaration counts are 64-bit: a valid large file never overflows.
+  int64_t contador_ = 0, bytes_ = 0, longitud_ = 0;
+  bool grave_ = false, datos_completos_ = true, presentador_visto_ = false, ascii_ = false;
+  bool usuario_cancelo_ = false;
+};
