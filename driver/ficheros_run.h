@@ -20,5 +20,5 @@ std::string RutaImpresora(const std::string& impresora, const std::string& fiche
 
 // False puts the problem, naming both files, in `mensaje`. Runs after the parameters manager has
 // validated the parameters (so the paths it gives exist where they must).
-bool booComprobarFicherosRun(const outside::clsGestorParametros& parametros, const std::string& carpeta_programa,
+[[nodiscard]] bool booComprobarFicherosRun(const outside::clsGestorParametros& parametros, const std::string& carpeta_programa,
                              std::string& mensaje);

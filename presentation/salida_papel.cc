@@ -189,7 +189,9 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
     r([&] { referencia = declaracion->strReferencia(); });
     ActualizarVentanaProgreso(p_GestorProgreso, p_booAdministracion ? "401" : "402", p_lngPaso, "846", referencia);
     if (!retenedor || !dec) continue;
-    r([&] { objetos.booCrearObjeto(kPDF193, pdf); });
+    // Without its "PDF193" object the declaration loses its barcode data: the printing is marked
+    // failed and goes on.
+    r([&] { r.Anotar(objetos.booCrearObjeto(kPDF193, pdf)); });
 
     r([&] {
       std::string complementaria, sustitutiva;

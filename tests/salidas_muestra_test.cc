@@ -35,7 +35,7 @@ bool Contiene(const std::string& texto, const std::string& parte) { return texto
 // or (with a submission file name) on the Internet route.
 class Muestra {
  public:
-  Muestra() { formato_.booCargarFormatoRegistros(FuenteProyecto() + "/_PRN/F_ENT.TXT"); }
+  Muestra() { EXPECT_TRUE(formato_.booCargarFormatoRegistros(FuenteProyecto() + "/_PRN/F_ENT.TXT")); }
 
   std::vector<std::string> Lineas() const { return plat::ReadLines(FuenteProyecto() + "/samples/datos.193"); }
 

@@ -41,7 +41,7 @@ class clsDeclaracion {
   std::string strNIFDeclarante();  // "NIF_RET_1" of "RETENEDOR"
 
   // The declared totals against the sums of the perceptor records: "801", "840" to "845".
-  bool booValidarDeclaracion(outside::ColeccionErrores& p_colErrores);
+  [[nodiscard]] bool booValidarDeclaracion(outside::ColeccionErrores& p_colErrores);
   void CrearFicherosTemporales();
   void EliminarFicherosTemporales();
   // Saves a "1", "2" or expenses record (a line beginning with "9", which becomes "2" again in the

@@ -18,13 +18,13 @@ class clsDeclarante {
   // Loads a "1" or "8" record. False when it is out of order ("805" for a presenter without its "6",
   // "804" for a declarant record out of turn), cannot be split or copied, fails the model/year check
   // or (for "8") the declarant rules. Missing mandatory data only sets p_booDatosObligatoriosOK to False.
-  bool booCargarRegistro(clsDeclaracion& p_Declaracion, const std::string& p_strRegistro,
+  [[nodiscard]] bool booCargarRegistro(clsDeclaracion& p_Declaracion, const std::string& p_strRegistro,
                          outside::ColeccionErrores& p_colErrores, const std::string& p_strTipo,
                          bool& p_booDatosObligatoriosOK);
   // The declaration-level rules over the values, after each "8" record.
-  bool booValidar(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores);
+  [[nodiscard]] bool booValidar(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores);
 
  private:
-  bool booValidarObligatorios(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
+  [[nodiscard]] bool booValidarObligatorios(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
                               const std::string& p_strTipo);
 };

@@ -16,7 +16,7 @@ class clsLstDescrip {
 
   // (Re)loads the list. False, after a message box titled "Cargar Fichero Descripciones", when the
   // file cannot be read, a key repeats or a line lacks the key or description field.
-  bool booCargar_FicDescripciones(const std::string& p_strFichero);
+  [[nodiscard]] bool booCargar_FicDescripciones(const std::string& p_strFichero);
   // The description of the p_lngClave-th entry (from 1); False, leaving the text as it was, when none.
   bool booObtenerDescripcion(int32_t p_lngClave, std::string& p_strDescripcion) const;
   int32_t lngCount() const { return lista_.Count(); }

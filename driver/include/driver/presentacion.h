@@ -81,23 +81,23 @@ class clsPresentacion : public reglas::EntornoReglas {
   plat::Currency curImporteGastos();
 
   // The presentation-level checks after reading: "800", "801", "994".
-  bool booValidar(outside::ColeccionErrores& p_colErrores);
+  [[nodiscard]] bool booValidar(outside::ColeccionErrores& p_colErrores);
   // The paper outputs (forms) of the presentation.
-  bool booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorProgreso, outside::clsProcesadorImpresion& p_Impresion,
+  [[nodiscard]] bool booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorProgreso, outside::clsProcesadorImpresion& p_Impresion,
                          bool p_booPresentador);
   // Writes the diskette file out to the chosen destination; p_booCancelado tells a cancelled dialog.
-  bool booSeleccionarUnidad(bool& p_booCancelado);
+  [[nodiscard]] bool booSeleccionarUnidad(bool& p_booCancelado);
   // Names the presentation's temporary diskette file in strFicheroDisco ("" when it cannot be made).
   void CrearFicherosTemporales();
   // The "OTROS" values: origin mark and stamp.
   bool booAsignarValoresPorDefecto();
   // The Internet submission file and its sheet.
-  bool booObtenerInternet(pirolan::_clsGestorProgreso& p_GestorProgreso, outside::clsProcesadorImpresion& p_Impresion,
+  [[nodiscard]] bool booObtenerInternet(pirolan::_clsGestorProgreso& p_GestorProgreso, outside::clsProcesadorImpresion& p_Impresion,
                           outside::ColeccionErrores& p_colErrores);
   // Writes the presenter line and every declaration's saved records into the diskette file.
-  bool booObtenerFicheroDisquette();
+  [[nodiscard]] bool booObtenerFicheroDisquette();
   // The Internet sheet: the submission file's name, date and size and the filing totals.
-  bool booImprimirHojaInternet(outside::clsProcesadorImpresion& p_clsProcesadorImpresion,
+  [[nodiscard]] bool booImprimirHojaInternet(outside::clsProcesadorImpresion& p_clsProcesadorImpresion,
                                pirolan::_clsGestorProgreso& p_clsGestorProgreso);
 
   // The direct composition of the perceptors' PDF-data lines, prepared on first use from the lent
@@ -130,34 +130,34 @@ class clsPresentacion : public reglas::EntornoReglas {
                                  int32_t& p_lngIncremento, const std::string& p_strCodigo2,
                                  const std::string& p_strTexto2);
   // True when no declarant identifier repeats.
-  bool booAgregarNifsDeclarantes();
+  [[nodiscard]] bool booAgregarNifsDeclarantes();
   // True when the object's contact person is the presenter or declarant itself; then the telephone
   // text is its contact telephone ("" for 0).
   bool booEsPersonaContacto(plat::ValoresObjeto& p_Valores, std::string& p_strObjeto, std::string& p_strTelefono);
   void Liberar();
 
   // Paper route (forms, labels, barcode pages).
-  bool booImprimirPresentador(outside::clsProcesadorImpresion& p_Impresion, bool p_booAdministracion);
-  bool booImprimirDeclaracion(bool p_booAdministracion, outside::clsProcesadorImpresion& p_Impresion,
+  [[nodiscard]] bool booImprimirPresentador(outside::clsProcesadorImpresion& p_Impresion, bool p_booAdministracion);
+  [[nodiscard]] bool booImprimirDeclaracion(bool p_booAdministracion, outside::clsProcesadorImpresion& p_Impresion,
                               pirolan::_clsGestorProgreso& p_GestorProgreso, int32_t& p_lngPaso);
-  bool booImprimir(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
+  [[nodiscard]] bool booImprimir(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
                    const std::string& p_strImpreso, const std::string& p_strTitulo);
-  bool booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgreso, bool& p_booPresentador,
+  [[nodiscard]] bool booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgreso, bool& p_booPresentador,
                             outside::clsProcesadorImpresion& p_Impresion);
   // Splits the declaration's PDF data into barcode symbols and makes the first page's images, whose
   // paths go to the "PDF193" object.
-  bool booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjeto& p_PDF193, outside::clsGeneradorBMP& p_Generador);
+  [[nodiscard]] bool booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjeto& p_PDF193, outside::clsGeneradorBMP& p_Generador);
   // Prints the declaration's barcode pages, eight symbols a page, each page's images made as it is
   // printed and removed once it is; stops at a cancel request.
-  bool booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
+  [[nodiscard]] bool booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
                                  outside::clsGeneradorBMP& p_Generador, pirolan::_clsGestorProgreso& p_GestorProgreso);
   void CopiarFicheroPDF(const std::string& p_strFichero);
   // Internet route.
-  bool booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProgreso);
-  bool booAsignarIdentificacionInternet();
-  bool booAsignarDatosInternet(bool& p_booPresentador, plat::ColeccionObjetos& p_colValores);
+  [[nodiscard]] bool booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProgreso);
+  [[nodiscard]] bool booAsignarIdentificacionInternet();
+  [[nodiscard]] bool booAsignarDatosInternet(bool& p_booPresentador, plat::ColeccionObjetos& p_colValores);
   bool booCalcularTelefono(plat::ColeccionObjetos& p_colValores, bool& p_booPresentador);
-  bool booGenerarFicheroInternet(outside::ColeccionErrores& p_colErrores);
+  [[nodiscard]] bool booGenerarFicheroInternet(outside::ColeccionErrores& p_colErrores);
 
   std::unique_ptr<clsRegistroPDFPerceptor> registro_pdf_perceptor_;
   ::clsLstDescrip paises_;  // loaded by the rules' country check

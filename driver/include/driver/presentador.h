@@ -17,10 +17,10 @@ class clsPresentador {
   // Loads a "0" or "6" record. False when it is out of order ("805"), cannot be split or copied, or
   // fails the model/year check or (for "6") the presenter rules. Missing mandatory data only sets
   // p_booDatosObligatoriosOK to False.
-  bool booCargarRegistro(clsPresentacion& p_Presentacion, const std::string& p_strRegistro,
+  [[nodiscard]] bool booCargarRegistro(clsPresentacion& p_Presentacion, const std::string& p_strRegistro,
                          outside::ColeccionErrores& p_colErrores, const std::string& p_strTipo,
                          bool& p_booDatosObligatoriosOK);
   // After an accepted "6": fewer than 2 declarants announced records "847" and sets p_booErrorGrave.
   // False only after a run-time failure.
-  bool booValidar(clsPresentacion& p_Presentacion, outside::ColeccionErrores& p_colErrores, bool& p_booErrorGrave);
+  [[nodiscard]] bool booValidar(clsPresentacion& p_Presentacion, outside::ColeccionErrores& p_colErrores, bool& p_booErrorGrave);
 };

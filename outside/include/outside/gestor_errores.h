@@ -34,7 +34,7 @@ class clsGestorErrores {
   }
   const std::string& strFicheroErrores() const { return fichero_; }
   // Loads F_LOG.TXT. False (after one line on standard error) when it is missing or malformed.
-  bool booCargarFormatoErrores(const std::string& ruta);
+  [[nodiscard]] bool booCargarFormatoErrores(const std::string& ruta);
   // Appends one entry to the collection. Raises on failure (an empty code or kind, a bad kind); a
   // declaration number beyond the entry's 16 bits is saturated, never a failure.
   bool booAgregarError(int64_t declaracion, const std::string& codigo, const std::string& tipo,

@@ -38,10 +38,10 @@ class clsGestorObjetos {
  public:
   // False (after one line on standard error naming file, line and problem) when a file is missing or
   // malformed; the store is then left empty, never half loaded.
-  bool booCargarDefiniciones(clsInterfazAlmacenamiento& almacenamiento);
+  [[nodiscard]] bool booCargarDefiniciones(clsInterfazAlmacenamiento& almacenamiento);
 
   // Makes `valores` a ValoresObjeto of the object: one empty entry per property, in definition order.
-  bool booCrearObjeto(const std::string& objeto, plat::ValoresObjeto& valores);
+  [[nodiscard]] bool booCrearObjeto(const std::string& objeto, plat::ValoresObjeto& valores);
 
   // Typed reads and writes (raise on failure; the Boolean result is True otherwise).
   bool booObtenerPropiedad(const std::string& objeto, const std::string& propiedad, std::string& variable, const plat::ValoresObjeto& valores);

@@ -31,7 +31,7 @@ class clsProcesadorFicheros {
  public:
   // False (after one line on standard error naming file, line and problem) when missing or malformed;
   // the processor is then left empty.
-  bool booCargarFormatoRegistros(const std::string& ruta);
+  [[nodiscard]] bool booCargarFormatoRegistros(const std::string& ruta);
   // For a record type with a layout: the length and every class N field (blank, or an optional sign
   // and digits once trimmed); one problem text per field in `problemas`. An unknown record type passes.
   // `cortada`: the line was cut by the reader, being longer than it shows.

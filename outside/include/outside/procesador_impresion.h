@@ -83,7 +83,7 @@ class clsProcesadorImpresion {
 
   // Loads the form definitions; False (after one line on standard error naming the file, the line
   // and the problem) when the file is missing or malformed; no form is then defined.
-  bool booCargarImpresos(const std::string& ruta);
+  [[nodiscard]] bool booCargarImpresos(const std::string& ruta);
 
   void strImpresora(const std::string& impresora) { impresora_ = impresora; }
   const std::string& strImpresora() const { return impresora_; }

@@ -64,51 +64,51 @@ class clsValidaciones193 {
 
   // --- General rules ----------------------------------------------------------------------------
   // Mandatory properties of one object for one record type: one "095" per missing property.
-  bool booValidarDatosObligatorios(outside::clsGestorObjetos& p_GestorObjetos, const plat::ValoresObjeto& p_Objeto,
+  [[nodiscard]] bool booValidarDatosObligatorios(outside::clsGestorObjetos& p_GestorObjetos, const plat::ValoresObjeto& p_Objeto,
                                    outside::ColeccionErrores& p_Errores, const std::string& p_strObjeto,
                                    const std::string& p_strReferenciaDeclaracion, const std::string& p_strTipoReg);
   // "EJERCICIO_" + record type of the object differs from the fiscal year: "834".
-  bool booValidarModeloEjercicio(int16_t p_intEjercicio, plat::ColeccionObjetos& p_colDatos,
+  [[nodiscard]] bool booValidarModeloEjercicio(int16_t p_intEjercicio, plat::ColeccionObjetos& p_colDatos,
                                  outside::ColeccionErrores& p_colErrores, const std::string& p_strObjeto,
                                  const std::string& p_strTipoReg);
 
   // --- Perceptor identity and classification ----------------------------------------------------
-  bool booValidarDatosPerceptor(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores,
+  [[nodiscard]] bool booValidarDatosPerceptor(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores,
                                 const std::string& p_strTipoReg);
-  bool booValidarMediador(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
-  bool booValidarCodProv(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
-  bool booValidarClaveCodigo(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
-  bool booValidarCodigoEmisor(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
-  bool booValidarClavePercepcion(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
-  bool booValidarNaturaleza(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarMediador(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarCodProv(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarClaveCodigo(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarCodigoEmisor(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarClavePercepcion(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarNaturaleza(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
 
   // --- Perceptor payment, account and pending values --------------------------------------------
-  bool booValidarCodCtaValores(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
-  bool booValidarPago(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
-  bool booValidarTipoCodigo(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
-  bool booValidarPendiente(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
-  bool booValidarEjDevengo(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
-  bool booValidarTipoPer(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarCodCtaValores(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarPago(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarTipoCodigo(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarPendiente(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarEjDevengo(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarTipoPer(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
 
   // --- Perceptor amounts (scales the seven amounts of a record "2" in place) ---------------------
-  bool booValidarImportes(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarImportes(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
 
   // Declarant-nature flag of a perceptor ("PERCEPTOR") or of a declarant ("RETENEDOR").
-  bool booValidarNaturaleza_Dec(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores,
+  [[nodiscard]] bool booValidarNaturaleza_Dec(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores,
                                 const std::string& p_strObjeto);
 
   // --- Declarant, declaration totals and presenter ----------------------------------------------
-  bool booValidarDatosDeclarante(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
-  bool booValidarDatosDeclaracion(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarDatosDeclarante(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarDatosDeclaracion(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
   // Scales the declared totals in place.
-  bool booValidarImportesDeclarante(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarImportesDeclarante(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
   // Scales the monthly amounts and their total in place.
-  bool booValidarDatosAuxiliares(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
-  bool booValidarDatosPresentador(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarDatosAuxiliares(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarDatosPresentador(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores);
 
   // Expenses of a record "9": `p_curValor` already in units; `p_strNifPer` the perceptor's NIF, or
   // the representative's when `p_booRepresentante`.
-  bool booValidarGastos(plat::Currency p_curValor, outside::ColeccionErrores& p_Errores,
+  [[nodiscard]] bool booValidarGastos(plat::Currency p_curValor, outside::ColeccionErrores& p_Errores,
                         const std::string& p_strNifPer, bool p_booRepresentante);
 
   // Keys of the twelve monthly amounts of "DEC_193", January first.
@@ -118,34 +118,34 @@ class clsValidaciones193 {
 
  private:
   bool booImporteEnRango(plat::Currency p_curImporte, plat::Currency p_curMinimo, plat::Currency p_curMaximo);
-  bool booValidarCuentaBancaria(const std::string& p_strEntidad, const std::string& p_strSucursal,
+  [[nodiscard]] bool booValidarCuentaBancaria(const std::string& p_strEntidad, const std::string& p_strSucursal,
                                 const std::string& p_strDC, const std::string& p_strCuenta);
   int16_t intObtenerNumeroPalabras(const std::string& p_strTexto);
   // The same count for a rule: a failure while counting makes the rule's result False.
   int16_t intObtenerNumeroPalabras(const std::string& p_strTexto, bool& p_booCorrecto);
-  bool booValidarNIF(brindolf::clsValNIF& p_objNIF, outside::ColeccionErrores& p_Errores, int16_t p_intTipo);
-  bool booValidarImportePercepcion(plat::Currency p_curImporte, outside::ColeccionErrores& p_Errores);
-  bool booValidarMultiplicador(int32_t p_lngMultiplicador, outside::ColeccionErrores& p_Errores,
+  [[nodiscard]] bool booValidarNIF(brindolf::clsValNIF& p_objNIF, outside::ColeccionErrores& p_Errores, int16_t p_intTipo);
+  [[nodiscard]] bool booValidarImportePercepcion(plat::Currency p_curImporte, outside::ColeccionErrores& p_Errores);
+  [[nodiscard]] bool booValidarMultiplicador(int32_t p_lngMultiplicador, outside::ColeccionErrores& p_Errores,
                                const std::string& p_strNifPer, const std::string& p_strNifRep, bool p_booPersonaFisica,
                                const std::string& p_strLetraEntidad, const std::string& p_strClavePer);
-  bool booValidarCantidadNoIntegrada(plat::Currency p_curNoIntegrada, outside::ColeccionErrores& p_Errores,
+  [[nodiscard]] bool booValidarCantidadNoIntegrada(plat::Currency p_curNoIntegrada, outside::ColeccionErrores& p_Errores,
                                      bool p_booPersonaFisica, const std::string& p_strLetraEntidad,
                                      plat::Currency p_curImporte, bool p_booRepresentado);
-  bool booValidarBaseRetIngCta(plat::Currency p_curBase, outside::ColeccionErrores& p_Errores,
+  [[nodiscard]] bool booValidarBaseRetIngCta(plat::Currency p_curBase, outside::ColeccionErrores& p_Errores,
                                plat::Currency p_curImporte, plat::Currency p_curNoIntegrada);
-  bool booValidarPorcentajeRetencion(plat::Currency p_curRet, outside::ColeccionErrores& p_Errores,
+  [[nodiscard]] bool booValidarPorcentajeRetencion(plat::Currency p_curRet, outside::ColeccionErrores& p_Errores,
                                      const std::string& p_strClavePer, int32_t p_lngNaturaleza, int32_t p_lngEjDevengo,
                                      bool p_booEspecial, bool p_booNoEspecial, const std::string& p_strLetraEntidad);
   bool booCumpleCondicion(const plat::Value& p_varValor, const std::vector<plat::Value>& p_arrValores);
-  bool booValidarRetencionIngresosCuenta(plat::Currency p_curRetIC, outside::ColeccionErrores& p_Errores,
+  [[nodiscard]] bool booValidarRetencionIngresosCuenta(plat::Currency p_curRetIC, outside::ColeccionErrores& p_Errores,
                                          plat::Currency p_curBase, plat::Currency p_curRet,
                                          plat::Currency p_curNoIntegrada);
-  bool booValidarIngEjAntPeriodificacion(plat::Currency p_curIngEjAnt, outside::ColeccionErrores& p_Errores,
+  [[nodiscard]] bool booValidarIngEjAntPeriodificacion(plat::Currency p_curIngEjAnt, outside::ColeccionErrores& p_Errores,
                                          const std::string& p_strClavePer, const std::string& p_strNDeclarante);
   // Sorts the validator's identifier into the two person classes. False when a failure interrupted
   // it (the calling rule then counts as failed).
   bool TipoPersonaEspecial(brindolf::clsValNIF& p_objNIF, bool& p_booEspecial, bool& p_booNoEspecial);
-  bool booValidarCodigoPais(const std::string& p_strCodigo);
+  [[nodiscard]] bool booValidarCodigoPais(const std::string& p_strCodigo);
 
   // One finding of a rule: marks the rule failed and records the code (under the rule's trap).
   void Hallazgo(const std::string& titulo, bool& ok, outside::ColeccionErrores& errores, const std::string& codigo,

@@ -60,7 +60,7 @@ class _clsGestor_XML {
   virtual void strKVRNET(const std::string& valor) = 0;
 
   // Loads the element format from the file at p_strNF; True when every step succeeded.
-  virtual bool booCargarFormato(const std::string& p_strNF) = 0;
+  [[nodiscard]] virtual bool booCargarFormato(const std::string& p_strNF) = 0;
   // The record lines of a block, read once and in order: each call puts the next line in its
   // argument and answers true, or answers false after the last one. A line that cannot be read
   // raises.
@@ -106,7 +106,7 @@ class clsGestor_XML : public _clsGestor_XML {
   std::string strKVRNET() const override { return strKVRNET_; }
   void strKVRNET(const std::string& valor) override { strKVRNET_ = valor; }
 
-  bool booCargarFormato(const std::string& p_strNF) override;
+  [[nodiscard]] bool booCargarFormato(const std::string& p_strNF) override;
   using _clsGestor_XML::AddDeclaracion;
   void AddDeclaracion(const plat::ValoresCasillas& p_Datos, const FuenteLineas& p_Lineas,
                       bool p_booPresentador = false) override;
