@@ -58,7 +58,8 @@ void ScriptedPort::PumpEvents() {
 void ScriptedPort::Reached(RunPoint point) {
   const int n = point == RunPoint::RecordRead     ? ++records_read_
                 : point == RunPoint::OutputRoutes ? ++routes_begun_
-                                                  : ++records_copied_;
+                : point == RunPoint::RecordCopied ? ++records_copied_
+                                                  : ++barcode_pages_;
   for (const auto& [punto, vez] : stop_at)
     if (punto == point && vez == n) ::raise(SIGSTOP);
 }
@@ -103,12 +104,14 @@ std::unique_ptr<ScriptedPort> ScriptedPort::LoadScript(const std::string& path) 
       if (arg == "routes") {
         port->stop_at.push_back({RunPoint::OutputRoutes, 1});
       } else {
-        const bool copiadas = arg.rfind("copied ", 0) == 0;
+        const bool copiadas = arg.rfind("copied ", 0) == 0, paginas = arg.rfind("barcode-pages ", 0) == 0;
         auto n = arg.rfind("records ", 0) == 0 ? ParseLong(Trim(arg.substr(8)))
                  : copiadas                    ? ParseLong(Trim(arg.substr(7)))
+                 : paginas                     ? ParseLong(Trim(arg.substr(14)))
                                                : std::nullopt;
         if (!n || *n < 1) bad();
-        port->stop_at.push_back({copiadas ? RunPoint::RecordCopied : RunPoint::RecordRead, static_cast<int>(*n)});
+        const RunPoint punto = copiadas ? RunPoint::RecordCopied : paginas ? RunPoint::BarcodePage : RunPoint::RecordRead;
+        port->stop_at.push_back({punto, static_cast<int>(*n)});
       }
     } else {
       bad();

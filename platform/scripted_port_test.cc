@@ -46,10 +46,13 @@ TEST(ScriptedPort, RefusesAMalformedScript) {
 TEST(ScriptedPort, ReadsTheStopPoint) {
   CarpetaTemporal dir;
   const std::string script = dir.Ruta("stop.txt");
-  WriteWholeFile(script, "stop-at records 12\nstop-at routes\nstop-at copied 3\n");
+  WriteWholeFile(script, "stop-at records 12\nstop-at routes\nstop-at copied 3\nstop-at barcode-pages 2\n");
   auto port = ScriptedPort::LoadScript(script);
   using Parada = std::pair<RunPoint, int>;
-  EXPECT_EQ(port->stop_at, (std::vector<Parada>{{RunPoint::RecordRead, 12}, {RunPoint::OutputRoutes, 1}, {RunPoint::RecordCopied, 3}}));
+  EXPECT_EQ(port->stop_at, (std::vector<Parada>{{RunPoint::RecordRead, 12},
+                                                {RunPoint::OutputRoutes, 1},
+                                                {RunPoint::RecordCopied, 3},
+                                                {RunPoint::BarcodePage, 2}}));
 }
 
 TEST(Trap, ReportsTheFailureWithTheProcedureTitle) {

@@ -8,6 +8,7 @@
 #include "outside/generador_bmp.h"
 #include "platform/failure.h"
 #include "platform/trap.h"
+#include "platform/user_port.h"
 #include "platform/value.h"
 #include "comun_salidas.h"
 #include "progress/gestor_progreso.h"
@@ -24,32 +25,36 @@ bool clsPresentacion::booImprimirPaginasCodigos(outside::clsProcesadorImpresion&
   salidas::Resultado r("Imprimir Declaraci\xF3n");
   const int64_t simbolos = p_Generador.lngNumeroSimbolos();
   const int64_t pagina = salidas::kImagenesPorPagina;
+  // A page's images go once it is printed, also after a failed page.
+  auto imprimir = [&] {
+    r.Anotar(booImprimir(p_Impresion, p_Casillas, "19302", kTituloAdministracion));
+    p_Generador.BorrarImagenes();
+    plat::Port().Reached(plat::RunPoint::BarcodePage);
+  };
   // The first page's images are already in the values of the form.
   if (simbolos > pagina) p_Generador.Anticipar(pagina + 1, pagina);
-  r.Anotar(booImprimir(p_Impresion, p_Casillas, "19302", kTituloAdministracion));
-  p_Generador.BorrarImagenes();
-  for (int64_t primero = salidas::kImagenesPorPagina + 1; primero <= simbolos; primero += salidas::kImagenesPorPagina) {
-    // The one place where the barcode pages stop for a cancel request: between two pages, with no
-    // image of the declaration left.
+  imprimir();
+  for (int64_t primero = pagina + 1; primero <= simbolos; primero += pagina) {
+    // The one place where the barcode pages stop for a cancel request: between two pages; the
+    // images made ahead go with the declaration's generator.
     if (pirolan::booCanceladoAqui(p_GestorProgreso)) return false;
     bool hechas = false;
     if (!r([&] {
-          hechas = p_Generador.booGenerarImagenes(primero, salidas::kImagenesPorPagina);
+          hechas = p_Generador.booGenerarImagenes(primero, pagina);
           if (!hechas && !p_Generador.booCancelado()) plat::Raise(plat::kErrApplication, p_Generador.strError());
         }) || !hechas)
       return false;
     if (primero + pagina <= simbolos) p_Generador.Anticipar(primero + pagina, pagina);
     const std::vector<std::string>& imagenes = p_Generador.Imagenes();
     r([&] {
-      for (int32_t j = 0; j < salidas::kImagenesPorPagina; ++j) {
+      for (int32_t j = 0; j < pagina; ++j) {
         const std::string casilla = "K_" + std::to_string(salidas::kPrimeraCasillaImagen + j);
         const plat::Value imagen(static_cast<size_t>(j) < imagenes.size() ? imagenes[static_cast<size_t>(j)] : std::string());
         if (plat::Value* v = p_Casillas.Find(casilla)) *v = imagen;
         else p_Casillas.Add(imagen, casilla);
       }
     });
-    r.Anotar(booImprimir(p_Impresion, p_Casillas, "19302", kTituloAdministracion));
-    p_Generador.BorrarImagenes();
+    imprimir();
   }
   return r.booCorrecto();
 }

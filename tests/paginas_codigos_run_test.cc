@@ -1,7 +1,8 @@
 // The administration copy of a declaration whose data needs more barcode symbols than two-digit
 // numbers count: the run files it, and every symbol of the declaration's data is printed, eight to
-// a barcode page, with no image left behind.
+// a barcode page, with no image left behind; a cancel between its barcode pages leaves nothing.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <map>
@@ -38,15 +39,20 @@ int Paginas(const std::string& pdf) {
   return 0;
 }
 
-TEST(PaginasCodigos, EverySymbolOfADeclarationBeyondNinetyNineIsPrinted) {
+// One declaration of 450 perceptors: its data takes more than 99 barcode symbols.
+std::vector<std::string> Grande() {
   Lineas l;
-  ASSERT_TRUE(l.cargado());
+  EXPECT_TRUE(l.cargado());
   Declaracion d{"B12345674", "1930000000001", {}, {}};
   for (int i = 0; i < 450; ++i) d.importes.push_back(100000 + 100 * i);  // whole withholdings: the totals match
+  return Registros(l, d);
+}
+
+TEST(PaginasCodigos, EverySymbolOfADeclarationBeyondNinetyNineIsPrinted) {
   Ejecucion run;
   auto parametros = run.programa().PrepararSalidas();
   parametros.insert(parametros.end(), {"COP_ADM=1", "COP_INT=0"});
-  auto r = run.EjecutarConParametros(Registros(l, d), parametros);
+  auto r = run.EjecutarConParametros(Grande(), parametros);
   EXPECT_EQ(r.estado, 0);
   ASSERT_FALSE(r.entradas.empty());
   EXPECT_EQ(r.entradas.back().codigo, "098") << r.errores_crudo;
@@ -71,6 +77,23 @@ TEST(PaginasCodigos, EverySymbolOfADeclarationBeyondNinetyNineIsPrinted) {
     impresas += imagenes[static_cast<int>(p)];
   }
   EXPECT_EQ(impresas, n);
+}
+
+// SIGTERM while the barcode pages are printed is honoured before the next page: the run never
+// prints the fourth page, closes "111", and leaves no document, image or other temporary file.
+TEST(PaginasCodigos, ACancelBetweenBarcodePagesLeavesNoDocumentOrImage) {
+  Ejecucion run;
+  auto parametros = run.programa().PrepararSalidas();
+  parametros.insert(parametros.end(), {"COP_ADM=1", "COP_INT=0"});
+  auto r = run.EjecutarConSenales(Grande(), parametros, {{ProgramaPrueba::Punto::TrasPaginasCodigos(3), SIGTERM}},
+                                  "stop-at barcode-pages 4\n");
+  EXPECT_TRUE(r.senal_enviada);
+  EXPECT_EQ(r.paradas, 1) << "a fourth barcode page was printed";
+  EXPECT_EQ(r.estado, 1);
+  Comparar(r, {{"094", "MEN", 0, ""}, {"111", "MEN", 0, ""}});
+  EXPECT_TRUE(r.temporales.empty()) << r.temporales.front();
+  EXPECT_TRUE(fs::is_empty(run.programa().RutaImpresora()));
+  EXPECT_TRUE(fs::is_empty(run.programa().RutaUnidad()));
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ ProgramaPrueba::Resultado ProgramaPrueba::EjecutarConSenales(const std::vector<s
   for (const auto& [punto, senal] : envios) {
     paradas += punto.tipo == Punto::Tipo::RutasIniciadas ? "stop-at routes\n"
                : punto.tipo == Punto::Tipo::TrasCopiadas ? "stop-at copied " + std::to_string(punto.registros) + "\n"
+               : punto.tipo == Punto::Tipo::TrasPaginasCodigos
+                   ? "stop-at barcode-pages " + std::to_string(punto.registros) + "\n"
                                                          : "stop-at records " + std::to_string(punto.registros) + "\n";
     senales.push_back(senal);
   }

@@ -59,6 +59,7 @@ class ScriptedPort : public UserPort {
   //   stop-at routes                               stop when the output routes begin
   //   stop-at copied <n>                           stop after the n-th record line is copied
   //                                                into an output
+  //   stop-at barcode-pages <n>                    stop after the n-th barcode page is printed
   // (several stop-at lines stop the run at each of their points)
   // Raises plat::Failure on a malformed line.
   static std::unique_ptr<ScriptedPort> LoadScript(const std::string& path);
@@ -69,6 +70,7 @@ class ScriptedPort : public UserPort {
   int records_read_ = 0;
   int routes_begun_ = 0;
   int records_copied_ = 0;
+  int barcode_pages_ = 0;
 };
 
 }  // namespace plat

@@ -51,10 +51,10 @@ enum class CancelSignal {
 };
 
 // Points of a run that the port is told about as the run passes them: each data record read and
-// validated, the start of the output routes, and each record line of a declaration copied into an
-// output (the diskette file, a block of the submission file). Only a test port does anything with
-// them.
-enum class RunPoint { RecordRead, OutputRoutes, RecordCopied };
+// validated, the start of the output routes, each record line of a declaration copied into an
+// output (the diskette file, a block of the submission file), and each barcode page printed. Only a
+// test port does anything with them.
+enum class RunPoint { RecordRead, OutputRoutes, RecordCopied, BarcodePage };
 
 class UserPort {
  public:

@@ -46,7 +46,7 @@ class ProgramaPrueba {
   };
   // A point of a run where EjecutarConSenal sends its signal.
   struct Punto {
-    enum class Tipo { TrasRegistros, RutasIniciadas, TrasCopiadas };
+    enum class Tipo { TrasRegistros, RutasIniciadas, TrasCopiadas, TrasPaginasCodigos };
     Tipo tipo = Tipo::TrasRegistros;
     int registros = 0;
     // After the n-th data record (from 1; blank lines do not count) is read and validated.
@@ -56,6 +56,8 @@ class ProgramaPrueba {
     // After the n-th record line of a declaration is copied into an output (the diskette file or a
     // block of the submission file).
     static Punto TrasCopiadas(int n) { return {Tipo::TrasCopiadas, n}; }
+    // After the n-th barcode page of the administration copy is printed.
+    static Punto TrasPaginasCodigos(int n) { return {Tipo::TrasPaginasCodigos, n}; }
   };
   // A run that outlives this limit is killed (with its process group) and the test fails.
   void LimiteTiempo(std::chrono::milliseconds limite) { limite_ = limite; }
