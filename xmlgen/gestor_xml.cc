@@ -439,7 +439,9 @@ bool clsGestor_XML::booCrearFichero(const std::string& p_strCuerpo, const std::s
     }
     resumen = md5.strResumen();
   }
+  // Each of the long steps over the whole envelope below is begun only when the run goes on.
   // 2. The envelope's header.
+  if (booCancelada()) return false;
   std::string sobre;
   if (!plat::Trap(kTituloCrearFichero, [&] { sobre = NuevoTemporal("SOBRE", namers); })) return false;
   {
@@ -451,7 +453,7 @@ bool clsGestor_XML::booCrearFichero(const std::string& p_strCuerpo, const std::s
     if (!f.Cerrar()) return false;
   }
   // 3. The body, and the end of the envelope.
-  if (!booConcatenarFicheros(sobre, p_strCuerpo)) return false;
+  if (booCancelada() || !booConcatenarFicheros(sobre, p_strCuerpo)) return false;
   {
     Escritor f;
     f.Abrir(sobre);
@@ -460,7 +462,9 @@ bool clsGestor_XML::booCrearFichero(const std::string& p_strCuerpo, const std::s
     if (!f.Cerrar()) return false;
   }
   // 4. The uncompressed copy: a by-product, whose failure is told and does not stop the filing.
+  if (booCancelada()) return false;
   CopiarKVRNET(sobre);
+  if (booCancelada()) return false;
   // 5. The archive, made under a temporary name beside the final one and renamed when it is whole
   // and within the size limit.
   std::string comprimido;

@@ -369,11 +369,20 @@ TEST_F(GestorXMLTest, AFailedUncompressedCopyIsToldAndTheFileIsStillMade) {
   }
 }
 
-// A cancelled run stops the generation between blocks: no file, no temporary file, no error code.
-TEST_F(GestorXMLTest, ACancelStopsTheGenerationBetweenBlocks) {
-  for (int tras : {0, 1, 2}) {
+// A cancel stops the generation wherever it is asked (between blocks, between the pieces of a
+// block, between the steps over the whole envelope): no file, no temporary file, no error code.
+TEST_F(GestorXMLTest, ACancelStopsTheGenerationAtEveryPointItIsAsked) {
+  int preguntas = 0;
+  gestor.Cancelacion([&] { return ++preguntas < 0; });
+  Bloques(2);
+  ASSERT_TRUE(gestor.booGenerarFichero(Salida(), General()));
+  const int todas = preguntas;
+  // Two blocks of one piece each (5 questions with the end of the body), then the envelope's steps.
+  EXPECT_GE(todas, 8);
+  for (int tras = 0; tras < todas; ++tras) {
     SCOPED_TRACE(tras);
-    int preguntas = 0;
+    plat::DeleteRegularFile(Salida());
+    preguntas = 0;
     gestor.Cancelacion([&] { return ++preguntas > tras; });
     Bloques(2);
     EXPECT_FALSE(gestor.booGenerarFichero(Salida(), General()));

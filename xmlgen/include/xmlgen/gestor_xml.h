@@ -80,9 +80,9 @@ class _clsGestor_XML {
   // stands at p_strFichero. Either way the blocks are consumed: the next file starts empty.
   virtual bool booGenerarFichero(const std::string& p_strFichero, const plat::ValoresCasillas& p_colDatos,
                                  bool p_booPresentador = false) = 0;
-  // Asked between blocks, and between the pieces of a block's lines, while the file is generated:
-  // True stops the generation, which then fails and leaves no file. Without it the generation is
-  // never stopped.
+  // Asked between blocks, between the pieces of a block's lines and between the steps over the
+  // whole envelope (digest, joining, copy, compression) while the file is generated: True stops the
+  // generation, which then fails and leaves no file. Without it the generation is never stopped.
   virtual void Cancelacion(std::function<bool()> p_Consulta) { (void)p_Consulta; }
 };
 
