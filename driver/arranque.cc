@@ -9,6 +9,7 @@
 #include "driver/caminos.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/trap.h"
 #include "platform/user_port.h"
 
 struct PasosArranque {
@@ -149,14 +150,12 @@ bool clsMain::booInicializarAplicacion() {
   for (const PasosArranque::Entrada& paso : PasosArranque::kPasos) {
     std::string motivo;
     bool correcto = false;
-    try {
-      correcto = paso.paso(*this, motivo);
-    } catch (const std::exception& e) {
-      plat::ShowMessage(std::string(paso.etiqueta) + "\r\n" + e.what(), "Inicializando Aplicaci\xF3n",
-                        plat::BoxIcon::Information);
-      motivo = e.what();
-      correcto = false;
-    }
+    plat::TrapWith([&] { correcto = paso.paso(*this, motivo); },
+                   [&](const std::exception& e) {
+                     motivo = e.what();
+                     plat::ShowMessage(std::string(paso.etiqueta) + "\r\n" + e.what(), "Inicializando Aplicaci\xF3n",
+                                       plat::BoxIcon::Information);
+                   });
     if (!correcto) {
       InformarFallo(paso, motivo);
       return false;

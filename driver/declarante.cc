@@ -1,7 +1,6 @@
 #include "driver/declarante.h"
 
 #include "driver/declaracion.h"
-#include "paso_regla.h"
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
 #include "driver/principal.h"
@@ -88,13 +87,13 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   // The rules' own entries for this record carry this declaration's number and reference.
   if (!plat::Trap(titulo, [&] { reglas.EstablecerDeclaracion(NumeroEnCurso(p_Declaracion), p_Declaracion.strReferencia()); }))
     correcto = false;
-  PasoRegla(titulo, p_booDatosObligatoriosOK, [&] { return booValidarObligatorios(p_Declaracion, p_colErrores, p_strTipo); });
-  PasoRegla(titulo, correcto, [&] {
+  plat::TrapInto(titulo, p_booDatosObligatoriosOK, [&] { return booValidarObligatorios(p_Declaracion, p_colErrores, p_strTipo); });
+  plat::TrapInto(titulo, correcto, [&] {
     return reglas.booValidarModeloEjercicio(static_cast<int16_t>(p_Declaracion.intEjercicio()), colValores,
                                             p_colErrores, kRetenedor, p_strTipo);
   });
   if (p_strTipo == "8") {
-    PasoRegla(titulo, correcto, [&] { return reglas.booValidarDatosDeclarante(colValores, p_colErrores); });
+    plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarDatosDeclarante(colValores, p_colErrores); });
   }
   booAdicionalCargado = correcto && p_strTipo == "8";
   return correcto;
@@ -125,9 +124,9 @@ bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::Coleccion
         reglas.EstablecerDeclaracion(static_cast<int64_t>(presentacion.colDeclaraciones.size()), p_Declaracion.strReferencia());
       }))
     correcto = false;
-  PasoRegla(titulo, correcto, [&] { return reglas.booValidarDatosDeclaracion(colValores, p_colErrores); });
-  PasoRegla(titulo, correcto, [&] { return reglas.booValidarDatosAuxiliares(colValores, p_colErrores); });
-  PasoRegla(titulo, correcto, [&] { return reglas.booValidarImportesDeclarante(colValores, p_colErrores); });
-  PasoRegla(titulo, correcto, [&] { return reglas.booValidarNaturaleza_Dec(colValores, p_colErrores, kRetenedor); });
+  plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarDatosDeclaracion(colValores, p_colErrores); });
+  plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarDatosAuxiliares(colValores, p_colErrores); });
+  plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarImportesDeclarante(colValores, p_colErrores); });
+  plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarNaturaleza_Dec(colValores, p_colErrores, kRetenedor); });
   return correcto;
 }

@@ -1,7 +1,5 @@
 #include "grupo_perceptor.h"
 
-#include "paso_regla.h"
-
 #include "driver/declaracion.h"
 #include "driver/presentacion.h"
 #include "outside/gestor_mensajes.h"
@@ -47,15 +45,15 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
   } else if (tipo == "2" || tipo == "9") {
     // The mandatory data and the identifiers first; the other rules only when they passed.
     bool previo = true;
-    PasoRegla(titulo, previo, [&] {
+    plat::TrapInto(titulo, previo, [&] {
       return reglas.booValidarDatosObligatorios(*presentacion.clsGestorObjetos, partido.Item(kPerceptor), p_colErrores,
                                                 kPerceptor, objDeclaracion->strReferencia(), tipo);
     });
-    PasoRegla(titulo, previo, [&] { return booValidarNIFPerceptor(partido, p_colErrores, tipo); });
+    plat::TrapInto(titulo, previo, [&] { return booValidarNIFPerceptor(partido, p_colErrores, tipo); });
     if (!previo) {
       correcto = false;
     } else if (tipo == "2") {
-      PasoRegla(titulo, correcto, [&] { return booValidarCamposPerceptor(partido, p_colErrores); });
+      plat::TrapInto(titulo, correcto, [&] { return booValidarCamposPerceptor(partido, p_colErrores); });
     } else if (!plat::Trap(titulo, [&] {
                  outside::clsGestorObjetos& gestor = *presentacion.clsGestorObjetos;
                  const plat::ValoresObjeto& valores = partido.Item(kPerceptor);

@@ -1,6 +1,5 @@
 #include "driver/presentador.h"
 
-#include "paso_regla.h"
 #include "driver/presentacion.h"
 #include "driver/valores_objeto.h"
 #include "outside/gestor_mensajes.h"
@@ -50,16 +49,16 @@ bool clsPresentador::booCargarRegistro(clsPresentacion& p_Presentacion, const st
   clsValidaciones193& reglas = *p_Presentacion.objValidaciones;
   // The rules' own entries for a presenter record belong to the presentation as a whole.
   plat::Trap(titulo, [&] { reglas.EstablecerDeclaracion(0, p_Presentacion.strReferencia()); });
-  PasoRegla(titulo, p_booDatosObligatoriosOK, [&] {
+  plat::TrapInto(titulo, p_booDatosObligatoriosOK, [&] {
     return reglas.booValidarDatosObligatorios(*p_Presentacion.clsGestorObjetos, colValores.Item(kPresentador),
                                               p_colErrores, kPresentador, p_Presentacion.strReferencia(), p_strTipo);
   });
-  PasoRegla(titulo, correcto, [&] {
+  plat::TrapInto(titulo, correcto, [&] {
     return reglas.booValidarModeloEjercicio(static_cast<int16_t>(p_Presentacion.intEjercicio()), colValores,
                                             p_colErrores, kPresentador, p_strTipo);
   });
   if (p_strTipo == "6")
-    PasoRegla(titulo, correcto, [&] { return reglas.booValidarDatosPresentador(colValores, p_colErrores); });
+    plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarDatosPresentador(colValores, p_colErrores); });
   return correcto;
 }
 

@@ -36,11 +36,6 @@ inline bool In(const std::string& s, std::initializer_list<const char*> valores)
   return false;
 }
 
-// One rule step under the trap: a failure is reported with the rule's title and marks the rule failed.
-template <typename F>
-void Paso(const std::string& titulo, bool& ok, F&& paso) {
-  if (!plat::Trap(titulo, std::forward<F>(paso))) ok = false;
-}
 // A condition under the trap: a failure marks the rule failed and counts as the condition holding,
 // so that the finding it guards is recorded.
 template <typename F>
@@ -63,7 +58,7 @@ class Valores {
   // Reads one property into the variable; a failure leaves the variable as it was.
   template <typename V>
   void Leer(const std::string& clave, V& variable) {
-    Paso(titulo_, ok_, [&] { Almacen().booObtenerPropiedad(objeto_, clave, variable, Objeto()); });
+    plat::TrapInto(titulo_, ok_, [&] { Almacen().booObtenerPropiedad(objeto_, clave, variable, Objeto()); });
   }
   std::string Texto(const std::string& clave) {
     std::string v;
@@ -81,12 +76,12 @@ class Valores {
     return v;
   }
   void Escribir(const std::string& clave, const plat::Value& valor) {
-    Paso(titulo_, ok_, [&] { Almacen().booAsignarPropiedad(objeto_, clave, valor, Objeto()); });
+    plat::TrapInto(titulo_, ok_, [&] { Almacen().booAsignarPropiedad(objeto_, clave, valor, Objeto()); });
   }
   // Reads an amount in hundredths, stores it back in units and gives the scaled amount.
   plat::Currency Escalar(const std::string& clave) {
     plat::Currency v = Importe(clave);
-    Paso(titulo_, ok_, [&] { v = v / int64_t{100}; });
+    plat::TrapInto(titulo_, ok_, [&] { v = v / int64_t{100}; });
     Escribir(clave, plat::Value(v));
     return v;
   }

@@ -23,7 +23,7 @@ void PruebaNombre(brindolf::clsValNIF& nif, const std::string& nombre, const std
                   Registrar&& registrar, Palabras&& palabras) {
   bool personaFisica = false, extranjero = false;
   std::string valor;
-  Paso(titulo, ok, [&] {
+  plat::TrapInto(titulo, ok, [&] {
     personaFisica = nif.booPF();
     extranjero = Extranjero(nif);
     valor = nif.strValor();
@@ -51,7 +51,7 @@ bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Dec
     brindolf::clsValNIF primero;
     nif1 = v.Texto("NIF_RET_1");
     if (Set(nif1)) {
-      Paso(kDeclarante, ok, [&] { primero.strValor(nif1); });
+      plat::TrapInto(kDeclarante, ok, [&] { primero.strValor(nif1); });
       if (!booValidarNIF(primero, p_Errores, 1)) {
         hallazgo = true;
         ok = false;
@@ -62,14 +62,14 @@ bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Dec
   brindolf::clsValNIF segundo;
   nif8 = v.Texto("NIF_RET_8");
   if (Set(nif8)) {
-    Paso(kDeclarante, ok, [&] { segundo.strValor(nif8); });
+    plat::TrapInto(kDeclarante, ok, [&] { segundo.strValor(nif8); });
     if (!booValidarNIF(segundo, p_Errores, 1)) {
       hallazgo = true;
       ok = false;
     }
   }
   std::string valor8;
-  Paso(kDeclarante, ok, [&] { valor8 = segundo.strValor(); });
+  plat::TrapInto(kDeclarante, ok, [&] { valor8 = segundo.strValor(); });
   if (!hallazgo && nif8 != nif1) registrar("833", valor8);
   PruebaNombre(segundo, v.Texto("NOMBRE_RET_8"), kDeclarante, ok, registrar, palabras);
   if (intObtenerNumeroPalabras(v.Texto("NOM_CONTACTO"), ok) < 2) registrar("014", "NIF: " + valor8);
@@ -87,7 +87,7 @@ bool clsValidaciones193::booValidarDatosDeclaracion(plat::ColeccionObjetos& p_De
   // text as the messages manager gives it (not trimmed).
   auto directo = [&](const char* codigo) {
     ok = false;
-    Paso(kDeclarante, ok,
+    plat::TrapInto(kDeclarante, ok,
          [&] { Directo(codigo, strTextoMensaje(codigo, strIdioma(), false), strReferencia, p_Errores); });
   };
   if (complementaria != "C" && Set(complementaria)) directo("837");
@@ -145,7 +145,7 @@ bool clsValidaciones193::booValidarDatosPresentador(plat::ColeccionObjetos& p_De
   brindolf::clsValNIF nif;
   const std::string nif0 = v.Texto("NIF_PRE_0");
   if (Set(nif0)) {
-    Paso(kPresentador, ok, [&] { nif.strValor(nif0); });
+    plat::TrapInto(kPresentador, ok, [&] { nif.strValor(nif0); });
     if (!booValidarNIF(nif, p_Errores, 0)) {
       hallazgo = true;
       ok = false;
@@ -154,7 +154,7 @@ bool clsValidaciones193::booValidarDatosPresentador(plat::ColeccionObjetos& p_De
   PruebaNombre(nif, v.Texto("NOMBRE_PRE"), kPresentador, ok, registrar, palabras);
   const std::string nif6 = v.Texto("NIF_PRE_6");
   std::string valor;
-  Paso(kPresentador, ok, [&] { valor = nif.strValor(); });
+  plat::TrapInto(kPresentador, ok, [&] { valor = nif.strValor(); });
   if (!hallazgo && nif6 != nif0) registrar("811", valor);
   if (intObtenerNumeroPalabras(v.Texto("NOM_CONTACTO"), ok) < 2) registrar("014", "NIF: " + valor);
   return ok;

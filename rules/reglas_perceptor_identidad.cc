@@ -63,7 +63,7 @@ void ComprobarIdentificadores(AnalisisPerceptor& a, ValidarNIF&& validar) {
   bool errorNif = false;
   auto comprobar = [&](const std::string& identificador, int16_t tipo) {
     const int antes = a.errores.Count();
-    Paso(kDatosPerceptor, a.ok, [&] { a.Analizar(identificador); });
+    plat::TrapInto(kDatosPerceptor, a.ok, [&] { a.Analizar(identificador); });
     if (!validar(a.nif, tipo)) errorNif = true;
     a.registradas += a.errores.Count() - antes;
   };
@@ -91,7 +91,7 @@ template <typename ContarPalabras>
 void ComprobarPalabrasDelNombre(AnalisisPerceptor& a, const std::string& nombre, ContarPalabras&& contar) {
   bool personaFisica = false, extranjero = false;
   std::string valor;
-  Paso(kDatosPerceptor, a.ok, [&] {
+  plat::TrapInto(kDatosPerceptor, a.ok, [&] {
     a.Analizar(a.enUso);
     personaFisica = a.nif.booPF();
     extranjero = Extranjero(a.nif);

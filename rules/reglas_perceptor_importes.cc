@@ -131,7 +131,7 @@ bool clsValidaciones193::booValidarImportes(plat::ColeccionObjetos& p_Declaracio
   const bool representado = Blank(nifPer) && Set(nifRep);
   bool personaFisica = false, especial = false, noEspecial = true;
   std::string letra;
-  Paso(kImportes, ok, [&] {
+  plat::TrapInto(kImportes, ok, [&] {
     brindolf::clsValNIF nif;
     if (Set(nifPer))
       nif.strValor(nifPer);
@@ -156,7 +156,7 @@ bool clsValidaciones193::booValidarImportes(plat::ColeccionObjetos& p_Declaracio
 
   // 3 to 9. Each amount scaled and stored back before the sub-rule that uses it.
   auto escalar = [&](const std::string& clave, plat::Currency& importeLeido) {
-    Paso(kImportes, ok, [&] { importeLeido = importeLeido / int64_t{100}; });
+    plat::TrapInto(kImportes, ok, [&] { importeLeido = importeLeido / int64_t{100}; });
     v.Escribir(clave, plat::Value(importeLeido));
   };
   escalar("IMP_PER", importe);
@@ -226,7 +226,7 @@ bool clsValidaciones193::booValidarBaseRetIngCta(plat::Currency p_curBase, outsi
                                                  plat::Currency p_curImporte, plat::Currency p_curNoIntegrada) {
   bool ok = true;
   bool fuera = true;
-  Paso(kBase, ok, [&] { fuera = !EnTolerancia(p_curBase, p_curImporte - p_curNoIntegrada); });
+  plat::TrapInto(kBase, ok, [&] { fuera = !EnTolerancia(p_curBase, p_curImporte - p_curNoIntegrada); });
   if (fuera)
     Hallazgo(kBase, ok, p_Errores, "829");
   else if (p_curBase > kLimite1E10)
@@ -265,7 +265,7 @@ bool clsValidaciones193::booValidarRetencionIngresosCuenta(plat::Currency p_curR
     Hallazgo(kRetencion, ok, p_Errores, c);
   };
   plat::Currency calculado;
-  Paso(kRetencion, ok, [&] { calculado = PorcentajeDe(p_curRet, p_curBase); });
+  plat::TrapInto(kRetencion, ok, [&] { calculado = PorcentajeDe(p_curRet, p_curBase); });
   if (p_curNoIntegrada != kCero) {
     if (p_curRetIC > p_curBase) registrar("1002");
     if (p_curRet != kCero && p_curRetIC == kCero) registrar("1000");

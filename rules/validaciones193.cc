@@ -59,7 +59,7 @@ void clsValidaciones193::Grave(const std::string& codigo, outside::ColeccionErro
 void clsValidaciones193::Hallazgo(const std::string& titulo, bool& ok, outside::ColeccionErrores& errores,
                                   const std::string& codigo, const std::string& detalle) {
   ok = false;
-  Paso(titulo, ok, [&] { Grave(codigo, errores, detalle); });
+  plat::TrapInto(titulo, ok, [&] { Grave(codigo, errores, detalle); });
 }
 
 void clsValidaciones193::Directo(const std::string& codigo, const std::string& texto, const std::string& referencia,
@@ -84,8 +84,8 @@ bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& 
   // The definitions walked in place, in definition order: no list of keys is built per record.
   static const std::vector<outside::DefinicionPropiedad> kNinguna;
   const std::vector<outside::DefinicionPropiedad>* propiedades = &kNinguna;
-  Paso(kObligatorios, ok, [&] { idioma = strIdioma(); });
-  Paso(kObligatorios, ok, [&] { propiedades = &p_GestorObjetos.Propiedades(p_strObjeto); });
+  plat::TrapInto(kObligatorios, ok, [&] { idioma = strIdioma(); });
+  plat::TrapInto(kObligatorios, ok, [&] { propiedades = &p_GestorObjetos.Propiedades(p_strObjeto); });
   for (const outside::DefinicionPropiedad& definicion : *propiedades) {
     const std::string& propiedad = definicion.propiedad;
     if (!Si(kObligatorios, ok, [&] {
@@ -94,7 +94,7 @@ bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& 
         }))
       continue;
     ok = false;
-    Paso(kObligatorios, ok, [&] {
+    plat::TrapInto(kObligatorios, ok, [&] {
       const std::string texto =
           strTextoMensaje("095", idioma) + plat::Trim(p_GestorObjetos.strDescripcion(p_strObjeto, propiedad, idioma));
       Directo("095", texto, p_strReferenciaDeclaracion, p_Errores);
@@ -111,7 +111,7 @@ bool clsValidaciones193::booValidarModeloEjercicio(int16_t p_intEjercicio, plat:
   Valores(Objetos(), p_colDatos, p_strObjeto, kModelo, ok).Leer("EJERCICIO_" + p_strTipoReg, ejercicio);
   if (ejercicio != p_intEjercicio) {
     ok = false;
-    Paso(kModelo, ok, [&] { Directo("834", strTextoMensaje("834", strIdioma()), strReferencia, p_colErrores); });
+    plat::TrapInto(kModelo, ok, [&] { Directo("834", strTextoMensaje("834", strIdioma()), strReferencia, p_colErrores); });
   }
   return ok;
 }
@@ -148,7 +148,7 @@ int16_t clsValidaciones193::intObtenerNumeroPalabras(const std::string& p_strTex
 
 int16_t clsValidaciones193::intObtenerNumeroPalabras(const std::string& p_strTexto, bool& p_booCorrecto) {
   int16_t palabras = 0;
-  Paso(kPalabras, p_booCorrecto, [&] {
+  plat::TrapInto(kPalabras, p_booCorrecto, [&] {
     // Positions are 16-bit: a text longer than 32,767 characters overflows at that point.
     bool abierta = false;
     for (size_t i = 0; i < p_strTexto.size(); ++i) {
@@ -187,7 +187,7 @@ bool clsValidaciones193::booValidarNIF(brindolf::clsValNIF& p_objNIF, outside::C
     case 3: codigo = "812"; break;
     default: break;  // the issuer code: its caller records its own code
   }
-  Paso(kNif, ok, [&] { Grave(codigo, p_Errores, p_objNIF.strValor()); });
+  plat::TrapInto(kNif, ok, [&] { Grave(codigo, p_Errores, p_objNIF.strValor()); });
   return false;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/trap.h"
+
 #include "platform/context.h"
 
 namespace brindolf {
@@ -39,28 +41,30 @@ inline void Sondear(std::string_view label) {
 // records the code) and the fallback is returned.
 template <typename R, typename Fn, typename OnFailure>
 R Guardado(std::string_view label, R fallback, Fn&& fn, OnFailure&& on_failure) {
-  try {
-    Sondear(label);
-    return fn();
-  } catch (const std::exception& e) {
-    Mostrar_Error(label, e);
-    try {
-      on_failure(e);
-    } catch (...) {
-    }
-    return fallback;
-  }
+  R resultado = fallback;
+  plat::TrapWith(
+      [&] {
+        Sondear(label);
+        resultado = fn();
+      },
+      [&](const std::exception& e) {
+        Mostrar_Error(label, e);
+        on_failure(e);
+      });
+  return resultado;
 }
 
 // Runs a step that ends silently on a failure and gives the fallback.
 template <typename R, typename Fn>
 R Silencioso(std::string_view label, R fallback, Fn&& fn) {
-  try {
-    Sondear(label);
-    return fn();
-  } catch (const std::exception&) {
-    return fallback;
-  }
+  R resultado = fallback;
+  plat::TrapWith(
+      [&] {
+        Sondear(label);
+        resultado = fn();
+      },
+      [](const std::exception&) {});
+  return resultado;
 }
 
 }  // namespace detail
