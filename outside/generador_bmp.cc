@@ -10,12 +10,14 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/temp_registry.h"
 #include "platform/text.h"
+#include "repartir.h"
 
 namespace outside {
 
@@ -343,18 +345,7 @@ void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imag
       errores[i] = e.what();
     }
   };
-  const unsigned hilos = std::min<unsigned>({hilos_maximos, std::max(1u, std::thread::hardware_concurrency()),
-                                             static_cast<unsigned>(n)});
-  if (hilos <= 1) {
-    for (size_t i = 0; i < n; ++i) hacer(i);
-    return;
-  }
-  std::vector<std::thread> trabajadores;
-  for (unsigned h = 0; h < hilos; ++h)
-    trabajadores.emplace_back([&, h] {
-      for (size_t i = h; i < n; i += hilos) hacer(i);
-    });
-  for (std::thread& t : trabajadores) t.join();
+  Repartir(n, hilos_maximos, hacer);
 }
 
 void clsGeneradorBMP::Anticipar(int64_t primero, int64_t cuantos) {
@@ -367,7 +358,12 @@ void clsGeneradorBMP::Anticipar(int64_t primero, int64_t cuantos) {
   if (!CrearFicheros(primero, cuantos, tanda->imagenes, error)) return;
   Tanda* t = tanda.get();
   // The caller's thread goes on drawing meanwhile: the run takes one core fewer.
-  t->hilo = std::thread([this, t] { Codificar(t->primero, t->imagenes, t->errores, kMaximoHilos - 1); });
+  try {
+    t->hilo = std::thread([this, t] { Codificar(t->primero, t->imagenes, t->errores, kMaximoHilos - 1); });
+  } catch (const std::system_error&) {
+    Quitar(t->imagenes);  // no thread to spare: the run is made when it is asked for
+    return;
+  }
   siguiente_ = std::move(tanda);
 }
 

@@ -13,9 +13,9 @@
 #include <exception>
 #include <iostream>
 #include <limits>
-#include <thread>
 
 #include "outside/lector_definiciones.h"
+#include "repartir.h"
 #include "platform/currency.h"
 #include "platform/failure.h"
 #include "platform/fd.h"
@@ -636,17 +636,7 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
       fallos[i] = std::current_exception();
     }
   };
-  const size_t hilos = std::min<size_t>({lecturas.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
-  if (hilos <= 1) {
-    for (size_t k = 0; k < lecturas.size(); ++k) leer(k);
-  } else {
-    std::vector<std::thread> lectores;
-    for (size_t h = 0; h < hilos; ++h)
-      lectores.emplace_back([&, h] {
-        for (size_t k = h; k < lecturas.size(); k += hilos) leer(k);
-      });
-    for (std::thread& t : lectores) t.join();
-  }
+  Repartir(lecturas.size(), 4, leer);
   for (const std::exception_ptr& f : fallos)
     if (f) std::rethrow_exception(f);
 
