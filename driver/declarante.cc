@@ -40,13 +40,7 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
     FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kRetenedor, colValores);
     FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kDec193, colValores);
   }
-  auto rechazar = [&](const char* codigo) {
-    plat::Trap(titulo, [&] {
-      presentacion.clsGestorErrores->booAgregarError(
-          0, codigo, "GRV", plat::Trim(presentacion.clsGestorMensajes->strMensaje(codigo, "GRV", idioma)),
-          presentacion.strReferencia(), p_colErrores);
-    });
-  };
+  auto rechazar = [&](const char* codigo) { RechazarRegistro(presentacion, titulo, codigo, idioma, p_colErrores); };
   bool rechazado = false;
   const int32_t presentador = presentacion.objPresentador->colRegistros.Count();
   if (presentador != 0 && presentador != 2) {
@@ -64,13 +58,7 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   colRegistros.Add(p_strRegistro);
 
   plat::ColeccionObjetos partido;
-  bool leido = false;
-  if (!plat::Trap(titulo, [&] {
-        std::string tipo;
-        leido = presentacion.clsProcesadorFicheros->booLeerRegistro(p_strRegistro, partido, tipo);
-      }))
-    leido = false;
-  if (!leido) {
+  if (!booPartirRegistro(presentacion, titulo, p_strRegistro, partido)) {
     correcto = false;
   } else {
     if (!FuncionesEspecialesObjetos::booMaoMem(*presentacion.clsGestorObjetos, partido, colValores, kRetenedor))

@@ -1,6 +1,7 @@
 #include "driver/presentador.h"
 
 #include "driver/presentacion.h"
+#include "driver/principal.h"
 #include "driver/valores_objeto.h"
 #include "outside/gestor_mensajes.h"
 #include "outside/gestor_objetos.h"
@@ -26,23 +27,13 @@ bool clsPresentador::booCargarRegistro(clsPresentacion& p_Presentacion, const st
   // Record order: "0" first, then "6", each once, and both before the first declaration.
   const int32_t esperadas = p_strTipo == "0" ? 0 : 1;
   if (colRegistros.Count() != esperadas || !p_Presentacion.colDeclaraciones.empty()) {
-    plat::Trap(titulo, [&] {
-      p_Presentacion.clsGestorErrores->booAgregarError(
-          0, "805", "GRV", plat::Trim(p_Presentacion.clsGestorMensajes->strMensaje("805", "GRV", idioma)),
-          p_Presentacion.strReferencia(), p_colErrores);
-    });
+    RechazarRegistro(p_Presentacion, titulo, "805", idioma, p_colErrores);
     return false;
   }
   colRegistros.Add(p_strRegistro);
 
   plat::ColeccionObjetos partido;
-  bool leido = false;
-  if (!plat::Trap(titulo, [&] {
-        std::string tipo;
-        leido = p_Presentacion.clsProcesadorFicheros->booLeerRegistro(p_strRegistro, partido, tipo);
-      }))
-    leido = false;
-  if (!leido) return false;
+  if (!booPartirRegistro(p_Presentacion, titulo, p_strRegistro, partido)) return false;
   if (!FuncionesEspecialesObjetos::booMaoMem(*p_Presentacion.clsGestorObjetos, partido, colValores, kPresentador))
     return false;
 

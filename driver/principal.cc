@@ -5,6 +5,7 @@
 #include "driver/presentacion.h"
 #include "outside/gestor_mensajes.h"
 #include "outside/gestor_parametros.h"
+#include "outside/procesador_ficheros.h"
 #include "platform/checked.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -55,6 +56,26 @@ void ColeccionarErrorGrave(clsPresentacion& presentacion, const std::string& cod
     const auto numero = static_cast<int64_t>(presentacion.colDeclaraciones.size());
     presentacion.clsGestorErrores->booAgregarError(numero, codigo, "GRV", texto, presentacion.strReferencia(), errores);
   });
+}
+
+void RechazarRegistro(clsPresentacion& presentacion, const std::string& titulo, const std::string& codigo,
+                      const std::string& idioma, outside::ColeccionErrores& errores) {
+  plat::Trap(titulo, [&] {
+    presentacion.clsGestorErrores->booAgregarError(
+        0, codigo, "GRV", plat::Trim(presentacion.clsGestorMensajes->strMensaje(codigo, "GRV", idioma)),
+        presentacion.strReferencia(), errores);
+  });
+}
+
+bool booPartirRegistro(clsPresentacion& presentacion, const std::string& titulo, const std::string& registro,
+                       plat::ColeccionObjetos& partido) {
+  bool leido = false;
+  if (!plat::Trap(titulo, [&] {
+        std::string tipo;
+        leido = presentacion.clsProcesadorFicheros->booLeerRegistro(registro, partido, tipo);
+      }))
+    leido = false;
+  return leido;
 }
 
 std::string strAjustarLongitud(const std::string& texto, int16_t longitud) {

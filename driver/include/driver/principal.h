@@ -7,6 +7,7 @@
 #include <string>
 
 #include "outside/gestor_errores.h"
+#include "platform/collection.h"
 
 class clsPresentacion;
 
@@ -25,5 +26,13 @@ bool booAgregarRegistro(const std::string& fichero, const std::string& texto);
 // presenter's reference.
 void ColeccionarErrorGrave(clsPresentacion& presentacion, const std::string& codigo,
                            outside::ColeccionErrores& errores, const std::string& detalle);
+// The two steps that every record load shares, under the loading procedure's title:
+// a record refused for its place in the file, as a grave entry numbered 0 with the code's text in
+// `idioma` and the presenter's reference;
+void RechazarRegistro(clsPresentacion& presentacion, const std::string& titulo, const std::string& codigo,
+                      const std::string& idioma, outside::ColeccionErrores& errores);
+// and the record line split into its objects; false when it could not be read.
+bool booPartirRegistro(clsPresentacion& presentacion, const std::string& titulo, const std::string& registro,
+                       plat::ColeccionObjetos& partido);
 // The first `longitud` characters, or the text padded with blanks to that length.
 std::string strAjustarLongitud(const std::string& texto, int16_t longitud);
