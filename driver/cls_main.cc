@@ -19,8 +19,11 @@ int EstadoSalida(FinRun fin) {
   return 2;
 }
 
-clsMain::clsMain(std::string linea_comandos, plat::Context& contexto)
-    : contexto_(contexto), linea_comandos_(std::move(linea_comandos)), carpeta_programa_(contexto_.program_folder()) {
+clsMain::clsMain(std::string linea_comandos, plat::Context& contexto, FabricaSalidas salidas)
+    : contexto_(contexto),
+      linea_comandos_(std::move(linea_comandos)),
+      carpeta_programa_(contexto_.program_folder()),
+      fabrica_salidas_(std::move(salidas)) {
   gestor_parametros_ = std::make_unique<outside::clsGestorParametros>();
   procesador_ficheros_ = std::make_unique<outside::clsProcesadorFicheros>();
   procesador_impresion_ = std::make_unique<outside::clsProcesadorImpresion>();

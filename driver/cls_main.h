@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/lst_descrip.h"
+#include "driver/salidas_presentacion.h"
 #include "referencia.h"
 #include "outside/gestor_errores.h"
 #include "outside/gestor_mensajes.h"
@@ -38,7 +39,8 @@ class clsMain {
   // `linea_comandos` is the program's one argument, the parameter file path, handed on unchanged.
   // The run works in `contexto` (its user port, clock, file system and program folder), which is
   // in use while the driver lives: the managers it makes and lends reach the machine through it.
-  explicit clsMain(std::string linea_comandos, plat::Context& contexto = plat::CurrentContext());
+  // `salidas` makes the output routes of the run's presentation.
+  clsMain(std::string linea_comandos, plat::Context& contexto, FabricaSalidas salidas);
   ~clsMain();
 
   bool booRealizarDeclaraciones(pirolan::_clsGestorProgreso& p_GestorProgreso);
@@ -63,6 +65,7 @@ class clsMain {
   std::string carpeta_programa_;
   FinRun fin_ = FinRun::SinIniciar;
   plat::RunLock reserva_programa_;  // held until the driver ends
+  FabricaSalidas fabrica_salidas_;
 
   // Owned for the whole run, in creation order.
   std::unique_ptr<outside::clsGestorParametros> gestor_parametros_;

@@ -9,6 +9,7 @@
 #include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "platform/scripted_port.h"
+#include "presentation/salidas.h"
 #include "tests/support/carpeta_temporal.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(EndOfRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
     contexto.set_port(&port);
     contexto.set_files(&fs);
     {
-      clsMain driver(datos.Ruta("parametros.ini"), contexto);
+      clsMain driver(datos.Ruta("parametros.ini"), contexto, salidas::CrearSalidas);
       auto progreso = pirolan::CrearGestorProgreso();
       driver.booRealizarDeclaraciones(*progreso);
       EXPECT_EQ(EstadoSalida(driver.fin()), 2) << static_cast<int>(f.op);
@@ -77,7 +78,7 @@ TEST(EndOfRun, ATemporaryFolderThatTakesNoFileIsReportedWithTheReason) {
   contexto.set_port(&port);
   contexto.set_files(&fs);
   {
-    clsMain driver(datos.Ruta("parametros.ini"), contexto);
+    clsMain driver(datos.Ruta("parametros.ini"), contexto, salidas::CrearSalidas);
     auto progreso = pirolan::CrearGestorProgreso();
     driver.booRealizarDeclaraciones(*progreso);
   }

@@ -162,6 +162,7 @@ void LecturaDatos::PrepararPresentacion() {
     presentacion_->clsGestorXML = main_.gestor_xml_.get();
     presentacion_->clsGestorProgreso = &progreso_;
     presentacion_->strSelloDigital = main_.referencia_->strValor();
+    presentacion_->Salidas(main_.fabrica_salidas_(*presentacion_));
   });
   // 4, 5. The presenter's empty values and the "OTROS" values.
   Paso([&] {

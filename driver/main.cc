@@ -7,6 +7,7 @@
 #include "platform/cancel_signals.h"
 #include "platform/context.h"
 #include "platform/scripted_port.h"
+#include "presentation/salidas.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
 
   FinRun fin = FinRun::SinIniciar;
   try {
-    auto driver = std::make_unique<clsMain>(argv[1], contexto);
+    auto driver = std::make_unique<clsMain>(argv[1], contexto, salidas::CrearSalidas);
     auto progreso = pirolan::CrearGestorProgreso();
     driver->booRealizarDeclaraciones(*progreso);
     fin = driver->fin();

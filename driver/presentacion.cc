@@ -63,10 +63,7 @@ void clsPresentacion::Liberar() {
     plat::Quietly([&] { colDeclaraciones.front()->Terminar(); });
     colDeclaraciones.erase(colDeclaraciones.begin());
   }
-  plat::Quietly([&] {
-    colOtros.Clear();
-    colInternet.Clear();
-  });
+  plat::Quietly([&] { colOtros.Clear(); });
   if (!strFicheroDisco.empty()) plat::Quietly([&] { plat::DeleteRegularFile(strFicheroDisco); });
   strFicheroDisco.clear();
 }

@@ -7,7 +7,7 @@
 
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
-#include "driver/presentacion.h"
+#include "ruta_internet.h"
 #include "driver/presentador.h"
 #include "outside/gestor_objetos.h"
 #include "outside/procesador_ficheros.h"
@@ -36,45 +36,47 @@ void AsignarCampo(outside::clsProcesadorFicheros& procesador, std::string& linea
 
 }  // namespace
 
-bool clsPresentacion::booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProgreso) {
+namespace salidas {
+
+bool RutaInternet::booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProgreso) {
   salidas::Resultado r("Datos Internet");
-  auto& objetos = *clsGestorObjetos;
-  const int64_t n = static_cast<int64_t>(colDeclaraciones.size());
+  auto& objetos = *presentacion_.clsGestorObjetos;
+  const int64_t n = static_cast<int64_t>(presentacion_.colDeclaraciones.size());
   // The bar starts empty and each declaration moves it one step, so it fills as the last one is added.
   int32_t paso = salidas::lngPaso(n);
   int32_t cero = 0;
   r([&] { p_GestorProgreso.curProgreso(plat::Currency()); });
-  ActualizarVentanaProgreso(p_GestorProgreso, "100", cero, "", "");
+  presentacion_.ActualizarVentanaProgreso(p_GestorProgreso, "100", cero, "", "");
 
   r.Anotar(booAsignarIdentificacionInternet());
 
   if (n > 1) {
     bool presentador = true;
-    r.Anotar(booAsignarDatosInternet(presentador, objPresentador->colValores));
+    r.Anotar(booAsignarDatosInternet(presentador, presentacion_.objPresentador->colValores));
     if (r.booCorrecto()) {
       plat::ValoresCasillas casillas;
       plat::ColeccionTextos lineas;
       std::string linea, origen;
       r([&] {
         const plat::ValoresObjeto& internet = colInternet.Item(kInternet);
-        objetos.booVolcarValores(objPresentador->colValores.Item(kPresentador), kPresentador, casillas, true);
+        objetos.booVolcarValores(presentacion_.objPresentador->colValores.Item(kPresentador), kPresentador, casillas, true);
         objetos.booVolcarValores(internet, kInternet, casillas, false);
         objetos.booVolcarValores(internet, kInternet, casillas, true);
       });
-      r([&] { linea = objPresentador->colRegistros.Item(1); });
-      r([&] { objetos.booObtenerPropiedad("OTROS", "ORIGEN_FICHERO", origen, colOtros.Item("OTROS")); });
-      r([&] { AsignarCampo(*clsProcesadorFicheros, linea, origen, "ORIGEN_FIC"); });
-      r([&] { AsignarCampo(*clsProcesadorFicheros, linea, strSelloDigital, "SELLO"); });
-      r([&] { AsignarCampo(*clsProcesadorFicheros, linea, "I", "SOPORTE"); });
+      r([&] { linea = presentacion_.objPresentador->colRegistros.Item(1); });
+      r([&] { objetos.booObtenerPropiedad("OTROS", "ORIGEN_FICHERO", origen, presentacion_.colOtros.Item("OTROS")); });
+      r([&] { AsignarCampo(*presentacion_.clsProcesadorFicheros, linea, origen, "ORIGEN_FIC"); });
+      r([&] { AsignarCampo(*presentacion_.clsProcesadorFicheros, linea, presentacion_.strSelloDigital, "SELLO"); });
+      r([&] { AsignarCampo(*presentacion_.clsProcesadorFicheros, linea, "I", "SOPORTE"); });
       // A block with a wrong line is never handed over.
       if (r.booCorrecto()) {
         lineas.Add(linea);
-        r([&] { clsGestorXML->AddDeclaracion(casillas, lineas, false); });
+        r([&] { presentacion_.clsGestorXML->AddDeclaracion(casillas, lineas, false); });
       }
     }
   }
 
-  for (auto& declaracion : colDeclaraciones) {
+  for (auto& declaracion : presentacion_.colDeclaraciones) {
     // A cancelled run hands over no further block.
     if (pirolan::booCanceladoAqui(p_GestorProgreso)) return false;
     bool presentador = false;
@@ -83,7 +85,7 @@ bool clsPresentacion::booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProg
       plat::ValoresCasillas casillas;
       r([&] {
         const plat::ColeccionObjetos& valores = declaracion->objDeclarante->colValores;
-        objetos.booVolcarValores(objPresentador->colValores.Item(kPresentador), kPresentador, casillas, false);
+        objetos.booVolcarValores(presentacion_.objPresentador->colValores.Item(kPresentador), kPresentador, casillas, false);
         objetos.booVolcarValores(valores.Item(kRetenedor), kRetenedor, casillas, false);
         objetos.booVolcarValores(valores.Item(kDec193), kDec193, casillas, false);
         objetos.booVolcarValores(colInternet.Item(kInternet), kInternet, casillas, false);
@@ -98,13 +100,13 @@ bool clsPresentacion::booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProg
           r([&] {
             plat::LineReader lector(declaracion->strFicheroDisco);
             int64_t leidas = 0;
-            clsGestorXML->AddDeclaracion(casillas, quimbal::_clsGestor_XML::FuenteLineas([&](std::string& linea) {
+            presentacion_.clsGestorXML->AddDeclaracion(casillas, quimbal::_clsGestor_XML::FuenteLineas([&](std::string& linea) {
                                            while (lector.Next(linea)) {
                                              if (plat::IsBlank(linea)) continue;
                                              if (pirolan::booCanceladoEnBucle(p_GestorProgreso, ++leidas)) throw Cancelado{};
                                              std::string error;
-                                             if (clsProcesadorFicheros->strObtenerCampo(linea, "TIPO_REG", "", 0, error) == "1")
-                                               AsignarCampo(*clsProcesadorFicheros, linea, "I", "SOPORTE");
+                                             if (presentacion_.clsProcesadorFicheros->strObtenerCampo(linea, "TIPO_REG", "", 0, error) == "1")
+                                               AsignarCampo(*presentacion_.clsProcesadorFicheros, linea, "I", "SOPORTE");
                                              plat::Port().Reached(plat::RunPoint::RecordCopied);
                                              return true;
                                            }
@@ -117,15 +119,15 @@ bool clsPresentacion::booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProg
         }
       }
     }
-    ActualizarVentanaProgreso(p_GestorProgreso, "101", paso, "", "");
+    presentacion_.ActualizarVentanaProgreso(p_GestorProgreso, "101", paso, "", "");
   }
   return r.booCorrecto();
 }
 
-bool clsPresentacion::booAsignarIdentificacionInternet() {
+bool RutaInternet::booAsignarIdentificacionInternet() {
   salidas::Resultado r("");
-  auto& objetos = *clsGestorObjetos;
-  const bool colectiva = colDeclaraciones.size() > 1;
+  auto& objetos = *presentacion_.clsGestorObjetos;
+  const bool colectiva = presentacion_.colDeclaraciones.size() > 1;
   int32_t ejercicio = 0;
   std::string nif, nombre;
   plat::ValoresObjeto* internet = nullptr;
@@ -136,7 +138,7 @@ bool clsPresentacion::booAsignarIdentificacionInternet() {
   };
   if (colectiva) {
     r([&] {
-      const plat::ValoresObjeto& presentador = objPresentador->colValores.Item(kPresentador);
+      const plat::ValoresObjeto& presentador = presentacion_.objPresentador->colValores.Item(kPresentador);
       objetos.booObtenerPropiedad(kPresentador, "EJERCICIO_0", ejercicio, presentador);
       objetos.booObtenerPropiedad(kPresentador, "NIF_PRE_0", nif, presentador);
       objetos.booObtenerPropiedad(kPresentador, "NOMBRE_PRE", nombre, presentador);
@@ -145,8 +147,8 @@ bool clsPresentacion::booAsignarIdentificacionInternet() {
     asignar("DESCTIPODECL_INTER", plat::Value(std::string("Taldekakoa / Colectiva")));
   } else {
     r([&] {
-      if (colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
-      const plat::ValoresObjeto& retenedor = colDeclaraciones.front()->objDeclarante->colValores.Item(kRetenedor);
+      if (presentacion_.colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
+      const plat::ValoresObjeto& retenedor = presentacion_.colDeclaraciones.front()->objDeclarante->colValores.Item(kRetenedor);
       objetos.booObtenerPropiedad(kRetenedor, "EJERCICIO_1", ejercicio, retenedor);
       objetos.booObtenerPropiedad(kRetenedor, "NIF_RET_1", nif, retenedor);
       objetos.booObtenerPropiedad(kRetenedor, "NOMBRE_RET_1", nombre, retenedor);
@@ -160,11 +162,11 @@ bool clsPresentacion::booAsignarIdentificacionInternet() {
   return r.booCorrecto();
 }
 
-bool clsPresentacion::booAsignarDatosInternet(bool& p_booPresentador, plat::ColeccionObjetos& p_colValores) {
+bool RutaInternet::booAsignarDatosInternet(bool& p_booPresentador, plat::ColeccionObjetos& p_colValores) {
   salidas::Resultado r("");
-  auto& objetos = *clsGestorObjetos;
+  auto& objetos = *presentacion_.clsGestorObjetos;
   const char* objeto = p_booPresentador ? kPresentador : kRetenedor;
-  const bool colectiva = colDeclaraciones.size() > 1;
+  const bool colectiva = presentacion_.colDeclaraciones.size() > 1;
   plat::ValoresObjeto* titular = nullptr;
   plat::ValoresObjeto* internet = nullptr;
   r([&] { titular = &p_colValores.Item(objeto); });
@@ -179,8 +181,8 @@ bool clsPresentacion::booAsignarDatosInternet(bool& p_booPresentador, plat::Cole
     r([&] { objetos.booAsignarPropiedad(kInternet, propiedad, valor, *internet); });
   };
 
-  r([&] { salidas::AsignarDomicilioInternet(*this, objeto, *titular, *internet); });
-  r([&] { salidas::AsignarProvincia(*this, objeto, *titular); });
+  r([&] { salidas::AsignarDomicilioInternet(presentacion_, objeto, *titular, *internet); });
+  r([&] { salidas::AsignarProvincia(presentacion_, objeto, *titular); });
 
   if (p_booPresentador) {
     asignar("XML_PRESIND", plat::Value(std::string()));
@@ -188,9 +190,9 @@ bool clsPresentacion::booAsignarDatosInternet(bool& p_booPresentador, plat::Cole
     asignar("XML_PRESRET", plat::Value(std::string()));
     booCalcularTelefono(p_colValores, p_booPresentador);
     // The presenter block carries the presentation's totals, as the presenter's summary does.
-    r([&] { salidas::AsignarTotalesPresentador(*this, *titular); });
+    r([&] { salidas::AsignarTotalesPresentador(presentacion_, *titular); });
     r([&] {
-      asignar("XML_TOTAL_DEC", plat::Value(plat::CheckedNarrow<int32_t>(static_cast<int64_t>(colDeclaraciones.size()))));
+      asignar("XML_TOTAL_DEC", plat::Value(plat::CheckedNarrow<int32_t>(static_cast<int64_t>(presentacion_.colDeclaraciones.size()))));
       int32_t perceptores = 0;
       objetos.booObtenerPropiedad(kPresentador, "TOT_PERCEPTORES", perceptores, *titular);
       asignar("XML_TOTAL_PERC", plat::Value(perceptores));
@@ -200,7 +202,7 @@ bool clsPresentacion::booAsignarDatosInternet(bool& p_booPresentador, plat::Cole
     asignar("XML_PRESIND", plat::Value(std::string(colectiva ? "" : "X")));
     asignar("XML_PRESRET", plat::Value(std::string(colectiva ? "X" : "")));
     r([&] {
-      const plat::ValoresObjeto& presentador = objPresentador->colValores.Item(kPresentador);
+      const plat::ValoresObjeto& presentador = presentacion_.objPresentador->colValores.Item(kPresentador);
       std::string nif, nombre;
       objetos.booObtenerPropiedad(kPresentador, "NIF_PRE_0", nif, presentador);
       objetos.booObtenerPropiedad(kPresentador, "NOMBRE_PRE", nombre, presentador);
@@ -223,27 +225,29 @@ bool clsPresentacion::booAsignarDatosInternet(bool& p_booPresentador, plat::Cole
   return r.booCorrecto();
 }
 
-bool clsPresentacion::booCalcularTelefono(plat::ColeccionObjetos& p_colValores, bool& p_booPresentador) {
+bool RutaInternet::booCalcularTelefono(plat::ColeccionObjetos& p_colValores, bool& p_booPresentador) {
   bool correcto = true;
   auto paso = [&](auto&& cuerpo) {
     if (!plat::Quietly(cuerpo)) correcto = false;
   };
-  auto& objetos = *clsGestorObjetos;
+  auto& objetos = *presentacion_.clsGestorObjetos;
   plat::ValoresObjeto* internet = nullptr;
   paso([&] { internet = &colInternet.Item(kInternet); });
   if (!internet) return false;
   paso([&] {
     std::string objeto = p_booPresentador ? kPresentador : kRetenedor, telefono;
-    const bool propio = booEsPersonaContacto(p_colValores.Item(objeto), objeto, telefono);
+    const bool propio = presentacion_.booEsPersonaContacto(p_colValores.Item(objeto), objeto, telefono);
     objetos.booAsignarPropiedad(kInternet, "XML_TELEFONO", plat::Value(propio ? telefono : std::string()), *internet);
   });
   paso([&] {
     std::string telefono;
     if (!p_booPresentador) {
       std::string objeto = kPresentador;
-      if (!booEsPersonaContacto(objPresentador->colValores.Item(kPresentador), objeto, telefono)) telefono.clear();
+      if (!presentacion_.booEsPersonaContacto(presentacion_.objPresentador->colValores.Item(kPresentador), objeto, telefono)) telefono.clear();
     }
     objetos.booAsignarPropiedad(kInternet, "XML_TELEFONOP", plat::Value(telefono), *internet);
   });
   return correcto;
 }
+
+}  // namespace salidas

@@ -11,7 +11,7 @@
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
 #include "driver/funciones_basicas.h"
-#include "driver/presentacion.h"
+#include "ruta_internet.h"
 #include "driver/presentador.h"
 #include "driver/caminos.h"
 #include "driver/valores_objeto.h"
@@ -51,12 +51,14 @@ std::string strFechaFichero(const std::string& ruta) {
 
 }  // namespace
 
-bool clsPresentacion::booObtenerInternet(pirolan::_clsGestorProgreso& p_GestorProgreso,
+namespace salidas {
+
+bool RutaInternet::booObtenerInternet(pirolan::_clsGestorProgreso& p_GestorProgreso,
                                          outside::clsProcesadorImpresion& p_Impresion,
                                          outside::ColeccionErrores& p_colErrores) {
   salidas::Resultado r("Obtener Internet");
   r([&] { colInternet.Clear(); });
-  r.Anotar(FuncionesEspecialesObjetos::booAgregarObjeto(*clsGestorObjetos, kInternet, colInternet));
+  r.Anotar(FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion_.clsGestorObjetos, kInternet, colInternet));
   if (r.booCorrecto()) r.Anotar(booDatosInternet(p_GestorProgreso));
   if (r.booCorrecto()) r.Anotar(booGenerarFicheroInternet(p_colErrores));
   if (r.booCorrecto()) r.Anotar(booImprimirHojaInternet(p_Impresion, p_GestorProgreso));
@@ -64,14 +66,14 @@ bool clsPresentacion::booObtenerInternet(pirolan::_clsGestorProgreso& p_GestorPr
   return r.booCorrecto();
 }
 
-bool clsPresentacion::booGenerarFicheroInternet(outside::ColeccionErrores& p_colErrores) {
+bool RutaInternet::booGenerarFicheroInternet(outside::ColeccionErrores& p_colErrores) {
   salidas::Resultado r("Generar Fichero Internet");
-  auto& objetos = *clsGestorObjetos;
-  const auto declaraciones = static_cast<int64_t>(colDeclaraciones.size());
+  auto& objetos = *presentacion_.clsGestorObjetos;
+  const auto declaraciones = static_cast<int64_t>(presentacion_.colDeclaraciones.size());
   plat::ValoresCasillas generales;
   r([&] {
-    if (colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
-    const plat::ValoresObjeto& retenedor = colDeclaraciones.front()->objDeclarante->colValores.Item("RETENEDOR");
+    if (presentacion_.colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
+    const plat::ValoresObjeto& retenedor = presentacion_.colDeclaraciones.front()->objDeclarante->colValores.Item("RETENEDOR");
     std::string origen;
     int32_t modelo = 0, ejercicio = 0;
     objetos.booObtenerPropiedad("RETENEDOR", "ORIGEN_FIC", origen, retenedor);
@@ -84,36 +86,36 @@ bool clsPresentacion::booGenerarFicheroInternet(outside::ColeccionErrores& p_col
   // Without its general data the file is not made.
   if (!r.booCorrecto()) return false;
   std::string ruta;
-  r([&] { ruta = plat::Trim(clsGestorParametros->strParametro("F_INTERNET")); });
+  r([&] { ruta = plat::Trim(presentacion_.clsGestorParametros->strParametro("F_INTERNET")); });
   bool generado = false;
   // A cancelled run stops the generation; that is no refused file and has no error entry.
   bool cancelado = false;
   r([&] {
-    clsGestorXML->Cancelacion([&] {
-      cancelado = cancelado || (clsGestorProgreso && pirolan::booCanceladoAqui(*clsGestorProgreso));
+    presentacion_.clsGestorXML->Cancelacion([&] {
+      cancelado = cancelado || (presentacion_.clsGestorProgreso && pirolan::booCanceladoAqui(*presentacion_.clsGestorProgreso));
       return cancelado;
     });
   });
-  r([&] { generado = clsGestorXML->booGenerarFichero(ruta, generales, false); });
-  r([&] { clsGestorXML->Cancelacion(nullptr); });
+  r([&] { generado = presentacion_.clsGestorXML->booGenerarFichero(ruta, generales, false); });
+  r([&] { presentacion_.clsGestorXML->Cancelacion(nullptr); });
   if (cancelado) return false;
   if (!generado) {
     r.Anotar(false);
     r([&] {
-      const std::string codigo_generador = clsGestorXML->strCodigoError();
+      const std::string codigo_generador = presentacion_.clsGestorXML->strCodigoError();
       const char* codigo = codigo_generador == "E1" ? "105" : codigo_generador == "E2" ? "106" : "107";
       const std::string texto =
-          clsGestorMensajes->strMensaje(codigo, "GRV", clsGestorParametros->strParametro("IDIOMA"));
-      clsGestorErrores->booAgregarError(declaraciones, codigo, "GRV", texto, kReferenciaFichero, p_colErrores);
+          presentacion_.clsGestorMensajes->strMensaje(codigo, "GRV", presentacion_.clsGestorParametros->strParametro("IDIOMA"));
+      presentacion_.clsGestorErrores->booAgregarError(declaraciones, codigo, "GRV", texto, kReferenciaFichero, p_colErrores);
     });
   }
   return r.booCorrecto();
 }
 
-bool clsPresentacion::booImprimirHojaInternet(outside::clsProcesadorImpresion& p_clsProcesadorImpresion,
+bool RutaInternet::booImprimirHojaInternet(outside::clsProcesadorImpresion& p_clsProcesadorImpresion,
                                               pirolan::_clsGestorProgreso& p_clsGestorProgreso) {
   salidas::Resultado r("Imprimir Hoja Internet");
-  auto& objetos = *clsGestorObjetos;
+  auto& objetos = *presentacion_.clsGestorObjetos;
   plat::ValoresObjeto* internet = nullptr;
   r([&] { internet = &colInternet.Item(kInternet); });
   if (!internet) return false;
@@ -121,22 +123,22 @@ bool clsPresentacion::booImprimirHojaInternet(outside::clsProcesadorImpresion& p
     objetos.booAsignarPropiedad(kInternet, propiedad, valor, *internet);
   };
 
-  r([&] { asignar("XML_TOTAL_DEC", plat::Value(plat::CheckedNarrow<int32_t>(static_cast<int64_t>(colDeclaraciones.size())))); });
+  r([&] { asignar("XML_TOTAL_DEC", plat::Value(plat::CheckedNarrow<int32_t>(static_cast<int64_t>(presentacion_.colDeclaraciones.size())))); });
   r([&] {
     int32_t perceptores = 0;
-    if (colDeclaraciones.size() > 1) {
+    if (presentacion_.colDeclaraciones.size() > 1) {
       objetos.booObtenerPropiedad("PRESENTADOR", "TOT_PERCEPTORES", perceptores,
-                                  objPresentador->colValores.Item("PRESENTADOR"));
+                                  presentacion_.objPresentador->colValores.Item("PRESENTADOR"));
     } else {
-      if (colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
+      if (presentacion_.colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
       objetos.booObtenerPropiedad("DEC_193", "TOT_PER", perceptores,
-                                  colDeclaraciones.front()->objDeclarante->colValores.Item("DEC_193"));
+                                  presentacion_.colDeclaraciones.front()->objDeclarante->colValores.Item("DEC_193"));
     }
     asignar("XML_TOTAL_PERC", plat::Value(perceptores));
   });
   std::string nombre;
   r([&] {
-    nombre = clsGestorParametros->strParametro("F_INTERNET");
+    nombre = presentacion_.clsGestorParametros->strParametro("F_INTERNET");
     asignar("XML_FIC_NOM", plat::Value(nombre));
   });
   r([&] {
@@ -147,16 +149,16 @@ bool clsPresentacion::booImprimirHojaInternet(outside::clsProcesadorImpresion& p
   const std::string fichero = plat::Trim(nombre);
   r([&] { asignar("XML_FIC_FECHA", plat::Value(strFechaFichero(fichero))); });
   r([&] { asignar("XML_FIC_TAM", plat::Value(plat::FormatThousands(plat::FileSize(fichero)))); });
-  r([&] { asignar("VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, valdrun::kVersionFormulario))); });
+  r([&] { asignar("VERSION", plat::Value(strVersionImpreso(*presentacion_.clsGestorParametros, valdrun::kVersionFormulario))); });
   // The sheet names the obligated person (the presenter of a collective filing, else the one
   // withholder) and shows that person's address, not the address of the last block handed over.
   r([&] {
-    if (colDeclaraciones.size() > 1) {
-      salidas::AsignarDomicilioInternet(*this, "PRESENTADOR", objPresentador->colValores.Item("PRESENTADOR"), *internet);
+    if (presentacion_.colDeclaraciones.size() > 1) {
+      salidas::AsignarDomicilioInternet(presentacion_, "PRESENTADOR", presentacion_.objPresentador->colValores.Item("PRESENTADOR"), *internet);
     } else {
-      if (colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
-      salidas::AsignarDomicilioInternet(*this, "RETENEDOR",
-                                        colDeclaraciones.front()->objDeclarante->colValores.Item("RETENEDOR"), *internet);
+      if (presentacion_.colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
+      salidas::AsignarDomicilioInternet(presentacion_, "RETENEDOR",
+                                        presentacion_.colDeclaraciones.front()->objDeclarante->colValores.Item("RETENEDOR"), *internet);
     }
   });
 
@@ -165,8 +167,10 @@ bool clsPresentacion::booImprimirHojaInternet(outside::clsProcesadorImpresion& p
   bool cancelado = false;
   r([&] { cancelado = p_clsGestorProgreso.booCancelado(); });
   if (!cancelado) {
-    r.Anotar(booImprimir(p_clsProcesadorImpresion, casillas, "19305", "Modelo 193 - Hoja Internet"));
+    r.Anotar(presentacion_.booImprimir(p_clsProcesadorImpresion, casillas, "19305", "Modelo 193 - Hoja Internet"));
     r([&] { p_clsProcesadorImpresion.FinalizarDocumento(); });
   }
   return r.booCorrecto();
 }
+
+}  // namespace salidas

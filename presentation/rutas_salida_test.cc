@@ -35,6 +35,7 @@
 #include "platform/text.h"
 #include "progress/gestor_progreso.h"
 #include "tests/support/carpeta_temporal.h"
+#include "ruta_internet.h"
 #include "xmlgen/gestor_xml.h"
 
 namespace {
@@ -644,9 +645,15 @@ class InternetRoute : public OutputRoutes {
     OutputRoutes::SetUp();
     if (HasFatalFailure()) return;
     Parametros({{"F_INTERNET", Ruta("envio.193")}});
+    ruta_ = std::make_unique<salidas::RutaInternet>(*p_);
   }
-  bool Obtener() { return p_->booObtenerInternet(progreso_, impresion_, errores_col_); }
+  void TearDown() override {
+    ruta_.reset();
+    OutputRoutes::TearDown();
+  }
+  bool Obtener() { return ruta_->booObtenerInternet(progreso_, impresion_, errores_col_); }
   outside::ColeccionErrores errores_col_;
+  std::unique_ptr<salidas::RutaInternet> ruta_;
 };
 
 TEST_F(InternetRoute, CollectivePresentationBlocksFileAndSheet) {
@@ -724,7 +731,7 @@ TEST_F(InternetRoute, CollectivePresentationBlocksFileAndSheet) {
   EXPECT_FALSE(Casilla(hoja, "INTERNET", "VERSION").empty());
   EXPECT_EQ(FicherosPDF(), 1);
   EXPECT_TRUE(errores_col_.Empty());
-  EXPECT_TRUE(p_->colInternet.Empty());
+  EXPECT_TRUE(ruta_->colInternet.Empty());
 }
 
 TEST_F(InternetRoute, SinglePresentation) {
@@ -808,13 +815,13 @@ TEST_F(InternetRoute, AnUnreadableDeclarationStopsTheDeliveryAndMakesNoFile) {
 
 TEST_F(InternetRoute, AnUnreadableSheetFailsTheRoute) {
   Declaracion("11111111H");
-  ASSERT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "INTERNET", p_->colInternet));
+  ASSERT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "INTERNET", ruta_->colInternet));
   plat::WriteWholeFile(Ruta("envio.193"), "x");
-  EXPECT_TRUE(p_->booImprimirHojaInternet(impresion_, progreso_));
+  EXPECT_TRUE(ruta_->booImprimirHojaInternet(impresion_, progreso_));
   // No file at the path: the date and size cannot be read and the sheet fails.
   Parametros({{"F_INTERNET", Ruta("no/existe/envio.193")}});
   impresos_.clear();
-  EXPECT_FALSE(p_->booImprimirHojaInternet(impresion_, progreso_));
+  EXPECT_FALSE(ruta_->booImprimirHojaInternet(impresion_, progreso_));
   EXPECT_EQ(puerto_.boxes.size(), 2u);
 }
 }  // namespace

@@ -9,7 +9,8 @@ check fails, naming the file and line, on:
   public header (a public header may include public headers only);
 - an include that climbs out of its folder ("../");
 - an include cycle between folders, over the files that are not tests (a test may use the folders
-  above its own).
+  above its own) nor the program entry (it sits above every library: it wires the output routes of
+  presentation/ into the driver).
 """
 import argparse
 import os
@@ -32,6 +33,8 @@ PUBLIC = {
 }
 # Folders whose files only use the libraries.
 USERS = ("bench", "fuzz")
+# The program's entry: it lives in driver/ but uses every library, the ones above driver included.
+ENTRIES = ("driver/main.cc",)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -83,7 +86,7 @@ def check(root):
                 if not own:
                     problems.append(f'{place}: "{name}" is not a public header of {target}/')
                     continue
-            if target != folder and folder in PUBLIC and not is_test(rel):
+            if target != folder and folder in PUBLIC and not is_test(rel) and rel not in ENTRIES:
                 edges.setdefault(folder, {}).setdefault(target, place)
     problems.extend(cycles(edges))
     return problems

@@ -34,6 +34,16 @@ class CheckLayersTest(unittest.TestCase):
         # A test may use a folder above its own without making a cycle.
         self.assertEqual(self.problems({"platform/text_test.cc": '#include "support/general.h"\n'}), [])
 
+    def test_only_the_program_entry_may_use_the_folder_above_the_driver(self):
+        # support stands for the routes above the driver here: it uses the driver's header.
+        tree = {"driver/include/driver/modelo.h": "#pragma once\n",
+                "support/general.cc": '#include "support/general.h"\n#include "driver/modelo.h"\n',
+                "driver/main.cc": '#include "support/general.h"\n'}
+        self.assertEqual(self.problems(tree), [])
+        tree["driver/modelo.cc"] = '#include "support/general.h"\n'
+        self.assertEqual(self.problems(tree), ["include cycle between folders: driver -> support -> driver"
+                                               " (driver/modelo.cc:1, support/general.cc:2)"])
+
     def test_each_fault_is_named_at_its_line(self):
         cases = [
             ("another folder's private header", {"support/uso.cc": '\n#include "platform/tabla.h"\n'},

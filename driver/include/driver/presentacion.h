@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/lst_descrip.h"
+#include "driver/salidas_presentacion.h"
 #include "driver/version.h"
 #include "outside/gestor_errores.h"
 #include "platform/collection.h"
@@ -64,7 +65,6 @@ class clsPresentacion : public reglas::EntornoReglas {
   std::unique_ptr<clsPresentador> objPresentador;
   std::vector<std::unique_ptr<clsDeclaracion>> colDeclaraciones;  // data-file order
   plat::ColeccionObjetos colOtros;
-  plat::ColeccionObjetos colInternet;
   std::string strFicheroDisco;
   std::string strSelloDigital;
 
@@ -91,6 +91,9 @@ class clsPresentacion : public reglas::EntornoReglas {
   void CrearFicherosTemporales();
   // The "OTROS" values: origin mark and stamp.
   bool booAsignarValoresPorDefecto();
+  // The output routes this presentation forwards its route operations to (see
+  // driver/salidas_presentacion.h); without them those operations answer False.
+  void Salidas(std::unique_ptr<clsSalidasPresentacion> p_Salidas);
   // The Internet submission file and its sheet.
   [[nodiscard]] bool booObtenerInternet(pirolan::_clsGestorProgreso& p_GestorProgreso, outside::clsProcesadorImpresion& p_Impresion,
                           outside::ColeccionErrores& p_colErrores);
@@ -123,25 +126,28 @@ class clsPresentacion : public reglas::EntornoReglas {
   std::function<void(const plat::ValoresCasillas&, const std::string&, const std::string&, bool)>
       ObservadorImpresion;
 
- private:
+  // Shared by the routes.
   // Adds the increment to the bar and shows the message of the code and, below, of the second code
   // followed by the second text (emptied when the second code is empty).
   void ActualizarVentanaProgreso(pirolan::_clsGestorProgreso& p_GestorProgreso, const std::string& p_strCodigo,
                                  int32_t& p_lngIncremento, const std::string& p_strCodigo2,
                                  const std::string& p_strTexto2);
-  // True when no declarant identifier repeats.
-  [[nodiscard]] bool booAgregarNifsDeclarantes();
   // True when the object's contact person is the presenter or declarant itself; then the telephone
   // text is its contact telephone ("" for 0).
   bool booEsPersonaContacto(plat::ValoresObjeto& p_Valores, std::string& p_strObjeto, std::string& p_strTelefono);
+  // Prints one form; False when the processor raised or declined it. Tells ObservadorImpresion.
+  [[nodiscard]] bool booImprimir(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
+                   const std::string& p_strImpreso, const std::string& p_strTitulo);
+
+ private:
+  // True when no declarant identifier repeats.
+  [[nodiscard]] bool booAgregarNifsDeclarantes();
   void Liberar();
 
   // Paper route (forms, labels, barcode pages).
   [[nodiscard]] bool booImprimirPresentador(outside::clsProcesadorImpresion& p_Impresion, bool p_booAdministracion);
   [[nodiscard]] bool booImprimirDeclaracion(bool p_booAdministracion, outside::clsProcesadorImpresion& p_Impresion,
                               pirolan::_clsGestorProgreso& p_GestorProgreso, int32_t& p_lngPaso);
-  [[nodiscard]] bool booImprimir(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
-                   const std::string& p_strImpreso, const std::string& p_strTitulo);
   [[nodiscard]] bool booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgreso, bool& p_booPresentador,
                             outside::clsProcesadorImpresion& p_Impresion);
   // Splits the declaration's PDF data into barcode symbols and makes the first page's images, whose
@@ -152,13 +158,8 @@ class clsPresentacion : public reglas::EntornoReglas {
   [[nodiscard]] bool booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
                                  outside::clsGeneradorBMP& p_Generador, pirolan::_clsGestorProgreso& p_GestorProgreso);
   void CopiarFicheroPDF(const std::string& p_strFichero);
-  // Internet route.
-  [[nodiscard]] bool booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProgreso);
-  [[nodiscard]] bool booAsignarIdentificacionInternet();
-  [[nodiscard]] bool booAsignarDatosInternet(bool& p_booPresentador, plat::ColeccionObjetos& p_colValores);
-  bool booCalcularTelefono(plat::ColeccionObjetos& p_colValores, bool& p_booPresentador);
-  [[nodiscard]] bool booGenerarFicheroInternet(outside::ColeccionErrores& p_colErrores);
 
+  std::unique_ptr<clsSalidasPresentacion> salidas_;
   std::unique_ptr<clsRegistroPDFPerceptor> registro_pdf_perceptor_;
   ::clsLstDescrip paises_;  // loaded by the rules' country check
   bool registro_pdf_preparado_ = false;

@@ -1,0 +1,32 @@
+#include "presentation/salidas.h"
+
+#include "ruta_internet.h"
+
+namespace salidas {
+namespace {
+
+// Each operation goes to the route that owns it.
+class Salidas final : public clsSalidasPresentacion {
+ public:
+  explicit Salidas(clsPresentacion& p_Presentacion) : internet_(p_Presentacion) {}
+
+  bool booObtenerInternet(pirolan::_clsGestorProgreso& p_GestorProgreso, outside::clsProcesadorImpresion& p_Impresion,
+                          outside::ColeccionErrores& p_colErrores) override {
+    return internet_.booObtenerInternet(p_GestorProgreso, p_Impresion, p_colErrores);
+  }
+  bool booImprimirHojaInternet(outside::clsProcesadorImpresion& p_Impresion,
+                               pirolan::_clsGestorProgreso& p_GestorProgreso) override {
+    return internet_.booImprimirHojaInternet(p_Impresion, p_GestorProgreso);
+  }
+
+ private:
+  RutaInternet internet_;
+};
+
+}  // namespace
+
+std::unique_ptr<clsSalidasPresentacion> CrearSalidas(clsPresentacion& p_Presentacion) {
+  return std::make_unique<Salidas>(p_Presentacion);
+}
+
+}  // namespace salidas
