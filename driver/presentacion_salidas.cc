@@ -17,3 +17,9 @@ bool clsPresentacion::booImprimirHojaInternet(outside::clsProcesadorImpresion& p
                                               pirolan::_clsGestorProgreso& p_clsGestorProgreso) {
   return salidas_ && salidas_->booImprimirHojaInternet(p_clsProcesadorImpresion, p_clsGestorProgreso);
 }
+
+bool clsPresentacion::booObtenerFicheroDisquette() { return salidas_ && salidas_->booObtenerFicheroDisquette(); }
+
+bool clsPresentacion::booSeleccionarUnidad(bool& p_booCancelado) {
+  return salidas_ && salidas_->booSeleccionarUnidad(p_booCancelado);
+}

@@ -76,7 +76,7 @@ bool clsPresentacion::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_Gestor
     });
   }
 
-  const int16_t discos = intNumeroDisquetes_;
+  const int16_t discos = intNumeroDisquetes;
   int32_t paso = salidas::lngPaso(discos);
   for (int32_t i = 1; i <= discos; ++i) {
     ActualizarVentanaProgreso(p_GestorProgreso, "404", paso, "846", "");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "driver/declaracion.h"
-#include "driver/presentacion.h"
+#include "fichero_disco.h"
 #include "driver/presentador.h"
 #include "driver/principal.h"
 #include "outmedia/ficheros_salida.h"
@@ -17,65 +17,69 @@
 #include "comun_salidas.h"
 #include "progress/gestor_progreso.h"
 
-bool clsPresentacion::booObtenerFicheroDisquette() {
+namespace salidas {
+
+bool FicheroDisco::booObtenerFicheroDisquette() {
   salidas::Resultado r("Obtener fichero disquette");
-  if (strFicheroDisco.empty()) {
+  if (presentacion_.strFicheroDisco.empty()) {
     r([] { plat::Raise(plat::kErrFileNotFound, "The temporary diskette file could not be created"); });
     return false;
   }
   bool con_presentador = false;
-  r([&] { con_presentador = objPresentador->colRegistros.Count() >= 1; });
+  r([&] { con_presentador = presentacion_.objPresentador->colRegistros.Count() >= 1; });
   if (con_presentador) {
     std::string origen, linea;
-    r([&] { clsGestorObjetos->booObtenerPropiedad("OTROS", "ORIGEN_FICHERO", origen, colOtros.Item("OTROS")); });
-    r([&] { linea = objPresentador->colRegistros.Item(1); });
+    r([&] { presentacion_.clsGestorObjetos->booObtenerPropiedad("OTROS", "ORIGEN_FICHERO", origen, presentacion_.colOtros.Item("OTROS")); });
+    r([&] { linea = presentacion_.objPresentador->colRegistros.Item(1); });
     auto asignar = [&](const std::string& valor, const char* campo) {
       r([&] {
         std::string error;
-        if (!clsProcesadorFicheros->booAsignarCampo(linea, valor, campo, "", 0, error))
+        if (!presentacion_.clsProcesadorFicheros->booAsignarCampo(linea, valor, campo, "", 0, error))
           plat::Raise(plat::kErrApplication, error);
       });
     };
     asignar(origen, "ORIGEN_FIC");
     asignar("D", "SOPORTE");
-    asignar(strSelloDigital, "SELLO");
-    r.Anotar(booAgregarRegistro(strFicheroDisco, linea));
+    asignar(presentacion_.strSelloDigital, "SELLO");
+    r.Anotar(booAgregarRegistro(presentacion_.strFicheroDisco, linea));
   }
   // A cancel is honoured between two declarations and between two lines of one: the join then stops
   // and fails.
-  auto cancelado = [&](int64_t linea) { return clsGestorProgreso && pirolan::booCanceladoEnBucle(*clsGestorProgreso, linea); };
+  auto cancelado = [&](int64_t linea) { return presentacion_.clsGestorProgreso && pirolan::booCanceladoEnBucle(*presentacion_.clsGestorProgreso, linea); };
   if (r.booCorrecto()) {
-    for (auto& declaracion : colDeclaraciones) {
+    for (auto& declaracion : presentacion_.colDeclaraciones) {
       if (cancelado(0)) return false;
-      r.Anotar(booAgregarFichero(declaracion->strFicheroDisco, strFicheroDisco, cancelado));
+      r.Anotar(booAgregarFichero(declaracion->strFicheroDisco, presentacion_.strFicheroDisco, cancelado));
     }
   }
   return r.booCorrecto();
 }
 
-bool clsPresentacion::booSeleccionarUnidad(bool& p_booCancelado) {
+bool FicheroDisco::booSeleccionarUnidad(bool& p_booCancelado) {
   salidas::Resultado r("Seleccionar Unidad de Destino");
   std::string unidad;
-  r([&] { unidad = plat::Trim(clsGestorParametros->strParametro("UNIDAD")); });
+  r([&] { unidad = plat::Trim(presentacion_.clsGestorParametros->strParametro("UNIDAD")); });
   r.Anotar(booObtenerFicheroDisquette());
   if (!r.booCorrecto()) return false;
 
   std::unique_ptr<delvasto::_clsFicherosSalida> escritor;
-  if (!r([&] { escritor = CrearEscritorSalida ? CrearEscritorSalida() : delvasto::CrearFicherosSalida(); }) || !escritor)
+  if (!r([&] { escritor = presentacion_.CrearEscritorSalida ? presentacion_.CrearEscritorSalida() : delvasto::CrearFicherosSalida(); }) || !escritor)
     return false;
   r([&] {
-    escritor->strFicheroDisco(strFicheroDisco);
-    escritor->strFicheroSalida("RC" + std::to_string(intEjercicio()));
-    escritor->strIdioma(clsGestorParametros->strParametro("IDIOMA"));
-    escritor->m_GestorProgreso(clsGestorProgreso);
-    escritor->m_GestorMensajes(clsGestorMensajes);
+    escritor->strFicheroDisco(presentacion_.strFicheroDisco);
+    escritor->strFicheroSalida("RC" + std::to_string(presentacion_.intEjercicio()));
+    escritor->strIdioma(presentacion_.clsGestorParametros->strParametro("IDIOMA"));
+    escritor->m_GestorProgreso(presentacion_.clsGestorProgreso);
+    escritor->m_GestorMensajes(presentacion_.clsGestorMensajes);
   });
   if (r.booCorrecto()) {
     bool escrito = false;
-    r([&] { escrito = escritor->booMostrar(intNumeroDisquetes_, unidad); });
+    r([&] { escrito = escritor->booMostrar(presentacion_.intNumeroDisquetes, unidad); });
     r.Anotar(escrito);
     r([&] { p_booCancelado = !escritor->BooAceptar(); });
   }
   escritor.reset();
   return r.booCorrecto();
 }
+
+}  // namespace salidas

@@ -33,6 +33,7 @@
 #include "platform/files.h"
 #include "platform/scripted_port.h"
 #include "platform/text.h"
+#include "presentation/salidas.h"
 #include "progress/gestor_progreso.h"
 #include "tests/support/carpeta_temporal.h"
 #include "ruta_internet.h"
@@ -208,6 +209,7 @@ class OutputRoutes : public ::testing::Test {
     p_->clsGestorXML = &xml_;
     p_->clsGestorProgreso = &progreso_;
     p_->strSelloDigital = "SELLO00000042";
+    p_->Salidas(salidas::CrearSalidas(*p_));
     p_->CrearEscritorSalida = [this] { return std::make_unique<EscritorFalso>(escritor_); };
     p_->ObservadorImpresion = [this](const plat::ValoresCasillas& c, const std::string& impreso,
                                      const std::string& titulo, bool correcto) {
@@ -410,6 +412,19 @@ TEST_F(OutputRoutes, AFailingFileNeverReachesTheWriter) {
   const auto lineas = plat::ReadLines(p_->strFicheroDisco);
   ASSERT_EQ(lineas.size(), 3u);
   EXPECT_EQ(Campo(lineas[0], "NIF_RET_1"), "22222222J");
+}
+
+TEST_F(OutputRoutes, APresentationWithoutRoutesAnswersFalseAndWritesNothing) {
+  Declaracion("11111111H");
+  p_->Salidas(nullptr);
+  bool cancelado = false;
+  EXPECT_FALSE(p_->booSeleccionarUnidad(cancelado));
+  EXPECT_FALSE(p_->booObtenerFicheroDisquette());
+  outside::ColeccionErrores errores;
+  EXPECT_FALSE(p_->booObtenerInternet(progreso_, impresion_, errores));
+  EXPECT_FALSE(p_->booImprimirHojaInternet(impresion_, progreso_));
+  EXPECT_EQ(escritor_.creados, 0);
+  EXPECT_TRUE(impresos_.empty());
 }
 
 TEST_F(OutputRoutes, AFailingWriterFailsTheRoute) {

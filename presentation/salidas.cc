@@ -1,5 +1,6 @@
 #include "presentation/salidas.h"
 
+#include "fichero_disco.h"
 #include "ruta_internet.h"
 
 namespace salidas {
@@ -8,7 +9,10 @@ namespace {
 // Each operation goes to the route that owns it.
 class Salidas final : public clsSalidasPresentacion {
  public:
-  explicit Salidas(clsPresentacion& p_Presentacion) : internet_(p_Presentacion) {}
+  explicit Salidas(clsPresentacion& p_Presentacion) : disco_(p_Presentacion), internet_(p_Presentacion) {}
+
+  bool booObtenerFicheroDisquette() override { return disco_.booObtenerFicheroDisquette(); }
+  bool booSeleccionarUnidad(bool& p_booCancelado) override { return disco_.booSeleccionarUnidad(p_booCancelado); }
 
   bool booObtenerInternet(pirolan::_clsGestorProgreso& p_GestorProgreso, outside::clsProcesadorImpresion& p_Impresion,
                           outside::ColeccionErrores& p_colErrores) override {
@@ -20,6 +24,7 @@ class Salidas final : public clsSalidasPresentacion {
   }
 
  private:
+  FicheroDisco disco_;
   RutaInternet internet_;
 };
 

@@ -67,6 +67,7 @@ class clsPresentacion : public reglas::EntornoReglas {
   plat::ColeccionObjetos colOtros;
   std::string strFicheroDisco;
   std::string strSelloDigital;
+  int16_t intNumeroDisquetes = 0;  // diskettes the output-media writer reported; one label each
 
   void Terminar();
   int32_t intEjercicio() const override { return valdrun::kEjercicio; }
@@ -163,6 +164,5 @@ class clsPresentacion : public reglas::EntornoReglas {
   std::unique_ptr<clsRegistroPDFPerceptor> registro_pdf_perceptor_;
   ::clsLstDescrip paises_;  // loaded by the rules' country check
   bool registro_pdf_preparado_ = false;
-  int16_t intNumeroDisquetes_ = 0;  // diskettes the output-media writer reported
   bool terminada_ = false;
 };

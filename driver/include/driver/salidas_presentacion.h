@@ -20,6 +20,10 @@ class clsSalidasPresentacion {
  public:
   virtual ~clsSalidasPresentacion() = default;
 
+  // Writes the presenter line and every declaration's saved records into the diskette file.
+  [[nodiscard]] virtual bool booObtenerFicheroDisquette() = 0;
+  // Writes the diskette file out to the chosen destination; p_booCancelado tells a cancelled dialog.
+  [[nodiscard]] virtual bool booSeleccionarUnidad(bool& p_booCancelado) = 0;
   // The Internet submission file and its sheet.
   [[nodiscard]] virtual bool booObtenerInternet(pirolan::_clsGestorProgreso& p_GestorProgreso,
                                   outside::clsProcesadorImpresion& p_Impresion,

@@ -1,0 +1,22 @@
+// The diskette file of the paper route: the presenter line, then every declaration's saved records,
+// joined into the presentation's temporary diskette file and handed to the output-media writer.
+#pragma once
+
+#include "driver/presentacion.h"
+
+namespace salidas {
+
+class FicheroDisco {
+ public:
+  explicit FicheroDisco(clsPresentacion& p_Presentacion) : presentacion_(p_Presentacion) {}
+
+  // Writes the presenter line and every declaration's saved records into the diskette file.
+  [[nodiscard]] bool booObtenerFicheroDisquette();
+  // Writes the diskette file out to the chosen destination; p_booCancelado tells a cancelled dialog.
+  [[nodiscard]] bool booSeleccionarUnidad(bool& p_booCancelado);
+
+ private:
+  clsPresentacion& presentacion_;
+};
+
+}  // namespace salidas
