@@ -65,6 +65,14 @@ std::unique_ptr<clsRegistroPDFPerceptor> clsRegistroPDFPerceptor::Preparar(
   auto r = std::unique_ptr<clsRegistroPDFPerceptor>(new clsRegistroPDFPerceptor());
   if (!p_Objetos.booExisteObjeto(kPerceptor)) return nullptr;
   const auto& definiciones = p_Objetos.Propiedades(kPerceptor);
+  if (!r->booLeerPropiedades(definiciones, p_Entrada) || !r->booLeerSalidas(definiciones, p_PDF)) return nullptr;
+  r->ElegirFormas();
+  r->valores_.resize(r->propiedades_.size());
+  return r;
+}
+
+bool clsRegistroPDFPerceptor::booLeerPropiedades(const std::vector<outside::DefinicionPropiedad>& definiciones,
+                                                 const outside::clsProcesadorFicheros& p_Entrada) {
   for (const outside::DefinicionPropiedad& d : definiciones) {
     Propiedad p;
     p.nombre = d.propiedad;
@@ -72,7 +80,7 @@ std::unique_ptr<clsRegistroPDFPerceptor> clsRegistroPDFPerceptor::Preparar(
     else if (d.tipo == "BOO") p.tipo = Tipo::Booleano;
     else if (d.tipo == "LNG") p.tipo = Tipo::Entero;
     else if (d.tipo == "STR") p.tipo = Tipo::Texto;
-    else return nullptr;
+    else return false;
     // The split of a perceptor line carries the property when the "2" layout has a field of that
     // name for the object.
     for (const outside::CampoRegistro& c : p_Entrada.Campos())
@@ -80,24 +88,28 @@ std::unique_ptr<clsRegistroPDFPerceptor> clsRegistroPDFPerceptor::Preparar(
         p.campo = &c;
     // Every boxed amount is read, whether the PDF-data layout prints it or not: only amounts and
     // integers are read as amounts without a possible failure.
-    if (d.casilla > 0 && p.tipo != Tipo::Importe && p.tipo != Tipo::Entero) return nullptr;
+    if (d.casilla > 0 && p.tipo != Tipo::Importe && p.tipo != Tipo::Entero) return false;
     if (plat::EqualsNoCase(d.propiedad, "GASTOS")) {
-      r->propiedad_gastos_ = r->propiedades_.size();
-      r->hay_propiedad_gastos_ = true;
+      propiedad_gastos_ = propiedades_.size();
+      hay_propiedad_gastos_ = true;
     }
-    r->propiedades_.push_back(std::move(p));
+    propiedades_.push_back(std::move(p));
   }
   // The split reads the "2" layout; the expenses amount is read from the line as an expenses
   // line, whose record type stands in its first column only.
-  if (p_Entrada.LongitudRegistro("2") == 0) return nullptr;
+  if (p_Entrada.LongitudRegistro("2") == 0) return false;
   for (const outside::CampoRegistro& c : p_Entrada.Campos()) {
-    if (c.tipo_registro == "9" && plat::EqualsNoCase(c.campo, "GASTOS")) r->campo_gastos_ = &c;
-    if (plat::EqualsNoCase(c.campo, "TIPO_REG") && (c.inicio != 1 || c.ancho != 1)) return nullptr;
+    if (c.tipo_registro == "9" && plat::EqualsNoCase(c.campo, "GASTOS")) campo_gastos_ = &c;
+    if (plat::EqualsNoCase(c.campo, "TIPO_REG") && (c.inicio != 1 || c.ancho != 1)) return false;
   }
-  if (!r->campo_gastos_ || r->campo_gastos_->inicio <= 1) return nullptr;
+  if (!campo_gastos_ || campo_gastos_->inicio <= 1) return false;
+  return true;
+}
 
-  r->longitud_ = static_cast<size_t>(p_PDF.LongitudRegistro("2"));
-  if (r->longitud_ == 0) return nullptr;
+bool clsRegistroPDFPerceptor::booLeerSalidas(const std::vector<outside::DefinicionPropiedad>& definiciones,
+                                             const outside::clsProcesadorFicheros& p_PDF) {
+  longitud_ = static_cast<size_t>(p_PDF.LongitudRegistro("2"));
+  if (longitud_ == 0) return false;
   for (const outside::CampoRegistro& c : p_PDF.Campos()) {
     if (c.tipo_registro != "2") continue;
     Salida s;
@@ -105,7 +117,7 @@ std::unique_ptr<clsRegistroPDFPerceptor> clsRegistroPDFPerceptor::Preparar(
     if (!c.origen.empty() && c.origen[0] == '=') {
       s.literal = plat::Value(c.origen.substr(1));
     } else if (c.origen.empty()) {
-      if (!plat::EqualsNoCase(c.campo, "TIPO_REG")) return nullptr;
+      if (!plat::EqualsNoCase(c.campo, "TIPO_REG")) return false;
       s.literal = plat::Value("2");
     } else {
       bool hallada = false;
@@ -119,25 +131,29 @@ std::unique_ptr<clsRegistroPDFPerceptor> clsRegistroPDFPerceptor::Preparar(
           continue;
         }
         s.propiedad = i;
-        r->propiedades_[i].usada = true;
+        propiedades_[i].usada = true;
         hallada = true;
       }
-      if (!hallada) return nullptr;  // a source of another object: the general composition fails it
+      if (!hallada) return false;  // a source of another object: the general composition fails it
     }
-    r->salidas_.push_back(std::move(s));
+    salidas_.push_back(std::move(s));
   }
-  for (Salida& s : r->salidas_) {
+  return true;
+}
+
+void clsRegistroPDFPerceptor::ElegirFormas() {
+  for (Salida& s : salidas_) {
     if (s.fuente == Fuente::Literal) {
       // Placed once; a literal that does not fit is left to the placing of every line, which fails.
-      std::string linea(r->longitud_, ' ');
+      std::string linea(longitud_, ' ');
       if (plat::Quietly([&] { outside::clsProcesadorFicheros::ColocarCampo(*s.campo, s.literal, "2", linea); })) {
         s.fija = linea.substr(static_cast<size_t>(s.campo->inicio - 1), static_cast<size_t>(s.campo->ancho));
         s.forma = Forma::Fija;
       }
       continue;
     }
-    Propiedad& p = r->propiedades_[s.propiedad];
-    const bool gastos = r->hay_propiedad_gastos_ && s.propiedad == r->propiedad_gastos_;  // set apart on expenses lines
+    Propiedad& p = propiedades_[s.propiedad];
+    const bool gastos = hay_propiedad_gastos_ && s.propiedad == propiedad_gastos_;  // set apart on expenses lines
     if (p.campo && !gastos) {
       if (s.fuente == Fuente::Valor && p.tipo == Tipo::Texto && s.campo->clase == 'A') s.forma = Forma::Texto;
       if (s.campo->clase == 'N' && ((s.fuente == Fuente::Valor && p.tipo == Tipo::Entero) ||
@@ -147,8 +163,6 @@ std::unique_ptr<clsRegistroPDFPerceptor> clsRegistroPDFPerceptor::Preparar(
     if (s.forma == Forma::General) p.general = true;
     if (s.forma == Forma::Cifras) p.cifras = true;
   }
-  r->valores_.resize(r->propiedades_.size());
-  return r;
 }
 
 bool clsRegistroPDFPerceptor::booColocar(const Salida& s, const std::string& p_strRegistro, std::string& p_strLinea) const {

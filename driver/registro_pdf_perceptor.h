@@ -20,6 +20,7 @@
 
 namespace outside {
 class clsGestorObjetos;
+struct DefinicionPropiedad;
 }
 
 // The general composition of the PDF-data line of a perceptor line (which begins with "2";
@@ -63,6 +64,12 @@ class clsRegistroPDFPerceptor {
     Forma forma = Forma::General;
     std::string fija;  // the literal's bytes in its field
   };
+  // The steps of Preparar; False when a shape is left to the general composition.
+  bool booLeerPropiedades(const std::vector<outside::DefinicionPropiedad>& definiciones,
+                          const outside::clsProcesadorFicheros& p_Entrada);
+  bool booLeerSalidas(const std::vector<outside::DefinicionPropiedad>& definiciones,
+                      const outside::clsProcesadorFicheros& p_PDF);
+  void ElegirFormas();  // how each field is written
   // Places one field of the output line; False when the line must be declined.
   bool booColocar(const Salida& s, const std::string& p_strRegistro, std::string& p_strLinea) const;
 
