@@ -74,6 +74,13 @@ std::string LecturaDatos::Texto(const char* codigo, const char* tipo) {
   return plat::Trim(main_.gestor_mensajes_->strMensaje(codigo, tipo, idioma_));
 }
 
+const std::string& LecturaDatos::TextoProgreso(const char* codigo) {
+  for (const auto& [clave, texto] : textos_progreso_)
+    if (clave == codigo) return texto;
+  textos_progreso_.emplace_back(codigo, Texto(codigo, "MEN"));  // not kept when the lookup fails
+  return textos_progreso_.back().second;
+}
+
 void LecturaDatos::Entrada(const char* codigo, const char* tipo, const std::string& detalle) {
   Paso([&] { main_.gestor_errores_->booAgregarError(0, codigo, tipo, Texto(codigo, tipo) + detalle, "", *errores_); });
 }
@@ -99,7 +106,7 @@ void LecturaDatos::Actualizar(const char* codigo, int64_t numero) {
     if (longitud_ >= 1)
       porcentaje = plat::RoundToEven<int64_t>(static_cast<double>(bytes_ * 100) / static_cast<double>(longitud_));
     progreso_.curProgreso(plat::Currency::FromUnits(porcentaje));
-    progreso_.strProcesoEnCurso(Texto(codigo, "MEN") + " " + std::to_string(numero));
+    progreso_.strProcesoEnCurso(TextoProgreso(codigo) + " " + std::to_string(numero));
   });
 }
 

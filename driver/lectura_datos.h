@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cls_main.h"
 #include "outside/gestor_errores.h"
@@ -65,6 +67,8 @@ class LecturaDatos {
     return hecho;
   }
   std::string Texto(const char* codigo, const char* tipo);
+  // The trimmed "MEN" text of a progress message, looked up once for the run (it is shown per record).
+  const std::string& TextoProgreso(const char* codigo);
   void Entrada(const char* codigo, const char* tipo, const std::string& detalle = "");
   void GraveCon(const char* codigo);
   void Actualizar(const char* codigo, int64_t numero);
@@ -87,4 +91,5 @@ class LecturaDatos {
   int64_t contador_ = 0, bytes_ = 0, longitud_ = 0;
   bool grave_ = false, datos_completos_ = true, presentador_visto_ = false, ascii_ = false;
   bool usuario_cancelo_ = false;
+  std::vector<std::pair<std::string, std::string>> textos_progreso_;  // code, text
 };
