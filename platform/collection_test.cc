@@ -96,5 +96,32 @@ TEST(Collection, KeysEqualButForCaseHashAlikeAndAreFound) {
   EXPECT_EQ(tabla.Find("NIF_PER_22"), tabla.Size());
 }
 
+// Entries keep the keys of the shared table without copies; the keys stay readable in copies and
+// moves whatever becomes of the table's other holders, also once a collection leaves the table.
+TEST(Collection, KeysOfASharedTableOutliveItsOtherHolders) {
+  auto tabla = std::make_shared<const KeyTable>(std::vector<std::string>{"UNO", "DOS", "TRES"});
+  auto a = std::make_unique<Collection<int>>(tabla);
+  a->Add(1, "UNO");
+  a->Add(2, "DOS");
+  a->Add(3, "TRES");
+  tabla.reset();
+  Collection<int> b = *a;  // shares the table
+  a.reset();
+  Collection<int> c = b;
+  b.Remove("DOS");  // leaves the table for keys of its own
+  Collection<int> d = std::move(c);
+  c = Collection<int>();
+  d.Add(4, "CUATRO");  // a key the table lacks: an index of its own
+  std::string claves;
+  for (const auto& e : b) claves += *e.key + ",";
+  for (const auto& e : d) claves += e.key.value_or("-") + ",";
+  EXPECT_EQ(claves, "UNO,TRES,UNO,DOS,TRES,CUATRO,");
+  EXPECT_EQ(b.Item("tres"), 3);
+  EXPECT_EQ(d.KeyAt(2), "DOS");
+  d.Add(5);
+  EXPECT_FALSE(static_cast<bool>(d.begin()[4].key));
+  EXPECT_EQ(d.KeyAt(5), "");
+}
+
 }  // namespace
 }  // namespace plat

@@ -98,11 +98,54 @@ class KeyTable {
   size_t mask_ = 0;
 };
 
+// The key of a collection's entry: none, one of the collection's shared key table (not copied:
+// the collection holds the table), or a string of its own. Read like an optional string.
+class EntryKey {
+ public:
+  EntryKey() = default;
+  EntryKey(std::nullopt_t) {}
+  explicit EntryKey(std::string_view own) : key_(new std::string(own)), own_(true) {}
+  static EntryKey Shared(const std::string& key) {
+    EntryKey k;
+    k.key_ = &key;
+    return k;
+  }
+  EntryKey(const EntryKey& o) : key_(o.own_ ? new std::string(*o.key_) : o.key_), own_(o.own_) {}
+  EntryKey(EntryKey&& o) noexcept : key_(o.key_), own_(o.own_) {
+    o.key_ = nullptr;
+    o.own_ = false;
+  }
+  EntryKey& operator=(EntryKey o) noexcept {
+    std::swap(key_, o.key_);
+    std::swap(own_, o.own_);
+    return *this;
+  }
+  ~EntryKey() {
+    if (own_) delete key_;
+  }
+  explicit operator bool() const { return key_ != nullptr; }
+  bool has_value() const { return key_ != nullptr; }
+  const std::string& operator*() const { return *key_; }
+  const std::string* operator->() const { return key_; }
+  std::string value_or(std::string_view otherwise) const { return key_ ? *key_ : std::string(otherwise); }
+  // A key of the shared table becomes a string of its own (before the collection lets the table go).
+  void Own() {
+    if (key_ && !own_) {
+      key_ = new std::string(*key_);
+      own_ = true;
+    }
+  }
+
+ private:
+  const std::string* key_ = nullptr;
+  bool own_ = false;
+};
+
 template <typename T>
 class Collection {
  public:
   struct Entry {
-    std::optional<std::string> key;
+    EntryKey key;
     T item;
   };
 
@@ -122,18 +165,18 @@ class Collection {
     if (table_) {
       const size_t n = entries_.size();
       if (!key.empty() && n < table_->Size() && table_->Key(n) == key) {
-        entries_.push_back(Entry{table_->Key(n), std::move(item)});
+        entries_.push_back(Entry{EntryKey::Shared(table_->Key(n)), std::move(item)});
         return;
       }
       OwnIndex();
     }
     if (key.empty()) {
-      entries_.push_back(Entry{std::nullopt, std::move(item)});
+      entries_.push_back(Entry{EntryKey(), std::move(item)});
       return;
     }
     if (index_.find(key) != index_.end())
       Raise(kErrDuplicateKey, "This key is already associated with an element of this collection");
-    entries_.push_back(Entry{std::string(key), std::move(item)});
+    entries_.push_back(Entry{EntryKey(key), std::move(item)});
     index_.emplace(std::string(key), entries_.size() - 1);
   }
 
@@ -203,6 +246,7 @@ class Collection {
     std::unordered_map<std::string, size_t, KeyHashNoCase, KeyEqualNoCase> index;
     index.reserve(entries_.size() + 1);
     for (size_t i = 0; i < entries_.size(); ++i) index.emplace(*entries_[i].key, i);
+    for (Entry& e : entries_) e.key.Own();
     index_ = std::move(index);
     table_.reset();
   }
