@@ -202,7 +202,7 @@ std::string clsDeclaracion::strCalcularRegistroPDF(const std::string& p_strRegis
   }
   plat::Trap("Calcular Registro PDF", [&] {
     outside::clsGestorObjetos& gestor = *objPresentacion->clsGestorObjetos;
-    plat::ValoresObjeto salida;
+    plat::ValoresObjeto salida(p_strTipo == "1" ? objPresentacion->clavesRegistroPDFDeclarante : nullptr);
     if (p_strTipo == "1") {
       gestor.booVolcarValoresFichero(objDeclarante->colValores.Item("RETENEDOR"), "RETENEDOR", salida, false);
       gestor.booVolcarValoresFichero(objDeclarante->colValores.Item(kDec193), kDec193, salida, false);
@@ -212,6 +212,13 @@ std::string clsDeclaracion::strCalcularRegistroPDF(const std::string& p_strRegis
       if (!FuncionesEspecialesObjetos::booObtenerValoresClave(gestor, objDeclarante->colValores, kDec193, salida))
         return;
       resultado = objPresentacion->clsProcesadorPDF->strComponerRegistro("1", salida);
+      if (!objPresentacion->clavesRegistroPDFDeclarante) {
+        plat::Quietly([&] {
+          std::vector<std::string> claves;
+          for (const auto& e : salida) claves.push_back(e.key.value_or(""));
+          objPresentacion->clavesRegistroPDFDeclarante = std::make_shared<const plat::KeyTable>(std::move(claves));
+        });
+      }
     } else if (p_strTipo == "2" || p_strTipo == "9") {
       resultado = strRegistroPDFPerceptorGeneral(gestor, *objPresentacion->clsProcesadorFicheros,
                                                  *objPresentacion->clsProcesadorPDF, p_strRegistro, p_strTipo == "9");

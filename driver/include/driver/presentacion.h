@@ -109,6 +109,9 @@ class clsPresentacion : public reglas::EntornoReglas {
   const clsRegistroPDFPerceptor* RegistroPDFPerceptor();
   // The split of the perceptor line being validated, filled again for every line.
   plat::ColeccionObjetos colPartidoPerceptor;
+  // The keys of the values a declarant's PDF-data line is composed from, in the order the first
+  // declaration gave them: later declarations fill theirs on this shared table.
+  std::shared_ptr<const plat::KeyTable> clavesRegistroPDFDeclarante;
 
   // What the rules reach of the run (reglas::EntornoReglas): the lent managers, the shared
   // grave-entry procedure and the countries list ("PAISES.TXT" of the program folder).
