@@ -145,17 +145,16 @@ bool clsGestor_XML::booCargarFormato(const std::string& p_strNF) {
   bool fallo = false;
   int64_t lineaFallo = 0;
   std::string motivo;
+  // A failing step is reported with its title; the first one names the line and the reason.
   auto paso = [&](const char* titulo, auto&& accion, int64_t linea) {
-    try {
-      accion();
-    } catch (const std::exception& e) {
-      plat::ReportFailure(titulo, e);
+    plat::TrapWith(accion, [&](const std::exception& e) {
       if (!fallo) {
         lineaFallo = linea;
         motivo = e.what();
       }
       fallo = true;
-    }
+      plat::ReportFailure(titulo, e);
+    });
   };
   std::string clave;
   Seccion_t seccion;
