@@ -23,3 +23,8 @@ bool clsPresentacion::booObtenerFicheroDisquette() { return salidas_ && salidas_
 bool clsPresentacion::booSeleccionarUnidad(bool& p_booCancelado) {
   return salidas_ && salidas_->booSeleccionarUnidad(p_booCancelado);
 }
+
+bool clsPresentacion::booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorProgreso,
+                                        outside::clsProcesadorImpresion& p_Impresion, bool p_booPresentador) {
+  return salidas_ && salidas_->booObtenerSalidas(p_GestorProgreso, p_Impresion, p_booPresentador);
+}

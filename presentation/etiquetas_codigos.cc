@@ -4,7 +4,7 @@
 
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
-#include "driver/presentacion.h"
+#include "ruta_papel.h"
 #include "driver/presentador.h"
 #include "driver/valores_objeto.h"
 #include "outside/generador_bmp.h"
@@ -27,10 +27,12 @@ constexpr const char* kPDF193 = "PDF193";
 
 }  // namespace
 
-bool clsPresentacion::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgreso, bool& p_booPresentador,
+namespace salidas {
+
+bool RutaPapel::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgreso, bool& p_booPresentador,
                                            outside::clsProcesadorImpresion& p_Impresion) {
   salidas::Resultado r("Imprimir Etiquetas");
-  auto& objetos = *clsGestorObjetos;
+  auto& objetos = *presentacion_.clsGestorObjetos;
   plat::ColeccionObjetos propios;
   r.Anotar(FuncionesEspecialesObjetos::booAgregarObjeto(objetos, kOtros, propios));
   plat::ValoresObjeto* otros = nullptr;
@@ -42,33 +44,33 @@ bool clsPresentacion::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_Gestor
     int32_t total = 0;
     if (p_booPresentador) {
       int32_t perceptores = 0, retenedores = 0;
-      const plat::ValoresObjeto& presentador = objPresentador->colValores.Item(kPresentador);
+      const plat::ValoresObjeto& presentador = presentacion_.objPresentador->colValores.Item(kPresentador);
       objetos.booObtenerPropiedad(kPresentador, "TOT_PERCEPTORES", perceptores, presentador);
       objetos.booObtenerPropiedad(kPresentador, "TOT_RETENEDORES", retenedores, presentador);
       total = plat::AddI32(plat::AddI32(perceptores, retenedores), 1);
     } else {
-      if (colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
+      if (presentacion_.colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
       int32_t perceptores = 0;
       objetos.booObtenerPropiedad("DEC_193", "TOT_PER", perceptores,
-                                  colDeclaraciones.front()->objDeclarante->colValores.Item("DEC_193"));
+                                  presentacion_.colDeclaraciones.front()->objDeclarante->colValores.Item("DEC_193"));
       total = plat::AddI32(perceptores, 1);
     }
     objetos.booAsignarPropiedad(kOtros, "TOTAL_REGISTROS", plat::Value(total), *otros);
   });
-  r([&] { objetos.booAsignarPropiedad(kOtros, "SELLO", plat::Value(strSelloDigital), *otros); });
+  r([&] { objetos.booAsignarPropiedad(kOtros, "SELLO", plat::Value(presentacion_.strSelloDigital), *otros); });
   r([&] {
-    const std::string direccion = FuncionesEspecialesObjetos::strCalcularDireccionEtiquetas(*this, p_booPresentador);
+    const std::string direccion = FuncionesEspecialesObjetos::strCalcularDireccionEtiquetas(presentacion_, p_booPresentador);
     objetos.booAsignarPropiedad(kOtros, "DIR_ETIQUETA", plat::Value(direccion), *otros);
   });
   // The label names its holder's whole address: the province name and the postcode too.
   const char* objeto = p_booPresentador ? kPresentador : kRetenedor;
   plat::ValoresObjeto* titular = nullptr;
   r([&] {
-    titular = p_booPresentador ? &objPresentador->colValores.Item(kPresentador)
-                               : &colDeclaraciones.at(0)->objDeclarante->colValores.Item(kRetenedor);
+    titular = p_booPresentador ? &presentacion_.objPresentador->colValores.Item(kPresentador)
+                               : &presentacion_.colDeclaraciones.at(0)->objDeclarante->colValores.Item(kRetenedor);
   });
   if (titular) {
-    r([&] { salidas::AsignarProvincia(*this, objeto, *titular); });
+    r([&] { salidas::AsignarProvincia(presentacion_, objeto, *titular); });
     r([&] {
       int32_t cp = 0;
       objetos.booObtenerPropiedad(objeto, "CP", cp, *titular);
@@ -76,10 +78,10 @@ bool clsPresentacion::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_Gestor
     });
   }
 
-  const int16_t discos = intNumeroDisquetes;
+  const int16_t discos = disco_.intNumeroDisquetes();
   int32_t paso = salidas::lngPaso(discos);
   for (int32_t i = 1; i <= discos; ++i) {
-    ActualizarVentanaProgreso(p_GestorProgreso, "404", paso, "846", "");
+    presentacion_.ActualizarVentanaProgreso(p_GestorProgreso, "404", paso, "846", "");
     plat::ValoresCasillas casillas;
     r([&] {
       objetos.booAsignarPropiedad(kOtros, "DISCO_DE_DISCOS",
@@ -95,7 +97,7 @@ bool clsPresentacion::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_Gestor
   return r.booCorrecto();
 }
 
-bool clsPresentacion::booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjeto& p_PDF193,
+bool RutaPapel::booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjeto& p_PDF193,
                                      outside::clsGeneradorBMP& p_Generador) {
   salidas::Resultado r("Calcular BMP");
   CopiarFicheroPDF(p_Declaracion.strFicheroPDF);
@@ -113,13 +115,15 @@ bool clsPresentacion::booCalcularBMP(clsDeclaracion& p_Declaracion, plat::Valore
   const std::vector<std::string>& imagenes = p_Generador.Imagenes();
   for (size_t i = 0; i < imagenes.size() && r.booCorrecto(); ++i)
     r([&] {
-      clsGestorObjetos->booAsignarPropiedad(kPDF193, salidas::ClaveImagen(static_cast<int32_t>(i + 1)),
+      presentacion_.clsGestorObjetos->booAsignarPropiedad(kPDF193, salidas::ClaveImagen(static_cast<int32_t>(i + 1)),
                                             plat::Value(imagenes[i]), p_PDF193);
     });
   if (!r.booCorrecto()) p_Generador.BorrarImagenes();
   return r.booCorrecto();
 }
 
-void clsPresentacion::CopiarFicheroPDF(const std::string& p_strFichero) {
+void RutaPapel::CopiarFicheroPDF(const std::string& p_strFichero) {
   plat::Quietly([&] { plat::CopyFileReplacing(p_strFichero, plat::JoinPath(plat::ProgramFolder(), "KVRPDF.txt")); });
 }
+
+}  // namespace salidas

@@ -74,7 +74,7 @@ bool FicheroDisco::booSeleccionarUnidad(bool& p_booCancelado) {
   });
   if (r.booCorrecto()) {
     bool escrito = false;
-    r([&] { escrito = escritor->booMostrar(presentacion_.intNumeroDisquetes, unidad); });
+    r([&] { escrito = escritor->booMostrar(intNumeroDisquetes_, unidad); });
     r.Anotar(escrito);
     r([&] { p_booCancelado = !escritor->BooAceptar(); });
   }

@@ -2,6 +2,8 @@
 // joined into the presentation's temporary diskette file and handed to the output-media writer.
 #pragma once
 
+#include <cstdint>
+
 #include "driver/presentacion.h"
 
 namespace salidas {
@@ -14,9 +16,12 @@ class FicheroDisco {
   [[nodiscard]] bool booObtenerFicheroDisquette();
   // Writes the diskette file out to the chosen destination; p_booCancelado tells a cancelled dialog.
   [[nodiscard]] bool booSeleccionarUnidad(bool& p_booCancelado);
+  // The diskettes the output-media writer reported; the labels print one each.
+  int16_t intNumeroDisquetes() const { return intNumeroDisquetes_; }
 
  private:
   clsPresentacion& presentacion_;
+  int16_t intNumeroDisquetes_ = 0;
 };
 
 }  // namespace salidas

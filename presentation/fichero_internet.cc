@@ -27,6 +27,7 @@
 #include "platform/text.h"
 #include "platform/value.h"
 #include "comun_salidas.h"
+#include "impresion_formulario.h"
 #include "valores_titular.h"
 #include "progress/gestor_progreso.h"
 #include "xmlgen/gestor_xml.h"
@@ -167,7 +168,7 @@ bool RutaInternet::booImprimirHojaInternet(outside::clsProcesadorImpresion& p_cl
   bool cancelado = false;
   r([&] { cancelado = p_clsGestorProgreso.booCancelado(); });
   if (!cancelado) {
-    r.Anotar(presentacion_.booImprimir(p_clsProcesadorImpresion, casillas, "19305", "Modelo 193 - Hoja Internet"));
+    r.Anotar(booImprimirFormulario(presentacion_, p_clsProcesadorImpresion, casillas, "19305", "Modelo 193 - Hoja Internet"));
     r([&] { p_clsProcesadorImpresion.FinalizarDocumento(); });
   }
   return r.booCorrecto();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/presentacion.h"
+#include "ruta_papel.h"
 #include "outside/generador_bmp.h"
 #include "platform/failure.h"
 #include "platform/trap.h"
@@ -19,7 +19,9 @@ constexpr const char* kTituloAdministracion = "Modelo 193. Ejemplar Administraci
 
 }  // namespace
 
-bool clsPresentacion::booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Impresion,
+namespace salidas {
+
+bool RutaPapel::booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Impresion,
                                                 plat::ValoresCasillas& p_Casillas, outside::clsGeneradorBMP& p_Generador,
                                                 pirolan::_clsGestorProgreso& p_GestorProgreso) {
   salidas::Resultado r("Imprimir Declaraci\xF3n");
@@ -58,3 +60,5 @@ bool clsPresentacion::booImprimirPaginasCodigos(outside::clsProcesadorImpresion&
   }
   return r.booCorrecto();
 }
+
+}  // namespace salidas

@@ -7,13 +7,6 @@
 #include "outside/gestor_errores.h"
 #include "platform/collection.h"
 
-namespace outside {
-class clsProcesadorImpresion;
-}  // namespace outside
-namespace pirolan {
-class _clsGestorProgreso;
-}  // namespace pirolan
-
 namespace salidas {
 
 class RutaInternet {

@@ -7,7 +7,7 @@
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
 #include "driver/funciones_basicas.h"
-#include "driver/presentacion.h"
+#include "ruta_papel.h"
 #include "driver/presentador.h"
 #include "driver/valores_objeto.h"
 #include "driver/version.h"
@@ -52,21 +52,23 @@ void AsignarFirma(outside::clsGestorObjetos& objetos, const std::string& objeto,
 
 }  // namespace
 
-bool clsPresentacion::booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorProgreso,
+namespace salidas {
+
+bool RutaPapel::booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorProgreso,
                                         outside::clsProcesadorImpresion& p_Impresion, bool p_booPresentador) {
   salidas::Resultado r("Obtener Salidas");
-  const int64_t n = static_cast<int64_t>(colDeclaraciones.size());
+  const int64_t n = static_cast<int64_t>(presentacion_.colDeclaraciones.size());
   int32_t cero = 0;
   auto reiniciar = [&] { r([&] { p_GestorProgreso.curProgreso(plat::Currency()); }); };
 
   reiniciar();
-  ActualizarVentanaProgreso(p_GestorProgreso, "400", cero, "", "");
+  presentacion_.ActualizarVentanaProgreso(p_GestorProgreso, "400", cero, "", "");
   // A copy count that is not a whole number fails the route and counts as no copy.
   int16_t copias_interesado = 0, copias_administracion = 0;
-  r([&] { copias_interesado = plat::Value(clsGestorParametros->strParametro("COP_INT")).ToInt(); });
-  r([&] { copias_administracion = plat::Value(clsGestorParametros->strParametro("COP_ADM")).ToInt(); });
+  r([&] { copias_interesado = plat::Value(presentacion_.clsGestorParametros->strParametro("COP_INT")).ToInt(); });
+  r([&] { copias_administracion = plat::Value(presentacion_.clsGestorParametros->strParametro("COP_ADM")).ToInt(); });
   if (copias_administracion > 1) copias_administracion = 1;  // at most one administration copy
-  ActualizarVentanaProgreso(p_GestorProgreso, "401", cero, "", "");
+  presentacion_.ActualizarVentanaProgreso(p_GestorProgreso, "401", cero, "", "");
 
   // A cancelled run prints nothing more: the document under way is dropped, not finished.
   auto documento = [&](auto&& contenido) {
@@ -89,7 +91,7 @@ bool clsPresentacion::booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorPro
     int32_t paso = salidas::lngPaso(p_booPresentador ? n + 1 : n);
     if (!documento([&] {
           if (p_booPresentador) {
-            ActualizarVentanaProgreso(p_GestorProgreso, "401", paso, "846", strReferencia());
+            presentacion_.ActualizarVentanaProgreso(p_GestorProgreso, "401", paso, "846", presentacion_.strReferencia());
             r.Anotar(booImprimirPresentador(p_Impresion, true));
           }
           r.Anotar(booImprimirDeclaracion(true, p_Impresion, p_GestorProgreso, paso));
@@ -97,20 +99,20 @@ bool clsPresentacion::booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorPro
       return cancelada();
 
     reiniciar();
-    ActualizarVentanaProgreso(p_GestorProgreso, "404", cero, "", "");
+    presentacion_.ActualizarVentanaProgreso(p_GestorProgreso, "404", cero, "", "");
     bool presentador = p_booPresentador;
     if (!documento([&] { r.Anotar(booImprimirEtiquetas(p_GestorProgreso, presentador, p_Impresion)); }))
       return cancelada();
   }
 
   reiniciar();
-  ActualizarVentanaProgreso(p_GestorProgreso, "402", cero, "", "");
+  presentacion_.ActualizarVentanaProgreso(p_GestorProgreso, "402", cero, "", "");
   if (copias_interesado >= 1) {
     int32_t paso = salidas::lngPaso((p_booPresentador ? n + 1 : n) * copias_interesado);
     for (int32_t copia = 1; copia <= copias_interesado; ++copia) {
       if (!documento([&] {
             if (p_booPresentador) {
-              ActualizarVentanaProgreso(p_GestorProgreso, "402", paso, "846", strReferencia());
+              presentacion_.ActualizarVentanaProgreso(p_GestorProgreso, "402", paso, "846", presentacion_.strReferencia());
               r.Anotar(booImprimirPresentador(p_Impresion, false));
             }
             r.Anotar(booImprimirDeclaracion(false, p_Impresion, p_GestorProgreso, paso));
@@ -121,37 +123,37 @@ bool clsPresentacion::booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorPro
   return r.booCorrecto();
 }
 
-bool clsPresentacion::booImprimirPresentador(outside::clsProcesadorImpresion& p_Impresion, bool p_booAdministracion) {
+bool RutaPapel::booImprimirPresentador(outside::clsProcesadorImpresion& p_Impresion, bool p_booAdministracion) {
   salidas::Resultado r(" Imprimir Presentador");
   plat::ValoresCasillas casillas;
   plat::ColeccionObjetos propios;
-  r.Anotar(FuncionesEspecialesObjetos::booAgregarObjeto(*clsGestorObjetos, kDec193, propios));
+  r.Anotar(FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion_.clsGestorObjetos, kDec193, propios));
   plat::ValoresObjeto* presentador = nullptr;
   plat::ValoresObjeto* dec = nullptr;
-  r([&] { presentador = &objPresentador->colValores.Item(kPresentador); });
+  r([&] { presentador = &presentacion_.objPresentador->colValores.Item(kPresentador); });
   r([&] { dec = &propios.Item(kDec193); });
   if (!presentador || !dec) return false;
-  auto& objetos = *clsGestorObjetos;
+  auto& objetos = *presentacion_.clsGestorObjetos;
   auto asignar = [&](plat::ValoresObjeto& valores, const char* objeto, const char* propiedad, plat::Value valor) {
     r([&] { objetos.booAsignarPropiedad(objeto, propiedad, valor, valores); });
   };
 
   asignar(*dec, kDec193, "EJ_ADMON", plat::Value(std::string(p_booAdministracion ? "X" : "")));
   asignar(*dec, kDec193, "EJ_INTERESADO", plat::Value(std::string(p_booAdministracion ? "" : "X")));
-  r([&] { salidas::AsignarProvincia(*this, kPresentador, *presentador); });
+  r([&] { salidas::AsignarProvincia(presentacion_, kPresentador, *presentador); });
   // The contact telephone shows only when the contact person is the presenter itself.
   plat::Value telefono_cargado;
   bool telefono_guardado = r([&] { objetos.booObtenerPropiedad(kPresentador, "TEL_CONTACTO", telefono_cargado, *presentador); });
   r([&] {
     std::string objeto = kPresentador, telefono;
-    const bool propio = booEsPersonaContacto(*presentador, objeto, telefono);
+    const bool propio = presentacion_.booEsPersonaContacto(*presentador, objeto, telefono);
     const int32_t numero = propio && !telefono.empty() ? plat::Value(telefono).ToLong() : 0;
     objetos.booAsignarPropiedad(kPresentador, "TEL_CONTACTO", plat::Value(numero), *presentador);
   });
   r([&] { AsignarFirma(objetos, kPresentador, "", *presentador, *dec); });
-  r([&] { salidas::AsignarTotalesPresentador(*this, *presentador); });
-  asignar(*dec, kDec193, "SELLO", plat::Value(strSelloDigital));
-  r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, valdrun::kVersionFormulario)), *dec); });
+  r([&] { salidas::AsignarTotalesPresentador(presentacion_, *presentador); });
+  asignar(*dec, kDec193, "SELLO", plat::Value(presentacion_.strSelloDigital));
+  r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*presentacion_.clsGestorParametros, valdrun::kVersionFormulario)), *dec); });
   r([&] {
     int32_t cp = 0;
     objetos.booObtenerPropiedad(kPresentador, "CP", cp, *presentador);
@@ -166,12 +168,12 @@ bool clsPresentacion::booImprimirPresentador(outside::clsProcesadorImpresion& p_
   return r.booCorrecto();
 }
 
-bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::clsProcesadorImpresion& p_Impresion,
+bool RutaPapel::booImprimirDeclaracion(bool p_booAdministracion, outside::clsProcesadorImpresion& p_Impresion,
                                              pirolan::_clsGestorProgreso& p_GestorProgreso, int32_t& p_lngPaso) {
   salidas::Resultado r("Imprimir Declaraci\xF3n");
-  auto& objetos = *clsGestorObjetos;
-  const bool varias = colDeclaraciones.size() > 1;
-  for (auto& declaracion : colDeclaraciones) {
+  auto& objetos = *presentacion_.clsGestorObjetos;
+  const bool varias = presentacion_.colDeclaraciones.size() > 1;
+  for (auto& declaracion : presentacion_.colDeclaraciones) {
     // A cancelled run prints no further form; the caller drops the document.
     if (pirolan::booCanceladoAqui(p_GestorProgreso)) return false;
     plat::ValoresCasillas casillas;
@@ -187,7 +189,7 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
     });
     std::string referencia;
     r([&] { referencia = declaracion->strReferencia(); });
-    ActualizarVentanaProgreso(p_GestorProgreso, p_booAdministracion ? "401" : "402", p_lngPaso, "846", referencia);
+    presentacion_.ActualizarVentanaProgreso(p_GestorProgreso, p_booAdministracion ? "401" : "402", p_lngPaso, "846", referencia);
     if (!retenedor || !dec) continue;
     // Without its "PDF193" object the declaration loses its barcode data: the printing is marked
     // failed and goes on.
@@ -206,15 +208,15 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
         objetos.booAsignarPropiedad(kDec193, "DEC_SUST", plat::Value(std::string("X")), *dec);
       }
     });
-    r([&] { objetos.booAsignarPropiedad(kDec193, "SELLO", plat::Value(strSelloDigital), *dec); });
-    r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*clsGestorParametros, valdrun::kVersionFormulario)), *dec); });
+    r([&] { objetos.booAsignarPropiedad(kDec193, "SELLO", plat::Value(presentacion_.strSelloDigital), *dec); });
+    r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*presentacion_.clsGestorParametros, valdrun::kVersionFormulario)), *dec); });
     r([&] {
       int32_t cp = 0;
       objetos.booObtenerPropiedad(kRetenedor, "CP", cp, *retenedor);
       objetos.booAsignarPropiedad(kDec193, "CP_IMP", plat::Value(salidas::strCodigoPostal(cp)), *dec);
     });
     // The form's province is the withholder's own, whichever route loaded it.
-    r([&] { salidas::AsignarProvincia(*this, kRetenedor, *retenedor); });
+    r([&] { salidas::AsignarProvincia(presentacion_, kRetenedor, *retenedor); });
     r([&] {
       std::string numero;
       objetos.booObtenerPropiedad(kRetenedor, "NUMERO", numero, *retenedor);
@@ -225,7 +227,7 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
         r([&] { objetos.booObtenerPropiedad(kRetenedor, "TEL_CONTACTO", telefono_cargado, *retenedor); });
     r([&] {
       std::string objeto = kRetenedor, telefono;
-      const bool propio = booEsPersonaContacto(*retenedor, objeto, telefono);
+      const bool propio = presentacion_.booEsPersonaContacto(*retenedor, objeto, telefono);
       const int32_t numero = propio && !telefono.empty() ? plat::Value(telefono).ToLong() : 0;
       objetos.booAsignarPropiedad(kRetenedor, "TEL_CONTACTO", plat::Value(numero), *retenedor);
     });
@@ -246,7 +248,7 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
     r([&] { objetos.booVolcarValores(*dec, kDec193, casillas, false); });
     if (p_booAdministracion) {
       r([&] { objetos.booVolcarValores(pdf, kPDF193, casillas, false); });
-      r([&] { objetos.booVolcarValores(objPresentador->colValores.Item(kPresentador), kPresentador, casillas, false); });
+      r([&] { objetos.booVolcarValores(presentacion_.objPresentador->colValores.Item(kPresentador), kPresentador, casillas, false); });
     }
     r.Anotar(booImprimir(p_Impresion, casillas, "19301", TituloCopia(p_booAdministracion)));
     if (telefono_guardado)
@@ -266,13 +268,4 @@ bool clsPresentacion::booImprimirDeclaracion(bool p_booAdministracion, outside::
   return r.booCorrecto();
 }
 
-bool clsPresentacion::booImprimir(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
-                                  const std::string& p_strImpreso, const std::string& p_strTitulo) {
-  // A form the processor declines without raising has not been printed either.
-  const bool impreso = plat::Trap("Imprimir", [&] {
-    if (!p_Impresion.booImprimirImpreso(p_Casillas, p_strImpreso, p_strTitulo))
-      plat::Raise(plat::kErrApplication, "The form " + p_strImpreso + " was not printed");
-  });
-  if (ObservadorImpresion) ObservadorImpresion(p_Casillas, p_strImpreso, p_strTitulo, impreso);
-  return impreso;
-}
+}  // namespace salidas

@@ -2,6 +2,7 @@
 
 #include "fichero_disco.h"
 #include "ruta_internet.h"
+#include "ruta_papel.h"
 
 namespace salidas {
 namespace {
@@ -9,7 +10,12 @@ namespace {
 // Each operation goes to the route that owns it.
 class Salidas final : public clsSalidasPresentacion {
  public:
-  explicit Salidas(clsPresentacion& p_Presentacion) : disco_(p_Presentacion), internet_(p_Presentacion) {}
+  explicit Salidas(clsPresentacion& p_Presentacion) : disco_(p_Presentacion), papel_(p_Presentacion, disco_), internet_(p_Presentacion) {}
+
+  bool booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorProgreso, outside::clsProcesadorImpresion& p_Impresion,
+                         bool p_booPresentador) override {
+    return papel_.booObtenerSalidas(p_GestorProgreso, p_Impresion, p_booPresentador);
+  }
 
   bool booObtenerFicheroDisquette() override { return disco_.booObtenerFicheroDisquette(); }
   bool booSeleccionarUnidad(bool& p_booCancelado) override { return disco_.booSeleccionarUnidad(p_booCancelado); }
@@ -25,6 +31,7 @@ class Salidas final : public clsSalidasPresentacion {
 
  private:
   FicheroDisco disco_;
+  RutaPapel papel_;
   RutaInternet internet_;
 };
 

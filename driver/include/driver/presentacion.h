@@ -26,7 +26,6 @@ class clsGestorMensajes;
 }  // namespace outside
 namespace outside {
 class clsProcesadorImpresion;
-class clsGeneradorBMP;
 }  // namespace outside
 namespace quimbal {
 class _clsGestor_XML;
@@ -67,7 +66,6 @@ class clsPresentacion : public reglas::EntornoReglas {
   plat::ColeccionObjetos colOtros;
   std::string strFicheroDisco;
   std::string strSelloDigital;
-  int16_t intNumeroDisquetes = 0;  // diskettes the output-media writer reported; one label each
 
   void Terminar();
   int32_t intEjercicio() const override { return valdrun::kEjercicio; }
@@ -139,29 +137,11 @@ class clsPresentacion : public reglas::EntornoReglas {
   // True when the object's contact person is the presenter or declarant itself; then the telephone
   // text is its contact telephone ("" for 0).
   bool booEsPersonaContacto(plat::ValoresObjeto& p_Valores, std::string& p_strObjeto, std::string& p_strTelefono);
-  // Prints one form; False when the processor raised or declined it. Tells ObservadorImpresion.
-  [[nodiscard]] bool booImprimir(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
-                   const std::string& p_strImpreso, const std::string& p_strTitulo);
 
  private:
   // True when no declarant identifier repeats.
   [[nodiscard]] bool booAgregarNifsDeclarantes();
   void Liberar();
-
-  // Paper route (forms, labels, barcode pages).
-  [[nodiscard]] bool booImprimirPresentador(outside::clsProcesadorImpresion& p_Impresion, bool p_booAdministracion);
-  [[nodiscard]] bool booImprimirDeclaracion(bool p_booAdministracion, outside::clsProcesadorImpresion& p_Impresion,
-                              pirolan::_clsGestorProgreso& p_GestorProgreso, int32_t& p_lngPaso);
-  [[nodiscard]] bool booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgreso, bool& p_booPresentador,
-                            outside::clsProcesadorImpresion& p_Impresion);
-  // Splits the declaration's PDF data into barcode symbols and makes the first page's images, whose
-  // paths go to the "PDF193" object.
-  [[nodiscard]] bool booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjeto& p_PDF193, outside::clsGeneradorBMP& p_Generador);
-  // Prints the declaration's barcode pages, eight symbols a page, each page's images made as it is
-  // printed and removed once it is; stops at a cancel request.
-  [[nodiscard]] bool booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
-                                 outside::clsGeneradorBMP& p_Generador, pirolan::_clsGestorProgreso& p_GestorProgreso);
-  void CopiarFicheroPDF(const std::string& p_strFichero);
 
   std::unique_ptr<clsSalidasPresentacion> salidas_;
   std::unique_ptr<clsRegistroPDFPerceptor> registro_pdf_perceptor_;

@@ -20,6 +20,9 @@ class clsSalidasPresentacion {
  public:
   virtual ~clsSalidasPresentacion() = default;
 
+  // The paper outputs (forms) of the presentation.
+  [[nodiscard]] virtual bool booObtenerSalidas(pirolan::_clsGestorProgreso& p_GestorProgreso,
+                                               outside::clsProcesadorImpresion& p_Impresion, bool p_booPresentador) = 0;
   // Writes the presenter line and every declaration's saved records into the diskette file.
   [[nodiscard]] virtual bool booObtenerFicheroDisquette() = 0;
   // Writes the diskette file out to the chosen destination; p_booCancelado tells a cancelled dialog.
