@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/temp_registry.h"
 #include "platform/text.h"
+#include "platform/user_port.h"
 #include "repartir.h"
 
 namespace outside {
@@ -211,7 +211,7 @@ bool clsGeneradorBMP::Fallar(const std::string& problema) {
   DescartarAnticipada();
   BorrarImagenes();
   error_ = "barcode images of " + fichero_ + ": " + problema;
-  std::cerr << plat::ToUtf8(error_) << std::endl;
+  plat::Port().Tell(error_);
   return false;
 }
 
