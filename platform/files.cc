@@ -345,6 +345,16 @@ void FlushFolderOf(const std::string& path, FileSystem& fs) {
   }
 }
 
+// Gives an output the mode it is meant to have; 0, or the reason it could not. A file system without
+// permission bits (a FAT medium, where the volumes usually go) refuses some modes with EPERM or keeps
+// none at all: the file then keeps the mode that file system shows, which is no failure of the write.
+// The file is always this run's own temporary file, so EPERM cannot mean another owner.
+int SetOutputMode(FileSystem& fs, int fd, mode_t mode) {
+  if (fs.Chmod(fd, mode) == 0) return 0;
+  const int e = errno;
+  return (e == EPERM || e == ENOTSUP) ? 0 : e;
+}
+
 }  // namespace
 
 mode_t NewFileMode() {
@@ -360,7 +370,8 @@ void PublishFile(const std::string& temp_path, const std::string& final_path, Fi
   Fd fd(fs, fs.Open(temp_path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!fd.IsOpen()) RaiseErrno("Cannot write", final_path, errno);
   int e = 0;
-  if (fs.Chmod(fd.get(), existing ? st.st_mode & 07777 : NewFileMode()) != 0 || fs.Fsync(fd.get()) != 0) e = errno;
+  e = SetOutputMode(fs, fd.get(), existing ? st.st_mode & 07777 : NewFileMode());
+  if (e == 0 && fs.Fsync(fd.get()) != 0) e = errno;
   fd.Reset();
   if (e != 0) RaiseErrno("Cannot write", final_path, e);
   if (fs.Rename(temp_path, final_path) != 0) RaiseErrno("Cannot write", final_path, errno);
@@ -407,7 +418,7 @@ void AtomicFile::Flush() {
 void AtomicFile::Commit() {
   if (!fd_.IsOpen()) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
   Flush();
-  if (fs_.Chmod(fd_.get(), mode_) != 0) RaiseErrno("Cannot write", final_path_, errno);
+  if (const int e = SetOutputMode(fs_, fd_.get(), mode_); e != 0) RaiseErrno("Cannot write", final_path_, e);
   if (fs_.Fsync(fd_.get()) != 0) RaiseErrno("Cannot write", final_path_, errno);
   if (fd_.Close() != 0) {
     int e = errno;
@@ -428,7 +439,7 @@ bool AtomicFile::CommitAsNew(const std::string& name) {
   if (temp_path_.empty()) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
   if (fd_.IsOpen()) {  // the first name tried: the file is completed once
     Flush();
-    if (fs_.Chmod(fd_.get(), NewFileMode()) != 0) RaiseErrno("Cannot write", name, errno);
+    if (const int e = SetOutputMode(fs_, fd_.get(), NewFileMode()); e != 0) RaiseErrno("Cannot write", name, e);
     if (fs_.Fsync(fd_.get()) != 0) RaiseErrno("Cannot write", name, errno);
     if (fd_.Close() != 0) {
       const int e = errno;

@@ -216,6 +216,32 @@ TEST(Files, AFailedSafeWriteLeavesTheEarlierFileWhole) {
   }
 }
 
+// A medium without permission bits (FAT) refuses a mode with EPERM or keeps none (ENOTSUP): the
+// output is still written whole under its name. Any other failure to set the mode fails the write.
+TEST(Files, AMediumThatKeepsNoModeStillTakesTheOutput) {
+  const std::string content(200000, 'v');
+  for (int err : {EPERM, ENOTSUP}) {
+    CarpetaTemporal dir;
+    const std::string src = dir.Ruta("src.txt"), dst = dir.Ruta("dst.txt"), fresh = dir.Ruta("fresh.txt");
+    WriteWholeFile(src, content);
+    WriteWholeFile(dst, "earlier");
+    FaultyFileSystem fs;
+    fs.Fail(Op::Chmod, 1, err);
+    WriteWholeFile(fresh, content, fs);  // a new file
+    fs.Fail(Op::Chmod, 1, err);
+    CopyFileReplacing(src, dst, fs);     // a replaced file
+    fs.Fail(Op::Chmod, 1, err);
+    AtomicFile numbered(dir.Ruta("base"), fs);
+    numbered.Write(content);
+    EXPECT_TRUE(numbered.CommitAsNew(dir.Ruta("vol.001"))) << err;
+    EXPECT_EQ(ReadWholeFile(fresh), content) << err;
+    EXPECT_EQ(ReadWholeFile(dst), content) << err;
+    EXPECT_EQ(ReadWholeFile(dir.Ruta("vol.001")), content) << err;
+    EXPECT_EQ(NamesIn(dir.ruta()), (std::set<std::string>{"src.txt", "dst.txt", "fresh.txt", "vol.001"})) << err;
+    EXPECT_EQ(fs.OpenCount(), 0u) << err;
+  }
+}
+
 TEST(Files, FailedAppendsAndTemporaryFilesRaise) {
   struct Case {
     const char* name;
