@@ -17,6 +17,8 @@ class clsGeneradorBMP;
 
 namespace salidas {
 
+class Resultado;
+
 class RutaPapel {
  public:
   // The labels print one per diskette of the diskette file.
@@ -30,6 +32,10 @@ class RutaPapel {
   [[nodiscard]] bool booImprimirPresentador(outside::clsProcesadorImpresion& p_Impresion, bool p_booAdministracion);
   [[nodiscard]] bool booImprimirDeclaracion(bool p_booAdministracion, outside::clsProcesadorImpresion& p_Impresion,
                                             pirolan::_clsGestorProgreso& p_GestorProgreso, int32_t& p_lngPaso);
+  // The declaration's form data, set step by step under the printing's result.
+  void AsignarDatosRetenedor(Resultado& r, plat::ValoresObjeto& retenedor, plat::ValoresObjeto& dec);
+  void AsignarDatosEjemplar(Resultado& r, plat::ValoresObjeto& retenedor, plat::ValoresObjeto& dec,
+                            bool p_booAdministracion, bool p_booVarias);
   [[nodiscard]] bool booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgreso, bool& p_booPresentador,
                                           outside::clsProcesadorImpresion& p_Impresion);
   // Splits the declaration's PDF data into barcode symbols and makes the first page's images, whose

@@ -168,6 +168,61 @@ bool RutaPapel::booImprimirPresentador(outside::clsProcesadorImpresion& p_Impres
   return r.booCorrecto();
 }
 
+// The withholder's data on the form: the kind of declaration, seal, version, postal code, province
+// and a street number "0" shown blank.
+void RutaPapel::AsignarDatosRetenedor(Resultado& r, plat::ValoresObjeto& retenedor, plat::ValoresObjeto& dec) {
+  auto& objetos = *presentacion_.clsGestorObjetos;
+  r([&] {
+    std::string complementaria, sustitutiva;
+    objetos.booObtenerPropiedad(kRetenedor, "COMPLEMENTARIA", complementaria, retenedor);
+    objetos.booObtenerPropiedad(kRetenedor, "SUSTITUTIVA", sustitutiva, retenedor);
+    if (plat::UCase(complementaria) == "C") {
+      objetos.booAsignarPropiedad(kDec193, "DEC_COMP", plat::Value(std::string("X")), dec);
+      objetos.booAsignarPropiedad(kDec193, "DEC_SUST", plat::Value(std::string()), dec);
+    }
+    if (plat::UCase(sustitutiva) == "S") {
+      objetos.booAsignarPropiedad(kDec193, "DEC_COMP", plat::Value(std::string()), dec);
+      objetos.booAsignarPropiedad(kDec193, "DEC_SUST", plat::Value(std::string("X")), dec);
+    }
+  });
+  r([&] { objetos.booAsignarPropiedad(kDec193, "SELLO", plat::Value(presentacion_.strSelloDigital), dec); });
+  r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*presentacion_.clsGestorParametros, valdrun::kVersionFormulario)), dec); });
+  r([&] {
+    int32_t cp = 0;
+    objetos.booObtenerPropiedad(kRetenedor, "CP", cp, retenedor);
+    objetos.booAsignarPropiedad(kDec193, "CP_IMP", plat::Value(salidas::strCodigoPostal(cp)), dec);
+  });
+  // The form's province is the withholder's own, whichever route loaded it.
+  r([&] { salidas::AsignarProvincia(presentacion_, kRetenedor, retenedor); });
+  r([&] {
+    std::string numero;
+    objetos.booObtenerPropiedad(kRetenedor, "NUMERO", numero, retenedor);
+    if (plat::Trim(numero) == "0") objetos.booAsignarPropiedad(kRetenedor, "NUMERO", plat::Value(std::string()), retenedor);
+  });
+}
+
+// The copy's own data: the contact telephone, which copy it is, the signature and whether the
+// presentation holds one declaration or several.
+void RutaPapel::AsignarDatosEjemplar(Resultado& r, plat::ValoresObjeto& retenedor, plat::ValoresObjeto& dec,
+                                     bool p_booAdministracion, bool p_booVarias) {
+  auto& objetos = *presentacion_.clsGestorObjetos;
+  r([&] {
+    std::string objeto = kRetenedor, telefono;
+    const bool propio = presentacion_.booEsPersonaContacto(retenedor, objeto, telefono);
+    const int32_t numero = propio && !telefono.empty() ? plat::Value(telefono).ToLong() : 0;
+    objetos.booAsignarPropiedad(kRetenedor, "TEL_CONTACTO", plat::Value(numero), retenedor);
+  });
+  r([&] {
+    objetos.booAsignarPropiedad(kDec193, "EJ_ADMON", plat::Value(std::string(p_booAdministracion ? "X" : "")), dec);
+    objetos.booAsignarPropiedad(kDec193, "EJ_INTERESADO", plat::Value(std::string(p_booAdministracion ? "" : "X")), dec);
+  });
+  r([&] { AsignarFirma(objetos, kDec193, "_1", dec, dec); });
+  r([&] {
+    objetos.booAsignarPropiedad(kDec193, "INDIVIDUAL", plat::Value(std::string(p_booVarias ? "" : "X")), dec);
+    objetos.booAsignarPropiedad(kDec193, "COL_RETENEDOR", plat::Value(std::string(p_booVarias ? "X" : "")), dec);
+  });
+}
+
 bool RutaPapel::booImprimirDeclaracion(bool p_booAdministracion, outside::clsProcesadorImpresion& p_Impresion,
                                              pirolan::_clsGestorProgreso& p_GestorProgreso, int32_t& p_lngPaso) {
   salidas::Resultado r("Imprimir Declaraci\xF3n");
@@ -195,51 +250,11 @@ bool RutaPapel::booImprimirDeclaracion(bool p_booAdministracion, outside::clsPro
     // failed and goes on.
     r([&] { r.Anotar(objetos.booCrearObjeto(kPDF193, pdf)); });
 
-    r([&] {
-      std::string complementaria, sustitutiva;
-      objetos.booObtenerPropiedad(kRetenedor, "COMPLEMENTARIA", complementaria, *retenedor);
-      objetos.booObtenerPropiedad(kRetenedor, "SUSTITUTIVA", sustitutiva, *retenedor);
-      if (plat::UCase(complementaria) == "C") {
-        objetos.booAsignarPropiedad(kDec193, "DEC_COMP", plat::Value(std::string("X")), *dec);
-        objetos.booAsignarPropiedad(kDec193, "DEC_SUST", plat::Value(std::string()), *dec);
-      }
-      if (plat::UCase(sustitutiva) == "S") {
-        objetos.booAsignarPropiedad(kDec193, "DEC_COMP", plat::Value(std::string()), *dec);
-        objetos.booAsignarPropiedad(kDec193, "DEC_SUST", plat::Value(std::string("X")), *dec);
-      }
-    });
-    r([&] { objetos.booAsignarPropiedad(kDec193, "SELLO", plat::Value(presentacion_.strSelloDigital), *dec); });
-    r([&] { objetos.booAsignarPropiedad(kDec193, "VERSION", plat::Value(strVersionImpreso(*presentacion_.clsGestorParametros, valdrun::kVersionFormulario)), *dec); });
-    r([&] {
-      int32_t cp = 0;
-      objetos.booObtenerPropiedad(kRetenedor, "CP", cp, *retenedor);
-      objetos.booAsignarPropiedad(kDec193, "CP_IMP", plat::Value(salidas::strCodigoPostal(cp)), *dec);
-    });
-    // The form's province is the withholder's own, whichever route loaded it.
-    r([&] { salidas::AsignarProvincia(presentacion_, kRetenedor, *retenedor); });
-    r([&] {
-      std::string numero;
-      objetos.booObtenerPropiedad(kRetenedor, "NUMERO", numero, *retenedor);
-      if (plat::Trim(numero) == "0") objetos.booAsignarPropiedad(kRetenedor, "NUMERO", plat::Value(std::string()), *retenedor);
-    });
+    AsignarDatosRetenedor(r, *retenedor, *dec);
     plat::Value telefono_cargado;
     const bool telefono_guardado =
         r([&] { objetos.booObtenerPropiedad(kRetenedor, "TEL_CONTACTO", telefono_cargado, *retenedor); });
-    r([&] {
-      std::string objeto = kRetenedor, telefono;
-      const bool propio = presentacion_.booEsPersonaContacto(*retenedor, objeto, telefono);
-      const int32_t numero = propio && !telefono.empty() ? plat::Value(telefono).ToLong() : 0;
-      objetos.booAsignarPropiedad(kRetenedor, "TEL_CONTACTO", plat::Value(numero), *retenedor);
-    });
-    r([&] {
-      objetos.booAsignarPropiedad(kDec193, "EJ_ADMON", plat::Value(std::string(p_booAdministracion ? "X" : "")), *dec);
-      objetos.booAsignarPropiedad(kDec193, "EJ_INTERESADO", plat::Value(std::string(p_booAdministracion ? "" : "X")), *dec);
-    });
-    r([&] { AsignarFirma(objetos, kDec193, "_1", *dec, *dec); });
-    r([&] {
-      objetos.booAsignarPropiedad(kDec193, "INDIVIDUAL", plat::Value(std::string(varias ? "" : "X")), *dec);
-      objetos.booAsignarPropiedad(kDec193, "COL_RETENEDOR", plat::Value(std::string(varias ? "X" : "")), *dec);
-    });
+    AsignarDatosEjemplar(r, *retenedor, *dec, p_booAdministracion, varias);
     // A declaration whose barcodes cannot be made still gets its form.
     if (p_booAdministracion) r.Anotar(booCalcularBMP(*declaracion, pdf, generador));
     if (generador.booCancelado()) return false;
