@@ -38,6 +38,35 @@ void AsignarCampo(outside::clsProcesadorFicheros& procesador, std::string& linea
 
 namespace salidas {
 
+// The presenter block of a collective filing: the presenter's Internet values and its one record
+// line, stamped with the file's origin, the seal and the medium.
+void RutaInternet::AnadirBloquePresentador(Resultado& r) {
+  auto& objetos = *presentacion_.clsGestorObjetos;
+  bool presentador = true;
+  r.Anotar(booAsignarDatosInternet(presentador, presentacion_.objPresentador->colValores));
+  if (r.booCorrecto()) {
+    plat::ValoresCasillas casillas;
+    plat::ColeccionTextos lineas;
+    std::string linea, origen;
+    r([&] {
+      const plat::ValoresObjeto& internet = colInternet.Item(kInternet);
+      objetos.booVolcarValores(presentacion_.objPresentador->colValores.Item(kPresentador), kPresentador, casillas, true);
+      objetos.booVolcarValores(internet, kInternet, casillas, false);
+      objetos.booVolcarValores(internet, kInternet, casillas, true);
+    });
+    r([&] { linea = presentacion_.objPresentador->colRegistros.Item(1); });
+    r([&] { objetos.booObtenerPropiedad("OTROS", "ORIGEN_FICHERO", origen, presentacion_.colOtros.Item("OTROS")); });
+    r([&] { AsignarCampo(*presentacion_.clsProcesadorFicheros, linea, origen, "ORIGEN_FIC"); });
+    r([&] { AsignarCampo(*presentacion_.clsProcesadorFicheros, linea, presentacion_.strSelloDigital, "SELLO"); });
+    r([&] { AsignarCampo(*presentacion_.clsProcesadorFicheros, linea, "I", "SOPORTE"); });
+    // A block with a wrong line is never handed over.
+    if (r.booCorrecto()) {
+      lineas.Add(linea);
+      r([&] { presentacion_.clsGestorXML->AddDeclaracion(casillas, lineas, false); });
+    }
+  }
+}
+
 bool RutaInternet::booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProgreso) {
   salidas::Resultado r("Datos Internet");
   auto& objetos = *presentacion_.clsGestorObjetos;
@@ -50,31 +79,7 @@ bool RutaInternet::booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProgres
 
   r.Anotar(booAsignarIdentificacionInternet());
 
-  if (n > 1) {
-    bool presentador = true;
-    r.Anotar(booAsignarDatosInternet(presentador, presentacion_.objPresentador->colValores));
-    if (r.booCorrecto()) {
-      plat::ValoresCasillas casillas;
-      plat::ColeccionTextos lineas;
-      std::string linea, origen;
-      r([&] {
-        const plat::ValoresObjeto& internet = colInternet.Item(kInternet);
-        objetos.booVolcarValores(presentacion_.objPresentador->colValores.Item(kPresentador), kPresentador, casillas, true);
-        objetos.booVolcarValores(internet, kInternet, casillas, false);
-        objetos.booVolcarValores(internet, kInternet, casillas, true);
-      });
-      r([&] { linea = presentacion_.objPresentador->colRegistros.Item(1); });
-      r([&] { objetos.booObtenerPropiedad("OTROS", "ORIGEN_FICHERO", origen, presentacion_.colOtros.Item("OTROS")); });
-      r([&] { AsignarCampo(*presentacion_.clsProcesadorFicheros, linea, origen, "ORIGEN_FIC"); });
-      r([&] { AsignarCampo(*presentacion_.clsProcesadorFicheros, linea, presentacion_.strSelloDigital, "SELLO"); });
-      r([&] { AsignarCampo(*presentacion_.clsProcesadorFicheros, linea, "I", "SOPORTE"); });
-      // A block with a wrong line is never handed over.
-      if (r.booCorrecto()) {
-        lineas.Add(linea);
-        r([&] { presentacion_.clsGestorXML->AddDeclaracion(casillas, lineas, false); });
-      }
-    }
-  }
+  if (n > 1) AnadirBloquePresentador(r);
 
   for (auto& declaracion : presentacion_.colDeclaraciones) {
     // A cancelled run hands over no further block.

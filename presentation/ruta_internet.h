@@ -9,6 +9,8 @@
 
 namespace salidas {
 
+class Resultado;
+
 class RutaInternet {
  public:
   explicit RutaInternet(clsPresentacion& p_Presentacion) : presentacion_(p_Presentacion) {}
@@ -20,6 +22,7 @@ class RutaInternet {
 
  private:
   [[nodiscard]] bool booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProgreso);
+  void AnadirBloquePresentador(Resultado& r);
   [[nodiscard]] bool booAsignarIdentificacionInternet();
   [[nodiscard]] bool booAsignarDatosInternet(bool& p_booPresentador, plat::ColeccionObjetos& p_colValores);
   bool booCalcularTelefono(plat::ColeccionObjetos& p_colValores, bool& p_booPresentador);
