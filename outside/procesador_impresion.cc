@@ -590,21 +590,17 @@ cairo_surface_t* clsProcesadorImpresion::CargarImagen(const std::string& nombre,
   return s.release();
 }
 
-bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, const std::string& impreso,
-                                               const std::string& titulo) {
-  auto it = impresos_.find(impreso);
-  if (it == impresos_.end()) plat::Raise(plat::kErrApplication, "the form \"" + impreso + "\" is not defined");
-  const DefinicionImpreso& def = it->second;
-  cairo_surface_t* fondo = Fondo();
+namespace {
 
-  // Everything that can fail for this form is done before anything is drawn, so a failed form leaves
-  // no page behind.
-  // The images are read side by side (a barcode page has eight); the failure reported is the one of
-  // the first element in the form's order, as if they were read one after the other.
-  std::vector<std::string> textos(def.elementos.size());
-  std::vector<Superficie> imagenes(def.elementos.size());
-  std::vector<std::exception_ptr> fallos(def.elementos.size());
-  std::vector<std::pair<size_t, std::string>> lecturas;  // element, image file
+// An image element's file, or a field printed as an image: the element and the file to read.
+using LecturaImagen = std::pair<size_t, std::string>;
+
+// Converts the form's fields that have a value into their printed texts and lists the images to read.
+// The first field that does not convert is recorded in `fallos` and ends the conversion.
+std::vector<LecturaImagen> TextosCampos(const DefinicionImpreso& def, plat::ValoresCasillas& valores,
+                                        const std::string& impreso, std::vector<std::string>& textos,
+                                        std::vector<std::exception_ptr>& fallos) {
+  std::vector<LecturaImagen> lecturas;
   for (size_t i = 0; i < def.elementos.size(); ++i) {
     const Elemento& e = def.elementos[i];
     if (e.tipo == Elemento::Tipo::Imagen) {
@@ -628,6 +624,63 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
       }
     }
   }
+  return lecturas;
+}
+
+// Paints the background image over the whole page.
+void DibujarFondo(cairo_t* cr, cairo_surface_t* fondo) {
+  cairo_save(cr);
+  cairo_scale(cr, kAnchoPaginaMm / cairo_image_surface_get_width(fondo), kAltoPaginaMm / cairo_image_surface_get_height(fondo));
+  cairo_set_source_surface(cr, fondo, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+// Draws one element of a form; `texto` and `imagen` are what a field or an image element shows.
+void DibujarElemento(cairo_t* cr, const Elemento& e, const std::string& texto, cairo_surface_t* imagen) {
+  switch (e.tipo) {
+    case Elemento::Tipo::Linea:
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_set_line_width(cr, e.grosor);
+      cairo_move_to(cr, e.x, e.y);
+      cairo_line_to(cr, e.x2, e.y2);
+      cairo_stroke(cr);
+      break;
+    case Elemento::Tipo::Marco:
+      cairo_rectangle(cr, e.x, e.y, e.ancho, e.alto);
+      if (e.relleno > 0) {
+        double gris = 1.0 - e.relleno / 100.0;
+        cairo_set_source_rgb(cr, gris, gris, gris);
+        cairo_fill_preserve(cr);
+      }
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      if (e.grosor > 0) {
+        cairo_set_line_width(cr, e.grosor);
+        cairo_stroke(cr);
+      } else {
+        cairo_new_path(cr);
+      }
+      break;
+    case Elemento::Tipo::Etiqueta:
+      DibujarTexto(cr, e.texto, e.x, e.y, e.ancho, e.alineacion, e.tamano, e.negrita);
+      break;
+    case Elemento::Tipo::Imagen:
+      DibujarImagen(cr, imagen, e.x, e.y, e.ancho, e.alto, e.alineacion);
+      break;
+    case Elemento::Tipo::Campo:
+      if (e.formato == Elemento::Formato::Imagen) {
+        if (imagen) DibujarImagen(cr, imagen, e.x, e.y, e.ancho, e.tamano, e.alineacion);
+      } else {
+        DibujarTexto(cr, texto, e.x, e.y, e.ancho, e.alineacion, e.tamano, false);
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+void clsProcesadorImpresion::CargarImagenes(const DefinicionImpreso& def, const std::vector<LecturaImagen>& lecturas,
+                                            std::vector<Superficie>& imagenes, std::vector<std::exception_ptr>& fallos) {
   auto leer = [&](size_t k) {
     const auto& [i, ruta] = lecturas[k];
     try {
@@ -637,9 +690,9 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
     }
   };
   Repartir(lecturas.size(), 4, leer);
-  for (const std::exception_ptr& f : fallos)
-    if (f) std::rethrow_exception(f);
+}
 
+clsProcesadorImpresion::Documento& clsProcesadorImpresion::DocumentoAbierto(const std::string& titulo) {
   if (!documento_) documento_ = std::make_unique<Documento>();
   Documento& doc = *documento_;
   if (doc.roto) plat::Raise(plat::kErrApplication, "the print document is damaged by an earlier drawing failure");
@@ -657,58 +710,34 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
     doc.titulo = titulo;
     cairo_pdf_surface_set_metadata(doc.superficie.get(), CAIRO_PDF_METADATA_TITLE, plat::ToUtf8(titulo).c_str());
   }
+  return doc;
+}
 
+bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, const std::string& impreso,
+                                               const std::string& titulo) {
+  auto it = impresos_.find(impreso);
+  if (it == impresos_.end()) plat::Raise(plat::kErrApplication, "the form \"" + impreso + "\" is not defined");
+  const DefinicionImpreso& def = it->second;
+  cairo_surface_t* fondo = Fondo();
+
+  // Everything that can fail for this form is done before anything is drawn, so a failed form leaves
+  // no page behind.
+  // The images are read side by side (a barcode page has eight); the failure reported is the one of
+  // the first element in the form's order, as if they were read one after the other.
+  std::vector<std::string> textos(def.elementos.size());
+  std::vector<Superficie> imagenes(def.elementos.size());
+  std::vector<std::exception_ptr> fallos(def.elementos.size());
+  CargarImagenes(def, TextosCampos(def, valores, impreso, textos, fallos), imagenes, fallos);
+  for (const std::exception_ptr& f : fallos)
+    if (f) std::rethrow_exception(f);
+
+  Documento& doc = DocumentoAbierto(titulo);
   Contexto contexto(cairo_create(doc.superficie.get()));
   cairo_t* cr = contexto.get();
   cairo_scale(cr, kPuntosPorMm, kPuntosPorMm);
-  if (fondo) {
-    cairo_save(cr);
-    cairo_scale(cr, kAnchoPaginaMm / cairo_image_surface_get_width(fondo), kAltoPaginaMm / cairo_image_surface_get_height(fondo));
-    cairo_set_source_surface(cr, fondo, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-  }
+  if (fondo) DibujarFondo(cr, fondo);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-  for (size_t i = 0; i < def.elementos.size(); ++i) {
-    const Elemento& e = def.elementos[i];
-    switch (e.tipo) {
-      case Elemento::Tipo::Linea:
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_set_line_width(cr, e.grosor);
-        cairo_move_to(cr, e.x, e.y);
-        cairo_line_to(cr, e.x2, e.y2);
-        cairo_stroke(cr);
-        break;
-      case Elemento::Tipo::Marco:
-        cairo_rectangle(cr, e.x, e.y, e.ancho, e.alto);
-        if (e.relleno > 0) {
-          double gris = 1.0 - e.relleno / 100.0;
-          cairo_set_source_rgb(cr, gris, gris, gris);
-          cairo_fill_preserve(cr);
-        }
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        if (e.grosor > 0) {
-          cairo_set_line_width(cr, e.grosor);
-          cairo_stroke(cr);
-        } else {
-          cairo_new_path(cr);
-        }
-        break;
-      case Elemento::Tipo::Etiqueta:
-        DibujarTexto(cr, e.texto, e.x, e.y, e.ancho, e.alineacion, e.tamano, e.negrita);
-        break;
-      case Elemento::Tipo::Imagen:
-        DibujarImagen(cr, imagenes[i].get(), e.x, e.y, e.ancho, e.alto, e.alineacion);
-        break;
-      case Elemento::Tipo::Campo:
-        if (e.formato == Elemento::Formato::Imagen) {
-          if (imagenes[i]) DibujarImagen(cr, imagenes[i].get(), e.x, e.y, e.ancho, e.tamano, e.alineacion);
-        } else {
-          DibujarTexto(cr, textos[i], e.x, e.y, e.ancho, e.alineacion, e.tamano, false);
-        }
-        break;
-    }
-  }
+  for (size_t i = 0; i < def.elementos.size(); ++i) DibujarElemento(cr, def.elementos[i], textos[i], imagenes[i].get());
   cairo_show_page(cr);
   cairo_status_t estado = cairo_status(cr);
   contexto.reset();

@@ -16,9 +16,11 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/collection.h"
@@ -119,6 +121,11 @@ class clsProcesadorImpresion {
   void Entregado(const std::string& ruta);
   cairo_surface_t* Fondo();
   cairo_surface_t* CargarImagen(const std::string& nombre, int64_t linea);
+  // Reads the listed images (element, file) of a form side by side; a failure is kept at its element.
+  void CargarImagenes(const DefinicionImpreso& def, const std::vector<std::pair<size_t, std::string>>& lecturas,
+                      std::vector<Superficie>& imagenes, std::vector<std::exception_ptr>& fallos);
+  // The document a new page goes to, begun when none is open; raises when it cannot be begun.
+  Documento& DocumentoAbierto(const std::string& titulo);
 
   std::string fondo_, impresora_, imagenes_, ultimo_fichero_;
   std::map<std::string, DefinicionImpreso> impresos_;
