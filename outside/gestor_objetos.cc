@@ -41,7 +41,78 @@ T LeerEntero(const std::string& objeto, const std::string& propiedad, const plat
   }
 }
 
+// Fills `d` from a property line of 10 fields; false (after the reader has told the problem) when a
+// field is malformed.
+bool LeerDefinicionPropiedad(const LectorDefiniciones& lector, const std::vector<std::string>& c,
+                             DefinicionPropiedad& d) {
+  d.objeto = plat::UCase(c[0]);
+  d.propiedad = c[1];
+  if (d.propiedad.empty() || d.propiedad.find_first_of(" .") != std::string::npos)
+    return lector.Fallo("bad property name '" + c[1] + "'");
+  d.tipo = c[2];
+  if (d.tipo != "CUR" && d.tipo != "BOO" && d.tipo != "LNG" && d.tipo != "STR")
+    return lector.Fallo("unknown type '" + c[2] + "'");
+  d.tipo_registro = c[3];
+  if (!EsTipoRegistro(d.tipo_registro)) return lector.Fallo("unknown record type '" + c[3] + "'");
+  auto casilla = plat::ParseLong(c[4]), alternativa = plat::ParseLong(c[5]), ancho = plat::ParseLong(c[6]);
+  if (!casilla || *casilla < 0) return lector.Fallo("bad box '" + c[4] + "'");
+  if (!alternativa || *alternativa < 0) return lector.Fallo("bad alternate box '" + c[5] + "'");
+  if (!ancho || *ancho < 0) return lector.Fallo("bad width '" + c[6] + "'");
+  d.casilla = *casilla;
+  d.casilla_alternativa = *alternativa;
+  d.longitud = *ancho;
+  if (c[7] != "S" && c[7] != "N") return lector.Fallo("mandatory flag must be S or N");
+  d.obligatoria = c[7] == "S";
+  d.descripcion_es = c[8];
+  d.descripcion_eu = c[9];
+  return true;
+}
+
 }  // namespace
+
+bool clsGestorObjetos::LeerObjetos(const std::string& fichero, MapaObjetos& objetos) {
+  LectorDefiniciones lector(fichero);
+  if (!lector.Abrir()) return false;
+  std::vector<std::string> c;
+  while (lector.Siguiente(c)) {
+    if (c.size() != 3) return lector.Fallo("an object line takes 3 fields: OBJECT|Spanish|Basque");
+    if (c[0].empty()) return lector.Fallo("empty object name");
+    Objeto o;
+    o.descripcion_es = c[1];
+    o.descripcion_eu = c[2];
+    if (!objetos.emplace(plat::UCase(c[0]), std::move(o)).second)
+      return lector.Fallo("object " + c[0] + " given twice");
+  }
+  return !lector.error() && !lector.SinEntradas();
+}
+
+bool clsGestorObjetos::LeerPropiedades(const std::string& fichero, MapaObjetos& objetos) {
+  LectorDefiniciones lector(fichero);
+  if (!lector.Abrir()) return false;
+  std::vector<std::string> c;
+  while (lector.Siguiente(c)) {
+    if (c.size() != 10)
+      return lector.Fallo("a property line takes 10 fields: OBJECT|PROPERTY|TYPE|RECORD TYPE|BOX|"
+                          "ALTERNATE BOX|WIDTH|MANDATORY|Spanish|Basque");
+    auto it = objetos.find(plat::UCase(c[0]));
+    if (it == objetos.end()) return lector.Fallo("unknown object '" + c[0] + "'");
+    Objeto& o = it->second;
+    DefinicionPropiedad d;
+    if (!LeerDefinicionPropiedad(lector, c, d)) return false;
+    const std::string clave = plat::UCase(d.propiedad);
+    if (o.indice.count(clave)) return lector.Fallo("property " + Nombre(c[0], c[1]) + " given twice");
+    for (const DefinicionPropiedad& otra : o.propiedades) {
+      if (d.casilla > 0 && otra.casilla == d.casilla)
+        return lector.Fallo("box " + c[4] + " of " + Nombre(c[0], c[1]) + " already belongs to " + otra.propiedad);
+      if (d.casilla_alternativa > 0 && otra.casilla_alternativa == d.casilla_alternativa)
+        return lector.Fallo("alternate box " + c[5] + " of " + Nombre(c[0], c[1]) + " already belongs to " +
+                            otra.propiedad);
+    }
+    o.indice.emplace(clave, o.propiedades.size());
+    o.propiedades.push_back(std::move(d));
+  }
+  return !lector.error() && !lector.SinEntradas();
+}
 
 bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacenamiento) {
   objetos_.clear();
@@ -49,68 +120,9 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
   por_nombre_.clear();
   ultimo_ = nullptr;
   ultimo_nombre_.clear();
-  std::unordered_map<std::string, Objeto, plat::KeyHashNoCase, plat::KeyEqualNoCase> objetos;
-  {
-    LectorDefiniciones lector(almacenamiento.strFicheroObjetos());
-    if (!lector.Abrir()) return false;
-    std::vector<std::string> c;
-    while (lector.Siguiente(c)) {
-      if (c.size() != 3) return lector.Fallo("an object line takes 3 fields: OBJECT|Spanish|Basque");
-      if (c[0].empty()) return lector.Fallo("empty object name");
-      Objeto o;
-      o.descripcion_es = c[1];
-      o.descripcion_eu = c[2];
-      if (!objetos.emplace(plat::UCase(c[0]), std::move(o)).second)
-        return lector.Fallo("object " + c[0] + " given twice");
-    }
-    if (lector.error() || lector.SinEntradas()) return false;
-  }
-  {
-    LectorDefiniciones lector(almacenamiento.strFicheroPropiedades());
-    if (!lector.Abrir()) return false;
-    std::vector<std::string> c;
-    while (lector.Siguiente(c)) {
-      if (c.size() != 10)
-        return lector.Fallo("a property line takes 10 fields: OBJECT|PROPERTY|TYPE|RECORD TYPE|BOX|"
-                            "ALTERNATE BOX|WIDTH|MANDATORY|Spanish|Basque");
-      auto it = objetos.find(plat::UCase(c[0]));
-      if (it == objetos.end()) return lector.Fallo("unknown object '" + c[0] + "'");
-      Objeto& o = it->second;
-      DefinicionPropiedad d;
-      d.objeto = plat::UCase(c[0]);
-      d.propiedad = c[1];
-      if (d.propiedad.empty() || d.propiedad.find_first_of(" .") != std::string::npos)
-        return lector.Fallo("bad property name '" + c[1] + "'");
-      d.tipo = c[2];
-      if (d.tipo != "CUR" && d.tipo != "BOO" && d.tipo != "LNG" && d.tipo != "STR")
-        return lector.Fallo("unknown type '" + c[2] + "'");
-      d.tipo_registro = c[3];
-      if (!EsTipoRegistro(d.tipo_registro)) return lector.Fallo("unknown record type '" + c[3] + "'");
-      auto casilla = plat::ParseLong(c[4]), alternativa = plat::ParseLong(c[5]), ancho = plat::ParseLong(c[6]);
-      if (!casilla || *casilla < 0) return lector.Fallo("bad box '" + c[4] + "'");
-      if (!alternativa || *alternativa < 0) return lector.Fallo("bad alternate box '" + c[5] + "'");
-      if (!ancho || *ancho < 0) return lector.Fallo("bad width '" + c[6] + "'");
-      d.casilla = *casilla;
-      d.casilla_alternativa = *alternativa;
-      d.longitud = *ancho;
-      if (c[7] != "S" && c[7] != "N") return lector.Fallo("mandatory flag must be S or N");
-      d.obligatoria = c[7] == "S";
-      d.descripcion_es = c[8];
-      d.descripcion_eu = c[9];
-      const std::string clave = plat::UCase(d.propiedad);
-      if (o.indice.count(clave)) return lector.Fallo("property " + Nombre(c[0], c[1]) + " given twice");
-      for (const DefinicionPropiedad& otra : o.propiedades) {
-        if (d.casilla > 0 && otra.casilla == d.casilla)
-          return lector.Fallo("box " + c[4] + " of " + Nombre(c[0], c[1]) + " already belongs to " + otra.propiedad);
-        if (d.casilla_alternativa > 0 && otra.casilla_alternativa == d.casilla_alternativa)
-          return lector.Fallo("alternate box " + c[5] + " of " + Nombre(c[0], c[1]) + " already belongs to " +
-                              otra.propiedad);
-      }
-      o.indice.emplace(clave, o.propiedades.size());
-      o.propiedades.push_back(std::move(d));
-    }
-    if (lector.error() || lector.SinEntradas()) return false;
-  }
+  MapaObjetos objetos;
+  if (!LeerObjetos(almacenamiento.strFicheroObjetos(), objetos)) return false;
+  if (!LeerPropiedades(almacenamiento.strFicheroPropiedades(), objetos)) return false;
   for (auto& [nombre, o] : objetos) {
     std::vector<std::string> claves;
     for (const DefinicionPropiedad& d : o.propiedades) claves.push_back(d.propiedad);

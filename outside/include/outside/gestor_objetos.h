@@ -98,6 +98,11 @@ class clsGestorObjetos {
     };
     mutable std::vector<Traduccion> traducciones;
   };
+  using MapaObjetos = std::unordered_map<std::string, Objeto, plat::KeyHashNoCase, plat::KeyEqualNoCase>;
+  // Add the lines of the objects file, then of the properties file, to `objetos`; false (after the
+  // reader has told the problem) when the file is missing, malformed or empty.
+  static bool LeerObjetos(const std::string& fichero, MapaObjetos& objetos);
+  static bool LeerPropiedades(const std::string& fichero, MapaObjetos& objetos);
   // A property resolved to its object and its position in definition order.
   struct Resuelta {
     const Objeto* objeto;
@@ -117,7 +122,7 @@ class clsGestorObjetos {
   // Found by the name trimmed of blanks, without regard to letter case, without copying it.
   const Objeto* BuscarObjetoSiExiste(std::string_view objeto) const;
   const Objeto& BuscarObjeto(const std::string& objeto) const;
-  std::unordered_map<std::string, Objeto, plat::KeyHashNoCase, plat::KeyEqualNoCase> objetos_;  // upper-case object name
+  MapaObjetos objetos_;  // upper-case object name
   // The object names, looked up for every property read, and the object of each position.
   std::shared_ptr<const plat::KeyTable> nombres_;
   std::vector<const Objeto*> por_nombre_;
