@@ -184,6 +184,7 @@ bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std:
     BooAceptar_ = false;
     return false;
   }
+  if (reserva.Held()) BorrarRestosDeEjecucionesMuertas(unidad);
   propios_.clear();
   lector_.reset();
   lineas_leidas_ = 0;
@@ -241,6 +242,24 @@ bool clsFicherosSalida::booReservarUnidad(const std::string& unidad, plat::RunLo
   // A destination whose file system keeps no locks is written as it always was.
   if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS) return true;
   LanzarErrorSistema("Cannot lock the destination", plat::JoinPath(unidad, plat::RunLock::kFileName), err);
+}
+
+void clsFicherosSalida::BorrarRestosDeEjecucionesMuertas(const std::string& unidad) {
+  std::vector<std::string> nombres;
+  try {
+    nombres = sistema_->Listar(unidad);  // regular files only: a link or a folder is never listed
+  } catch (const plat::Failure&) {
+    return;  // the removal of old volumes reads the folder next and tells its failure
+  }
+  std::sort(nombres.begin(), nombres.end());
+  for (const std::string& nombre : nombres) {
+    if (!EsVolumenDe(plat::AtomicFileFinalName(nombre), strFicheroSalida_)) continue;
+    try {
+      sistema_->Borrar(plat::JoinPath(unidad, nombre));
+    } catch (const plat::Failure& f) {
+      plat::ShowMessage(f.description(), kTituloGenerar, plat::BoxIcon::Exclamation);
+    }
+  }
 }
 
 void clsFicherosSalida::BorrarVolumenesAnteriores(const std::string& unidad) {

@@ -1,6 +1,7 @@
 #include "outmedia/ficheros_salida.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -407,6 +408,64 @@ TEST_F(FicherosSalidaTest, AnOldVolumeOnTheNextMediumIsRemovedButThisOutputsAreK
   EXPECT_EQ(Lineas(Ficheros()), entrada);
   ASSERT_EQ(puerto.boxes.size(), 2u);
   EXPECT_EQ(puerto.boxes[1].text, std::string(kBorrados) + ": " + puerto.viejo);
+}
+
+// A run killed while writing a volume leaves it under its temporary name; the next run that holds
+// the destination removes it, and nothing that only looks like one.
+TEST_F(FicherosSalidaTest, HalfWrittenVolumesOfKilledRunsAreRemovedAndNothingElse) {
+  for (const char* resto : {".RC2003.001.tmpAb3xZ9", ".RC2003.tmp0aZ9Qq"})
+    plat::WriteWholeFile(plat::JoinPath(destino, resto), "medio\r\n");
+  const std::vector<std::string> ajenos = {".RC2003.001.tmp", ".RC2003.001.tmpAb3xZ", ".RC2003.bak.tmpAb3xZ9",
+                                           ".OTRO.tmpAb3xZ9", "notas.tmp"};
+  for (const auto& a : ajenos) plat::WriteWholeFile(plat::JoinPath(destino, a), "ajeno\r\n");
+  const std::string fuera = tmp.Ruta("fuera");
+  plat::WriteWholeFile(fuera, "fuera\r\n");
+  const std::string enlace = plat::JoinPath(destino, ".RC2003.002.tmpLnk123");
+  ASSERT_EQ(::symlink(fuera.c_str(), enlace.c_str()), 0);
+  const std::string carpeta = plat::JoinPath(destino, ".RC2003.003.tmpDir123");
+  ASSERT_EQ(::mkdir(carpeta.c_str(), 0700), 0);
+  Disco(5601);
+  auto e = Escritor();
+  int16_t n = 0;
+  EXPECT_TRUE(e->booMostrar(n, destino));
+  EXPECT_TRUE(e->BooAceptar());
+  std::vector<std::string> esperados = ajenos;
+  esperados.push_back("RC2003.001");
+  esperados.push_back("RC2003.002");
+  std::sort(esperados.begin(), esperados.end());
+  EXPECT_EQ(Ficheros(), esperados);
+  EXPECT_EQ(Lineas(Nombres(2)), entrada);
+  for (const auto& a : ajenos) EXPECT_EQ(plat::ReadWholeFile(plat::JoinPath(destino, a)), "ajeno\r\n") << a;
+  struct stat st;
+  ASSERT_EQ(::lstat(enlace.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(plat::ReadWholeFile(fuera), "fuera\r\n");
+  ASSERT_EQ(::lstat(carpeta.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  ASSERT_EQ(port.boxes.size(), 1u) << "only the medium prompt";
+  EXPECT_EQ(port.boxes[0].buttons, plat::BoxButtons::OKCancel);
+}
+
+// A leftover that cannot be removed is told, and the output goes on.
+TEST_F(FicherosSalidaTest, ALeftoverThatCannotBeRemovedIsToldAndTheOutputGoesOn) {
+  struct SinBorrarRestos : SistemaConFallos {
+    void Borrar(const std::string& r) override {
+      if (plat::FileNameOf(r)[0] == '.') LanzarErrorSistema("Cannot delete", r, EACCES);
+      SistemaConFallos::Borrar(r);
+    }
+  };
+  const std::string resto = plat::JoinPath(destino, ".RC2003.tmpAb3xZ9");
+  plat::WriteWholeFile(resto, "medio\r\n");
+  Disco(3);
+  auto e = Escritor(std::make_unique<SinBorrarRestos>());
+  int16_t n = 0;
+  EXPECT_TRUE(e->booMostrar(n, destino));
+  EXPECT_TRUE(e->BooAceptar());
+  EXPECT_EQ(Lineas({"RC2003"}), entrada);
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(port.boxes[0].title, "Generar Ficheros");
+  EXPECT_EQ(port.boxes[0].icon, plat::BoxIcon::Exclamation);
+  EXPECT_EQ(port.boxes[0].text, "Cannot delete '" + resto + "': " + plat::SystemErrorText(EACCES));
 }
 
 // Another run writes the same destination: this output waits for it, never removing its volumes

@@ -381,13 +381,32 @@ void PublishFile(const std::string& temp_path, const std::string& final_path, Fi
 
 // --- AtomicFile ---------------------------------------------------------------------------------
 
+namespace {
+constexpr std::string_view kAtomicTempTag = ".tmp";
+constexpr std::string_view kTempLetters = "XXXXXX";  // what MakeTemp replaces
+}  // namespace
+
+std::string AtomicFileFinalName(std::string_view temp_name) {
+  const size_t extra = 1 + kAtomicTempTag.size() + kTempLetters.size();
+  if (temp_name.size() <= extra || temp_name[0] != '.') return "";
+  const std::string_view letters = temp_name.substr(temp_name.size() - kTempLetters.size());
+  const std::string_view tag = temp_name.substr(temp_name.size() - kTempLetters.size() - kAtomicTempTag.size(),
+                                                kAtomicTempTag.size());
+  if (tag != kAtomicTempTag) return "";
+  for (char c : letters)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return "";
+  std::string final_name(temp_name.substr(1, temp_name.size() - extra));
+  if (final_name.find('/') != std::string::npos) return "";
+  return final_name;
+}
+
 AtomicFile::AtomicFile(const std::string& final_path, FileSystem& fs) : fs_(fs), final_path_(final_path) {
   // A rename would replace whatever stands under the name: only a regular file may be replaced.
   struct stat st;
   const bool existing = fs_.Lstat(final_path, &st) == 0;
   if (existing && !S_ISREG(st.st_mode)) Raise(kErrPathFileAccess, "Not a regular file: '" + final_path + "'");
   std::string folder = ParentFolder(final_path);
-  std::string name = JoinPath(folder.empty() ? "." : folder, "." + FileNameOf(final_path) + ".tmpXXXXXX");
+  std::string name = JoinPath(folder.empty() ? "." : folder, "." + FileNameOf(final_path) + std::string(kAtomicTempTag) + std::string(kTempLetters));
   fd_ = Fd(fs_, fs_.MakeTemp(name, 0, O_CLOEXEC));
   if (!fd_.IsOpen()) RaiseErrno("Cannot create a file in the folder of", final_path, errno);
   temp_path_ = name;

@@ -167,6 +167,29 @@ std::set<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
+// The temporary an AtomicFile really makes is told apart from names that only look like one.
+TEST(Files, AnAtomicFilesTemporaryNameGivesBackItsFinalName) {
+  CarpetaTemporal dir;
+  {
+    AtomicFile f(dir.Ruta("RC2003.001"));
+    const std::set<std::string> names = NamesIn(dir.ruta());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(AtomicFileFinalName(*names.begin()), "RC2003.001") << *names.begin();
+  }
+  const std::pair<const char*, const char*> cases[] = {
+      {".RC2003.tmpAb3xZ9", "RC2003"},
+      {".RC2003.tmp", ""},         // no letters
+      {".RC2003.tmpAb3xZ", ""},    // five
+      {".RC2003.tmpAb3x-9", ""},   // not a letter or digit
+      {"RC2003.tmpAb3xZ9", ""},    // not hidden
+      {".RC2003.tmqAb3xZ9", ""},
+      {".tmpAb3xZ9", ""},
+      {".a/b.tmpAb3xZ9", ""},
+      {"notas.tmp", ""},
+  };
+  for (const auto& [name, final_name] : cases) EXPECT_EQ(AtomicFileFinalName(name), final_name) << name;
+}
+
 using Op = FaultyFileSystem::Op;
 
 // A failure at any step of a safe write leaves the earlier file as it was, no temporary file and

@@ -117,6 +117,9 @@ class clsFicherosSalida : public _clsFicherosSalida {
   // wait was cancelled. Raises when the destination stays taken or cannot be locked.
   bool booReservarUnidad(const std::string& unidad, plat::RunLock& reserva);
   void BorrarVolumenesAnteriores(const std::string& unidad);
+  // Removes the half-written volumes that killed runs left under their temporary names; only while
+  // this run holds the destination, so that no live run can be writing them.
+  void BorrarRestosDeEjecucionesMuertas(const std::string& unidad);
   void EscribirVolumen(const std::string& ruta, int64_t primera, int64_t lineas);
   void Progreso(const std::string& paso, int64_t i, int64_t n, const std::string& ruta);
   std::string Mensaje(const std::string& codigo) const;

@@ -118,6 +118,11 @@ class AtomicFile {
   Fd fd_;
 };
 
+// An AtomicFile writes "<folder>/<name>" under "<folder>/.<name>.tmp" followed by six letters or
+// digits. Given a file name, the name of the file it is the temporary of; "" when it is not of that
+// shape. A run killed while writing leaves such a file behind: this tells its leftovers apart.
+std::string AtomicFileFinalName(std::string_view temp_name);
+
 // The mode of the files the program writes for the user: a new file takes 0666 filtered by the
 // umask; a file that replaces one keeps the replaced file's mode; a copy takes its source's
 // permission bits (AtomicFile::TakeModeOf). The one rule of AtomicFile and PublishFile.
