@@ -170,25 +170,22 @@ clsGeneradorBMP::~clsGeneradorBMP() {
 
 clsGeneradorBMP::clsGeneradorBMP(clsGeneradorBMP&& o) noexcept
     : cancelada_((o.DescartarAnticipada(), std::move(o.cancelada_))), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
-      carpeta_(std::move(o.carpeta_)), error_(std::move(o.error_)), datos_fd_(o.datos_fd_), tamano_(o.tamano_),
+      carpeta_(std::move(o.carpeta_)), error_(std::move(o.error_)), datos_(std::move(o.datos_)), tamano_(o.tamano_),
       inicios_(std::move(o.inicios_)), imagenes_(std::move(o.imagenes_)), rutas_(std::move(o.rutas_)) {
-  o.datos_fd_ = -1;
   o.imagenes_.clear();
 }
 
-void clsGeneradorBMP::CerrarDatos() {
-  if (datos_fd_ >= 0) ::close(datos_fd_);
-  datos_fd_ = -1;
-}
+// The data file is only read: its close cannot lose anything.
+void clsGeneradorBMP::CerrarDatos() { datos_.Reset(); }
 
 void clsGeneradorBMP::Quitar(std::vector<Imagen>& imagenes) {
   for (Imagen& i : imagenes) {
     struct stat propio {}, nombrado {};
-    if (i.fs->Fstat(i.fd, &propio) == 0 && i.fs->Lstat(i.ruta, &nombrado) == 0 && propio.st_dev == nombrado.st_dev &&
+    if (i.fs->Fstat(i.fd.get(), &propio) == 0 && i.fs->Lstat(i.ruta, &nombrado) == 0 && propio.st_dev == nombrado.st_dev &&
         propio.st_ino == nombrado.st_ino)
       i.fs->Unlink(i.ruta);
     plat::DropTempFile(i.ruta);
-    i.fs->Close(i.fd);
+    i.fd.Reset();  // the image is gone or not ours: nothing written to it matters any more
   }
   imagenes.clear();
 }
@@ -219,7 +216,7 @@ std::string clsGeneradorBMP::LeerTramo(int64_t inicio, size_t longitud) const {
   std::string tramo(longitud, '\0');
   size_t leido = 0;
   while (leido < longitud) {
-    ssize_t r = ::pread(datos_fd_, tramo.data() + leido, longitud - leido, static_cast<off_t>(inicio) + static_cast<off_t>(leido));
+    ssize_t r = ::pread(datos_.get(), tramo.data() + leido, longitud - leido, static_cast<off_t>(inicio) + static_cast<off_t>(leido));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) plat::Raise(plat::kErrIo, "cannot read " + fichero_ + ": " + plat::SystemErrorText(errno));
     if (r == 0) plat::Raise(plat::kErrIo, "cannot read " + fichero_ + ": it became shorter while read");
@@ -239,10 +236,11 @@ bool clsGeneradorBMP::booPreparar() {
   if (columnas_ < 1 || columnas_ > 30) return Fallar("the number of columns must be from 1 to 30");
   if (filas_ < 3 || filas_ > 90) return Fallar("the number of rows must be from 3 to 90");
   try {
-    datos_fd_ = ::open(fichero_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (datos_fd_ < 0) plat::Raise(plat::kErrFileNotFound, "cannot open " + fichero_ + ": " + plat::SystemErrorText(errno));
+    plat::FileSystem& fs = plat::CurrentFileSystem();
+    datos_ = plat::Fd(fs, fs.Open(fichero_, O_RDONLY | O_CLOEXEC));
+    if (!datos_.IsOpen()) plat::Raise(plat::kErrFileNotFound, "cannot open " + fichero_ + ": " + plat::SystemErrorText(errno));
     struct stat st {};
-    if (::fstat(datos_fd_, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fs.Fstat(datos_.get(), &st) != 0 || !S_ISREG(st.st_mode))
       plat::Raise(plat::kErrPathFileAccess, fichero_ + " is not a regular file");
     tamano_ = st.st_size;
     if (tamano_ == 0) {
@@ -301,7 +299,7 @@ bool clsGeneradorBMP::CrearFicheros(int64_t primero, int64_t cuantos, std::vecto
     Imagen imagen;
     imagen.fs = &plat::CurrentFileSystem();
     try {
-      imagen.fd = plat::CreateOpenTempFile(imagen.ruta, "ZQB", ".bmp", carpeta_, *imagen.fs);
+      imagen.fd = plat::Fd(*imagen.fs, plat::CreateOpenTempFile(imagen.ruta, "ZQB", ".bmp", carpeta_, *imagen.fs));
     } catch (const std::exception& e) {
       Quitar(imagenes);
       error = e.what();
@@ -339,7 +337,7 @@ void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imag
         errores[i] = "symbol " + std::to_string(k) + ": " + s->errtxt;
         return;
       }
-      std::string fallo = EscribirTodo(imagenes[i].fd, ImagenBMP(*s));
+      std::string fallo = EscribirTodo(imagenes[i].fd.get(), ImagenBMP(*s));
       if (!fallo.empty()) errores[i] = "cannot write " + imagenes[i].ruta + ": " + fallo;
     } catch (const std::exception& e) {
       errores[i] = e.what();

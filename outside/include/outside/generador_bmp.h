@@ -24,9 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace plat {
-class FileSystem;
-}  // namespace plat
+#include "platform/fd.h"
 
 namespace outside {
 
@@ -84,7 +82,7 @@ class clsGeneradorBMP {
   struct Imagen {
     std::string ruta;
     plat::FileSystem* fs = nullptr;  // the file system it was made on, which removes it
-    int fd = -1;  // kept open until the image is removed: its identity is checked by it
+    plat::Fd fd;  // kept open until the image is removed: its identity is checked by it
   };
   struct Tanda;
   bool Fallar(const std::string& problema);
@@ -103,7 +101,7 @@ class clsGeneradorBMP {
   bool compacto_ = false;
   int16_t columnas_ = 8, filas_ = 58;
   std::string fichero_, carpeta_, error_;
-  int datos_fd_ = -1;
+  plat::Fd datos_;  // the data file, read by position from every encoding thread
   int64_t tamano_ = 0;
   std::vector<int64_t> inicios_;  // where each symbol's data begins; the last one ends at tamano_
   std::vector<Imagen> imagenes_;
