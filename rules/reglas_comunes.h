@@ -1,5 +1,5 @@
 // Pieces shared by the rule groups of clsValidaciones193: typed reads and writes of a record's
-// values, the trap of one rule step, the text notation of the rules and the amount limits.
+// values, the trap of one rule step, the shared opening of a rule, the text notation of the rules and the amount limits.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "outside/gestor_errores.h"
 #include "outside/gestor_objetos.h"
 #include "platform/collection.h"
 #include "platform/currency.h"
@@ -15,6 +16,8 @@
 #include "platform/trap.h"
 #include "platform/value.h"
 #include "support/val_nif.h"
+
+class clsValidaciones193;
 
 namespace reglas {
 
@@ -108,6 +111,36 @@ class Valores {
   plat::ValoresObjeto* valores_ = nullptr;
   std::string objeto_, titulo_;
   bool& ok_;
+};
+
+// Records one finding of a rule under the rule's title (see clsValidaciones193::Hallazgo).
+class Registrar {
+ public:
+  Registrar(clsValidaciones193& reglas, const std::string& titulo, bool& ok, outside::ColeccionErrores& errores)
+      : reglas_(reglas), titulo_(titulo), ok_(ok), errores_(errores) {}
+  void operator()(const std::string& codigo, const std::string& detalle = "") const;
+
+ private:
+  clsValidaciones193& reglas_;
+  std::string titulo_;
+  bool& ok_;
+  outside::ColeccionErrores& errores_;
+};
+
+// The opening a rule shares with the others: its result, the values of the one object it reads and
+// the recording of its findings. The values and the recorder refer to `ok`, so a step is built in
+// place and never copied or moved. A rule takes it apart with `auto&& [ok, v, registrar] = ...`, or
+// names the members when a lambda of the rule must capture them.
+struct Paso {
+  Paso(clsValidaciones193& reglas, outside::clsGestorObjetos* objetos, plat::ColeccionObjetos& datos,
+       const std::string& objeto, const std::string& titulo, outside::ColeccionErrores& errores)
+      : v(objetos, datos, objeto, titulo, ok), registrar(reglas, titulo, ok, errores) {}
+  Paso(const Paso&) = delete;
+  Paso& operator=(const Paso&) = delete;
+
+  bool ok = true;
+  Valores v;
+  Registrar registrar;
 };
 
 // Amount limits in units (an amount equal to its limit passes).

@@ -38,14 +38,17 @@ void PruebaNombre(brindolf::clsValNIF& nif, const std::string& nombre, const std
 
 bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Declaracion,
                                                    outside::ColeccionErrores& p_Errores) {
-  bool ok = true;
+  // References rather than a structured binding: the lambdas below capture them, which not every
+  // compiler allows for a binding.
+  Paso paso(*this, Objetos(), p_Declaracion, "RETENEDOR", kDeclarante, p_Errores);
+  bool& ok = paso.ok;
+  Valores& v = paso.v;
   bool hallazgo = false;
   auto registrar = [&](const std::string& c, const std::string& d) {
     hallazgo = true;
-    Hallazgo(kDeclarante, ok, p_Errores, c, d);
+    paso.registrar(c, d);
   };
   auto palabras = [&](const std::string& t) { return intObtenerNumeroPalabras(t, ok); };
-  Valores v(Objetos(), p_Declaracion, "RETENEDOR", kDeclarante, ok);
   std::string nif1, nif8;
   {
     brindolf::clsValNIF primero;
@@ -134,14 +137,17 @@ bool clsValidaciones193::booValidarImportesDeclarante(plat::ColeccionObjetos& p_
 
 bool clsValidaciones193::booValidarDatosPresentador(plat::ColeccionObjetos& p_Declaracion,
                                                     outside::ColeccionErrores& p_Errores) {
-  bool ok = true;
+  // References rather than a structured binding: the lambdas below capture them, which not every
+  // compiler allows for a binding.
+  Paso paso(*this, Objetos(), p_Declaracion, "PRESENTADOR", kPresentador, p_Errores);
+  bool& ok = paso.ok;
+  Valores& v = paso.v;
   bool hallazgo = false;
   auto registrar = [&](const std::string& c, const std::string& d) {
     hallazgo = true;
-    Hallazgo(kPresentador, ok, p_Errores, c, d);
+    paso.registrar(c, d);
   };
   auto palabras = [&](const std::string& t) { return intObtenerNumeroPalabras(t, ok); };
-  Valores v(Objetos(), p_Declaracion, "PRESENTADOR", kPresentador, ok);
   brindolf::clsValNIF nif;
   const std::string nif0 = v.Texto("NIF_PRE_0");
   if (Set(nif0)) {

@@ -137,9 +137,7 @@ bool clsValidaciones193::booValidarDatosPerceptor(plat::ColeccionObjetos& p_Decl
 }
 
 bool clsValidaciones193::booValidarMediador(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores) {
-  bool ok = true;
-  auto registrar = [&](const std::string& c) { Hallazgo(kMediador, ok, p_Errores, c); };
-  Valores v(Objetos(), p_Declaracion, kPerceptor, kMediador, ok);
+  auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kMediador, p_Errores);
   const std::string mediador = v.Texto("MEDIADOR");
   const std::string clavePer = v.Texto("CLAVE_PER");
   const std::string pendiente = v.Texto("PENDIENTE");
@@ -181,9 +179,7 @@ bool clsValidaciones193::booValidarCodProv(plat::ColeccionObjetos& p_Declaracion
 
 bool clsValidaciones193::booValidarClaveCodigo(plat::ColeccionObjetos& p_Declaracion,
                                                outside::ColeccionErrores& p_Errores) {
-  bool ok = true;
-  auto registrar = [&](const std::string& c) { Hallazgo(kClaveCodigo, ok, p_Errores, c); };
-  Valores v(Objetos(), p_Declaracion, kPerceptor, kClaveCodigo, ok);
+  auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kClaveCodigo, p_Errores);
   const int32_t clave = v.Entero("CLAVE");
   const std::string k = UT(v.Texto("CLAVE_PER"));
   const std::string nDeclarante = v.Texto("N_DECLARANTE");
@@ -205,9 +201,7 @@ bool clsValidaciones193::booValidarClaveCodigo(plat::ColeccionObjetos& p_Declara
 
 bool clsValidaciones193::booValidarCodigoEmisor(plat::ColeccionObjetos& p_Declaracion,
                                                 outside::ColeccionErrores& p_Errores) {
-  bool ok = true;
-  auto registrar = [&](const std::string& c) { Hallazgo(kCodigoEmisor, ok, p_Errores, c); };
-  Valores v(Objetos(), p_Declaracion, kPerceptor, kCodigoEmisor, ok);
+  auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kCodigoEmisor, p_Errores);
   const std::string emisor = v.Texto("COD_EMISOR");
   const std::string k = UT(v.Texto("CLAVE_PER"));
   const int32_t clave = v.Entero("CLAVE");

@@ -21,9 +21,7 @@ const std::string kPendientes = "999999999";
 
 bool clsValidaciones193::booValidarCodCtaValores(plat::ColeccionObjetos& p_Declaracion,
                                                  outside::ColeccionErrores& p_Errores) {
-  bool ok = true;
-  auto registrar = [&](const std::string& c) { Hallazgo(kCodCtaValores, ok, p_Errores, c); };
-  Valores v(Objetos(), p_Declaracion, kPerceptor, kCodCtaValores, ok);
+  auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kCodCtaValores, p_Errores);
   const std::string codCV = UT(v.Texto("COD_CV"));
   const std::string clavePer = UT(v.Texto("CLAVE_PER"));
   const std::string nDeclarante = UT(v.Texto("N_DECLARANTE"));
@@ -45,9 +43,7 @@ bool clsValidaciones193::booValidarCodCtaValores(plat::ColeccionObjetos& p_Decla
 }
 
 bool clsValidaciones193::booValidarPago(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores) {
-  bool ok = true;
-  auto registrar = [&](const std::string& c) { Hallazgo(kPago, ok, p_Errores, c); };
-  Valores v(Objetos(), p_Declaracion, kPerceptor, kPago, ok);
+  auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kPago, p_Errores);
   const std::string nDeclarante = U(v.Texto("N_DECLARANTE"));
   const std::string clavePer = U(v.Texto("CLAVE_PER"));
   const int32_t pago = v.Entero("PAGO");
@@ -65,9 +61,7 @@ bool clsValidaciones193::booValidarPago(plat::ColeccionObjetos& p_Declaracion, o
 
 bool clsValidaciones193::booValidarTipoCodigo(plat::ColeccionObjetos& p_Declaracion,
                                               outside::ColeccionErrores& p_Errores) {
-  bool ok = true;
-  auto registrar = [&](const std::string& c) { Hallazgo(kTipoCodigo, ok, p_Errores, c); };
-  Valores v(Objetos(), p_Declaracion, kPerceptor, kTipoCodigo, ok);
+  auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kTipoCodigo, p_Errores);
   const std::string tipoCod = UT(v.Texto("TIPO_COD"));
   const std::string clavePer = UT(v.Texto("CLAVE_PER"));
   const std::string nDeclarante = UT(v.Texto("N_DECLARANTE"));
@@ -87,9 +81,7 @@ bool clsValidaciones193::booValidarTipoCodigo(plat::ColeccionObjetos& p_Declarac
 
 bool clsValidaciones193::booValidarPendiente(plat::ColeccionObjetos& p_Declaracion,
                                              outside::ColeccionErrores& p_Errores) {
-  bool ok = true;
-  auto registrar = [&](const std::string& c) { Hallazgo(kPendiente, ok, p_Errores, c); };
-  Valores v(Objetos(), p_Declaracion, kPerceptor, kPendiente, ok);
+  auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kPendiente, p_Errores);
   const std::string pendiente = v.Texto("PENDIENTE");
   const std::string clavePer = U(v.Texto("CLAVE_PER"));
 
@@ -120,9 +112,7 @@ bool clsValidaciones193::booValidarPendiente(plat::ColeccionObjetos& p_Declaraci
 
 bool clsValidaciones193::booValidarEjDevengo(plat::ColeccionObjetos& p_Declaracion,
                                              outside::ColeccionErrores& p_Errores) {
-  bool ok = true;
-  auto registrar = [&](const std::string& c) { Hallazgo(kEjDevengo, ok, p_Errores, c); };
-  Valores v(Objetos(), p_Declaracion, kPerceptor, kEjDevengo, ok);
+  auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kEjDevengo, p_Errores);
   const std::string pendiente = U(v.Texto("PENDIENTE"));
   const std::string clavePer = U(v.Texto("CLAVE_PER"));
   const int32_t ejDevengo = v.Entero("EJ_DEVENGO");
@@ -141,9 +131,7 @@ bool clsValidaciones193::booValidarEjDevengo(plat::ColeccionObjetos& p_Declaraci
 }
 
 bool clsValidaciones193::booValidarTipoPer(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores) {
-  bool ok = true;
-  auto registrar = [&](const std::string& c) { Hallazgo(kTipoPer, ok, p_Errores, c); };
-  Valores v(Objetos(), p_Declaracion, kPerceptor, kTipoPer, ok);
+  auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kTipoPer, p_Errores);
   const int32_t tipoPer = v.Entero("TIPO_PER");
   if (tipoPer != 1 && tipoPer != 2) registrar("828");
   return ok;
@@ -152,12 +140,10 @@ bool clsValidaciones193::booValidarTipoPer(plat::ColeccionObjetos& p_Declaracion
 bool clsValidaciones193::booValidarNaturaleza_Dec(plat::ColeccionObjetos& p_Declaracion,
                                                   outside::ColeccionErrores& p_Errores,
                                                   const std::string& p_strObjeto) {
-  bool ok = true;
-  auto registrar = [&](const std::string& c) { Hallazgo(kNaturalezaDec, ok, p_Errores, c); };
+  auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, p_strObjeto, kNaturalezaDec, p_Errores);
   const bool perceptor = p_strObjeto == kPerceptor;
   const std::string campo = perceptor ? "N_DECLARANTE" : "NATURALEZA";
   const std::string codigo = perceptor ? "832" : "839";
-  Valores v(Objetos(), p_Declaracion, p_strObjeto, kNaturalezaDec, ok);
   const std::string valor = v.Texto(campo);
   if (Set(valor) && U(valor) != "S") registrar(codigo);
   if (U(valor) == "S" && p_strObjeto == "RETENEDOR") {

@@ -62,6 +62,10 @@ void clsValidaciones193::Hallazgo(const std::string& titulo, bool& ok, outside::
   plat::TrapInto(titulo, ok, [&] { Grave(codigo, errores, detalle); });
 }
 
+void reglas::Registrar::operator()(const std::string& codigo, const std::string& detalle) const {
+  reglas_.Hallazgo(titulo_, ok_, errores_, codigo, detalle);
+}
+
 void clsValidaciones193::Directo(const std::string& codigo, const std::string& texto, const std::string& referencia,
                                  outside::ColeccionErrores& errores) {
   if (codigo.empty()) return;

@@ -45,6 +45,10 @@ class clsGestorObjetos;
 namespace brindolf {
 class clsValNIF;
 }
+namespace reglas {
+class Registrar;
+}
+
 class clsValidaciones193 {
  public:
   // Number of the declaration under validation (0 before the first).
@@ -115,6 +119,7 @@ class clsValidaciones193 {
   static const std::vector<std::string>& ClavesMeses();
 
   friend class PruebaReglas;  // the rules' tests reach the private helpers
+  friend class reglas::Registrar;  // records a rule's findings through Hallazgo
 
  private:
   bool booImporteEnRango(plat::Currency p_curImporte, plat::Currency p_curMinimo, plat::Currency p_curMaximo);
