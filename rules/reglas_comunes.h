@@ -1,5 +1,6 @@
 // Pieces shared by the rule groups of clsValidaciones193: typed reads and writes of a record's
-// values, the trap of one rule step, the shared opening of a rule, the text notation of the rules and the amount limits.
+// values, the trap of one rule step, the shared opening of a rule, the text notation of the rules
+// and the amount limits.
 #pragma once
 
 #include <cstdint>
