@@ -34,46 +34,59 @@ void PruebaNombre(brindolf::clsValNIF& nif, const std::string& nombre, const std
   if (!extranjero && n < 3) registrar("012", "NIF: " + valor);
 }
 
+// The opening of the declarant and presenter rules: a finding recorded through it also marks that
+// the identifiers had one ("833" and "811" are tested only when none had).
+struct PasoIdentidad {
+  PasoIdentidad(clsValidaciones193& reglas, outside::clsGestorObjetos* objetos, plat::ColeccionObjetos& datos,
+                const std::string& objeto, const std::string& titulo, outside::ColeccionErrores& errores)
+      : paso(reglas, objetos, datos, objeto, titulo, errores), titulo(titulo) {}
+  void Registrar(const std::string& codigo, const std::string& detalle) {
+    hallazgo = true;
+    paso.registrar(codigo, detalle);
+  }
+  // Reads the identifier of `clave`; when it is set the validator takes it and `validar` checks it
+  // (recording its own finding): a refused identifier fails the rule. Gives the value read.
+  template <typename Validar>
+  std::string LeerNIF(brindolf::clsValNIF& nif, const std::string& clave, Validar&& validar) {
+    const std::string valor = paso.v.Texto(clave);
+    if (Set(valor)) {
+      plat::TrapInto(titulo, paso.ok, [&] { nif.strValor(valor); });
+      if (!validar(nif)) {
+        hallazgo = true;
+        paso.ok = false;
+      }
+    }
+    return valor;
+  }
+
+  Paso paso;
+  const std::string& titulo;
+  bool hallazgo = false;
+};
+
 }  // namespace
 
 bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Declaracion,
                                                    outside::ColeccionErrores& p_Errores) {
   // References rather than a structured binding: the lambdas below capture them, which not every
   // compiler allows for a binding.
-  Paso paso(*this, Objetos(), p_Declaracion, "RETENEDOR", kDeclarante, p_Errores);
-  bool& ok = paso.ok;
-  Valores& v = paso.v;
-  bool hallazgo = false;
-  auto registrar = [&](const std::string& c, const std::string& d) {
-    hallazgo = true;
-    paso.registrar(c, d);
-  };
+  PasoIdentidad paso(*this, Objetos(), p_Declaracion, "RETENEDOR", kDeclarante, p_Errores);
+  bool& ok = paso.paso.ok;
+  Valores& v = paso.paso.v;
+  auto registrar = [&](const std::string& c, const std::string& d) { paso.Registrar(c, d); };
   auto palabras = [&](const std::string& t) { return intObtenerNumeroPalabras(t, ok); };
-  std::string nif1, nif8;
+  auto validar = [&](brindolf::clsValNIF& nif) { return booValidarNIF(nif, p_Errores, 1); };
+  std::string nif1;
   {
     brindolf::clsValNIF primero;
-    nif1 = v.Texto("NIF_RET_1");
-    if (Set(nif1)) {
-      plat::TrapInto(kDeclarante, ok, [&] { primero.strValor(nif1); });
-      if (!booValidarNIF(primero, p_Errores, 1)) {
-        hallazgo = true;
-        ok = false;
-      }
-    }
+    nif1 = paso.LeerNIF(primero, "NIF_RET_1", validar);
     PruebaNombre(primero, v.Texto("NOMBRE_RET_1"), kDeclarante, ok, registrar, palabras);
   }
   brindolf::clsValNIF segundo;
-  nif8 = v.Texto("NIF_RET_8");
-  if (Set(nif8)) {
-    plat::TrapInto(kDeclarante, ok, [&] { segundo.strValor(nif8); });
-    if (!booValidarNIF(segundo, p_Errores, 1)) {
-      hallazgo = true;
-      ok = false;
-    }
-  }
+  const std::string nif8 = paso.LeerNIF(segundo, "NIF_RET_8", validar);
   std::string valor8;
   plat::TrapInto(kDeclarante, ok, [&] { valor8 = segundo.strValor(); });
-  if (!hallazgo && nif8 != nif1) registrar("833", valor8);
+  if (!paso.hallazgo && nif8 != nif1) registrar("833", valor8);
   PruebaNombre(segundo, v.Texto("NOMBRE_RET_8"), kDeclarante, ok, registrar, palabras);
   if (intObtenerNumeroPalabras(v.Texto("NOM_CONTACTO"), ok) < 2) registrar("014", "NIF: " + valor8);
   return ok;
@@ -137,31 +150,19 @@ bool clsValidaciones193::booValidarImportesDeclarante(plat::ColeccionObjetos& p_
 
 bool clsValidaciones193::booValidarDatosPresentador(plat::ColeccionObjetos& p_Declaracion,
                                                     outside::ColeccionErrores& p_Errores) {
-  // References rather than a structured binding: the lambdas below capture them, which not every
-  // compiler allows for a binding.
-  Paso paso(*this, Objetos(), p_Declaracion, "PRESENTADOR", kPresentador, p_Errores);
-  bool& ok = paso.ok;
-  Valores& v = paso.v;
-  bool hallazgo = false;
-  auto registrar = [&](const std::string& c, const std::string& d) {
-    hallazgo = true;
-    paso.registrar(c, d);
-  };
+  PasoIdentidad paso(*this, Objetos(), p_Declaracion, "PRESENTADOR", kPresentador, p_Errores);
+  bool& ok = paso.paso.ok;
+  Valores& v = paso.paso.v;
+  auto registrar = [&](const std::string& c, const std::string& d) { paso.Registrar(c, d); };
   auto palabras = [&](const std::string& t) { return intObtenerNumeroPalabras(t, ok); };
   brindolf::clsValNIF nif;
-  const std::string nif0 = v.Texto("NIF_PRE_0");
-  if (Set(nif0)) {
-    plat::TrapInto(kPresentador, ok, [&] { nif.strValor(nif0); });
-    if (!booValidarNIF(nif, p_Errores, 0)) {
-      hallazgo = true;
-      ok = false;
-    }
-  }
+  const std::string nif0 =
+      paso.LeerNIF(nif, "NIF_PRE_0", [&](brindolf::clsValNIF& n) { return booValidarNIF(n, p_Errores, 0); });
   PruebaNombre(nif, v.Texto("NOMBRE_PRE"), kPresentador, ok, registrar, palabras);
   const std::string nif6 = v.Texto("NIF_PRE_6");
   std::string valor;
   plat::TrapInto(kPresentador, ok, [&] { valor = nif.strValor(); });
-  if (!hallazgo && nif6 != nif0) registrar("811", valor);
+  if (!paso.hallazgo && nif6 != nif0) registrar("811", valor);
   if (intObtenerNumeroPalabras(v.Texto("NOM_CONTACTO"), ok) < 2) registrar("014", "NIF: " + valor);
   return ok;
 }
