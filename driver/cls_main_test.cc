@@ -25,6 +25,16 @@ void PrepararRun(const char* fuente, const CarpetaTemporal& programa, const Carp
                        "[PARAMETROS]\r\nF_DATOS=datos.193\r\nF_ERRORES=errores.txt\r\nIDIOMA=C\r\n");
 }
 
+// One whole run of the prepared presentation in `contexto`, through `fs` and `port`; its end.
+FinRun Correr(const CarpetaTemporal& datos, plat::Context& contexto, plat::FileSystem& fs, plat::ScriptedPort& port) {
+  contexto.set_port(&port);
+  contexto.set_files(&fs);
+  clsMain driver(datos.Ruta("parametros.ini"), contexto, salidas::CrearSalidas);
+  auto progreso = pirolan::CrearGestorProgreso();
+  driver.booRealizarDeclaraciones(*progreso);
+  return driver.fin();
+}
+
 // A run whose error file cannot be put under its name ends with the status of a run without error
 // file, tells the user why, and leaves no error file, whole or partial, and no temporary one.
 TEST(EndOfRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
@@ -43,14 +53,7 @@ TEST(EndOfRun, AnErrorFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
     plat::FaultyFileSystem fs;
     fs.Fail(f.op, 1, f.err, /*and_later=*/false, "errores.txt");
     plat::ScriptedPort port;
-    contexto.set_port(&port);
-    contexto.set_files(&fs);
-    {
-      clsMain driver(datos.Ruta("parametros.ini"), contexto, salidas::CrearSalidas);
-      auto progreso = pirolan::CrearGestorProgreso();
-      driver.booRealizarDeclaraciones(*progreso);
-      EXPECT_EQ(EstadoSalida(driver.fin()), 2) << static_cast<int>(f.op);
-    }
+    EXPECT_EQ(EstadoSalida(Correr(datos, contexto, fs, port)), 2) << static_cast<int>(f.op);
     EXPECT_GE(fs.Calls(f.op), 1) << static_cast<int>(f.op);  // the fault was met
     bool dicho = false;
     for (const auto& box : port.boxes) dicho = dicho || box.text.find("errores.txt") != std::string::npos;
@@ -75,13 +78,7 @@ TEST(EndOfRun, ATemporaryFolderThatTakesNoFileIsReportedWithTheReason) {
   plat::FaultyFileSystem fs;
   fs.Fail(Op::MakeTemp, 1, EROFS, /*and_later=*/true, "ZQJ");  // the run's diskette files
   plat::ScriptedPort port;
-  contexto.set_port(&port);
-  contexto.set_files(&fs);
-  {
-    clsMain driver(datos.Ruta("parametros.ini"), contexto, salidas::CrearSalidas);
-    auto progreso = pirolan::CrearGestorProgreso();
-    driver.booRealizarDeclaraciones(*progreso);
-  }
+  Correr(datos, contexto, fs, port);
   EXPECT_GE(fs.Calls(Op::MakeTemp), 1);
   bool dicho = false;
   for (const auto& box : port.boxes) {
