@@ -170,7 +170,7 @@ clsGeneradorBMP::~clsGeneradorBMP() {
 
 clsGeneradorBMP::clsGeneradorBMP(clsGeneradorBMP&& o) noexcept
     : cancelada_((o.DescartarAnticipada(), std::move(o.cancelada_))), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
-      carpeta_(std::move(o.carpeta_)), error_(std::move(o.error_)), datos_(std::move(o.datos_)), tamano_(o.tamano_),
+      carpeta_(std::move(o.carpeta_)), error_(std::move(o.error_)), datos_(std::move(o.datos_)), desde_(o.desde_), longitud_(o.longitud_), tamano_(o.tamano_),
       inicios_(std::move(o.inicios_)), imagenes_(std::move(o.imagenes_)), rutas_(std::move(o.rutas_)) {
   o.imagenes_.clear();
 }
@@ -216,7 +216,8 @@ std::string clsGeneradorBMP::LeerTramo(int64_t inicio, size_t longitud) const {
   std::string tramo(longitud, '\0');
   size_t leido = 0;
   while (leido < longitud) {
-    ssize_t r = ::pread(datos_.get(), tramo.data() + leido, longitud - leido, static_cast<off_t>(inicio) + static_cast<off_t>(leido));
+    ssize_t r = ::pread(datos_.get(), tramo.data() + leido, longitud - leido,
+                        static_cast<off_t>(desde_) + static_cast<off_t>(inicio) + static_cast<off_t>(leido));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) plat::Raise(plat::kErrIo, "cannot read " + fichero_ + ": " + plat::SystemErrorText(errno));
     if (r == 0) plat::Raise(plat::kErrIo, "cannot read " + fichero_ + ": it became shorter while read");
@@ -243,6 +244,11 @@ bool clsGeneradorBMP::booPreparar() {
     if (fs.Fstat(datos_.get(), &st) != 0 || !S_ISREG(st.st_mode))
       plat::Raise(plat::kErrPathFileAccess, fichero_ + " is not a regular file");
     tamano_ = st.st_size;
+    if (longitud_ >= 0) {
+      if (desde_ < 0 || desde_ > tamano_ || longitud_ > tamano_ - desde_)
+        plat::Raise(plat::kErrIo, "cannot read " + fichero_ + ": its data lie beyond its end");
+      tamano_ = longitud_;
+    }
     if (tamano_ == 0) {
       CerrarDatos();
       return Fallar("the data file is empty");

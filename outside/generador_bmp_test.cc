@@ -166,6 +166,41 @@ TEST_F(GeneradorBMPTest, ALargeFileTakesSeveralSymbolsOfTheSameSizeMadeARunAtATi
   EXPECT_NE(Imagenes(compacto)[0].substr(18, 8), bmps[0].substr(18, 8)) << "compact symbols are narrower";
 }
 
+// One declaration's data within a file of the whole run's: the same symbols as a file of its own,
+// whatever lies before and after it; a range past the file's end is refused.
+TEST_F(GeneradorBMPTest, ARangeOfAFileGivesTheSymbolsOfItsBytesAlone) {
+  std::string antes, propio, despues;
+  for (int i = 0; i < 7; ++i) antes += Linea(1000 + i);
+  for (int i = 0; i < 40; ++i) propio += Linea(i);
+  for (int i = 0; i < 9; ++i) despues += Linea(2000 + i);
+  clsGeneradorBMP solo = Generador(propio, "solo.txt");
+  ASSERT_TRUE(solo.booPreparar()) << solo.strError();
+  const std::vector<std::string> esperadas = Imagenes(solo);
+  ASSERT_GT(esperadas.size(), 1u);
+  solo.BorrarImagenes();
+
+  clsGeneradorBMP g = Generador(antes + propio + despues, "todas.txt");
+  const std::string ruta = g.strFicheroDatos();
+  g.strFicheroDatos(ruta, static_cast<int64_t>(antes.size()), static_cast<int64_t>(propio.size()));
+  ASSERT_TRUE(g.booPreparar()) << g.strError();
+  EXPECT_EQ(Imagenes(g), esperadas);
+  g.BorrarImagenes();
+
+  const int64_t total = static_cast<int64_t>(antes.size() + propio.size() + despues.size());
+  for (const auto& [desde, longitud] : std::vector<std::pair<int64_t, int64_t>>{{total, 1}, {1, total}, {-1, 5}}) {
+    g.strFicheroDatos(ruta, desde, longitud);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(g.booPreparar()) << desde << "+" << longitud;
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g.lngNumeroSimbolos(), 0);
+  }
+  g.strFicheroDatos(ruta, 3, 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(g.booPreparar()) << "an empty range is empty data";
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(FicherosImagen(), 0u);
+}
+
 TEST_F(GeneradorBMPTest, ACancelStopsTheSplitAndLeavesNoImage) {
   std::string texto;
   for (int i = 0; i < 80; ++i) texto += Linea(i);

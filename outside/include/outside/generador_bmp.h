@@ -43,7 +43,18 @@ class clsGeneradorBMP {
   int16_t intParametro1() const { return columnas_; }
   void intParametro2(int16_t filas) { filas_ = filas; }
   int16_t intParametro2() const { return filas_; }
-  void strFicheroDatos(const std::string& ruta) { fichero_ = ruta; }
+  void strFicheroDatos(const std::string& ruta) {
+    fichero_ = ruta;
+    desde_ = 0;
+    longitud_ = -1;
+  }
+  // The data are bytes [desde, desde + longitud) of the file (one declaration's lines in a file of
+  // the whole run's).
+  void strFicheroDatos(const std::string& ruta, int64_t desde, int64_t longitud) {
+    fichero_ = ruta;
+    desde_ = desde;
+    longitud_ = longitud;
+  }
   const std::string& strFicheroDatos() const { return fichero_; }
   // Folder of the image files; "" (the default) is the temporary folder.
   void strCarpetaImagenes(const std::string& carpeta) { carpeta_ = carpeta; }
@@ -102,6 +113,7 @@ class clsGeneradorBMP {
   int16_t columnas_ = 8, filas_ = 58;
   std::string fichero_, carpeta_, error_;
   plat::Fd datos_;  // the data file, read by position from every encoding thread
+  int64_t desde_ = 0, longitud_ = -1;  // the data's range of the file; -1: the whole file
   int64_t tamano_ = 0;
   std::vector<int64_t> inicios_;  // where each symbol's data begins; the last one ends at tamano_
   std::vector<Imagen> imagenes_;
