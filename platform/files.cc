@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -225,6 +226,9 @@ LineReader::LineReader(const std::string& path) : path_(path), buf_(1 << 16) {
   fd_ = OpenRegularForReading(path);
 }
 
+LineReader::LineReader(int fd, int64_t offset, int64_t length, const std::string& name)
+    : lent_fd_(fd), next_(offset), remaining_(length), path_(name), buf_(static_cast<size_t>(std::clamp<int64_t>(length, 1, 1 << 16))) {}
+
 LineReader::~LineReader() = default;
 
 bool LineReader::Fill() {
@@ -236,14 +240,26 @@ bool LineReader::Fill() {
   }
   if (len_ == buf_.size()) buf_.resize(buf_.size() * 2);
   while (true) {
-    ssize_t n = ::read(fd_.get(), buf_.data() + len_, buf_.size() - len_);
+    if (lent_fd_ >= 0 && remaining_ == 0) {
+      eof_ = true;
+      return false;
+    }
+    ssize_t n = lent_fd_ < 0 ? ::read(fd_.get(), buf_.data() + len_, buf_.size() - len_)
+                             : ::pread(lent_fd_, buf_.data() + len_,
+                                       static_cast<size_t>(std::min<int64_t>(remaining_, static_cast<int64_t>(buf_.size() - len_))),
+                                       static_cast<off_t>(next_));
     if (n < 0) {
       if (errno == EINTR) continue;
       RaiseErrno("Cannot read", path_, errno);
     }
     if (n == 0) {
+      if (lent_fd_ >= 0) Raise(kErrIo, "Cannot read '" + path_ + "': it became shorter while read");
       eof_ = true;
       return false;
+    }
+    if (lent_fd_ >= 0) {
+      next_ += n;
+      remaining_ -= n;
     }
     len_ += static_cast<size_t>(n);
     return true;

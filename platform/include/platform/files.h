@@ -52,6 +52,10 @@ void WriteWholeFile(const std::string& path, std::string_view content, FileSyste
 class LineReader {
  public:
   explicit LineReader(const std::string& path);  // raises when the file cannot be opened
+  // The lines of bytes [offset, offset + length) of a file open for reading by position (a range of
+  // a TempSpool); the descriptor stays its owner's and must outlive the reader. `name` names the
+  // file in failures. Raises when the range cannot be read whole.
+  LineReader(int fd, int64_t offset, int64_t length, const std::string& name);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -70,6 +74,8 @@ class LineReader {
   size_t max_line_ = 0;
   bool cut_ = false, skipping_ = false;
   Fd fd_;
+  int lent_fd_ = -1;                // a range of a descriptor that is not ours: read by position
+  int64_t next_ = 0, remaining_ = 0;  // where that range goes on and what is left of it
   std::string path_;
   std::vector<char> buf_;
   size_t pos_ = 0, len_ = 0;

@@ -1,0 +1,77 @@
+// A temporary file of the run that many owners share, written only at its end behind a buffer and
+// read back by byte ranges: each owner keeps the range its bytes took instead of a file of its own,
+// so that a run of many small owners costs no file per owner.
+//
+// The file is new (mode 0600: it may hold tax identifiers and amounts), listed among the run's
+// temporary files so that an abrupt end still removes it, and kept open for the spool's life; the
+// destructor removes it (only while its name still names that very file). A failed write poisons the
+// spool: every later write, flush and read raises again, so that no reader ever takes a short file
+// for a whole one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/fd.h"
+#include "platform/file_system.h"
+
+namespace plat {
+
+class LineReader;
+
+class TempSpool {
+ public:
+  // Where an owner's bytes lie in the spool.
+  struct Range {
+    int64_t offset = 0;
+    int64_t length = 0;
+    int64_t end() const { return offset + length; }
+  };
+
+  // Makes the file "<prefix>XXXXXX.tmp" in `folder` (the temporary folder when empty); raises with
+  // the system's reason when it cannot be made.
+  explicit TempSpool(std::string_view prefix, const std::string& folder = "", FileSystem& fs = CurrentFileSystem());
+  ~TempSpool();
+  TempSpool(const TempSpool&) = delete;
+  TempSpool& operator=(const TempSpool&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // The bytes written so far, the buffered ones included: where the next write begins.
+  int64_t End() const { return written_ + static_cast<int64_t>(buffer_.size()); }
+  // Appends bytes; raises on a write error (a full disk), and after any earlier one.
+  void Write(std::string_view bytes);
+  // Hands the buffered bytes to the system; raises as Write.
+  void Flush();
+  // Whether a write has failed (the spool is then of no use).
+  bool Failed() const { return failed_; }
+  // Hands the bytes of `range` to `piece` in order, a piece of at most `max_piece` bytes at a time,
+  // flushing first; `piece` answers false to stop there. Raises when the range lies beyond the
+  // written bytes or cannot be read.
+  void Read(Range range, const std::function<bool(std::string_view)>& piece, size_t max_piece = kPiece);
+  // The bytes of a range as one text (a small range).
+  std::string ReadText(Range range);
+  // A reader of the lines of a range (flushed first; raises as Read). It reads through the spool's
+  // descriptor: the spool must outlive it.
+  std::unique_ptr<LineReader> Lines(Range range);
+  // The descriptor, for readers by position (pread) after a Flush; it stays the spool's own.
+  int Descriptor() const { return fd_.get(); }
+
+  static constexpr size_t kPiece = 1 << 20;
+
+ private:
+  void Check(Range range) const;
+  void Remove();
+
+  FileSystem& fs_;
+  std::string path_;
+  Fd fd_;
+  std::string buffer_;
+  int64_t written_ = 0;  // bytes handed to the system
+  bool failed_ = false;
+};
+
+}  // namespace plat

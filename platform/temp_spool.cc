@@ -1,0 +1,96 @@
+#include "platform/temp_spool.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/temp_registry.h"
+
+namespace plat {
+
+namespace {
+constexpr size_t kBuffer = 256 * 1024;
+}
+
+TempSpool::TempSpool(std::string_view prefix, const std::string& folder, FileSystem& fs) : fs_(fs) {
+  fd_ = Fd(fs_, CreateOpenTempFile(path_, prefix, ".tmp", folder, fs_));
+  buffer_.reserve(kBuffer);
+}
+
+TempSpool::~TempSpool() { Remove(); }
+
+void TempSpool::Remove() {
+  if (!fd_.IsOpen()) return;
+  // A name that now names another file is not ours to remove.
+  struct stat held {}, named {};
+  if (fs_.Fstat(fd_.get(), &held) == 0 && fs_.Lstat(path_, &named) == 0 && S_ISREG(named.st_mode) &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+    fs_.Unlink(path_);
+  DropTempFile(path_);
+  fd_.Reset();
+}
+
+void TempSpool::Write(std::string_view bytes) {
+  if (failed_) Raise(kErrIo, "Cannot write " + path_ + ": an earlier write failed");
+  if (buffer_.size() + bytes.size() > kBuffer) Flush();
+  if (bytes.size() >= kBuffer) {
+    failed_ = true;  // until every byte is written
+    WriteAll(fs_, fd_.get(), bytes, path_);
+    failed_ = false;
+    written_ += static_cast<int64_t>(bytes.size());
+    return;
+  }
+  buffer_.append(bytes);
+}
+
+void TempSpool::Flush() {
+  if (failed_) Raise(kErrIo, "Cannot write " + path_ + ": an earlier write failed");
+  if (buffer_.empty()) return;
+  failed_ = true;  // a write that fails half-way leaves the file short of what End() counts
+  WriteAll(fs_, fd_.get(), buffer_, path_);
+  failed_ = false;
+  written_ += static_cast<int64_t>(buffer_.size());
+  buffer_.clear();
+}
+
+void TempSpool::Check(Range range) const {
+  if (range.offset < 0 || range.length < 0 || range.end() > written_)
+    Raise(kErrIo, "Cannot read " + path_ + ": bytes " + std::to_string(range.offset) + " to " +
+                      std::to_string(range.end()) + " lie beyond what was written");
+}
+
+void TempSpool::Read(Range range, const std::function<bool(std::string_view)>& piece, size_t max_piece) {
+  Flush();
+  Check(range);
+  std::string bytes(static_cast<size_t>(std::min<int64_t>(range.length, static_cast<int64_t>(max_piece))), '\0');
+  for (int64_t done = 0; done < range.length;) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(range.length - done, static_cast<int64_t>(bytes.size())));
+    const ssize_t n = ::pread(fd_.get(), bytes.data(), want, static_cast<off_t>(range.offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Failure(kErrIo, "Cannot read '" + path_ + "': " + SystemErrorText(errno), errno);
+    if (n == 0) Raise(kErrIo, "Cannot read " + path_ + ": it became shorter while read");
+    done += n;
+    if (!piece(std::string_view(bytes.data(), static_cast<size_t>(n)))) return;
+  }
+}
+
+std::unique_ptr<LineReader> TempSpool::Lines(Range range) {
+  Flush();
+  Check(range);
+  return std::make_unique<LineReader>(fd_.get(), range.offset, range.length, path_);
+}
+
+std::string TempSpool::ReadText(Range range) {
+  std::string text;
+  Read(range, [&](std::string_view p) {
+    text.append(p);
+    return true;
+  });
+  return text;
+}
+
+}  // namespace plat

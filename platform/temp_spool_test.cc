@@ -1,0 +1,176 @@
+#include "platform/temp_spool.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/failure.h"
+#include "platform/faulty_file_system.h"
+#include "platform/files.h"
+#include "platform/temp_registry.h"
+#include "tests/support/carpeta_temporal.h"
+
+namespace plat {
+namespace {
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+TempSpool::Range Save(TempSpool& spool, const std::string& bytes) {
+  const TempSpool::Range r{spool.End(), static_cast<int64_t>(bytes.size())};
+  spool.Write(bytes);
+  return r;
+}
+
+// The file is private, listed for an abrupt end, and gone with the spool; its ranges read back what
+// was written, across the buffer and in pieces of any size.
+TEST(TempSpool, KeepsRangesPrivatelyAndLeavesNothingBehind) {
+  CarpetaTemporal dir;
+  const size_t listed = ListedTempFiles();
+  std::string path;
+  {
+    TempSpool spool("ZQJ", dir.ruta());
+    path = spool.Path();
+    EXPECT_EQ(FileNameOf(path).substr(0, 3), "ZQJ");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(ListedTempFiles(), listed + 1);
+
+    const std::string big(700 * 1024, 'b');  // more than the buffer: written past it
+    const auto a = Save(spool, "uno\r\n"), empty = Save(spool, ""), b = Save(spool, big), c = Save(spool, "tres\r\n");
+    EXPECT_EQ(spool.End(), static_cast<int64_t>(5 + big.size() + 6));
+    EXPECT_EQ(spool.ReadText(c), "tres\r\n");
+    EXPECT_EQ(spool.ReadText(a), "uno\r\n");
+    EXPECT_EQ(spool.ReadText(empty), "");
+    std::string bytewise;
+    spool.Read(c, [&](std::string_view p) {
+      EXPECT_EQ(p.size(), 1u);
+      bytewise.append(p);
+      return true;
+    }, 1);
+    EXPECT_EQ(bytewise, "tres\r\n");
+    for (const size_t piece : {size_t{4096}, TempSpool::kPiece}) {
+      std::string got;
+      size_t largest = 0;
+      spool.Read(b, [&](std::string_view p) {
+        got.append(p);
+        largest = std::max(largest, p.size());
+        return true;
+      }, piece);
+      EXPECT_EQ(got, big) << piece;
+      EXPECT_LE(largest, piece);
+    }
+    int pieces = 0;
+    spool.Read(b, [&](std::string_view) { return ++pieces < 2; }, 4096);
+    EXPECT_EQ(pieces, 2) << "a piece that answers false ends the read";
+    EXPECT_EQ(ReadWholeFile(path), "uno\r\n" + big + "tres\r\n");
+  }
+  EXPECT_TRUE(NamesIn(dir.ruta()).empty());
+  EXPECT_EQ(ListedTempFiles(), listed);
+}
+
+TEST(TempSpool, ARangeBeyondWhatWasWrittenIsRefused) {
+  CarpetaTemporal dir;
+  TempSpool spool("TST", dir.ruta());
+  const auto r = Save(spool, "abc");
+  const TempSpool::Range bad[] = {{0, 4}, {3, 1}, {-1, 2}, {1, -1}};
+  for (const auto& range : bad) {
+    EXPECT_THROW(spool.ReadText(range), Failure) << range.offset << "+" << range.length;
+    EXPECT_THROW(spool.Lines(range), Failure) << range.offset << "+" << range.length;
+  }
+  EXPECT_EQ(spool.ReadText(r), "abc");
+}
+
+// A name that no longer names the spool's file is left alone.
+TEST(TempSpool, AFilePutUnderItsNameIsNotRemoved) {
+  CarpetaTemporal dir;
+  std::string path;
+  {
+    TempSpool spool("TST", dir.ruta());
+    path = spool.Path();
+    DeleteRegularFile(path);
+    WriteWholeFile(path, "someone else's");
+  }
+  EXPECT_EQ(ReadWholeFile(path), "someone else's");
+}
+
+// A write that fails (a full medium) leaves the spool unusable: nothing later is taken for whole.
+TEST(TempSpool, AFailedWriteFailsEveryLaterUse) {
+  struct Case {
+    const char* name;
+    size_t first;  // bytes written before the flush
+  } cases[] = {{"in the buffer", 100}, {"past the buffer", 600 * 1024}};
+  for (const Case& c : cases) {
+    CarpetaTemporal dir;
+    FaultyFileSystem fs;
+    fs.FullAfter(10);
+    {
+      TempSpool spool("TST", dir.ruta(), fs);
+      const std::string bytes(c.first, 'x');
+      try {
+        spool.Write(bytes);
+        spool.Flush();
+        ADD_FAILURE() << c.name << ": no failure raised";
+      } catch (const Failure& e) {
+        EXPECT_EQ(e.system_error(), ENOSPC) << c.name;
+      }
+      EXPECT_TRUE(spool.Failed()) << c.name;
+      EXPECT_THROW(spool.Write("y"), Failure) << c.name;
+      EXPECT_THROW(spool.Flush(), Failure) << c.name;
+      EXPECT_THROW(spool.ReadText({0, 1}), Failure) << c.name;
+    }
+    EXPECT_TRUE(NamesIn(dir.ruta()).empty()) << c.name;
+    EXPECT_EQ(fs.OpenCount(), 0u) << c.name;
+  }
+}
+
+TEST(TempSpool, ItsFolderMustTakeAFile) {
+  CarpetaTemporal dir;
+  EXPECT_THROW(TempSpool("TST", dir.Ruta("missing")), Failure);
+  FaultyFileSystem fs;
+  fs.Fail(FaultyFileSystem::Op::MakeTemp, 1, EROFS);
+  try {
+    TempSpool spool("TST", dir.ruta(), fs);
+    ADD_FAILURE() << "made";
+  } catch (const Failure& e) {
+    EXPECT_EQ(e.system_error(), EROFS);
+  }
+  EXPECT_TRUE(NamesIn(dir.ruta()).empty());
+}
+
+// The lines of a range end where the range ends, whatever follows it, and end at CR LF, CR or LF as
+// in a whole file.
+TEST(TempSpool, TheLinesOfARangeStayInsideIt) {
+  CarpetaTemporal dir;
+  TempSpool spool("TST", dir.ruta());
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += "linea " + std::to_string(i) + "\r\n";  // past one read
+  Save(spool, "antes\r\n");
+  const auto a = Save(spool, "uno\r\ndos\rtres\n\r\ncuatro");
+  const auto b = Save(spool, many);
+  Save(spool, "despues\r\n");
+  const auto lines = [&](TempSpool::Range r) {
+    std::vector<std::string> out;
+    const auto reader = spool.Lines(r);
+    for (std::string l; reader->Next(l);) out.push_back(l);
+    return out;
+  };
+  EXPECT_EQ(lines(a), (std::vector<std::string>{"uno", "dos", "tres", "", "cuatro"}));
+  const auto all = lines(b);
+  ASSERT_EQ(all.size(), 20000u);
+  EXPECT_EQ(all.front(), "linea 0");
+  EXPECT_EQ(all.back(), "linea 19999");
+  EXPECT_TRUE(lines({a.offset, 0}).empty());
+  EXPECT_EQ(lines({a.offset, 4}), (std::vector<std::string>{"uno"}));  // "uno\r": the CR ends the range
+}
+
+}  // namespace
+}  // namespace plat
