@@ -9,6 +9,7 @@
 #include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "platform/scripted_port.h"
+#include "platform/temp_registry.h"
 #include "presentation/salidas.h"
 #include "tests/support/carpeta_temporal.h"
 
@@ -86,6 +87,34 @@ TEST(EndOfRun, ATemporaryFolderThatTakesNoFileIsReportedWithTheReason) {
     EXPECT_EQ(box.text.find("''"), std::string::npos) << box.text;
   }
   EXPECT_TRUE(dicho);
+}
+
+// A medium that fills while the declarations' lines are saved fails the run (never a short
+// diskette file taken for whole), and the run still removes its temporary files.
+TEST(EndOfRun, ADiskFullWhileTheLinesAreSavedFailsTheRun) {
+  using Op = plat::FaultyFileSystem::Op;
+  const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+  ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
+  for (const char* lineas : {"", "ZQJ", "WQZ"}) {  // none: the same run closes "098"
+    CarpetaTemporal programa, datos;
+    plat::Context contexto;
+    PrepararRun(fuente, programa, datos, contexto);
+    std::filesystem::copy_file(std::string(fuente) + "/samples/datos.193", datos.Ruta("datos.193"),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::create_directory(datos.Ruta("disco"));
+    plat::AppendToFile(datos.Ruta("parametros.ini"), "COP_ADM=0\r\nCOP_INT=0\r\nUNIDAD=" + datos.Ruta("disco") + "\r\n");
+    plat::FaultyFileSystem fs;
+    if (*lineas) fs.Fail(Op::Write, 1, ENOSPC, /*and_later=*/true, lineas);
+    plat::ScriptedPort port;
+    const size_t listadas = plat::ListedTempFiles();
+    EXPECT_EQ(Correr(datos, contexto, fs, port), *lineas ? FinRun::ConGraves : FinRun::SinGraves) << lineas;
+    const auto entradas = plat::ReadLines(datos.Ruta("errores.txt"));
+    ASSERT_FALSE(entradas.empty()) << lineas;
+    EXPECT_NE(entradas.back().find(*lineas ? ";099 ;" : ";098 ;"), std::string::npos) << lineas << ": " << entradas.back();
+    EXPECT_EQ(std::filesystem::is_empty(datos.Ruta("disco")), *lineas != 0) << lineas;
+    EXPECT_EQ(plat::ListedTempFiles(), listadas) << lineas;
+    EXPECT_EQ(fs.OpenCount(), 0u) << lineas;
+  }
 }
 
 }  // namespace

@@ -11,27 +11,19 @@
 #include "outside/gestor_objetos.h"
 #include "outside/procesador_ficheros.h"
 #include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/temp_spool.h"
 #include "platform/text.h"
 #include "platform/trap.h"
-#include "support/fichero_temporal.h"
 
 namespace {
 constexpr const char* kDec193 = "DEC_193";
 constexpr const char* kPerceptor = "PERCEPTOR";
-
-void Borrar(std::string& ruta) {
-  if (!ruta.empty()) plat::Quietly([&] { plat::DeleteRegularFile(ruta); });
-  ruta.clear();
-}
 }  // namespace
 
 clsDeclaracion::clsDeclaracion()
-    : objDeclarante(std::make_unique<clsDeclarante>()), objGrupoPerceptor(std::make_unique<clsGrupoPerceptor>()) {
-  CrearFicherosTemporales();
-}
+    : objDeclarante(std::make_unique<clsDeclarante>()), objGrupoPerceptor(std::make_unique<clsGrupoPerceptor>()) {}
 
-clsDeclaracion::~clsDeclaracion() { EliminarFicherosTemporales(); }
+clsDeclaracion::~clsDeclaracion() = default;
 
 void clsDeclaracion::Terminar() {
   plat::Quietly([&] {
@@ -40,7 +32,8 @@ void clsDeclaracion::Terminar() {
     objGrupoPerceptor.reset();
     objDeclarante.reset();
   });
-  EliminarFicherosTemporales();
+  rangoDisco = {};
+  rangoPDF = {};
 }
 
 std::string clsDeclaracion::strReferencia() {
@@ -99,43 +92,28 @@ bool clsDeclaracion::booValidarDeclaracion(outside::ColeccionErrores& p_colError
   return correcto;
 }
 
-void clsDeclaracion::CrearFicherosTemporales() {
-  plat::Trap("Creacion de ficheros temporales DISCO y PDF", [&] {
-    brindolf::clsFicheroTemporal temporal;
-    strFicheroDisco = temporal.strCrear("", plat::Value("ZQJ"), plat::Value(int16_t{0}));
-    if (strFicheroDisco.empty()) plat::Raise(plat::kErrPathFileAccess, temporal.strError());
-    strFicheroPDF = temporal.strCrear("", plat::Value("WQZ"), plat::Value(int16_t{0}));
-    if (strFicheroPDF.empty()) plat::Raise(plat::kErrPathFileAccess, temporal.strError());
-  });
-}
-
-bool clsDeclaracion::booAnexar(std::unique_ptr<plat::AppendFile>& fichero, const std::string& ruta,
-                               const std::string& linea) {
+bool clsDeclaracion::booAnexar(plat::TempSpool* fichero, plat::TempSpool::Range& rango, const std::string& linea) {
   return plat::Trap("Agregar Registro ", [&] {
-    // Without its temporary file (its failure was told when the declaration was made).
-    if (ruta.empty()) plat::Raise(plat::kErrPathFileAccess, "The declaration has no temporary file");
-    if (!fichero) fichero = std::make_unique<plat::AppendFile>(ruta);
+    // Without its file (its failure was told when the presentation was made).
+    if (!fichero) plat::Raise(plat::kErrPathFileAccess, "The declaration has no temporary file");
+    if (rango.length == 0) {
+      rango.offset = fichero->End();
+    } else if (rango.end() != fichero->End()) {
+      // Another declaration's lines came between: this one's would no longer be one range.
+      plat::Raise(plat::kErrApplication, "The lines of two declarations were saved interleaved");
+    }
     fichero->Write(linea);
     fichero->Write("\r\n");
+    rango.length = fichero->End() - rango.offset;
   });
 }
 
 bool clsDeclaracion::booCerrarFicheros() {
+  if (!objPresentacion) return true;
   bool correcto = true;
-  for (auto* fichero : {&disco_, &pdf_}) {
-    if (!*fichero) continue;
-    if (!plat::Trap("Agregar Registro ", [&] { (*fichero)->Close(); })) correcto = false;
-    fichero->reset();
-  }
+  for (const plat::TempSpool* fichero : {objPresentacion->ficheroLineasDisco.get(), objPresentacion->ficheroLineasPDF.get()})
+    if (fichero && fichero->Failed()) correcto = false;
   return correcto;
-}
-
-void clsDeclaracion::EliminarFicherosTemporales() {
-  // What was not written out goes with the files.
-  disco_.reset();
-  pdf_.reset();
-  Borrar(strFicheroDisco);
-  Borrar(strFicheroPDF);
 }
 
 bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string& p_strTipo) {
@@ -179,14 +157,14 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
       correcto = false;
     if (cambiar) asignar("0000", "EJ_DEVENGO");
   }
-  if (!booAnexar(disco_, strFicheroDisco, copia)) correcto = false;
+  if (!booAnexar(objPresentacion->ficheroLineasDisco.get(), rangoDisco, copia)) correcto = false;
 
   std::string pdf = gastos ? strCalcularRegistroPDF(p_strRegistro, "9") : strCalcularRegistroPDF(copia, p_strTipo);
   // A line that could not be composed fails the save: the barcode pages would miss the record.
   if (pdf.empty()) return false;
   const std::string oem = strConvertir_Cadena_HOST_OEM(pdf);
   if (oem.empty()) return false;
-  if (!booAnexar(pdf_, strFicheroPDF, oem)) correcto = false;
+  if (!booAnexar(objPresentacion->ficheroLineasPDF.get(), rangoPDF, oem)) correcto = false;
   return correcto;
 }
 

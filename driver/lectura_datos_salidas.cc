@@ -11,6 +11,8 @@
 void LecturaDatos::DespuesDeLeer() {
   lector_.reset();
   if (clsDeclaracion* declaracion = Ultima()) EscribirFicheros(*declaracion);
+  // The last saved lines reach their files now: a write that fails stops the run here.
+  if (!grave_ && !presentacion_->booCerrarFicheros()) grave_ = true;
   if (grave_ || booCancelado()) return;
   clsDeclaracion* declaracion = Ultima();
   if (!declaracion) {

@@ -12,11 +12,13 @@
 #include "outside/gestor_parametros.h"
 #include "platform/checked.h"
 #include "platform/files.h"
+#include "platform/temp_spool.h"
 #include "platform/text.h"
 #include "platform/trap.h"
 #include "progress/gestor_progreso.h"
 #include "rules/validaciones193.h"
 #include "support/fichero_temporal.h"
+#include "support/general.h"
 
 namespace {
 constexpr const char* kPresentador = "PRESENTADOR";
@@ -59,13 +61,18 @@ void clsPresentacion::Liberar() {
     objPresentador.reset();
     objValidaciones.reset();
   });
-  while (!colDeclaraciones.empty()) {
-    plat::Quietly([&] { colDeclaraciones.front()->Terminar(); });
-    colDeclaraciones.erase(colDeclaraciones.begin());
+  // In data-file order; the list goes once all are released (erasing each from the front would
+  // cost a move of every later one).
+  for (auto& declaracion : colDeclaraciones) {
+    plat::Quietly([&] { declaracion->Terminar(); });
+    declaracion.reset();
   }
+  colDeclaraciones.clear();
   plat::Quietly([&] { colOtros.Clear(); });
   if (!strFicheroDisco.empty()) plat::Quietly([&] { plat::DeleteRegularFile(strFicheroDisco); });
   strFicheroDisco.clear();
+  ficheroLineasDisco.reset();
+  ficheroLineasPDF.reset();
 }
 
 void clsPresentacion::CrearFicherosTemporales() {
@@ -73,6 +80,19 @@ void clsPresentacion::CrearFicherosTemporales() {
     brindolf::clsFicheroTemporal temporal;
     strFicheroDisco = temporal.strCrear("", plat::Value("ZQJ"), plat::Value(int16_t{0}));
     if (strFicheroDisco.empty()) plat::Raise(plat::kErrPathFileAccess, temporal.strError());
+  });
+  plat::Trap("Creacion de ficheros temporales DISCO y PDF", [&] {
+    const std::string carpeta = plat::Trim(brindolf::strGetTempPath());
+    if (!plat::IsDirectory(carpeta)) plat::Raise(plat::kErrPathFileAccess, "The temporary folder '" + carpeta + "' does not exist");
+    ficheroLineasDisco = std::make_unique<plat::TempSpool>("ZQJ", carpeta);
+    ficheroLineasPDF = std::make_unique<plat::TempSpool>("WQZ", carpeta);
+  });
+}
+
+bool clsPresentacion::booCerrarFicheros() {
+  return plat::Trap("Agregar Registro ", [&] {
+    for (plat::TempSpool* fichero : {ficheroLineasDisco.get(), ficheroLineasPDF.get()})
+      if (fichero) fichero->Flush();
   });
 }
 

@@ -1,5 +1,6 @@
 #include "driver/principal.h"
 
+#include <cstring>
 #include <memory>
 
 #include "driver/presentacion.h"
@@ -16,28 +17,39 @@ bool booDuplicarFichero(const std::string& origen, const std::string& destino) {
   return plat::Quietly([&] { plat::CopyFileReplacing(origen, destino); });
 }
 
-bool booAgregarFichero(const std::string& origen, const std::string& destino,
-                       const std::function<bool(int64_t)>& cancelado) {
+bool booAgregarFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo, std::unique_ptr<plat::AppendFile>& salida,
+                       const std::string& destino, const std::function<bool(int64_t)>& cancelado) {
   bool ok = true;
   if (!plat::Trap("Agregar Fichero", [&] {
-        plat::LineReader lector(origen);
-        std::string linea;
         int64_t lineas = 0;
-        // The destination is opened once for the whole copy, as each line would open it.
-        std::unique_ptr<plat::AppendFile> salida;
-        while (ok && lector.Next(linea)) {
-          if (cancelado && cancelado(++lineas)) {
-            ok = false;
-            break;
+        bool al_inicio = true;  // the next byte begins a line
+        origen.Read(tramo, [&](std::string_view trozo) {
+          // The lines of the piece are counted (and a cancel asked before each) by their ends; the
+          // piece is then written whole, or up to the line where the copy was cancelled.
+          size_t hasta = trozo.size();
+          for (size_t p = 0; p < trozo.size();) {
+            if (al_inicio) {
+              if (cancelado && cancelado(++lineas)) {
+                ok = false;
+                hasta = p;
+                break;
+              }
+              al_inicio = false;
+            }
+            const void* fin = std::memchr(trozo.data() + p, '\n', trozo.size() - p);
+            if (!fin) break;  // the line goes on in the next piece
+            p = static_cast<size_t>(static_cast<const char*>(fin) - trozo.data()) + 1;
+            al_inicio = true;
+            plat::Port().Reached(plat::RunPoint::RecordCopied);
           }
-          ok = plat::Trap("Agregar Registro ", [&] {
-            if (!salida) salida = std::make_unique<plat::AppendFile>(destino);
-            salida->Write(linea);
-            salida->Write("\r\n");
-          });
-          if (ok) plat::Port().Reached(plat::RunPoint::RecordCopied);
-        }
-        if (salida && !plat::Trap("Agregar Registro ", [&] { salida->Close(); })) ok = false;
+          if (hasta > 0 && !plat::Trap("Agregar Registro ", [&] {
+                if (!salida) salida = std::make_unique<plat::AppendFile>(destino);
+                salida->Write(trozo.substr(0, hasta));
+              }))
+            ok = false;
+          return ok;
+        });
+        if (ok && !al_inicio) plat::Port().Reached(plat::RunPoint::RecordCopied);  // a last line without its end
       }))
     ok = false;
   return ok;

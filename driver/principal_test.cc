@@ -7,6 +7,7 @@
 #include "outside/gestor_parametros.h"
 #include "platform/files.h"
 #include "platform/scripted_port.h"
+#include "platform/temp_spool.h"
 
 namespace {
 
@@ -51,25 +52,71 @@ TEST(VersionImpreso, BuildsTheLabel) {
   EXPECT_EQ(strVersionImpreso(parametros, ""), "V1.1 2");
 }
 
-TEST(AgregarFichero, AppendsEveryLineWithCrLf) {
-  CarpetaTemporal carpeta;
-  const std::string origen = carpeta.Ruta("origen.txt"), destino = carpeta.Ruta("destino.txt");
-  plat::WriteWholeFile(origen, "uno\r\ndos\rtres\n");
-  EXPECT_TRUE(booAgregarRegistro(destino, "cero"));
-  EXPECT_TRUE(booAgregarFichero(origen, destino));
-  EXPECT_EQ(plat::ReadWholeFile(destino), "cero\r\nuno\r\ndos\r\ntres\r\n");
+// Saved lines of two owners in one spool, and the range each took.
+struct Lineas {
+  plat::TempSpool spool{"TST"};
+  plat::TempSpool::Range Guardar(const std::string& bytes) {
+    const plat::TempSpool::Range r{spool.End(), static_cast<int64_t>(bytes.size())};
+    spool.Write(bytes);
+    return r;
+  }
+};
 
-  const std::string vacio = carpeta.Ruta("vacio.txt");
-  plat::WriteWholeFile(vacio, "");
-  EXPECT_TRUE(booAgregarFichero(vacio, destino));
-  EXPECT_EQ(plat::ReadWholeFile(destino), "cero\r\nuno\r\ndos\r\ntres\r\n");
+TEST(AgregarFichero, AppendsEachRangeAsItIsThroughOneOpen) {
+  CarpetaTemporal carpeta;
+  const std::string destino = carpeta.Ruta("destino.txt");
+  Lineas l;
+  const auto a = l.Guardar("uno\r\n   \r\n"), vacio = l.Guardar(""), b = l.Guardar("dos\r\ntres\r\n");
+  EXPECT_TRUE(booAgregarRegistro(destino, "cero"));
+  std::unique_ptr<plat::AppendFile> salida;
+  EXPECT_TRUE(booAgregarFichero(l.spool, vacio, salida, destino));
+  EXPECT_EQ(salida, nullptr);  // nothing to copy: nothing opened
+  EXPECT_TRUE(booAgregarFichero(l.spool, b, salida, destino));
+  EXPECT_TRUE(booAgregarFichero(l.spool, a, salida, destino));
+  salida->Close();
+  EXPECT_EQ(plat::ReadWholeFile(destino), "cero\r\ndos\r\ntres\r\nuno\r\n   \r\n");
 }
 
-TEST(AgregarFichero, MissingSourceIsReportedAndFails) {
+// A range larger than one read: every line is asked for a cancel with its number, and a cancel
+// leaves exactly the lines before it.
+TEST(AgregarFichero, CountsTheLinesAcrossReadsAndStopsAtACancel) {
+  CarpetaTemporal carpeta;
+  Lineas l;
+  std::string bytes;
+  const int total = 40000;
+  for (int i = 1; i <= total; ++i) bytes += "LINEA " + std::to_string(i) + std::string(40, 'X') + "\r\n";
+  ASSERT_GT(bytes.size(), plat::TempSpool::kPiece);
+  l.Guardar("ANTES\r\n");
+  const auto rango = l.Guardar(bytes);
+  for (const int parada : {0, 1, 24000, total}) {
+    const std::string destino = carpeta.Ruta("d" + std::to_string(parada));
+    int64_t preguntas = 0;
+    bool seguidas = true;
+    std::unique_ptr<plat::AppendFile> salida;
+    const bool ok = booAgregarFichero(l.spool, rango, salida, destino, [&](int64_t n) {
+      seguidas = seguidas && n == ++preguntas;
+      return n == parada;
+    });
+    EXPECT_EQ(ok, parada == 0) << parada;
+    EXPECT_TRUE(seguidas) << parada;
+    EXPECT_EQ(preguntas, parada == 0 ? total : parada) << parada;
+    if (salida) salida->Close();
+    std::string esperado;
+    if (parada == 0) esperado = bytes;
+    else esperado = bytes.substr(0, bytes.find("LINEA " + std::to_string(parada) + "X"));
+    EXPECT_EQ(plat::PathExists(destino) ? plat::ReadWholeFile(destino) : "", esperado) << parada;
+  }
+}
+
+TEST(AgregarFichero, ARangeBeyondTheSavedLinesIsReportedAndFails) {
   CarpetaTemporal carpeta;
   plat::ScriptedPort port;
   plat::ScopedPort scope(port);
-  EXPECT_FALSE(booAgregarFichero(carpeta.Ruta("no-existe.txt"), carpeta.Ruta("destino.txt")));
+  Lineas l;
+  auto rango = l.Guardar("uno\r\n");
+  rango.length += 1;
+  std::unique_ptr<plat::AppendFile> salida;
+  EXPECT_FALSE(booAgregarFichero(l.spool, rango, salida, carpeta.Ruta("destino.txt")));
   ASSERT_EQ(port.boxes.size(), 1u);
   EXPECT_EQ(port.boxes[0].title, "Agregar Fichero");
   EXPECT_FALSE(plat::PathExists(carpeta.Ruta("destino.txt")));

@@ -13,6 +13,7 @@
 #include "outside/procesador_ficheros.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/temp_spool.h"
 #include "platform/text.h"
 #include "platform/user_port.h"
 #include "platform/value.h"
@@ -103,10 +104,12 @@ bool RutaInternet::booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProgres
       if (r.booCorrecto()) {
         try {
           r([&] {
-            plat::LineReader lector(declaracion->strFicheroDisco);
+            if (!presentacion_.ficheroLineasDisco)
+              plat::Raise(plat::kErrFileNotFound, "The temporary file of the declarations' lines could not be created");
+            const std::unique_ptr<plat::LineReader> lector = presentacion_.ficheroLineasDisco->Lines(declaracion->rangoDisco);
             int64_t leidas = 0;
             presentacion_.clsGestorXML->AddDeclaracion(casillas, quimbal::_clsGestor_XML::FuenteLineas([&](std::string& linea) {
-                                           while (lector.Next(linea)) {
+                                           while (lector->Next(linea)) {
                                              if (plat::IsBlank(linea)) continue;
                                              if (pirolan::booCanceladoEnBucle(p_GestorProgreso, ++leidas)) throw Cancelado{};
                                              std::string error;

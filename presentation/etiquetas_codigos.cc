@@ -12,6 +12,7 @@
 #include "platform/checked.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/temp_spool.h"
 #include "platform/value.h"
 #include "comun_salidas.h"
 #include "valores_titular.h"
@@ -100,11 +101,18 @@ bool RutaPapel::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgre
 bool RutaPapel::booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjeto& p_PDF193,
                                      outside::clsGeneradorBMP& p_Generador) {
   salidas::Resultado r("Calcular BMP");
-  CopiarFicheroPDF(p_Declaracion.strFicheroPDF);
+  CopiarFicheroPDF(p_Declaracion);
   p_Generador.booOpcion(false);
   p_Generador.intParametro1(8);
   p_Generador.intParametro2(58);
-  p_Generador.strFicheroDatos(p_Declaracion.strFicheroPDF);
+  if (!r([&] {
+        // The generator reads the declaration's range of the run's PDF-data lines by position.
+        plat::TempSpool* lineas = presentacion_.ficheroLineasPDF.get();
+        if (!lineas) plat::Raise(plat::kErrFileNotFound, "The temporary file of the PDF-data lines could not be created");
+        lineas->Flush();
+        p_Generador.strFicheroDatos(lineas->Path(), p_Declaracion.rangoPDF.offset, p_Declaracion.rangoPDF.length);
+      }))
+    return false;
   if (!r([&] {
         if (!p_Generador.booPreparar() || !p_Generador.booGenerarImagenes(1, salidas::kImagenesPorPagina))
           if (!p_Generador.booCancelado()) plat::Raise(plat::kErrApplication, p_Generador.strError());
@@ -122,8 +130,18 @@ bool RutaPapel::booCalcularBMP(clsDeclaracion& p_Declaracion, plat::ValoresObjet
   return r.booCorrecto();
 }
 
-void RutaPapel::CopiarFicheroPDF(const std::string& p_strFichero) {
-  plat::Quietly([&] { plat::CopyFileReplacing(p_strFichero, plat::JoinPath(plat::ProgramFolder(), "KVRPDF.txt")); });
+void RutaPapel::CopiarFicheroPDF(const clsDeclaracion& p_Declaracion) {
+  plat::Quietly([&] {
+    plat::TempSpool* lineas = presentacion_.ficheroLineasPDF.get();
+    if (!lineas) return;
+    plat::AtomicFile copia(plat::JoinPath(plat::ProgramFolder(), "KVRPDF.txt"));
+    copia.TakeModeOf(0600);  // as private as the lines it copies
+    lineas->Read(p_Declaracion.rangoPDF, [&](std::string_view trozo) {
+      copia.Write(trozo);
+      return true;
+    });
+    copia.Commit();
+  });
 }
 
 }  // namespace salidas

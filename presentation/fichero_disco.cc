@@ -13,7 +13,10 @@
 #include "outside/gestor_parametros.h"
 #include "outside/procesador_ficheros.h"
 #include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/temp_spool.h"
 #include "platform/text.h"
+#include "platform/trap.h"
 #include "comun_salidas.h"
 #include "progress/gestor_progreso.h"
 
@@ -47,10 +50,18 @@ bool FicheroDisco::booObtenerFicheroDisquette() {
   // and fails.
   auto cancelado = [&](int64_t linea) { return presentacion_.clsGestorProgreso && pirolan::booCanceladoEnBucle(*presentacion_.clsGestorProgreso, linea); };
   if (r.booCorrecto()) {
+    plat::TempSpool* lineas = presentacion_.ficheroLineasDisco.get();
+    if (!lineas) {
+      r([] { plat::Raise(plat::kErrFileNotFound, "The temporary file of the declarations' lines could not be created"); });
+      return false;
+    }
+    // The diskette file is opened once for every declaration's lines.
+    std::unique_ptr<plat::AppendFile> salida;
     for (auto& declaracion : presentacion_.colDeclaraciones) {
       if (cancelado(0)) return false;
-      r.Anotar(booAgregarFichero(declaracion->strFicheroDisco, presentacion_.strFicheroDisco, cancelado));
+      r.Anotar(booAgregarFichero(*lineas, declaracion->rangoDisco, salida, presentacion_.strFicheroDisco, cancelado));
     }
+    if (salida) r.Anotar(plat::Trap("Agregar Registro ", [&] { salida->Close(); }));
   }
   return r.booCorrecto();
 }

@@ -47,7 +47,9 @@ class RutaPapel {
   [[nodiscard]] bool booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Impresion,
                                                plat::ValoresCasillas& p_Casillas, outside::clsGeneradorBMP& p_Generador,
                                                pirolan::_clsGestorProgreso& p_GestorProgreso);
-  void CopiarFicheroPDF(const std::string& p_strFichero);
+  // Leaves a copy of the declaration's PDF-data lines as "KVRPDF.txt" in the program folder (a
+  // failure is ignored).
+  void CopiarFicheroPDF(const clsDeclaracion& p_Declaracion);
   [[nodiscard]] bool booImprimir(outside::clsProcesadorImpresion& p_Impresion, plat::ValoresCasillas& p_Casillas,
                                  const std::string& p_strImpreso, const std::string& p_strTitulo) {
     return booImprimirFormulario(presentacion_, p_Impresion, p_Casillas, p_strImpreso, p_strTitulo);

@@ -31,6 +31,7 @@
 #include "outside/procesador_ficheros.h"
 #include "outside/procesador_impresion.h"
 #include "platform/files.h"
+#include "platform/temp_spool.h"
 #include "platform/scripted_port.h"
 #include "platform/text.h"
 #include "presentation/salidas.h"
@@ -299,11 +300,25 @@ class OutputRoutes : public ::testing::Test {
              {"FIRMA_LOC_1", plat::Value(std::string("VITORIA"))}, {"FIRMA_DIA_1", plat::Value(int32_t{3})},
              {"FIRMA_MES_1", plat::Value(std::string("ENERO"))}, {"FIRMA_ANO_1", plat::Value(int32_t{2004})}});
     Asignar(c, "DEC_193", dec);
-    plat::WriteWholeFile(d->strFicheroDisco, Linea("1", {{"NIF_RET_1", nif}}) + "\r\n   \r\n" +
-                                                 Linea("2", {{"NIF_PER_2", "B" + nif.substr(0, 8)}}) + "\r\n");
-    plat::WriteWholeFile(d->strFicheroPDF, "PDF DATA OF " + nif + "\r\n");
+    Guardar(*p_->ficheroLineasDisco, d->rangoDisco,
+            Linea("1", {{"NIF_RET_1", nif}}) + "\r\n   \r\n" + Linea("2", {{"NIF_PER_2", "B" + nif.substr(0, 8)}}) + "\r\n");
+    Guardar(*p_->ficheroLineasPDF, d->rangoPDF, "PDF DATA OF " + nif + "\r\n");
     p_->colDeclaraciones.push_back(std::move(d));
     return *p_->colDeclaraciones.back();
+  }
+  // Saves the bytes as a declaration's lines in one of the presentation's files (in place of what
+  // it had there).
+  static void Guardar(plat::TempSpool& fichero, plat::TempSpool::Range& rango, const std::string& bytes) {
+    rango = {fichero.End(), static_cast<int64_t>(bytes.size())};
+    fichero.Write(bytes);
+  }
+  // A declaration whose saved lines cannot be read: its range reaches past what the file holds.
+  static void Ilegible(clsDeclaracion& d) { d.rangoDisco.length += 1 << 20; }
+  std::vector<std::string> LineasDisco(const clsDeclaracion& d) {
+    std::vector<std::string> lineas;
+    const auto lector = p_->ficheroLineasDisco->Lines(d.rangoDisco);
+    for (std::string l; lector->Next(l);) lineas.push_back(l);
+    return lineas;
   }
 
   // The value that a form got for the property of the object ("" when its box is absent).
@@ -403,7 +418,7 @@ TEST_F(OutputRoutes, DisketteFileWithoutPresenterAndACancelledDialog) {
 TEST_F(OutputRoutes, AFailingFileNeverReachesTheWriter) {
   Declaracion("11111111H");
   Declaracion("22222222J");
-  plat::DeleteRegularFile(p_->colDeclaraciones[0]->strFicheroDisco);
+  Ilegible(*p_->colDeclaraciones[0]);
   bool cancelado = false;
   EXPECT_FALSE(p_->booSeleccionarUnidad(cancelado));
   EXPECT_EQ(escritor_.creados, 0);
@@ -614,7 +629,7 @@ TEST_F(OutputRoutes, AFailingFormFailsTheRoute) {
 TEST_F(OutputRoutes, WithoutPdfDataThereIsNoBarcodePageAndTheRouteFails) {
   Parametros({{"COP_ADM", "1"}, {"COP_INT", "0"}});
   Declaracion("11111111H");
-  plat::WriteWholeFile(p_->colDeclaraciones[0]->strFicheroPDF, "");  // the generator refuses an empty file
+  Guardar(*p_->ficheroLineasPDF, p_->colDeclaraciones[0]->rangoPDF, "");  // the generator refuses empty data
   bool cancelado = false;
   ASSERT_TRUE(p_->booSeleccionarUnidad(cancelado));
   EXPECT_FALSE(p_->booObtenerSalidas(progreso_, impresion_, false));
@@ -628,7 +643,7 @@ TEST_F(OutputRoutes, EverySymbolGoesOnABarcodePageAlsoPastEight) {
   // A declaration with many perceptors: far more data than eight symbols hold.
   std::string datos;
   for (int i = 0; i < 200; ++i) datos += "2 PERCEPTOR " + std::to_string(100000 + i) + std::string(90, 'X') + "\r\n";
-  plat::WriteWholeFile(p_->colDeclaraciones[0]->strFicheroPDF, datos);
+  Guardar(*p_->ficheroLineasPDF, p_->colDeclaraciones[0]->rangoPDF, datos);
   bool cancelado = false;
   ASSERT_TRUE(p_->booSeleccionarUnidad(cancelado));
   ASSERT_TRUE(p_->booObtenerSalidas(progreso_, impresion_, false));
@@ -725,7 +740,7 @@ TEST_F(InternetRoute, CollectivePresentationBlocksFileAndSheet) {
     // The blank line stays out; only the "1" line is marked for the Internet.
     ASSERT_EQ(b.lineas.size(), 2u);
     EXPECT_EQ(Campo(b.lineas[0], "SOPORTE"), "I");
-    EXPECT_EQ(b.lineas[1], plat::ReadLines(p_->colDeclaraciones[k]->strFicheroDisco)[2]);
+    EXPECT_EQ(b.lineas[1], LineasDisco(*p_->colDeclaraciones[k])[2]);
   }
   EXPECT_EQ(xml_.ruta, Ruta("envio.193"));
   EXPECT_EQ(xml_.generales["K_122"].ToText(), "M");
@@ -820,7 +835,7 @@ TEST_F(InternetRoute, AnUnreadableDeclarationStopsTheDeliveryAndMakesNoFile) {
   Declaracion("11111111H");
   Declaracion("22222222J");
   Declaracion("33333333P");
-  plat::DeleteRegularFile(p_->colDeclaraciones[1]->strFicheroDisco);
+  Ilegible(*p_->colDeclaraciones[1]);
   EXPECT_FALSE(Obtener());
   EXPECT_EQ(xml_.bloques.size(), 2u);  // the presenter and the first declaration
   EXPECT_EQ(xml_.generaciones, 0);

@@ -36,6 +36,9 @@ class _clsFicherosSalida;
 namespace pirolan {
 class _clsGestorProgreso;
 }  // namespace pirolan
+namespace plat {
+class TempSpool;
+}  // namespace plat
 class clsValidaciones193;
 class clsPresentador;
 class clsDeclaracion;
@@ -65,6 +68,11 @@ class clsPresentacion : public reglas::EntornoReglas {
   std::vector<std::unique_ptr<clsDeclaracion>> colDeclaraciones;  // data-file order
   plat::ColeccionObjetos colOtros;
   std::string strFicheroDisco;
+  // The saved lines of every declaration, one file of each kind for the whole run: the diskette
+  // records and the PDF-data lines. Each declaration keeps the ranges its lines took in them (its
+  // lines are saved one after the other). Empty when a file could not be made (told when the
+  // presentation was made). Removed with the presentation.
+  std::unique_ptr<plat::TempSpool> ficheroLineasDisco, ficheroLineasPDF;
   std::string strSelloDigital;
 
   void Terminar();
@@ -86,8 +94,12 @@ class clsPresentacion : public reglas::EntornoReglas {
                          bool p_booPresentador);
   // Writes the diskette file out to the chosen destination; p_booCancelado tells a cancelled dialog.
   [[nodiscard]] bool booSeleccionarUnidad(bool& p_booCancelado);
-  // Names the presentation's temporary diskette file in strFicheroDisco ("" when it cannot be made).
+  // Names the presentation's temporary diskette file in strFicheroDisco ("" when it cannot be made)
+  // and makes the files of the declarations' saved lines.
   void CrearFicherosTemporales();
+  // Every saved line has been handed to the system, for the outputs to read: false (told) when a
+  // write failed, now or earlier.
+  [[nodiscard]] bool booCerrarFicheros();
   // The "OTROS" values: origin mark and stamp.
   bool booAsignarValoresPorDefecto();
   // The output routes this presentation forwards its route operations to (see

@@ -4,21 +4,28 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "outside/gestor_errores.h"
 #include "platform/collection.h"
+#include "platform/temp_spool.h"
+
+namespace plat {
+class AppendFile;
+}
 
 class clsPresentacion;
 
 // Copies the source over the destination (replacing it). False on any failure, without a message.
 // A copy onto the same file is skipped and counts as done.
 bool booDuplicarFichero(const std::string& origen, const std::string& destino);
-// Appends every line of the source to the destination, each ended by CR LF. `cancelado` (when
-// given) is asked before each line with its number, from 1: true stops the copy there, which then
-// answers false.
-bool booAgregarFichero(const std::string& origen, const std::string& destino,
-                       const std::function<bool(int64_t)>& cancelado = nullptr);
+// Appends the lines of a range of a spool (saved lines, each ended by CR LF) to the destination,
+// copied as they are, in large pieces. The destination is opened into `salida` when the first line
+// comes and stays open for further ranges: the caller closes it. `cancelado` (when given) is asked
+// before each line with its number, from 1: true stops the copy there, which then answers false.
+bool booAgregarFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo, std::unique_ptr<plat::AppendFile>& salida,
+                       const std::string& destino, const std::function<bool(int64_t)>& cancelado = nullptr);
 // Appends one line (the text and CR LF) to the file, creating it when missing.
 bool booAgregarRegistro(const std::string& fichero, const std::string& texto);
 // Records a grave entry: the message text of the code in the run's language (": " and the detail when
