@@ -1,0 +1,41 @@
+// The values of objects (a declarant's "RETENEDOR" and "DEC_193") packed into one buffer while
+// their declaration waits for the outputs. Each object keeps its name, its values in order (kind
+// and content, texts without reserved space) and, when its keys are those of a shared key table of
+// the objects store, only that table instead of a key per value. Unpacked, the objects are equal to
+// the packed ones: same names, keys, order, kinds and contents.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/collection.h"
+
+class ValoresCompactos {
+ public:
+  // Packs the objects, replacing what was packed before.
+  void Compactar(const plat::ColeccionObjetos& p_colObjetos);
+  // The objects as they were packed.
+  plat::ColeccionObjetos Desplegar() const;
+  // The values of one object, read by name as the collection reads it (a name that is not there
+  // raises as the collection does).
+  plat::ValoresObjeto Objeto(std::string_view p_strObjeto) const;
+  // The values of the object at a position (from 1); a missing position raises as the collection does.
+  plat::ValoresObjeto Objeto(int32_t p_intPosicion) const;
+  // Drops what is packed.
+  void Vaciar();
+  // The bytes the packed values take (for the memory checks of the tests).
+  size_t Bytes() const { return datos_.size() + tablas_.size() * sizeof(tablas_[0]); }
+
+ private:
+  class Lector;
+  // Walks the packed objects; `visitar(nombre, lector)` reads or skips the object's values and
+  // answers true to stop.
+  template <typename F>
+  void Recorrer(F&& visitar) const;
+
+  std::vector<std::shared_ptr<const plat::KeyTable>> tablas_;  // the shared key tables used, in order
+  std::string datos_;
+};

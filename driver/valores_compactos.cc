@@ -1,0 +1,282 @@
+#include "driver/valores_compactos.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "platform/currency.h"
+#include "platform/failure.h"
+#include "platform/value.h"
+
+// The buffer: the number of objects, then for each object its name (length + 1, 0 for an object
+// without name, then the bytes), a mark (1: its keys are the next shared table, 0: each value
+// carries its key as the name is carried), the number of values, and each value as its kind
+// (one byte) and its content: nothing, one byte, or the fixed bytes of the number, or a length
+// and the bytes of a text. Lengths and counts are written seven bits a byte.
+
+namespace {
+
+using Kind = plat::Value::Kind;
+
+void EscribirNumero(std::string& d, size_t n) {
+  while (n >= 0x80) {
+    d.push_back(static_cast<char>((n & 0x7F) | 0x80));
+    n >>= 7;
+  }
+  d.push_back(static_cast<char>(n));
+}
+
+template <typename T>
+void EscribirFijo(std::string& d, T v) {
+  char b[sizeof(T)];
+  std::memcpy(b, &v, sizeof(T));
+  d.append(b, sizeof(T));
+}
+
+// An optional key or name: 0, or its length + 1 and its bytes.
+void EscribirClave(std::string& d, const plat::EntryKey& clave) {
+  if (!clave) {
+    EscribirNumero(d, 0);
+    return;
+  }
+  EscribirNumero(d, clave->size() + 1);
+  d.append(*clave);
+}
+
+void EscribirValor(std::string& d, const plat::Value& v) {
+  const Kind tipo = v.kind();
+  d.push_back(static_cast<char>(tipo));
+  switch (tipo) {
+    case Kind::Empty:
+    case Kind::Null:
+      break;
+    case Kind::Boolean:
+      d.push_back(v.ToBool() ? 1 : 0);
+      break;
+    case Kind::Integer:
+      EscribirFijo(d, v.ToInt());
+      break;
+    case Kind::Long:
+      EscribirFijo(d, v.ToLong());
+      break;
+    case Kind::Double:
+      EscribirFijo(d, v.ToDouble());
+      break;
+    case Kind::Currency:
+      EscribirFijo(d, v.ToCurrency().raw());
+      break;
+    case Kind::Text:
+      EscribirNumero(d, v.AsText()->size());
+      d.append(*v.AsText());
+      break;
+  }
+}
+
+}  // namespace
+
+// Reads the buffer front to back; never past its end.
+class ValoresCompactos::Lector {
+ public:
+  explicit Lector(std::string_view datos) : p_(datos.data()), fin_(datos.data() + datos.size()) {}
+
+  size_t Numero() {
+    size_t n = 0;
+    for (int desplazamiento = 0;; desplazamiento += 7) {
+      const auto b = static_cast<unsigned char>(*Tomar(1));
+      n |= static_cast<size_t>(b & 0x7F) << desplazamiento;
+      if ((b & 0x80) == 0) return n;
+    }
+  }
+  std::string_view Bytes(size_t n) { return {Tomar(n), n}; }
+  // An optional key or name; `hay` tells whether there is one.
+  std::string_view Clave(bool& hay) {
+    const size_t n = Numero();
+    hay = n != 0;
+    return hay ? Bytes(n - 1) : std::string_view();
+  }
+  template <typename T>
+  T Fijo() {
+    T v;
+    std::memcpy(&v, Tomar(sizeof(T)), sizeof(T));
+    return v;
+  }
+  plat::Value Valor() {
+    switch (static_cast<Kind>(*Tomar(1))) {
+      case Kind::Empty:
+        return plat::Value();
+      case Kind::Null:
+        return plat::Value::Null();
+      case Kind::Boolean:
+        return plat::Value(*Tomar(1) != 0);
+      case Kind::Integer:
+        return plat::Value(Fijo<int16_t>());
+      case Kind::Long:
+        return plat::Value(Fijo<int32_t>());
+      case Kind::Double:
+        return plat::Value(Fijo<double>());
+      case Kind::Currency:
+        return plat::Value(plat::Currency::FromRaw(Fijo<int64_t>()));
+      case Kind::Text: {
+        const size_t n = Numero();
+        return plat::Value(std::string(Bytes(n)));
+      }
+    }
+    plat::Raise(plat::kErrApplication, "Packed values: unknown kind of value");
+  }
+  void SaltarValor() {
+    switch (static_cast<Kind>(*Tomar(1))) {
+      case Kind::Empty:
+      case Kind::Null:
+        return;
+      case Kind::Boolean:
+        Tomar(1);
+        return;
+      case Kind::Integer:
+        Tomar(sizeof(int16_t));
+        return;
+      case Kind::Long:
+        Tomar(sizeof(int32_t));
+        return;
+      case Kind::Double:
+      case Kind::Currency:
+        Tomar(8);
+        return;
+      case Kind::Text:
+        Tomar(Numero());
+        return;
+    }
+    plat::Raise(plat::kErrApplication, "Packed values: unknown kind of value");
+  }
+
+ private:
+  const char* Tomar(size_t n) {
+    if (static_cast<size_t>(fin_ - p_) < n) plat::Raise(plat::kErrApplication, "Packed values: the buffer ends early");
+    const char* inicio = p_;
+    p_ += n;
+    return inicio;
+  }
+  const char* p_;
+  const char* fin_;
+};
+
+void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
+  std::vector<std::shared_ptr<const plat::KeyTable>> tablas;
+  std::string datos;
+  EscribirNumero(datos, static_cast<size_t>(p_colObjetos.Count()));
+  for (const auto& objeto : p_colObjetos) {
+    EscribirClave(datos, objeto.key);
+    const plat::ValoresObjeto& valores = objeto.item;
+    // While the values follow their shared table, their keys are that table's first keys.
+    const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
+    datos.push_back(tabla ? 1 : 0);
+    if (tabla) tablas.push_back(tabla);
+    EscribirNumero(datos, static_cast<size_t>(valores.Count()));
+    for (const auto& valor : valores) {
+      if (!tabla) EscribirClave(datos, valor.key);
+      EscribirValor(datos, valor.item);
+    }
+  }
+  datos.shrink_to_fit();
+  tablas.shrink_to_fit();
+  // Swapped, not assigned: a short text assigned would keep the storage of the one it replaces.
+  datos_.swap(datos);
+  tablas_.swap(tablas);
+}
+
+template <typename F>
+void ValoresCompactos::Recorrer(F&& visitar) const {
+  Lector lector(datos_);
+  if (datos_.empty()) return;
+  size_t tabla = 0;
+  const size_t objetos = lector.Numero();
+  for (size_t i = 0; i < objetos; ++i) {
+    bool con_nombre = false;
+    const std::string_view nombre = lector.Clave(con_nombre);
+    const bool compartida = lector.Bytes(1)[0] != 0;
+    const plat::KeyTable* claves = nullptr;
+    if (compartida) {
+      if (tabla >= tablas_.size()) plat::Raise(plat::kErrApplication, "Packed values: a key table is missing");
+      claves = tablas_[tabla++].get();
+    }
+    const size_t n = lector.Numero();
+    if (visitar(i, con_nombre, nombre, compartida ? tablas_[tabla - 1] : nullptr, claves, n, lector)) return;
+  }
+}
+
+namespace {
+
+// Reads (`valores` not null) or skips the `n` values of one object.
+template <typename LectorT>
+void LeerValores(LectorT& lector, const plat::KeyTable* claves, size_t n, plat::ValoresObjeto* valores) {
+  for (size_t j = 0; j < n; ++j) {
+    std::string_view clave;
+    if (claves) {
+      clave = claves->Key(j);
+    } else {
+      bool hay = false;
+      clave = lector.Clave(hay);
+    }
+    if (valores) {
+      valores->Add(lector.Valor(), clave);
+    } else {
+      lector.SaltarValor();
+    }
+  }
+}
+
+}  // namespace
+
+plat::ColeccionObjetos ValoresCompactos::Desplegar() const {
+  plat::ColeccionObjetos objetos;
+  Recorrer([&](size_t, bool con_nombre, std::string_view nombre, const std::shared_ptr<const plat::KeyTable>& tabla,
+               const plat::KeyTable* claves, size_t n, Lector& lector) {
+    plat::ValoresObjeto valores(tabla);
+    LeerValores(lector, claves, n, &valores);
+    objetos.Add(std::move(valores), con_nombre ? nombre : std::string_view());
+    return false;
+  });
+  return objetos;
+}
+
+plat::ValoresObjeto ValoresCompactos::Objeto(std::string_view p_strObjeto) const {
+  plat::ValoresObjeto resultado;
+  bool hallado = false;
+  Recorrer([&](size_t, bool con_nombre, std::string_view nombre, const std::shared_ptr<const plat::KeyTable>& tabla,
+               const plat::KeyTable* claves, size_t n, Lector& lector) {
+    hallado = con_nombre && !p_strObjeto.empty() && plat::KeyEqualNoCase{}(nombre, p_strObjeto);
+    if (hallado) {
+      resultado = plat::ValoresObjeto(tabla);
+      LeerValores(lector, claves, n, &resultado);
+    } else {
+      LeerValores(lector, claves, n, nullptr);
+    }
+    return hallado;
+  });
+  // Not there: the collection's own failure for a missing key.
+  if (!hallado) plat::ColeccionObjetos().Item(p_strObjeto);
+  return resultado;
+}
+
+plat::ValoresObjeto ValoresCompactos::Objeto(int32_t p_intPosicion) const {
+  plat::ValoresObjeto resultado;
+  bool hallado = false;
+  Recorrer([&](size_t i, bool, std::string_view, const std::shared_ptr<const plat::KeyTable>& tabla,
+               const plat::KeyTable* claves, size_t n, Lector& lector) {
+    hallado = p_intPosicion >= 1 && i == static_cast<size_t>(p_intPosicion - 1);
+    if (hallado) {
+      resultado = plat::ValoresObjeto(tabla);
+      LeerValores(lector, claves, n, &resultado);
+    } else {
+      LeerValores(lector, claves, n, nullptr);
+    }
+    return hallado;
+  });
+  // Not there: the collection's own failure for a missing position.
+  if (!hallado) plat::ColeccionObjetos().Item(p_intPosicion);
+  return resultado;
+}
+
+void ValoresCompactos::Vaciar() {
+  std::string().swap(datos_);
+  std::vector<std::shared_ptr<const plat::KeyTable>>().swap(tablas_);
+}
