@@ -39,8 +39,9 @@ void clsDeclaracion::Terminar() {
 std::string clsDeclaracion::strReferencia() {
   std::string referencia;
   plat::Trap("Referencia", [&] {
+    plat::ValoresObjeto copia;
     objPresentacion->clsGestorObjetos->booObtenerPropiedad(kDec193, "REF_1", referencia,
-                                                           objDeclarante->colValores.Item(kDec193));
+                                                           objDeclarante->Objeto(kDec193, copia));
   });
   return referencia;
 }
@@ -48,8 +49,9 @@ std::string clsDeclaracion::strReferencia() {
 std::string clsDeclaracion::strNIFDeclarante() {
   std::string nif;
   plat::Trap("NIF Declarante", [&] {
+    plat::ValoresObjeto copia;
     objPresentacion->clsGestorObjetos->booObtenerPropiedad("RETENEDOR", "NIF_RET_1", nif,
-                                                           objDeclarante->colValores.Item("RETENEDOR"));
+                                                           objDeclarante->Objeto("RETENEDOR", copia));
   });
   return nif;
 }

@@ -118,3 +118,36 @@ bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::Coleccion
   plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarNaturaleza_Dec(colValores, p_colErrores, kRetenedor); });
   return correcto;
 }
+
+void clsDeclarante::Retener() noexcept {
+  if (!compactado_) {
+    plat::Quietly([&] {
+      compactos_.Compactar(colValores);
+      // A fresh collection: the cleared one would keep its storage.
+      colValores = plat::ColeccionObjetos();
+      compactado_ = true;
+    });
+  }
+  colRegistros = plat::ColeccionTextos();
+}
+
+plat::ColeccionObjetos& clsDeclarante::Valores() {
+  if (compactado_) {
+    colValores = compactos_.Desplegar();
+    compactos_.Vaciar();
+    compactado_ = false;
+  }
+  return colValores;
+}
+
+const plat::ValoresObjeto& clsDeclarante::Objeto(std::string_view p_strObjeto, plat::ValoresObjeto& p_Copia) const {
+  if (!compactado_) return colValores.Item(p_strObjeto);
+  p_Copia = compactos_.Objeto(p_strObjeto);
+  return p_Copia;
+}
+
+const plat::ValoresObjeto& clsDeclarante::Objeto(int32_t p_intPosicion, plat::ValoresObjeto& p_Copia) const {
+  if (!compactado_) return colValores.Item(p_intPosicion);
+  p_Copia = compactos_.Objeto(p_intPosicion);
+  return p_Copia;
+}

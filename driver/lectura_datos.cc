@@ -123,6 +123,8 @@ void LecturaDatos::CerrarDeclaracion(clsDeclaracion& declaracion) {
     if (!declaracion.booValidarDeclaracion(*errores_)) grave_ = true;
   });
   Paso([&] { referencia_ = declaracion.strReferencia(); });
+  // Complete: the declaration is held for the outputs with what they read of it.
+  declaracion.objDeclarante->Retener();
 }
 
 // --- set-up ---------------------------------------------------------------------------------------

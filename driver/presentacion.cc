@@ -182,7 +182,8 @@ bool clsPresentacion::booAgregarNifsDeclarantes() {
   plat::ColeccionTextos nifs;
   for (auto& declaracion : colDeclaraciones) {
     if (!plat::Quietly([&] {
-          const plat::Value& valor = declaracion->objDeclarante->colValores.Item(1).Item("NIF_RET_1");
+          plat::ValoresObjeto copia;
+          const plat::Value& valor = declaracion->objDeclarante->Objeto(1, copia).Item("NIF_RET_1");
           const std::string nif = plat::Trim(plat::UCase(valor.AsText() ? *valor.AsText() : valor.ToText()));
           nifs.Add(nif, nif);
         }))

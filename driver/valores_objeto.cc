@@ -89,7 +89,7 @@ std::string strCalcularDireccionEtiquetas(clsPresentacion& p_Presentacion, bool 
     const std::string objeto = p_booPresentador ? "PRESENTADOR" : "RETENEDOR";
     const plat::ValoresObjeto& valores =
         p_booPresentador ? p_Presentacion.objPresentador->colValores.Item("PRESENTADOR")
-                         : p_Presentacion.colDeclaraciones.at(0)->objDeclarante->colValores.Item("RETENEDOR");
+                         : p_Presentacion.colDeclaraciones.at(0)->objDeclarante->Valores().Item("RETENEDOR");
     auto texto = [&](const char* propiedad) {
       std::string t;
       gestor.booObtenerPropiedad(objeto, propiedad, t, valores);

@@ -86,11 +86,11 @@ bool RutaInternet::booDatosInternet(pirolan::_clsGestorProgreso& p_GestorProgres
     // A cancelled run hands over no further block.
     if (pirolan::booCanceladoAqui(p_GestorProgreso)) return false;
     bool presentador = false;
-    r.Anotar(booAsignarDatosInternet(presentador, declaracion->objDeclarante->colValores));
+    r.Anotar(booAsignarDatosInternet(presentador, declaracion->objDeclarante->Valores()));
     if (r.booCorrecto()) {
       plat::ValoresCasillas casillas;
       r([&] {
-        const plat::ColeccionObjetos& valores = declaracion->objDeclarante->colValores;
+        const plat::ColeccionObjetos& valores = declaracion->objDeclarante->Valores();
         objetos.booVolcarValores(presentacion_.objPresentador->colValores.Item(kPresentador), kPresentador, casillas, false);
         objetos.booVolcarValores(valores.Item(kRetenedor), kRetenedor, casillas, false);
         objetos.booVolcarValores(valores.Item(kDec193), kDec193, casillas, false);
@@ -156,7 +156,7 @@ bool RutaInternet::booAsignarIdentificacionInternet() {
   } else {
     r([&] {
       if (presentacion_.colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
-      const plat::ValoresObjeto& retenedor = presentacion_.colDeclaraciones.front()->objDeclarante->colValores.Item(kRetenedor);
+      const plat::ValoresObjeto& retenedor = presentacion_.colDeclaraciones.front()->objDeclarante->Valores().Item(kRetenedor);
       objetos.booObtenerPropiedad(kRetenedor, "EJERCICIO_1", ejercicio, retenedor);
       objetos.booObtenerPropiedad(kRetenedor, "NIF_RET_1", nif, retenedor);
       objetos.booObtenerPropiedad(kRetenedor, "NOMBRE_RET_1", nombre, retenedor);

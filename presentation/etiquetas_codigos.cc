@@ -53,7 +53,7 @@ bool RutaPapel::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgre
       if (presentacion_.colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
       int32_t perceptores = 0;
       objetos.booObtenerPropiedad("DEC_193", "TOT_PER", perceptores,
-                                  presentacion_.colDeclaraciones.front()->objDeclarante->colValores.Item("DEC_193"));
+                                  presentacion_.colDeclaraciones.front()->objDeclarante->Valores().Item("DEC_193"));
       total = plat::AddI32(perceptores, 1);
     }
     objetos.booAsignarPropiedad(kOtros, "TOTAL_REGISTROS", plat::Value(total), *otros);
@@ -68,7 +68,7 @@ bool RutaPapel::booImprimirEtiquetas(pirolan::_clsGestorProgreso& p_GestorProgre
   plat::ValoresObjeto* titular = nullptr;
   r([&] {
     titular = p_booPresentador ? &presentacion_.objPresentador->colValores.Item(kPresentador)
-                               : &presentacion_.colDeclaraciones.at(0)->objDeclarante->colValores.Item(kRetenedor);
+                               : &presentacion_.colDeclaraciones.at(0)->objDeclarante->Valores().Item(kRetenedor);
   });
   if (titular) {
     r([&] { salidas::AsignarProvincia(presentacion_, objeto, *titular); });

@@ -74,7 +74,7 @@ bool RutaInternet::booGenerarFicheroInternet(outside::ColeccionErrores& p_colErr
   plat::ValoresCasillas generales;
   r([&] {
     if (presentacion_.colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
-    const plat::ValoresObjeto& retenedor = presentacion_.colDeclaraciones.front()->objDeclarante->colValores.Item("RETENEDOR");
+    const plat::ValoresObjeto& retenedor = presentacion_.colDeclaraciones.front()->objDeclarante->Valores().Item("RETENEDOR");
     std::string origen;
     int32_t modelo = 0, ejercicio = 0;
     objetos.booObtenerPropiedad("RETENEDOR", "ORIGEN_FIC", origen, retenedor);
@@ -133,7 +133,7 @@ bool RutaInternet::booImprimirHojaInternet(outside::clsProcesadorImpresion& p_cl
     } else {
       if (presentacion_.colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
       objetos.booObtenerPropiedad("DEC_193", "TOT_PER", perceptores,
-                                  presentacion_.colDeclaraciones.front()->objDeclarante->colValores.Item("DEC_193"));
+                                  presentacion_.colDeclaraciones.front()->objDeclarante->Valores().Item("DEC_193"));
     }
     asignar("XML_TOTAL_PERC", plat::Value(perceptores));
   });
@@ -159,7 +159,7 @@ bool RutaInternet::booImprimirHojaInternet(outside::clsProcesadorImpresion& p_cl
     } else {
       if (presentacion_.colDeclaraciones.empty()) plat::Raise(plat::kErrSubscript, "Subscript out of range");
       salidas::AsignarDomicilioInternet(presentacion_, "RETENEDOR",
-                                        presentacion_.colDeclaraciones.front()->objDeclarante->colValores.Item("RETENEDOR"), *internet);
+                                        presentacion_.colDeclaraciones.front()->objDeclarante->Valores().Item("RETENEDOR"), *internet);
     }
   });
 

@@ -237,8 +237,10 @@ bool RutaPapel::booImprimirDeclaracion(bool p_booAdministracion, outside::clsPro
     generador.Cancelacion([&] { return pirolan::booCanceladoAqui(p_GestorProgreso); });
     plat::ValoresObjeto* retenedor = nullptr;
     plat::ValoresObjeto* dec = nullptr;
+    // The values are open for this declaration's form only: held again, changes kept, after it.
+    clsDeclarante::Apertura abierta(*declaracion->objDeclarante);
     r([&] {
-      plat::ColeccionObjetos& valores = declaracion->objDeclarante->colValores;
+      plat::ColeccionObjetos& valores = declaracion->objDeclarante->Valores();
       retenedor = &valores.Item(kRetenedor);
       dec = &valores.Item(kDec193);
     });

@@ -1,9 +1,13 @@
 // The declarant (withholder) of one declaration: the "RETENEDOR" and "DEC_193" values and the raw
-// declarant records ("1", then its additional "8").
+// declarant records ("1", then its additional "8"). Once its declaration is complete the declarant
+// is held until the outputs: its values packed, its record lines dropped.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "driver/valores_compactos.h"
 #include "outside/gestor_errores.h"
 #include "platform/collection.h"
 
@@ -11,9 +15,41 @@ class clsDeclaracion;
 
 class clsDeclarante {
  public:
-  plat::ColeccionObjetos colValores;   // "RETENEDOR", then "DEC_193"
-  plat::ColeccionTextos colRegistros;  // the accepted "1" and "8" lines, in that order
+  // "RETENEDOR", then "DEC_193", while the declaration is loaded and while an output has them
+  // open (Valores); empty while the declarant is held packed.
+  plat::ColeccionObjetos colValores;
+  plat::ColeccionTextos colRegistros;  // the accepted "1" and "8" lines, in that order; none once held
   bool booAdicionalCargado = false;    // the last record loaded was an "8" that did not fail
+
+  // The declaration is complete: the values are packed and the record lines dropped (the
+  // declaration's saved records carry them on). A packing that fails keeps the values as they are.
+  void Retener() noexcept;
+  // The values as the outputs read and change them: a held declarant unpacks them into
+  // colValores, where they stay (changes included) until it is held again.
+  plat::ColeccionObjetos& Valores();
+  // One object's values for reading only, by name or position, as colValores.Item reads them
+  // (raising alike): colValores' own while they are there, else unpacked into p_Copia.
+  const plat::ValoresObjeto& Objeto(std::string_view p_strObjeto, plat::ValoresObjeto& p_Copia) const;
+  const plat::ValoresObjeto& Objeto(int32_t p_intPosicion, plat::ValoresObjeto& p_Copia) const;
+  bool booRetenido() const { return compactado_; }
+  // Heap bytes of the packed values (for the memory checks of the tests).
+  size_t BytesCompactos() const { return compactos_.Bytes(); }
+
+  // Opens a held declarant's values for one output step and holds them again, with the step's
+  // changes, when the step ends; a declarant that was not held is left as it is.
+  class Apertura {
+   public:
+    explicit Apertura(clsDeclarante& p_Declarante) : declarante_(p_Declarante), retener_(p_Declarante.compactado_) {}
+    ~Apertura() {
+      if (retener_) declarante_.Retener();
+    }
+    Apertura(const Apertura&) = delete;
+    Apertura& operator=(const Apertura&) = delete;
+
+   private:
+    clsDeclarante& declarante_;
+    bool retener_;
+  };
 
   // Loads a "1" or "8" record. False when it is out of order ("805" for a presenter without its "6",
   // "804" for a declarant record out of turn), cannot be split or copied, fails the model/year check
@@ -27,4 +63,7 @@ class clsDeclarante {
  private:
   [[nodiscard]] bool booValidarObligatorios(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
                               const std::string& p_strTipo);
+
+  ValoresCompactos compactos_;
+  bool compactado_ = false;  // the values are in compactos_, colValores is empty
 };

@@ -1,0 +1,195 @@
+#include "driver/valores_compactos.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/declarante.h"
+#include "driver/valores_objeto.h"
+#include "outside/gestor_objetos.h"
+#include "outside/interfaz_almacenamiento.h"
+#include "platform/currency.h"
+#include "platform/failure.h"
+#include "platform/scripted_port.h"
+
+namespace {
+
+using plat::Value;
+
+// Every kind of value, texts long enough for a length of two bytes and texts of any byte.
+std::vector<Value> TodosLosTipos() {
+  return {Value(),
+          Value::Null(),
+          Value(true),
+          Value(false),
+          Value(int16_t{-32768}),
+          Value(int32_t{2147483647}),
+          Value(-0.125),
+          Value(plat::Currency::FromRaw(-922337203685477580)),
+          Value(std::string()),
+          Value(std::string(300, 'x')),
+          Value(std::string("\xD1" "A\0B\xFF", 5))};
+}
+
+// Two objects as the program holds them: one on a shared key table (not filled to its end), one
+// with keys of its own and a value without key; and an object without name.
+plat::ColeccionObjetos Objetos(const std::shared_ptr<const plat::KeyTable>& tabla) {
+  const std::vector<Value> valores = TodosLosTipos();
+  plat::ColeccionObjetos objetos;
+  plat::ValoresObjeto compartido(tabla);
+  for (size_t i = 0; i + 1 < tabla->Size(); ++i) compartido.Add(valores[i % valores.size()], tabla->Key(i));
+  objetos.Add(std::move(compartido), "RETENEDOR");
+  plat::ValoresObjeto propio;
+  for (size_t i = 0; i < valores.size(); ++i) propio.Add(valores[i], "P" + std::to_string(i));
+  propio.Add(Value("sin clave"));
+  objetos.Add(std::move(propio), "DEC_193");
+  objetos.Add(plat::ValoresObjeto());
+  return objetos;
+}
+
+void EsperarIguales(const plat::ValoresObjeto& a, const plat::ValoresObjeto& b) {
+  ASSERT_EQ(a.Count(), b.Count());
+  EXPECT_EQ(a.SharedKeys(), b.SharedKeys());
+  for (int32_t i = 1; i <= a.Count(); ++i) {
+    EXPECT_EQ(a.KeyAt(i), b.KeyAt(i)) << i;
+    EXPECT_EQ(a.Item(i).kind(), b.Item(i).kind()) << i;
+    EXPECT_EQ(a.Item(i), b.Item(i)) << i;
+  }
+}
+
+std::shared_ptr<const plat::KeyTable> Tabla() {
+  std::vector<std::string> claves;
+  for (int i = 0; i < 30; ++i) claves.push_back("CLAVE_" + std::to_string(i));
+  return std::make_shared<const plat::KeyTable>(std::move(claves));
+}
+
+TEST(ValoresCompactos, UnpackedObjectsEqualThePackedOnes) {
+  const auto tabla = Tabla();
+  const plat::ColeccionObjetos objetos = Objetos(tabla);
+  ValoresCompactos compactos;
+  compactos.Compactar(objetos);
+  const plat::ColeccionObjetos vueltos = compactos.Desplegar();
+  ASSERT_EQ(vueltos.Count(), objetos.Count());
+  for (int32_t i = 1; i <= objetos.Count(); ++i) {
+    EXPECT_EQ(vueltos.KeyAt(i), objetos.KeyAt(i));
+    EsperarIguales(vueltos.Item(i), objetos.Item(i));
+  }
+  // Read by key as before, without regard to letter case, and still on the shared table.
+  EXPECT_EQ(vueltos.Item("retenedor").Item("clave_7"), objetos.Item("RETENEDOR").Item("CLAVE_7"));
+  EXPECT_EQ(vueltos.Item("DEC_193").Item("P9"), Value(std::string(300, 'x')));
+
+  // Packing again replaces what was packed; emptied, nothing is left.
+  plat::ColeccionObjetos uno;
+  uno.Add(plat::ValoresObjeto(), "OTROS");
+  compactos.Compactar(uno);
+  EXPECT_EQ(compactos.Desplegar().Count(), 1);
+  compactos.Vaciar();
+  EXPECT_EQ(compactos.Desplegar().Count(), 0);
+  EXPECT_EQ(compactos.Bytes(), 0u);
+}
+
+TEST(ValoresCompactos, OneObjectIsReadByNameOrPositionAndAMissingOneRaisesAsTheCollection) {
+  const auto tabla = Tabla();
+  const plat::ColeccionObjetos objetos = Objetos(tabla);
+  ValoresCompactos compactos;
+  compactos.Compactar(objetos);
+  EsperarIguales(compactos.Objeto("dec_193"), objetos.Item("DEC_193"));
+  EsperarIguales(compactos.Objeto(1), objetos.Item(1));
+  EsperarIguales(compactos.Objeto(3), objetos.Item(3));
+
+  auto fallo = [](auto&& leer) {
+    try {
+      leer();
+    } catch (const plat::Failure& f) {
+      return std::to_string(f.number()) + " " + f.what();
+    }
+    return std::string("no failure");
+  };
+  for (const char* nombre : {"PERCEPTOR", ""})
+    EXPECT_EQ(fallo([&] { compactos.Objeto(nombre); }), fallo([&] { objetos.Item(nombre); })) << nombre;
+  for (int32_t posicion : {0, 4, -1})
+    EXPECT_EQ(fallo([&] { compactos.Objeto(posicion); }), fallo([&] { objetos.Item(posicion); })) << posicion;
+}
+
+// A declarant of the real objects store, held as its declaration is when complete.
+class DeclaranteRetenido : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+    ASSERT_NE(fuente, nullptr);
+    outside::clsInterfazAlmacenamiento almacen;
+    almacen.strFicheroObjetos(std::string(fuente) + "/_PRN/OBJ_OBJ.TXT");
+    almacen.strFicheroPropiedades(std::string(fuente) + "/_PRN/OBJ_PRO.TXT");
+    ASSERT_TRUE(objetos_.booCargarDefiniciones(almacen));
+    ASSERT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "RETENEDOR", d_.colValores));
+    ASSERT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "DEC_193", d_.colValores));
+    // Every value filled, as a declaration of long names and addresses has them.
+    for (const char* objeto : {"RETENEDOR", "DEC_193"})
+      for (const outside::DefinicionPropiedad& p : objetos_.Propiedades(objeto)) {
+        Value v = p.tipo == "CUR"   ? Value(plat::Currency::FromUnits(123456))
+                  : p.tipo == "BOO" ? Value(true)
+                  : p.tipo == "LNG" ? Value(int32_t{4321})
+                                    : Value(std::string(p.longitud > 0 ? p.longitud : 1, 'N'));
+        objetos_.booAsignarPropiedad(objeto, p.propiedad, v, d_.colValores.Item(objeto));
+      }
+    d_.colRegistros.Add(std::string(250, '1'));
+    d_.colRegistros.Add(std::string(410, '8'));
+    antes_ = d_.colValores;
+  }
+  plat::ScriptedPort puerto_;
+  plat::ScopedPort usar_{puerto_};
+  outside::clsGestorObjetos objetos_;
+  clsDeclarante d_;
+  plat::ColeccionObjetos antes_;
+};
+
+TEST_F(DeclaranteRetenido, HeldValuesArePackedReadInPlaceAndOpenedWithTheirChanges) {
+  d_.Retener();
+  ASSERT_TRUE(d_.booRetenido());
+  EXPECT_EQ(d_.colValores.Count(), 0);
+  EXPECT_EQ(d_.colRegistros.Count(), 0);
+  // Packed, the two objects take well under half of what their values took as collections.
+  EXPECT_LT(d_.BytesCompactos(), 63u * sizeof(plat::ValoresObjeto::Entry) / 2);
+
+  // Read without unpacking.
+  plat::ValoresObjeto copia;
+  EsperarIguales(d_.Objeto("RETENEDOR", copia), antes_.Item("RETENEDOR"));
+  EsperarIguales(d_.Objeto(2, copia), antes_.Item("DEC_193"));
+  EXPECT_TRUE(d_.booRetenido());
+
+  // An output step opens them, changes one, and the declarant is held again with the change.
+  {
+    clsDeclarante::Apertura abierta(d_);
+    plat::ColeccionObjetos& valores = d_.Valores();
+    EXPECT_FALSE(d_.booRetenido());
+    EsperarIguales(valores.Item("DEC_193"), antes_.Item("DEC_193"));
+    objetos_.booAsignarPropiedad("RETENEDOR", "NUMERO", Value(std::string()), valores.Item("RETENEDOR"));
+  }
+  EXPECT_TRUE(d_.booRetenido());
+  antes_.Item("RETENEDOR").Item("NUMERO") = Value(std::string());
+  EsperarIguales(d_.Objeto("RETENEDOR", copia), antes_.Item("RETENEDOR"));
+
+  // Opened without a step (as a single reader does), the values stay open.
+  plat::ColeccionObjetos& abiertos = d_.Valores();
+  EXPECT_FALSE(d_.booRetenido());
+  EXPECT_EQ(&d_.Valores(), &abiertos);
+  EsperarIguales(abiertos.Item("RETENEDOR"), antes_.Item("RETENEDOR"));
+}
+
+TEST_F(DeclaranteRetenido, ADeclarantNotHeldIsReadAndOpenedInPlace) {
+  const plat::ValoresObjeto* propio = &d_.colValores.Item("DEC_193");
+  plat::ValoresObjeto copia;
+  EXPECT_EQ(&d_.Objeto("DEC_193", copia), propio);
+  {
+    clsDeclarante::Apertura abierta(d_);
+    EXPECT_EQ(&d_.Valores().Item("DEC_193"), propio);
+  }
+  EXPECT_FALSE(d_.booRetenido());
+  EXPECT_EQ(d_.colRegistros.Count(), 2);
+  EXPECT_EQ(&d_.colValores.Item("DEC_193"), propio);
+}
+
+}  // namespace
