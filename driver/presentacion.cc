@@ -1,5 +1,10 @@
 #include "driver/presentacion.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
 #include "grupo_perceptor.h"
@@ -179,16 +184,28 @@ bool clsPresentacion::booValidar(outside::ColeccionErrores& p_colErrores) {
 
 bool clsPresentacion::booAgregarNifsDeclarantes() {
   bool correcto = true;
-  plat::ColeccionTextos nifs;
+  // The identifiers, sorted without regard to letter case so that a repeated one lies next to its
+  // twin: a plain list, not a keyed collection, for a presentation of any number of declarations.
+  std::vector<std::string> nifs;
+  nifs.reserve(colDeclaraciones.size());
   for (auto& declaracion : colDeclaraciones) {
     if (!plat::Quietly([&] {
           plat::ValoresObjeto copia;
           const plat::Value& valor = declaracion->objDeclarante->Objeto(1, copia).Item("NIF_RET_1");
-          const std::string nif = plat::Trim(plat::UCase(valor.AsText() ? *valor.AsText() : valor.ToText()));
-          nifs.Add(nif, nif);
+          std::string nif = plat::Trim(plat::UCase(valor.AsText() ? *valor.AsText() : valor.ToText()));
+          // An empty identifier is listed without key: it repeats no other.
+          if (!nif.empty()) nifs.push_back(std::move(nif));
         }))
       correcto = false;
   }
+  const auto menor = [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(plat::UpperChar(x)) < static_cast<unsigned char>(plat::UpperChar(y));
+    });
+  };
+  std::sort(nifs.begin(), nifs.end(), menor);
+  for (size_t i = 1; i < nifs.size(); ++i)
+    if (plat::EqualsNoCase(nifs[i - 1], nifs[i])) correcto = false;
   return correcto;
 }
 

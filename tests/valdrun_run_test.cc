@@ -116,6 +116,9 @@ TEST_F(ValdrunRun, RepeatedDeclarantAndPresentationCounts) {
   repetido.nif = kNifA;
   auto r = run_.Ejecutar(Presentador(l_, 3, 4) + Registros(l_, a_) + Registros(l_, repetido));
   Comparar(r, {{"094", "MEN", 0, ""}, {"800", "GRV", 0, kRefP}, {"994", "GRV", 0, kRefP}, {"099", "MEN", 2, kRefP}});
+  // A declarant repeated after another one, with the counts right.
+  r = run_.Ejecutar(Presentador(l_, 3, 7) + Registros(l_, a_) + Registros(l_, b_) + Registros(l_, a_));
+  Comparar(r, {{"094", "MEN", 0, ""}, {"994", "GRV", 0, kRefP}, {"099", "MEN", 3, kRefP}});
 }
 
 TEST_F(ValdrunRun, EmptyFileAndTwoDeclarationsWithoutPresenter) {
