@@ -66,15 +66,30 @@ void TempSpool::Check(Range range) const {
 void TempSpool::Read(Range range, const std::function<bool(std::string_view)>& piece, size_t max_piece) {
   Flush();
   Check(range);
-  std::string bytes(static_cast<size_t>(std::min<int64_t>(range.length, static_cast<int64_t>(max_piece))), '\0');
+  if (max_piece == 0) max_piece = 1;
   for (int64_t done = 0; done < range.length;) {
-    const size_t want = static_cast<size_t>(std::min<int64_t>(range.length - done, static_cast<int64_t>(bytes.size())));
-    const ssize_t n = ::pread(fd_.get(), bytes.data(), want, static_cast<off_t>(range.offset + done));
+    const int64_t at = range.offset + done;
+    if (at < window_offset_ || at >= window_offset_ + static_cast<int64_t>(window_.size())) Fill(at);
+    const int64_t in_window = window_offset_ + static_cast<int64_t>(window_.size()) - at;
+    const size_t take = static_cast<size_t>(std::min({in_window, range.length - done, static_cast<int64_t>(max_piece)}));
+    done += static_cast<int64_t>(take);
+    if (!piece(std::string_view(window_.data() + (at - window_offset_), take))) return;
+  }
+}
+
+void TempSpool::Fill(int64_t at) {
+  window_.resize(static_cast<size_t>(std::min<int64_t>(written_ - at, static_cast<int64_t>(kPiece))));
+  window_offset_ = at;
+  for (size_t got = 0; got < window_.size();) {
+    const ssize_t n = ::pread(fd_.get(), window_.data() + got, window_.size() - got, static_cast<off_t>(at) + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Failure(kErrIo, "Cannot read '" + path_ + "': " + SystemErrorText(errno), errno);
-    if (n == 0) Raise(kErrIo, "Cannot read " + path_ + ": it became shorter while read");
-    done += n;
-    if (!piece(std::string_view(bytes.data(), static_cast<size_t>(n)))) return;
+    if (n <= 0) {
+      const int err = errno;
+      window_.clear();
+      if (n < 0) throw Failure(kErrIo, "Cannot read '" + path_ + "': " + SystemErrorText(err), err);
+      Raise(kErrIo, "Cannot read " + path_ + ": it became shorter while read");
+    }
+    got += static_cast<size_t>(n);
   }
 }
 

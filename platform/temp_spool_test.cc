@@ -77,6 +77,28 @@ TEST(TempSpool, KeepsRangesPrivatelyAndLeavesNothingBehind) {
   EXPECT_EQ(ListedTempFiles(), listed);
 }
 
+// Reads and writes taking turns, ranges read in any order, across what an earlier read held: each
+// range reads back exactly its bytes.
+TEST(TempSpool, ReadsStayRightAsTheSpoolGrows) {
+  CarpetaTemporal dir;
+  TempSpool spool("TST", dir.ruta());
+  std::vector<std::pair<TempSpool::Range, std::string>> saved;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string bytes = std::string(static_cast<size_t>(i % 700), static_cast<char>('a' + i % 26)) + "\r\n";
+    saved.emplace_back(Save(spool, bytes), bytes);
+    if (i % 97 == 0) {
+      const auto& [range, bytes_then] = saved[static_cast<size_t>(i / 2)];
+      EXPECT_EQ(spool.ReadText(range), bytes_then);
+    }
+  }
+  for (size_t k = saved.size(); k-- > 0;) ASSERT_EQ(spool.ReadText(saved[k].first), saved[k].second) << k;
+  for (size_t k = 0; k < saved.size(); ++k) ASSERT_EQ(spool.ReadText(saved[k].first), saved[k].second) << k;
+  const TempSpool::Range all{0, spool.End()};
+  std::string whole;
+  for (const auto& [r, bytes] : saved) whole += bytes;
+  EXPECT_EQ(spool.ReadText(all), whole);
+}
+
 TEST(TempSpool, ARangeBeyondWhatWasWrittenIsRefused) {
   CarpetaTemporal dir;
   TempSpool spool("TST", dir.ruta());

@@ -50,7 +50,9 @@ class TempSpool {
   bool Failed() const { return failed_; }
   // Hands the bytes of `range` to `piece` in order, a piece of at most `max_piece` bytes at a time,
   // flushing first; `piece` answers false to stop there. Raises when the range lies beyond the
-  // written bytes or cannot be read.
+  // written bytes or cannot be read. The file is read a window of kPiece bytes at a time, kept for
+  // the next read (written bytes never change): ranges read in the order they were written, as
+  // one owner's after another's, cost one read of the file per window, not one per range.
   void Read(Range range, const std::function<bool(std::string_view)>& piece, size_t max_piece = kPiece);
   // The bytes of a range as one text (a small range).
   std::string ReadText(Range range);
@@ -64,6 +66,7 @@ class TempSpool {
 
  private:
   void Check(Range range) const;
+  void Fill(int64_t at);  // the window from `at` on
   void Remove();
 
   FileSystem& fs_;
@@ -71,6 +74,8 @@ class TempSpool {
   Fd fd_;
   std::string buffer_;
   int64_t written_ = 0;  // bytes handed to the system
+  std::string window_;   // bytes [window_offset_, window_offset_ + size) of the file
+  int64_t window_offset_ = 0;
   bool failed_ = false;
 };
 
