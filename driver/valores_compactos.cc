@@ -238,20 +238,26 @@ plat::ColeccionObjetos ValoresCompactos::Desplegar() const {
   return objetos;
 }
 
-plat::ValoresObjeto ValoresCompactos::Objeto(std::string_view p_strObjeto) const {
-  plat::ValoresObjeto resultado;
+template <typename F>
+bool ValoresCompactos::booUnObjeto(F&& elegir, plat::ValoresObjeto& p_Valores) const {
   bool hallado = false;
-  Recorrer([&](size_t, bool con_nombre, std::string_view nombre, const std::shared_ptr<const plat::KeyTable>& tabla,
+  Recorrer([&](size_t i, bool con_nombre, std::string_view nombre, const std::shared_ptr<const plat::KeyTable>& tabla,
                const plat::KeyTable* claves, size_t n, Lector& lector) {
-    hallado = con_nombre && !p_strObjeto.empty() && plat::KeyEqualNoCase{}(nombre, p_strObjeto);
-    if (hallado) {
-      resultado = plat::ValoresObjeto(tabla);
-      LeerValores(lector, claves, n, &resultado);
-    } else {
-      LeerValores(lector, claves, n, nullptr);
-    }
+    hallado = elegir(i, con_nombre, nombre);
+    if (hallado) p_Valores = plat::ValoresObjeto(tabla);
+    LeerValores(lector, claves, n, hallado ? &p_Valores : nullptr);
     return hallado;
   });
+  return hallado;
+}
+
+plat::ValoresObjeto ValoresCompactos::Objeto(std::string_view p_strObjeto) const {
+  plat::ValoresObjeto resultado;
+  const bool hallado = booUnObjeto(
+      [&](size_t, bool con_nombre, std::string_view nombre) {
+        return con_nombre && !p_strObjeto.empty() && plat::KeyEqualNoCase{}(nombre, p_strObjeto);
+      },
+      resultado);
   // Not there: the collection's own failure for a missing key.
   if (!hallado) plat::ColeccionObjetos().Item(p_strObjeto);
   return resultado;
@@ -259,18 +265,9 @@ plat::ValoresObjeto ValoresCompactos::Objeto(std::string_view p_strObjeto) const
 
 plat::ValoresObjeto ValoresCompactos::Objeto(int32_t p_intPosicion) const {
   plat::ValoresObjeto resultado;
-  bool hallado = false;
-  Recorrer([&](size_t i, bool, std::string_view, const std::shared_ptr<const plat::KeyTable>& tabla,
-               const plat::KeyTable* claves, size_t n, Lector& lector) {
-    hallado = p_intPosicion >= 1 && i == static_cast<size_t>(p_intPosicion - 1);
-    if (hallado) {
-      resultado = plat::ValoresObjeto(tabla);
-      LeerValores(lector, claves, n, &resultado);
-    } else {
-      LeerValores(lector, claves, n, nullptr);
-    }
-    return hallado;
-  });
+  const bool hallado = booUnObjeto(
+      [&](size_t i, bool, std::string_view) { return p_intPosicion >= 1 && i == static_cast<size_t>(p_intPosicion - 1); },
+      resultado);
   // Not there: the collection's own failure for a missing position.
   if (!hallado) plat::ColeccionObjetos().Item(p_intPosicion);
   return resultado;

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "driver/declarante.h"
 #include "driver/valores_objeto.h"
+#include "objetos_proyecto_prueba.h"
 #include "outside/gestor_objetos.h"
-#include "outside/interfaz_almacenamiento.h"
 #include "platform/currency.h"
 #include "platform/failure.h"
 #include "platform/scripted_port.h"
@@ -118,12 +117,8 @@ TEST(ValoresCompactos, OneObjectIsReadByNameOrPositionAndAMissingOneRaisesAsTheC
 class DeclaranteRetenido : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
-    ASSERT_NE(fuente, nullptr);
-    outside::clsInterfazAlmacenamiento almacen;
-    almacen.strFicheroObjetos(std::string(fuente) + "/_PRN/OBJ_OBJ.TXT");
-    almacen.strFicheroPropiedades(std::string(fuente) + "/_PRN/OBJ_PRO.TXT");
-    ASSERT_TRUE(objetos_.booCargarDefiniciones(almacen));
+    CargarObjetosProyecto(objetos_);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "RETENEDOR", d_.colValores));
     ASSERT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "DEC_193", d_.colValores));
     // Every value filled, as a declaration of long names and addresses has them.

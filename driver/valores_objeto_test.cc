@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "objetos_proyecto_prueba.h"
 #include "outside/gestor_objetos.h"
-#include "outside/interfaz_almacenamiento.h"
 #include "platform/failure.h"
 #include "platform/scripted_port.h"
 
@@ -59,14 +58,7 @@ TEST(Conversions, AmountsBackToPlainText) {
 
 class ValoresObjeto : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
-    ASSERT_NE(fuente, nullptr);
-    outside::clsInterfazAlmacenamiento almacen;
-    almacen.strFicheroObjetos(std::string(fuente) + "/_PRN/OBJ_OBJ.TXT");
-    almacen.strFicheroPropiedades(std::string(fuente) + "/_PRN/OBJ_PRO.TXT");
-    ASSERT_TRUE(objetos_.booCargarDefiniciones(almacen));
-  }
+  void SetUp() override { CargarObjetosProyecto(objetos_); }
   plat::ScriptedPort puerto_;
   plat::ScopedPort usar_{puerto_};
   outside::clsGestorObjetos objetos_;

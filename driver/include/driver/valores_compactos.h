@@ -35,6 +35,10 @@ class ValoresCompactos {
   // answers true to stop.
   template <typename F>
   void Recorrer(F&& visitar) const;
+  // Unpacks into p_Valores the first object that `elegir(position from 0, has a name, name)`
+  // chooses; false when none is chosen.
+  template <typename F>
+  bool booUnObjeto(F&& elegir, plat::ValoresObjeto& p_Valores) const;
 
   std::vector<std::shared_ptr<const plat::KeyTable>> tablas_;  // the shared key tables used, in order
   std::string datos_;
