@@ -192,6 +192,25 @@ TEST(SampleOutputs, EveryFormShowsItsHoldersProvinceAndEveryLabelItsPostcode) {
   }
 }
 
+// A withholder's street number "0" shows blank on its form, and so on what is printed after the
+// forms from the same values: the diskette label's street line is that of a blank number.
+TEST(SampleOutputs, AStreetNumberZeroStaysBlankForTheLabelPrintedAfterTheForms) {
+  auto etiqueta = [](const char* numero) {
+    Muestra m;
+    const auto todas = m.Lineas();
+    std::vector<std::string> lineas(todas.begin() + 2, todas.begin() + 8);
+    m.Poner(lineas[kAdicional1 - 2], "NUMERO", numero);
+    auto r = m.Ejecutar(lineas);
+    CerradaSinErrores(r, m.Errores());
+    const auto etiquetas = Paginas(m.Documento(kEtiquetas));
+    EXPECT_EQ(etiquetas.size(), 1u);
+    return etiquetas.empty() ? std::string() : SinSello(etiquetas[0]);
+  };
+  const std::string blanco = etiqueta("");
+  EXPECT_EQ(etiqueta("0"), blanco);
+  EXPECT_NE(etiqueta("7"), blanco);
+}
+
 // An expenses line typed "9" in column 1 is the expenses record it is: the run closes as with the
 // line typed "2" and makes the same outputs.
 TEST(SampleOutputs, AnExpensesLineTypedNineIsReadAsTypedTwo) {
