@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <limits>
 
+#include "compresion_g4.h"
 #include "outside/lector_definiciones.h"
 #include "repartir.h"
 #include "platform/currency.h"
@@ -416,6 +419,22 @@ void BorrarSuperficie::operator()(cairo_surface_t* s) const {
   if (s) cairo_surface_destroy(s);
 }
 
+namespace {
+
+// Attaches a copy of `datos` to the surface as its data of that mime type.
+void AdjuntarMime(cairo_surface_t* s, const char* tipo, const std::string& datos) {
+  auto* copia = static_cast<unsigned char*>(std::malloc(datos.size()));
+  if (!copia) FalloCairo("cannot hold the image's coded data", CAIRO_STATUS_NO_MEMORY);
+  std::memcpy(copia, datos.data(), datos.size());
+  const cairo_status_t estado = cairo_surface_set_mime_data(s, tipo, copia, datos.size(), std::free, copia);
+  if (estado != CAIRO_STATUS_SUCCESS) {
+    std::free(copia);
+    FalloCairo("cannot hold the image's coded data", estado);
+  }
+}
+
+}  // namespace
+
 cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
   std::string datos;
   {
@@ -470,30 +489,68 @@ cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
   if (inicio_pixeles > datos.size() || paso * static_cast<uint64_t>(alto) > datos.size() - inicio_pixeles)
     fallo("truncated pixel data");
 
-  Superficie imagen(cairo_image_surface_create(CAIRO_FORMAT_RGB24, ancho, static_cast<int>(alto)));
+  auto fila_de = [&](int64_t fila) {  // the file's pixels of the image's row `fila` (from the top)
+    const int64_t fila_fichero = de_arriba_abajo ? fila : alto - 1 - fila;
+    return reinterpret_cast<const unsigned char*>(datos.data()) + inicio_pixeles + static_cast<uint64_t>(fila_fichero) * paso;
+  };
+  if (bits == 1 && paleta.size() < 2) {  // a one-colour palette: no pixel may name the second colour
+    for (int64_t fila = 0; fila < alto; ++fila)
+      for (int32_t x = 0; x < ancho; ++x)
+        if ((fila_de(fila)[x / 8] >> (7 - x % 8)) & 1) fallo("a pixel names a colour outside the palette");
+    paleta.resize(2);
+  }
+  // A black-and-white image goes into the document fax-coded as it is: cairo then embeds the coded
+  // data instead of examining and compressing every pixel again. Its pixels, which the document then
+  // never reads, are kept in the smallest opaque format (black and white are exact in it): cairo
+  // copies them once more when the image is let go.
+  const bool fax = bits == 1 && ancho <= kAnchoMaximoG4 &&
+                   ((paleta[0] == 0 && paleta[1] == 0xFFFFFF) || (paleta[0] == 0xFFFFFF && paleta[1] == 0));
+  Superficie imagen(cairo_image_surface_create(fax ? CAIRO_FORMAT_RGB16_565 : CAIRO_FORMAT_RGB24, ancho, static_cast<int>(alto)));
   cairo_surface_t* s = imagen.get();
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) FalloCairo("cannot hold the image " + ruta, cairo_surface_status(s));
   cairo_surface_flush(s);
   unsigned char* destino = cairo_image_surface_get_data(s);
   int paso_destino = cairo_image_surface_get_stride(s);
-  for (int64_t fila = 0; fila < alto; ++fila) {
-    int64_t fila_fichero = de_arriba_abajo ? fila : alto - 1 - fila;
-    const unsigned char* origen =
-        reinterpret_cast<const unsigned char*>(datos.data()) + inicio_pixeles + static_cast<uint64_t>(fila_fichero) * paso;
-    uint32_t* pixeles = reinterpret_cast<uint32_t*>(destino + fila * paso_destino);
-    for (int32_t x = 0; x < ancho; ++x) {
-      if (bits == 24) {
-        const unsigned char* p = origen + 3 * x;
-        pixeles[x] = (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
-      } else {
-        const unsigned char indice =
-            bits == 8 ? origen[x] : static_cast<unsigned char>((origen[x / 8] >> (7 - x % 8)) & 1);
-        if (indice >= paleta.size()) fallo("a pixel names a colour outside the palette");
-        pixeles[x] = paleta[indice];
+  // One-bit rows, eight pixels a byte, each byte's pixels looked up at once.
+  auto llenar_un_bit = [&](auto color) {
+    using Pixel = decltype(color(0));
+    std::vector<std::array<Pixel, 8>> ocho(256);
+    for (unsigned b = 0; b < 256; ++b)
+      for (unsigned k = 0; k < 8; ++k) ocho[b][k] = color(paleta[(b >> (7 - k)) & 1]);
+    for (int64_t fila = 0; fila < alto; ++fila) {
+      const unsigned char* origen = fila_de(fila);
+      Pixel* pixeles = reinterpret_cast<Pixel*>(destino + fila * paso_destino);
+      for (int32_t x = 0; x < ancho; x += 8) std::copy_n(ocho[origen[x / 8]].begin(), std::min(8, ancho - x), pixeles + x);
+    }
+  };
+  if (fax) {
+    llenar_un_bit([](uint32_t rgb) { return static_cast<uint16_t>(rgb ? 0xFFFF : 0); });
+  } else if (bits == 1) {
+    llenar_un_bit([](uint32_t rgb) { return rgb; });
+  } else {
+    for (int64_t fila = 0; fila < alto; ++fila) {
+      const unsigned char* origen = fila_de(fila);
+      uint32_t* pixeles = reinterpret_cast<uint32_t*>(destino + fila * paso_destino);
+      for (int32_t x = 0; x < ancho; ++x) {
+        if (bits == 24) {
+          const unsigned char* p = origen + 3 * x;
+          pixeles[x] = (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+        } else {
+          const unsigned char indice = origen[x];
+          if (indice >= paleta.size()) fallo("a pixel names a colour outside the palette");
+          pixeles[x] = paleta[indice];
+        }
       }
     }
   }
   cairo_surface_mark_dirty(s);
+  if (fax) {
+    const std::string g4 = CodificarG4(fila_de(0), de_arriba_abajo ? static_cast<ptrdiff_t>(paso) : -static_cast<ptrdiff_t>(paso),
+                                       ancho, static_cast<int>(alto), paleta[1] == 0);
+    AdjuntarMime(s, CAIRO_MIME_TYPE_CCITT_FAX, g4);
+    AdjuntarMime(s, CAIRO_MIME_TYPE_CCITT_FAX_PARAMS,
+                 "Columns=" + std::to_string(ancho) + " Rows=" + std::to_string(alto) + " K=-1");
+  }
   return imagen.release();
 }
 
