@@ -147,14 +147,16 @@ std::string ImagenBMP(const zint_symbol& s) {
   return b;
 }
 
-// Writes `datos` whole to `fd`. Empty on success, otherwise the system's reason.
+// Writes `datos` as the whole content of `fd`, from its start: a file of an earlier image is
+// overwritten. Empty on success, otherwise the system's reason.
 std::string EscribirTodo(int fd, const std::string& datos) {
   for (size_t hecho = 0; hecho < datos.size();) {
-    ssize_t w = ::write(fd, datos.data() + hecho, datos.size() - hecho);
+    ssize_t w = ::pwrite(fd, datos.data() + hecho, datos.size() - hecho, static_cast<off_t>(hecho));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return plat::SystemErrorText(w < 0 ? errno : EIO);
     hecho += static_cast<size_t>(w);
   }
+  if (::ftruncate(fd, static_cast<off_t>(datos.size())) != 0) return plat::SystemErrorText(errno);
   return "";
 }
 
@@ -171,8 +173,10 @@ clsGeneradorBMP::~clsGeneradorBMP() {
 clsGeneradorBMP::clsGeneradorBMP(clsGeneradorBMP&& o) noexcept
     : cancelada_((o.DescartarAnticipada(), std::move(o.cancelada_))), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
       carpeta_(std::move(o.carpeta_)), error_(std::move(o.error_)), datos_(std::move(o.datos_)), desde_(o.desde_), longitud_(o.longitud_), tamano_(o.tamano_),
-      inicios_(std::move(o.inicios_)), imagenes_(std::move(o.imagenes_)), rutas_(std::move(o.rutas_)) {
+      inicios_(std::move(o.inicios_)), imagenes_(std::move(o.imagenes_)), rutas_(std::move(o.rutas_)),
+      libres_(std::move(o.libres_)) {
   o.imagenes_.clear();
+  o.libres_.clear();
 }
 
 // The data file is only read: its close cannot lose anything.
@@ -192,6 +196,13 @@ void clsGeneradorBMP::Quitar(std::vector<Imagen>& imagenes) {
 
 void clsGeneradorBMP::BorrarImagenes() {
   Quitar(imagenes_);
+  Quitar(libres_);
+  rutas_.clear();
+}
+
+void clsGeneradorBMP::SoltarImagenes() {
+  for (Imagen& i : imagenes_) libres_.push_back(std::move(i));
+  imagenes_.clear();
   rutas_.clear();
 }
 
@@ -302,6 +313,11 @@ bool clsGeneradorBMP::CrearFicheros(int64_t primero, int64_t cuantos, std::vecto
   }
   const size_t n = static_cast<size_t>(std::min(total, primero + cuantos - 1) - primero + 1);
   for (size_t i = 0; i < n; ++i) {
+    if (!libres_.empty()) {  // the file of an image done with, overwritten
+      imagenes.push_back(std::move(libres_.back()));
+      libres_.pop_back();
+      continue;
+    }
     Imagen imagen;
     imagen.fs = &plat::CurrentFileSystem();
     try {
@@ -313,6 +329,7 @@ bool clsGeneradorBMP::CrearFicheros(int64_t primero, int64_t cuantos, std::vecto
     }
     imagenes.push_back(std::move(imagen));
   }
+  Quitar(libres_);  // files left over (a shorter run) are not kept: two runs of files at most
   return true;
 }
 
@@ -379,7 +396,7 @@ void clsGeneradorBMP::DescartarAnticipada() {
 }
 
 bool clsGeneradorBMP::booGenerarImagenes(int64_t primero, int64_t cuantos) {
-  BorrarImagenes();
+  SoltarImagenes();
   error_.clear();
   cancelado_ = false;
   if (Cancelar()) return false;

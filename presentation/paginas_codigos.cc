@@ -1,6 +1,8 @@
 // The barcode pages of a declaration's administration copy: eight symbols a page, as many pages as
-// the declaration's data needs. Each page's images are made while the page before is printed and
-// removed once their page is, so a declaration of any size holds two pages of images at most.
+// the declaration's data needs. Each page's images are made while the page before is printed; the
+// first page's images are removed once it is printed, the files of each later page are handed back
+// to the generator, which overwrites them with the page after next, so a declaration of any size
+// holds two pages of image files at most (the caller removes them at its end).
 #include <cstdint>
 #include <string>
 
@@ -27,15 +29,17 @@ bool RutaPapel::booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Imp
   salidas::Resultado r("Imprimir Declaraci\xF3n");
   const int64_t simbolos = p_Generador.lngNumeroSimbolos();
   const int64_t pagina = salidas::kImagenesPorPagina;
-  // A page's images go once it is printed, also after a failed page.
-  auto imprimir = [&] {
+  // A page's images are done with once it is printed, also after a failed page; those of the first
+  // page, named in the declaration's values, are removed.
+  auto imprimir = [&](bool primera) {
     r.Anotar(booImprimir(p_Impresion, p_Casillas, "19302", kTituloAdministracion));
-    p_Generador.BorrarImagenes();
+    if (primera) p_Generador.BorrarImagenes();
+    else p_Generador.SoltarImagenes();
     plat::Port().Reached(plat::RunPoint::BarcodePage);
   };
   // The first page's images are already in the values of the form.
   if (simbolos > pagina) p_Generador.Anticipar(pagina + 1, pagina);
-  imprimir();
+  imprimir(true);
   for (int64_t primero = pagina + 1; primero <= simbolos; primero += pagina) {
     // The one place where the barcode pages stop for a cancel request: between two pages; the
     // images made ahead go with the declaration's generator.
@@ -56,7 +60,7 @@ bool RutaPapel::booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Imp
         else p_Casillas.Add(imagen, casilla);
       }
     });
-    imprimir();
+    imprimir(false);
   }
   return r.booCorrecto();
 }

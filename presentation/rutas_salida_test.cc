@@ -644,27 +644,36 @@ TEST_F(OutputRoutes, EverySymbolGoesOnABarcodePageAlsoPastEight) {
   std::string datos;
   for (int i = 0; i < 200; ++i) datos += "2 PERCEPTOR " + std::to_string(100000 + i) + std::string(90, 'X') + "\r\n";
   Guardar(*p_->ficheroLineasPDF, p_->colDeclaraciones[0]->rangoPDF, datos);
+  // Each barcode page's images as printed (a later page may print into the files of an earlier one).
+  std::vector<std::vector<std::string>> paginas;
+  std::set<std::string> rutas;
+  p_->ObservadorImpresion = [&](const plat::ValoresCasillas& c, const std::string& impreso, const std::string&, bool) {
+    if (impreso != "19302") return;
+    paginas.emplace_back();
+    for (int k = 451; k <= 458; ++k) {
+      const plat::Value* v = c.Find("K_" + std::to_string(k));
+      const std::string ruta = v && !v->IsEmpty() ? v->ToText() : "";
+      paginas.back().push_back(ruta.empty() ? "" : plat::ReadWholeFile(ruta));
+      if (!ruta.empty()) rutas.insert(ruta);
+    }
+  };
   bool cancelado = false;
   ASSERT_TRUE(p_->booSeleccionarUnidad(cancelado));
   ASSERT_TRUE(p_->booObtenerSalidas(progreso_, impresion_, false));
-  std::vector<const Impreso*> paginas;
-  for (const Impreso& i : impresos_)
-    if (i.impreso == "19302") paginas.push_back(&i);
   ASSERT_GE(paginas.size(), 2u);
-  std::set<std::string> imagenes;
+  std::set<std::string> simbolos;
   for (size_t p = 0; p < paginas.size(); ++p) {
-    for (int k = 451; k <= 458; ++k) {
-      const plat::Value* v = paginas[p]->casillas.Find("K_" + std::to_string(k));
-      const std::string ruta = v && !v->IsEmpty() ? v->ToText() : "";
+    for (size_t k = 0; k < paginas[p].size(); ++k) {
+      const std::string& imagen = paginas[p][k];
       if (p + 1 < paginas.size()) {
-        EXPECT_FALSE(ruta.empty()) << "page " << p + 1 << " box " << k;  // every page but the last is full
+        EXPECT_FALSE(imagen.empty()) << "page " << p + 1 << " box " << 451 + k;  // every page but the last is full
       }
-      if (ruta.empty()) continue;
-      EXPECT_TRUE(imagenes.insert(ruta).second) << ruta << " printed twice";
-      EXPECT_FALSE(plat::PathExists(ruta));  // deleted once printed
+      if (imagen.empty()) continue;
+      EXPECT_TRUE(simbolos.insert(imagen).second) << "page " << p + 1 << " box " << 451 + k << " repeats a symbol";
     }
   }
-  EXPECT_GT(imagenes.size(), 8u * (paginas.size() - 1));
+  EXPECT_GT(simbolos.size(), 8u * (paginas.size() - 1));
+  for (const std::string& ruta : rutas) EXPECT_FALSE(plat::PathExists(ruta)) << ruta << " left behind";
 }
 
 // ---- Internet route ----------------------------------------------------------------------------------

@@ -12,8 +12,10 @@
 // file is read a window at a time, never whole); booGenerarImagenes then makes the images of a run
 // of symbols, the symbols of a run encoded side by side on several cores. The images are new files
 // of the image folder (mode 0600: they carry the declaration's data), written through the descriptor
-// that created them; BorrarImagenes removes them, and so does the next run and the destructor, so no
-// image outlives its page.
+// that created them. Once a run's page is printed, SoltarImagenes hands its files back, and a later
+// run overwrites them instead of making new ones (making and removing files is what costs most in a
+// file system); BorrarImagenes removes every file, and so does the destructor, so no image outlives
+// its declaration and no more than two pages of image files exist.
 #pragma once
 
 #include <sys/types.h>
@@ -72,7 +74,7 @@ class clsGeneradorBMP {
   int64_t lngNumeroSimbolos() const { return static_cast<int64_t>(inicios_.size()); }
 
   // Makes the images of symbols `primero` to `primero + cuantos - 1` (from 1; a run that reaches past
-  // the last symbol stops there), after removing the images of the previous run. False, with
+  // the last symbol stops there), after handing back the images of the previous run (SoltarImagenes). False, with
   // strError() and no image of this run left, when a symbol cannot be made or written, or the run
   // lies outside the symbols.
   bool booGenerarImagenes(int64_t primero, int64_t cuantos);
@@ -83,8 +85,11 @@ class clsGeneradorBMP {
   void Anticipar(int64_t primero, int64_t cuantos);
   // Full paths of the images of the current run, in symbol order.
   const std::vector<std::string>& Imagenes() const { return rutas_; }
-  // Removes the images of the current run: each path is removed only while it still names the
-  // file that was made (a file put in its place is left alone).
+  // The images of the current run are done with: their files are kept for a later run to overwrite
+  // (booGenerarImagenes and Anticipar take them first), and they are no longer the current run.
+  void SoltarImagenes();
+  // Removes the files of the current run and those kept for reuse: each path is removed only while
+  // it still names the file that was made (a file put in its place is left alone).
   void BorrarImagenes();
 
   const std::string& strError() const { return error_; }
@@ -118,6 +123,7 @@ class clsGeneradorBMP {
   std::vector<int64_t> inicios_;  // where each symbol's data begins; the last one ends at tamano_
   std::vector<Imagen> imagenes_;
   std::vector<std::string> rutas_;
+  std::vector<Imagen> libres_;  // files of images done with, for a later run to overwrite
   std::unique_ptr<Tanda> siguiente_;  // the anticipated run, made in the background
 };
 
