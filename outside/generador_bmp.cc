@@ -27,6 +27,7 @@ constexpr int kNivelCorreccion = 5;        // error-correction level of every sy
 constexpr int64_t kMaximoSecuencia = 99999;  // longest structured-append sequence
 constexpr size_t kMaximoDatos = 4096;      // more than any symbol holds
 constexpr unsigned kMaximoHilos = 4;       // cores a run of symbols is encoded on, at most
+constexpr unsigned kHilosParticion = 6;    // cores the questions of one symbol's split are asked on
 
 struct BorrarSimbolo {
   void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
@@ -63,52 +64,103 @@ class Codificador {
     return r == 0 && s->rows == filas_;
   }
 
-  // The longest start of `datos` (at most kMaximoDatos bytes) that fits a symbol of a sequence, with
-  // the room that the largest sequence needs for its control data. A longer start never fits where
-  // a shorter one does not, so the search starts at `estimado` (the length of the symbol before,
-  // which data of one kind keeps close) and widens from there, instead of halving the whole range.
-  size_t MasLargo(std::string_view datos, size_t estimado) const {
-    const size_t limite = std::min(datos.size(), kMaximoDatos);
-    auto cabe = [&](size_t n) {
-      return Cabe(datos.substr(0, n), static_cast<int>(kMaximoSecuencia), static_cast<int>(kMaximoSecuencia));
-    };
-    // Invariant: `bajo` fits (or is 0) and nothing longer than `alto` fits.
-    size_t bajo = 0, alto = limite;
-    const size_t e = std::clamp<size_t>(estimado, 1, std::max<size_t>(limite, 1));
-    if (limite == 0) return 0;
-    if (cabe(e)) {
-      bajo = e;
-      for (size_t paso = 1; bajo < alto; paso *= 2) {
-        const size_t p = std::min(alto, bajo + paso);
-        if (!cabe(p)) {
-          alto = p - 1;
-          break;
-        }
-        bajo = p;
-      }
-    } else {
-      alto = e - 1;
-      for (size_t paso = 1; alto > 0; paso *= 2) {
-        const size_t p = alto > paso ? alto - paso + 1 : 1;
-        if (cabe(p)) {
-          bajo = p;
-          break;
-        }
-        alto = p - 1;
-      }
-    }
-    while (bajo < alto) {
-      const size_t medio = (bajo + alto + 1) / 2;
-      if (cabe(medio)) bajo = medio;
-      else alto = medio - 1;
-    }
-    return bajo;
+  // True when the start of `datos` of `n` bytes fits a symbol of a sequence, with the room that the
+  // largest sequence needs for its control data.
+  bool CabeEnSecuencia(std::string_view datos, size_t n) const {
+    return Cabe(datos.substr(0, n), static_cast<int>(kMaximoSecuencia), static_cast<int>(kMaximoSecuencia));
   }
 
  private:
   bool compacto_;
   int columnas_, filas_;
 };
+
+// The longest start of data of `limite` bytes that fits a symbol, as `cabe(n)` tells for the start
+// of n bytes. A longer start never fits where a shorter one does not, so the search starts at
+// `estimado` (the length of the symbol before, which data of one kind keeps close) and widens from
+// there, instead of halving the whole range. Which lengths it asks about depends only on the answers.
+template <typename Cabe>
+size_t Buscar(size_t limite, size_t estimado, Cabe&& cabe) {
+  // Invariant: `bajo` fits (or is 0) and nothing longer than `alto` fits.
+  size_t bajo = 0, alto = limite;
+  const size_t e = std::clamp<size_t>(estimado, 1, std::max<size_t>(limite, 1));
+  if (limite == 0) return 0;
+  if (cabe(e)) {
+    bajo = e;
+    for (size_t paso = 1; bajo < alto; paso *= 2) {
+      const size_t p = std::min(alto, bajo + paso);
+      if (!cabe(p)) {
+        alto = p - 1;
+        break;
+      }
+      bajo = p;
+    }
+  } else {
+    alto = e - 1;
+    for (size_t paso = 1; alto > 0; paso *= 2) {
+      const size_t p = alto > paso ? alto - paso + 1 : 1;
+      if (cabe(p)) {
+        bajo = p;
+        break;
+      }
+      alto = p - 1;
+    }
+  }
+  while (bajo < alto) {
+    const size_t medio = (bajo + alto + 1) / 2;
+    if (cabe(medio)) bajo = medio;
+    else alto = medio - 1;
+  }
+  return bajo;
+}
+
+// Splits a file into symbols the way a search of one symbol after the other does (Buscar from the
+// length of the symbol before), but asks zint the questions of each search side by side: it guesses
+// the symbol's length from the two lengths before it (data of one kind repeats its pattern of
+// lengths), works out which lengths the search would ask about if the guess were right, and has
+// them all encoded at once on the team's threads. The search then runs on those answers and asks
+// zint itself only what the guess missed, so the split is the same whatever the guess.
+class Particion {
+ public:
+  Particion(const Codificador& codificador, Equipo& equipo) : codificador_(codificador), equipo_(equipo) {}
+
+  size_t MasLargo(std::string_view datos, size_t estimado) {
+    const size_t limite = std::min(datos.size(), kMaximoDatos);
+    Prevision& prevista = previstas_[Casilla()];
+    const size_t supuesta = prevista.anterior == anterior_ && prevista.antes == antes_ && prevista.longitud ? prevista.longitud : estimado;
+    preguntas_.clear();
+    Buscar(limite, estimado, [&](size_t n) {
+      preguntas_.push_back(n);
+      return n <= supuesta;
+    });
+    respuestas_.assign(preguntas_.size(), 0);
+    equipo_.Repartir(preguntas_.size(), [&](size_t i) { respuestas_[i] = codificador_.CabeEnSecuencia(datos, preguntas_[i]) ? 1 : 0; });
+    const size_t n = Buscar(limite, estimado, [&](size_t k) {
+      for (size_t i = 0; i < preguntas_.size(); ++i)
+        if (preguntas_[i] == k) return respuestas_[i] != 0;
+      return codificador_.CabeEnSecuencia(datos, k);
+    });
+    prevista = {anterior_, antes_, n};
+    antes_ = anterior_;
+    anterior_ = n;
+    return n;
+  }
+
+ private:
+  struct Prevision {
+    size_t anterior = 0, antes = 0, longitud = 0;  // the two lengths before, and the one that followed
+  };
+  size_t Casilla() const { return (anterior_ * 31 + antes_) % kPrevisiones; }
+  static constexpr size_t kPrevisiones = 4096;  // lengths remembered: a small, bounded table
+
+  const Codificador& codificador_;
+  Equipo& equipo_;
+  std::vector<Prevision> previstas_ = std::vector<Prevision>(kPrevisiones);
+  size_t anterior_ = 0, antes_ = 0;
+  std::vector<size_t> preguntas_;
+  std::vector<char> respuestas_;
+};
+
 
 // The symbol's bitmap (black on white) as a one-bit BMP file: two palette entries, rows from the
 // bottom up, each padded to four bytes. Cheap to write and to read back: no compression.
@@ -272,6 +324,8 @@ bool clsGeneradorBMP::booPreparar() {
       return true;
     }
     size_t estimado = kMaximoDatos / 2;
+    Equipo equipo(kHilosParticion);
+    Particion particion(codificador, equipo);
     for (int64_t inicio = 0; inicio < tamano_;) {
       if (Cancelar()) {
         inicios_.clear();
@@ -279,7 +333,7 @@ bool clsGeneradorBMP::booPreparar() {
         return false;
       }
       const std::string tramo = LeerTramo(inicio, static_cast<size_t>(std::min<int64_t>(tamano_ - inicio, kMaximoDatos)));
-      const size_t n = codificador.MasLargo(tramo, estimado);
+      const size_t n = particion.MasLargo(tramo, estimado);
       if (n == 0) {
         inicios_.clear();
         CerrarDatos();

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -31,5 +35,82 @@ void Repartir(size_t n, unsigned hilos, Hacer&& hacer) {
   tomar();
   for (std::thread& t : ayudantes) t.join();
 }
+
+// A few threads kept for many small steps (each too short to start threads for): Repartir shares a
+// step's pieces as the function above does, each thread taking the next piece left, and returns once
+// every piece is done. Threads that cannot be started leave their share to the others.
+class Equipo {
+ public:
+  explicit Equipo(unsigned hilos) {
+    const unsigned total = std::min(hilos, std::max(1u, std::thread::hardware_concurrency()));
+    for (unsigned h = 1; h < total; ++h) {
+      try {
+        ayudantes_.emplace_back([this] { Trabajar(); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+  ~Equipo() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      fin_ = true;
+    }
+    hay_tarea_.notify_all();
+    for (std::thread& t : ayudantes_) t.join();
+  }
+  Equipo(const Equipo&) = delete;
+  Equipo& operator=(const Equipo&) = delete;
+
+  // Calls `hacer(0)` to `hacer(n - 1)`, the caller's thread included; `hacer` must not throw.
+  void Repartir(size_t n, const std::function<void(size_t)>& hacer) {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      tarea_ = &hacer;
+      piezas_ = n;
+      siguiente_ = 0;
+      dentro_ = ayudantes_.size();
+      ++ronda_;
+    }
+    hay_tarea_.notify_all();
+    Tomar(hacer, n);
+    // Every helper has left the step before `hacer` goes out of scope.
+    std::unique_lock<std::mutex> l(m_);
+    terminada_.wait(l, [&] { return dentro_ == 0; });
+    tarea_ = nullptr;
+  }
+
+ private:
+  void Tomar(const std::function<void(size_t)>& hacer, size_t n) {
+    for (size_t i; (i = siguiente_.fetch_add(1)) < n;) hacer(i);
+  }
+  void Trabajar() {
+    uint64_t vista = 0;
+    for (;;) {
+      const std::function<void(size_t)>* hacer = nullptr;
+      size_t n = 0;
+      {
+        std::unique_lock<std::mutex> l(m_);
+        hay_tarea_.wait(l, [&] { return fin_ || ronda_ != vista; });
+        if (fin_) return;
+        vista = ronda_;
+        hacer = tarea_;
+        n = piezas_;
+      }
+      Tomar(*hacer, n);
+      std::lock_guard<std::mutex> l(m_);
+      if (--dentro_ == 0) terminada_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> ayudantes_;
+  std::mutex m_;
+  std::condition_variable hay_tarea_, terminada_;
+  const std::function<void(size_t)>* tarea_ = nullptr;
+  size_t piezas_ = 0, dentro_ = 0;
+  uint64_t ronda_ = 0;
+  bool fin_ = false;
+  std::atomic<size_t> siguiente_{0};
+};
 
 }  // namespace outside
