@@ -9,10 +9,20 @@
 #include "platform/checked.h"
 #include "platform/text.h"
 #include "platform/trap.h"
+#include "rules/propiedades_perceptor.h"
 #include "rules/validaciones193.h"
 
 namespace {
-constexpr const char* kPerceptor = "PERCEPTOR";
+namespace p = reglas::perceptor;
+const std::string& kPerceptor = p::kObjeto;
+
+// Reads a property whose key ends in the record type.
+template <typename V>
+void Leer(outside::clsGestorObjetos& gestor, const reglas::PropiedadDelTipo& propiedad, const std::string& tipo,
+          V& variable, const plat::ValoresObjeto& valores) {
+  if (const outside::Propiedad* h = propiedad.Para(tipo)) gestor.booObtenerPropiedad(*h, variable, valores);
+  else gestor.booObtenerPropiedad(kPerceptor, propiedad.Clave(tipo), variable, valores);
+}
 }
 
 bool clsGrupoPerceptor::booValidar(std::string& p_strRegistro, outside::ColeccionErrores& p_colErrores) {
@@ -58,13 +68,13 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
                  outside::clsGestorObjetos& gestor = *presentacion.clsGestorObjetos;
                  const plat::ValoresObjeto& valores = partido.Item(kPerceptor);
                  plat::Currency gastos;
-                 gestor.booObtenerPropiedad(kPerceptor, "GASTOS", gastos, valores);
+                 gestor.booObtenerPropiedad(p::kGastos, gastos, valores);
                  gastos = gastos / 100;
                  std::string nif;
-                 gestor.booObtenerPropiedad(kPerceptor, "NIF_PER_9", nif, valores);
+                 gestor.booObtenerPropiedad(p::kNifPer.nueve(), nif, valores);
                  bool representante = false;
                  if (plat::IsBlank(nif)) {
-                   gestor.booObtenerPropiedad(kPerceptor, "NIF_REP_9", nif, valores);
+                   gestor.booObtenerPropiedad(p::kNifRep.nueve(), nif, valores);
                    representante = true;
                  }
                  // The amount counts whatever the expenses rule finds.
@@ -110,7 +120,7 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
   std::string retenedor;
   // A split without the perceptor's values fails each of these steps (the collection raises).
   paso([&] {
-    gestor.booObtenerPropiedad(kPerceptor, "NIF_RET_" + p_strTipo, retenedor, p_colPartido.Item(kPerceptor));
+    Leer(gestor, p::kNifRet, p_strTipo, retenedor, p_colPartido.Item(kPerceptor));
     // The record's field is fixed-width; the declarant's identifier is held trimmed.
     if (plat::Trim(retenedor) != plat::Trim(objDeclaracion->strNIFDeclarante())) {
       entrada("814");
@@ -121,10 +131,10 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
   paso([&] {
     std::string perceptor;
     const plat::ValoresObjeto& valores = p_colPartido.Item(kPerceptor);
-    gestor.booObtenerPropiedad(kPerceptor, "NIF_PER_" + p_strTipo, perceptor, valores);
+    Leer(gestor, p::kNifPer, p_strTipo, perceptor, valores);
     perceptor = plat::Trim(perceptor);
     if (perceptor.empty()) {
-      gestor.booObtenerPropiedad(kPerceptor, "NIF_REP_" + p_strTipo, perceptor, valores);
+      Leer(gestor, p::kNifRep, p_strTipo, perceptor, valores);
       perceptor = plat::Trim(perceptor);
     }
     if (perceptor == plat::Trim(retenedor)) {
@@ -171,12 +181,12 @@ bool clsGrupoPerceptor::booAcumularDatosPerceptor(plat::ColeccionObjetos& p_colP
     plat::Currency base, retencion, anteriores;
     std::string clave, declarante;
     int32_t pago = 0;
-    gestor.booObtenerPropiedad(kPerceptor, "BASE_RET_IC", base, valores);
-    gestor.booObtenerPropiedad(kPerceptor, "RET_IC", retencion, valores);
-    gestor.booObtenerPropiedad(kPerceptor, "ING_EJ_ANT", anteriores, valores);
-    gestor.booObtenerPropiedad(kPerceptor, "CLAVE_PER", clave, valores);
-    gestor.booObtenerPropiedad(kPerceptor, "PAGO", pago, valores);
-    gestor.booObtenerPropiedad(kPerceptor, "N_DECLARANTE", declarante, valores);
+    gestor.booObtenerPropiedad(p::kBaseRetIC, base, valores);
+    gestor.booObtenerPropiedad(p::kRetIC, retencion, valores);
+    gestor.booObtenerPropiedad(p::kIngEjAnt, anteriores, valores);
+    gestor.booObtenerPropiedad(p::kClavePer, clave, valores);
+    gestor.booObtenerPropiedad(p::kPago, pago, valores);
+    gestor.booObtenerPropiedad(p::kNDeclarante, declarante, valores);
     declarante = plat::UCase(plat::Trim(declarante));
     curBaseRIC += base;
     curRETIC += retencion;

@@ -120,6 +120,7 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
   por_nombre_.clear();
   ultimo_ = nullptr;
   ultimo_nombre_.clear();
+  enlaces_.clear();
   MapaObjetos objetos;
   if (!LeerObjetos(almacenamiento.strFicheroObjetos(), objetos)) return false;
   if (!LeerPropiedades(almacenamiento.strFicheroPropiedades(), objetos)) return false;
@@ -223,24 +224,33 @@ const plat::Value& clsGestorObjetos::ValorDe(const Resuelta& r, const plat::Valo
   return *v;
 }
 
-bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
-                                           std::string& variable, const plat::ValoresObjeto& valores) {
-  const plat::Value& v = ValorDe(objeto, propiedad, valores);
+void clsGestorObjetos::Convertir(const std::string& objeto, const std::string& propiedad, const plat::Value& v,
+                                 std::string& variable) {
   if (const std::string* t = v.AsText()) {
     variable = *t;
-    return true;
+    return;
   }
   try {
     variable = v.ToText();
   } catch (const plat::Failure& f) {
     plat::Raise(f.number(), "Property " + Nombre(objeto, propiedad) + ": " + f.description());
   }
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
+                                           std::string& variable, const plat::ValoresObjeto& valores) {
+  Convertir(objeto, propiedad, ValorDe(objeto, propiedad, valores), variable);
   return true;
+}
+
+void clsGestorObjetos::Convertir(const std::string& objeto, const std::string& propiedad, const plat::Value& v,
+                                 int32_t& variable) {
+  variable = LeerEntero<int32_t>(objeto, propiedad, v);
 }
 
 bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
                                            int32_t& variable, const plat::ValoresObjeto& valores) {
-  variable = LeerEntero<int32_t>(objeto, propiedad, ValorDe(objeto, propiedad, valores));
+  Convertir(objeto, propiedad, ValorDe(objeto, propiedad, valores), variable);
   return true;
 }
 
@@ -280,21 +290,25 @@ plat::Currency clsGestorObjetos::LeerImporte(const std::string& objeto, const st
   }
 }
 
-bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
-                                           bool& variable, const plat::ValoresObjeto& valores) {
-  const plat::Value& v = ValorDe(objeto, propiedad, valores);
+void clsGestorObjetos::Convertir(const std::string& objeto, const std::string& propiedad, const plat::Value& v,
+                                 bool& variable) {
   if (const std::string* t = v.AsText()) {
     const std::string s = plat::UCase(plat::Trim(*t));
     if (s.empty() || s == "N" || s == "0" || s == "FALSE") variable = false;
     else if (s == "S" || s == "1" || s == "TRUE") variable = true;
     else FalloConversion(plat::kErrTypeMismatch, objeto, propiedad, *t, "a Boolean");
-    return true;
+    return;
   }
   try {
     variable = v.ToBool();
   } catch (const plat::Failure& f) {
     plat::Raise(f.number(), "Property " + Nombre(objeto, propiedad) + ": " + f.description());
   }
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std::string& propiedad,
+                                           bool& variable, const plat::ValoresObjeto& valores) {
+  Convertir(objeto, propiedad, ValorDe(objeto, propiedad, valores), variable);
   return true;
 }
 
@@ -314,7 +328,18 @@ bool clsGestorObjetos::booAsignarPropiedad(const std::string& objeto, const std:
 
 bool clsGestorObjetos::booFaltaObligatoria(const std::string& objeto, const std::string& propiedad,
                                            const plat::ValoresObjeto& valores) {
-  const Resuelta r = Resolver(objeto, propiedad);
+  return FaltaObligatoria(Resolver(objeto, propiedad), valores);
+}
+
+bool clsGestorObjetos::booFaltaObligatoria(const std::string& objeto, size_t posicion,
+                                           const plat::ValoresObjeto& valores) {
+  const Objeto& o = BuscarObjeto(objeto);
+  if (posicion >= o.propiedades.size())
+    plat::Raise(plat::kErrSubscript, "Object '" + objeto + "' has no property at position " + std::to_string(posicion));
+  return FaltaObligatoria(Resuelta{&o, posicion}, valores);
+}
+
+bool clsGestorObjetos::FaltaObligatoria(const Resuelta& r, const plat::ValoresObjeto& valores) const {
   if (!r.definicion().obligatoria) return false;
   const plat::Value* v = Buscar(r, valores);
   if (!v || v->IsEmpty() || v->IsNull()) return true;

@@ -10,12 +10,14 @@
 
 #include "outside/gestor_errores.h"
 #include "outside/gestor_objetos.h"
+#include "outside/gestor_objetos_propiedad.h"
 #include "platform/collection.h"
 #include "platform/currency.h"
 #include "platform/failure.h"
 #include "platform/text.h"
 #include "platform/trap.h"
 #include "platform/value.h"
+#include "rules/propiedades_perceptor.h"
 #include "support/val_nif.h"
 
 class clsValidaciones193;
@@ -52,40 +54,86 @@ bool Si(const std::string& titulo, bool& ok, F&& condicion) {
   return resultado;
 }
 
-// Typed access to one object of the record's values through the objects store.
+// A name or title the rules' helpers keep by reference for as long as they live: a constant of the
+// rules or a caller's argument, never a temporary (which does not compile).
+class Nombre {
+ public:
+  Nombre(const std::string& texto) : texto_(&texto) {}  // NOLINT: converts as the text it names
+  Nombre(std::string&&) = delete;
+  operator const std::string&() const { return *texto_; }  // NOLINT
+  const std::string& str() const { return *texto_; }
+
+ private:
+  const std::string* texto_;
+};
+
+// Typed access to one object of the record's values through the objects store: by the property's
+// handle (resolved once per store) or by its key.
 class Valores {
  public:
-  Valores(outside::clsGestorObjetos* objetos, plat::ColeccionObjetos& datos, std::string objeto, std::string titulo,
-          bool& ok)
-      : objetos_(objetos), datos_(datos), objeto_(std::move(objeto)), titulo_(std::move(titulo)), ok_(ok) {}
+  Valores(outside::clsGestorObjetos* objetos, plat::ColeccionObjetos& datos, Nombre objeto, Nombre titulo, bool& ok)
+      : objetos_(objetos), datos_(datos), objeto_(objeto), titulo_(titulo), ok_(ok) {}
 
   // Reads one property into the variable; a failure leaves the variable as it was.
   template <typename V>
   void Leer(const std::string& clave, V& variable) {
-    plat::TrapInto(titulo_, ok_, [&] { Almacen().booObtenerPropiedad(objeto_, clave, variable, Objeto()); });
+    plat::TrapInto(titulo_.str(), ok_, [&] { Almacen().booObtenerPropiedad(objeto_, clave, variable, Objeto()); });
   }
-  std::string Texto(const std::string& clave) {
+  // The same through a handle; a handle of another object reads its key from this object, as a
+  // read by that key does.
+  template <typename V>
+  void Leer(const outside::Propiedad& propiedad, V& variable) {
+    plat::TrapInto(titulo_.str(), ok_, [&] {
+      if (propiedad.objeto() == objeto_.str())
+        Almacen().booObtenerPropiedad(propiedad, variable, Objeto());
+      else
+        Almacen().booObtenerPropiedad(objeto_, propiedad.propiedad(), variable, Objeto());
+    });
+  }
+  // The same for a property whose key ends in the record type.
+  template <typename V>
+  void Leer(const PropiedadDelTipo& propiedad, const std::string& tipo, V& variable) {
+    if (const outside::Propiedad* p = propiedad.Para(tipo)) Leer(*p, variable);
+    else Leer(propiedad.Clave(tipo), variable);
+  }
+  std::string Texto(const PropiedadDelTipo& propiedad, const std::string& tipo) {
+    std::string v;
+    Leer(propiedad, tipo, v);
+    return v;
+  }
+  template <typename K>
+  std::string Texto(const K& clave) {
     std::string v;
     Leer(clave, v);
     return v;
   }
-  int32_t Entero(const std::string& clave) {
+  template <typename K>
+  int32_t Entero(const K& clave) {
     int32_t v = 0;
     Leer(clave, v);
     return v;
   }
-  plat::Currency Importe(const std::string& clave) {
+  template <typename K>
+  plat::Currency Importe(const K& clave) {
     plat::Currency v;
     Leer(clave, v);
     return v;
   }
   void Escribir(const std::string& clave, const plat::Value& valor) {
-    plat::TrapInto(titulo_, ok_, [&] { Almacen().booAsignarPropiedad(objeto_, clave, valor, Objeto()); });
+    plat::TrapInto(titulo_.str(), ok_, [&] { Almacen().booAsignarPropiedad(objeto_, clave, valor, Objeto()); });
+  }
+  void Escribir(const outside::Propiedad& propiedad, const plat::Value& valor) {
+    plat::TrapInto(titulo_.str(), ok_, [&] {
+      if (propiedad.objeto() == objeto_.str())
+        Almacen().booAsignarPropiedad(propiedad, valor, Objeto());
+      else
+        Almacen().booAsignarPropiedad(objeto_, propiedad.propiedad(), valor, Objeto());
+    });
   }
   // Reads an amount in hundredths, stores it back in units and gives the scaled amount.
   plat::Currency Escalar(const std::string& clave) {
     plat::Currency v = Importe(clave);
-    plat::TrapInto(titulo_, ok_, [&] { v = v / int64_t{100}; });
+    plat::TrapInto(titulo_.str(), ok_, [&] { v = v / int64_t{100}; });
     Escribir(clave, plat::Value(v));
     return v;
   }
@@ -104,26 +152,26 @@ class Valores {
   // The object's values, found once (a missing object raises at every access, as before). The
   // rules add no object to the record's collection while they read it.
   plat::ValoresObjeto& Objeto() {
-    if (!valores_) valores_ = &datos_.Item(objeto_);
+    if (!valores_) valores_ = &datos_.Item(objeto_.str());
     return *valores_;
   }
   outside::clsGestorObjetos* objetos_;
   plat::ColeccionObjetos& datos_;
   plat::ValoresObjeto* valores_ = nullptr;
-  std::string objeto_, titulo_;
+  Nombre objeto_, titulo_;
   bool& ok_;
 };
 
 // Records one finding of a rule under the rule's title (see clsValidaciones193::Hallazgo).
 class Registrar {
  public:
-  Registrar(clsValidaciones193& reglas, const std::string& titulo, bool& ok, outside::ColeccionErrores& errores)
+  Registrar(clsValidaciones193& reglas, Nombre titulo, bool& ok, outside::ColeccionErrores& errores)
       : reglas_(reglas), titulo_(titulo), ok_(ok), errores_(errores) {}
   void operator()(const std::string& codigo, const std::string& detalle = "") const;
 
  private:
   clsValidaciones193& reglas_;
-  std::string titulo_;
+  Nombre titulo_;
   bool& ok_;
   outside::ColeccionErrores& errores_;
 };
@@ -133,8 +181,8 @@ class Registrar {
 // place and never copied or moved. A rule takes it apart with `auto&& [ok, v, registrar] = ...`, or
 // names the members when a lambda of the rule must capture them.
 struct Paso {
-  Paso(clsValidaciones193& reglas, outside::clsGestorObjetos* objetos, plat::ColeccionObjetos& datos,
-       const std::string& objeto, const std::string& titulo, outside::ColeccionErrores& errores)
+  Paso(clsValidaciones193& reglas, outside::clsGestorObjetos* objetos, plat::ColeccionObjetos& datos, Nombre objeto,
+       Nombre titulo, outside::ColeccionErrores& errores)
       : v(objetos, datos, objeto, titulo, ok), registrar(reglas, titulo, ok, errores) {}
   Paso(const Paso&) = delete;
   Paso& operator=(const Paso&) = delete;

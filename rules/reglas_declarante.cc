@@ -10,6 +10,9 @@ namespace {
 
 const std::string kDeclarante = "Validar Datos del Declarante";
 const std::string kPresentador = "Validar Datos del Presentador";
+const std::string kRetenedor = "RETENEDOR";
+const std::string kPresentadorObjeto = "PRESENTADOR";
+const std::string kDec193 = "DEC_193";
 const plat::Currency kCero;
 
 }  // namespace
@@ -38,7 +41,7 @@ void PruebaNombre(brindolf::clsValNIF& nif, const std::string& nombre, const std
 // the identifiers had one ("833" and "811" are tested only when none had).
 struct PasoIdentidad {
   PasoIdentidad(clsValidaciones193& reglas, outside::clsGestorObjetos* objetos, plat::ColeccionObjetos& datos,
-                const std::string& objeto, const std::string& titulo, outside::ColeccionErrores& errores)
+                Nombre objeto, Nombre titulo, outside::ColeccionErrores& errores)
       : paso(reglas, objetos, datos, objeto, titulo, errores), titulo(titulo) {}
   void Registrar(const std::string& codigo, const std::string& detalle) {
     hallazgo = true;
@@ -70,7 +73,7 @@ bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Dec
                                                    outside::ColeccionErrores& p_Errores) {
   // References rather than a structured binding: the lambdas below capture them, which not every
   // compiler allows for a binding.
-  PasoIdentidad paso(*this, Objetos(), p_Declaracion, "RETENEDOR", kDeclarante, p_Errores);
+  PasoIdentidad paso(*this, Objetos(), p_Declaracion, kRetenedor, kDeclarante, p_Errores);
   bool& ok = paso.paso.ok;
   Valores& v = paso.paso.v;
   auto registrar = [&](const std::string& c, const std::string& d) { paso.Registrar(c, d); };
@@ -95,7 +98,7 @@ bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Dec
 bool clsValidaciones193::booValidarDatosDeclaracion(plat::ColeccionObjetos& p_Declaracion,
                                                     outside::ColeccionErrores& p_Errores) {
   bool ok = true;
-  Valores v(Objetos(), p_Declaracion, "RETENEDOR", kDeclarante, ok);
+  Valores v(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok);
   const std::string complementaria = v.Texto("COMPLEMENTARIA");
   const std::string sustitutiva = v.Texto("SUSTITUTIVA");
   const int32_t telefono = v.Entero("TEL_CONTACTO");
@@ -115,21 +118,21 @@ bool clsValidaciones193::booValidarDatosDeclaracion(plat::ColeccionObjetos& p_De
 bool clsValidaciones193::booValidarDatosAuxiliares(plat::ColeccionObjetos& p_Declaracion,
                                                    outside::ColeccionErrores& p_Errores) {
   bool ok = true;
-  Valores dec(Objetos(), p_Declaracion, "DEC_193", kDeclarante, ok);
+  Valores dec(Objetos(), p_Declaracion, kDec193, kDeclarante, ok);
   dec.Retipar("FIRMA_DIA_1");
   dec.Retipar("FIRMA_ANO_1");
   for (const std::string& mes : ClavesMeses())
     if (dec.Escalar(mes) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "983", mes);
   if (dec.Escalar("TOTAL") > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "984");
-  Valores(Objetos(), p_Declaracion, "RETENEDOR", kDeclarante, ok).Retipar("CP");
+  Valores(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok).Retipar("CP");
   return ok;
 }
 
 bool clsValidaciones193::booValidarImportesDeclarante(plat::ColeccionObjetos& p_Declaracion,
                                                       outside::ColeccionErrores& p_Errores) {
   bool ok = true;
-  Valores dec(Objetos(), p_Declaracion, "DEC_193", kDeclarante, ok);
-  const bool marcaS = UT(Valores(Objetos(), p_Declaracion, "RETENEDOR", kDeclarante, ok).Texto("NATURALEZA")) == "S";
+  Valores dec(Objetos(), p_Declaracion, kDec193, kDeclarante, ok);
+  const bool marcaS = UT(Valores(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok).Texto("NATURALEZA")) == "S";
   dec.Retipar("TOT_PER");
   struct Total {
     const char* clave;
@@ -150,7 +153,7 @@ bool clsValidaciones193::booValidarImportesDeclarante(plat::ColeccionObjetos& p_
 
 bool clsValidaciones193::booValidarDatosPresentador(plat::ColeccionObjetos& p_Declaracion,
                                                     outside::ColeccionErrores& p_Errores) {
-  PasoIdentidad paso(*this, Objetos(), p_Declaracion, "PRESENTADOR", kPresentador, p_Errores);
+  PasoIdentidad paso(*this, Objetos(), p_Declaracion, kPresentadorObjeto, kPresentador, p_Errores);
   bool& ok = paso.paso.ok;
   Valores& v = paso.paso.v;
   auto registrar = [&](const std::string& c, const std::string& d) { paso.Registrar(c, d); };

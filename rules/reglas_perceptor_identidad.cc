@@ -7,10 +7,11 @@
 #include "support/val_nif.h"
 
 using namespace reglas;
+namespace p = reglas::perceptor;
 
 namespace {
 
-const std::string kPerceptor = "PERCEPTOR";
+const std::string& kPerceptor = reglas::perceptor::kObjeto;
 const std::string kDatosPerceptor = "Validar Datos del Perceptor";
 const std::string kMediador = "Validar Medidador";
 const std::string kClaveCodigo = "Validar Clave C\xF3" "digo";
@@ -116,34 +117,34 @@ bool clsValidaciones193::booValidarDatosPerceptor(plat::ColeccionObjetos& p_Decl
       p_Errores, ok, p_strTipoReg);
   Valores v(Objetos(), p_Declaracion, kPerceptor, kDatosPerceptor, ok);
   if (p_strTipoReg == "2") {
-    a.pendiente = v.Texto("PENDIENTE");
-    a.clavePer = v.Texto("CLAVE_PER");
-    a.naturaleza = v.Entero("NATURALEZA");
+    a.pendiente = v.Texto(p::kPendiente);
+    a.clavePer = v.Texto(p::kClavePer);
+    a.naturaleza = v.Entero(p::kNaturaleza);
   }
-  a.nifRep = v.Texto("NIF_REP_" + p_strTipoReg);
-  a.nifPer = v.Texto("NIF_PER_" + p_strTipoReg);
+  a.nifRep = v.Texto(p::kNifRep, p_strTipoReg);
+  a.nifPer = v.Texto(p::kNifPer, p_strTipoReg);
   a.enUso = Set(a.nifPer) ? a.nifPer : a.nifRep;
   a.representado = Blank(a.nifPer) && Set(a.nifRep);
 
   ComprobarIdentificadores(a, [&](brindolf::clsValNIF& nif, int16_t tipo) { return booValidarNIF(nif, p_Errores, tipo); });
   ComprobarClaveCYGastos(a);
   // 4. The placeholder name of pending values.
-  if (a.pendiente == "X" && T(v.Texto("NOM_PER_2")) != kNombrePendientes) a.Registrar("826");
+  if (a.pendiente == "X" && T(v.Texto(p::kNomPer.dos())) != kNombrePendientes) a.Registrar("826");
   // 5. Only when nothing else was found.
   if (a.registradas == 0)
-    ComprobarPalabrasDelNombre(a, v.Texto("NOM_PER_" + p_strTipoReg),
+    ComprobarPalabrasDelNombre(a, v.Texto(p::kNomPer, p_strTipoReg),
                                [&](const std::string& nombre) { return intObtenerNumeroPalabras(nombre, ok); });
   return ok;
 }
 
 bool clsValidaciones193::booValidarMediador(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kMediador, p_Errores);
-  const std::string mediador = v.Texto("MEDIADOR");
-  const std::string clavePer = v.Texto("CLAVE_PER");
-  const std::string pendiente = v.Texto("PENDIENTE");
-  const std::string nDeclarante = v.Texto("N_DECLARANTE");
-  const std::string nifPer = v.Texto("NIF_PER_2");
-  const std::string nifRep = v.Texto("NIF_REP_2");
+  const std::string mediador = v.Texto(p::kMediador);
+  const std::string clavePer = v.Texto(p::kClavePer);
+  const std::string pendiente = v.Texto(p::kPendiente);
+  const std::string nDeclarante = v.Texto(p::kNDeclarante);
+  const std::string nifPer = v.Texto(p::kNifPer.dos());
+  const std::string nifRep = v.Texto(p::kNifRep.dos());
 
   const bool declaranteOPendiente = U(nDeclarante) == "S" || U(pendiente) == "X";
   if (declaranteOPendiente && Set(mediador))
@@ -166,8 +167,8 @@ bool clsValidaciones193::booValidarMediador(plat::ColeccionObjetos& p_Declaracio
 bool clsValidaciones193::booValidarCodProv(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores) {
   bool ok = true;
   Valores v(Objetos(), p_Declaracion, kPerceptor, kMediador, ok);
-  const int32_t codPro = v.Entero("COD_PRO");
-  const std::string pendiente = v.Texto("PENDIENTE");
+  const int32_t codPro = v.Entero(p::kCodPro);
+  const std::string pendiente = v.Texto(p::kPendiente);
   if (codPro > 0 && U(pendiente) == "X") {
     Hallazgo(kMediador, ok, p_Errores, "831");
   }
@@ -180,10 +181,10 @@ bool clsValidaciones193::booValidarCodProv(plat::ColeccionObjetos& p_Declaracion
 bool clsValidaciones193::booValidarClaveCodigo(plat::ColeccionObjetos& p_Declaracion,
                                                outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kClaveCodigo, p_Errores);
-  const int32_t clave = v.Entero("CLAVE");
-  const std::string k = UT(v.Texto("CLAVE_PER"));
-  const std::string nDeclarante = v.Texto("N_DECLARANTE");
-  const int32_t pago = v.Entero("PAGO");
+  const int32_t clave = v.Entero(p::kClave);
+  const std::string k = UT(v.Texto(p::kClavePer));
+  const std::string nDeclarante = v.Texto(p::kNDeclarante);
+  const int32_t pago = v.Entero(p::kPago);
 
   if (UT(nDeclarante) == "S") {
     if (clave != 0) registrar("916");
@@ -202,11 +203,11 @@ bool clsValidaciones193::booValidarClaveCodigo(plat::ColeccionObjetos& p_Declara
 bool clsValidaciones193::booValidarCodigoEmisor(plat::ColeccionObjetos& p_Declaracion,
                                                 outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kCodigoEmisor, p_Errores);
-  const std::string emisor = v.Texto("COD_EMISOR");
-  const std::string k = UT(v.Texto("CLAVE_PER"));
-  const int32_t clave = v.Entero("CLAVE");
-  const std::string nDeclarante = v.Texto("N_DECLARANTE");
-  const int32_t pago = v.Entero("PAGO");
+  const std::string emisor = v.Texto(p::kCodEmisor);
+  const std::string k = UT(v.Texto(p::kClavePer));
+  const int32_t clave = v.Entero(p::kClave);
+  const std::string nDeclarante = v.Texto(p::kNDeclarante);
+  const int32_t pago = v.Entero(p::kPago);
   const bool ab = k == "A" || k == "B";
   const std::string emisorT = T(emisor);
   const std::string inicial = U(plat::Left(emisor, 1));
@@ -240,7 +241,7 @@ bool clsValidaciones193::booValidarClavePercepcion(plat::ColeccionObjetos& p_Dec
                                                    outside::ColeccionErrores& p_Errores) {
   bool ok = true;
   Valores v(Objetos(), p_Declaracion, kPerceptor, kClavePercepcion, ok);
-  const std::string clavePer = U(v.Texto("CLAVE_PER"));
+  const std::string clavePer = U(v.Texto(p::kClavePer));
   if (!In(clavePer, {"A", "B", "C"})) {
     Hallazgo(kClavePercepcion, ok, p_Errores, "818");
   }
@@ -251,8 +252,8 @@ bool clsValidaciones193::booValidarNaturaleza(plat::ColeccionObjetos& p_Declarac
                                               outside::ColeccionErrores& p_Errores) {
   bool ok = true;
   Valores v(Objetos(), p_Declaracion, kPerceptor, kNaturaleza, ok);
-  const int32_t naturaleza = v.Entero("NATURALEZA");
-  const std::string clavePer = U(v.Texto("CLAVE_PER"));
+  const int32_t naturaleza = v.Entero(p::kNaturaleza);
+  const std::string clavePer = U(v.Texto(p::kClavePer));
   int32_t maxima = 0;
   if (clavePer == "A") maxima = 6;
   if (clavePer == "B") maxima = 7;

@@ -5,10 +5,11 @@
 #include "support/val_nif.h"
 
 using namespace reglas;
+namespace p = reglas::perceptor;
 
 namespace {
 
-const std::string kPerceptor = "PERCEPTOR";
+const std::string& kPerceptor = reglas::perceptor::kObjeto;
 const std::string kImportes = "Validar Importes del Perceptor";
 const std::string kImportePercepcion = "Validar Importe Percepci\xF3n";
 const std::string kMultiplicador = "Validar Multiplicador";
@@ -113,19 +114,19 @@ bool clsValidaciones193::booValidarImportes(plat::ColeccionObjetos& p_Declaracio
   bool subreglas = true;
   Valores v(Objetos(), p_Declaracion, kPerceptor, kImportes, ok);
   // 1. The values of the record.
-  plat::Currency importe = v.Importe("IMP_PER");
-  const int32_t multiplicador = v.Entero("MULTIPLICADOR");
-  plat::Currency noIntegrada = v.Importe("IMP_NOINT");
-  plat::Currency base = v.Importe("BASE_RET_IC");
-  plat::Currency ret = v.Importe("RET");
-  plat::Currency retIC = v.Importe("RET_IC");
-  plat::Currency ingEjAnt = v.Importe("ING_EJ_ANT");
-  const std::string clavePer = v.Texto("CLAVE_PER");
-  const std::string nifPer = v.Texto("NIF_PER_2");
-  const std::string nifRep = v.Texto("NIF_REP_2");
-  const int32_t ejDevengo = v.Entero("EJ_DEVENGO");
-  const int32_t naturaleza = v.Entero("NATURALEZA");
-  const std::string nDeclarante = v.Texto("N_DECLARANTE");
+  plat::Currency importe = v.Importe(p::kImpPer);
+  const int32_t multiplicador = v.Entero(p::kMultiplicador);
+  plat::Currency noIntegrada = v.Importe(p::kImpNoInt);
+  plat::Currency base = v.Importe(p::kBaseRetIC);
+  plat::Currency ret = v.Importe(p::kRet);
+  plat::Currency retIC = v.Importe(p::kRetIC);
+  plat::Currency ingEjAnt = v.Importe(p::kIngEjAnt);
+  const std::string clavePer = v.Texto(p::kClavePer);
+  const std::string nifPer = v.Texto(p::kNifPer.dos());
+  const std::string nifRep = v.Texto(p::kNifRep.dos());
+  const int32_t ejDevengo = v.Entero(p::kEjDevengo);
+  const int32_t naturaleza = v.Entero(p::kNaturaleza);
+  const std::string nDeclarante = v.Texto(p::kNDeclarante);
 
   // 2. The perceptor's person class.
   const bool representado = Blank(nifPer) && Set(nifRep);
@@ -155,22 +156,22 @@ bool clsValidaciones193::booValidarImportes(plat::ColeccionObjetos& p_Declaracio
   });
 
   // 3 to 9. Each amount scaled and stored back before the sub-rule that uses it.
-  auto escalar = [&](const std::string& clave, plat::Currency& importeLeido) {
+  auto escalar = [&](const outside::Propiedad& clave, plat::Currency& importeLeido) {
     plat::TrapInto(kImportes, ok, [&] { importeLeido = importeLeido / int64_t{100}; });
     v.Escribir(clave, plat::Value(importeLeido));
   };
-  escalar("IMP_PER", importe);
+  escalar(p::kImpPer, importe);
   subreglas &= booValidarImportePercepcion(importe, p_Errores);
   subreglas &= booValidarMultiplicador(multiplicador, p_Errores, nifPer, nifRep, personaFisica, letra, clavePer);
-  escalar("IMP_NOINT", noIntegrada);
+  escalar(p::kImpNoInt, noIntegrada);
   subreglas &= booValidarCantidadNoIntegrada(noIntegrada, p_Errores, personaFisica, letra, importe, representado);
-  escalar("BASE_RET_IC", base);
+  escalar(p::kBaseRetIC, base);
   subreglas &= booValidarBaseRetIngCta(base, p_Errores, importe, noIntegrada);
-  escalar("RET", ret);
+  escalar(p::kRet, ret);
   subreglas &= booValidarPorcentajeRetencion(ret, p_Errores, clavePer, naturaleza, ejDevengo, especial, noEspecial, letra);
-  escalar("RET_IC", retIC);
+  escalar(p::kRetIC, retIC);
   subreglas &= booValidarRetencionIngresosCuenta(retIC, p_Errores, base, ret, noIntegrada);
-  escalar("ING_EJ_ANT", ingEjAnt);
+  escalar(p::kIngEjAnt, ingEjAnt);
   subreglas &= booValidarIngEjAntPeriodificacion(ingEjAnt, p_Errores, clavePer, nDeclarante);
   return ok && subreglas;
 }

@@ -4,10 +4,11 @@
 #include "rules/validaciones193.h"
 
 using namespace reglas;
+namespace p = reglas::perceptor;
 
 namespace {
 
-const std::string kPerceptor = "PERCEPTOR";
+const std::string& kPerceptor = reglas::perceptor::kObjeto;
 const std::string kCodCtaValores = "Validar C\xF3" "digo Cuenta Valores";
 const std::string kPago = "Validar Pago";
 const std::string kTipoCodigo = "Validar Tipo de C\xF3" "digo";
@@ -16,17 +17,18 @@ const std::string kEjDevengo = "Validar Ejercicio de Devengo";
 const std::string kTipoPer = "Validar Tipo de Percepci\xF3n";
 const std::string kNaturalezaDec = "Validar Naturaleza del Perceptor";
 const std::string kPendientes = "999999999";
+const std::string kDec193 = "DEC_193";
 
 }  // namespace
 
 bool clsValidaciones193::booValidarCodCtaValores(plat::ColeccionObjetos& p_Declaracion,
                                                  outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kCodCtaValores, p_Errores);
-  const std::string codCV = UT(v.Texto("COD_CV"));
-  const std::string clavePer = UT(v.Texto("CLAVE_PER"));
-  const std::string nDeclarante = UT(v.Texto("N_DECLARANTE"));
-  const std::string pendiente = UT(v.Texto("PENDIENTE"));
-  const std::string tipoCod = UT(v.Texto("TIPO_COD"));
+  const std::string codCV = UT(v.Texto(p::kCodCV));
+  const std::string clavePer = UT(v.Texto(p::kClavePer));
+  const std::string nDeclarante = UT(v.Texto(p::kNDeclarante));
+  const std::string pendiente = UT(v.Texto(p::kPendiente));
+  const std::string tipoCod = UT(v.Texto(p::kTipoCod));
 
   const bool declaranteOPendiente = nDeclarante == "S" || pendiente == "X";
   const bool ab = clavePer == "A" || clavePer == "B";
@@ -44,10 +46,10 @@ bool clsValidaciones193::booValidarCodCtaValores(plat::ColeccionObjetos& p_Decla
 
 bool clsValidaciones193::booValidarPago(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kPago, p_Errores);
-  const std::string nDeclarante = U(v.Texto("N_DECLARANTE"));
-  const std::string clavePer = U(v.Texto("CLAVE_PER"));
-  const int32_t pago = v.Entero("PAGO");
-  const int32_t clave = v.Entero("CLAVE");
+  const std::string nDeclarante = U(v.Texto(p::kNDeclarante));
+  const std::string clavePer = U(v.Texto(p::kClavePer));
+  const int32_t pago = v.Entero(p::kPago);
+  const int32_t clave = v.Entero(p::kClave);
 
   std::string codigo;
   if (nDeclarante == "S" && pago != 0) codigo = "920";
@@ -62,11 +64,11 @@ bool clsValidaciones193::booValidarPago(plat::ColeccionObjetos& p_Declaracion, o
 bool clsValidaciones193::booValidarTipoCodigo(plat::ColeccionObjetos& p_Declaracion,
                                               outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kTipoCodigo, p_Errores);
-  const std::string tipoCod = UT(v.Texto("TIPO_COD"));
-  const std::string clavePer = UT(v.Texto("CLAVE_PER"));
-  const std::string nDeclarante = UT(v.Texto("N_DECLARANTE"));
-  const std::string pendiente = UT(v.Texto("PENDIENTE"));
-  const int32_t pago = v.Entero("PAGO");
+  const std::string tipoCod = UT(v.Texto(p::kTipoCod));
+  const std::string clavePer = UT(v.Texto(p::kClavePer));
+  const std::string nDeclarante = UT(v.Texto(p::kNDeclarante));
+  const std::string pendiente = UT(v.Texto(p::kPendiente));
+  const int32_t pago = v.Entero(p::kPago);
 
   const bool declaranteOPendiente = nDeclarante == "S" || pendiente == "X";
   const bool ab = clavePer == "A" || clavePer == "B";
@@ -82,8 +84,8 @@ bool clsValidaciones193::booValidarTipoCodigo(plat::ColeccionObjetos& p_Declarac
 bool clsValidaciones193::booValidarPendiente(plat::ColeccionObjetos& p_Declaracion,
                                              outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kPendiente, p_Errores);
-  const std::string pendiente = v.Texto("PENDIENTE");
-  const std::string clavePer = U(v.Texto("CLAVE_PER"));
+  const std::string pendiente = v.Texto(p::kPendiente);
+  const std::string clavePer = U(v.Texto(p::kClavePer));
 
   std::string codigo;
   if (Set(pendiente) && U(pendiente) != "X" && (clavePer == "A" || clavePer == "B"))
@@ -95,14 +97,14 @@ bool clsValidaciones193::booValidarPendiente(plat::ColeccionObjetos& p_Declaraci
     return ok;
   }
   if (pendiente == "X") {
-    const std::string nifPer = v.Texto("NIF_PER_2");
-    const std::string nifRep = v.Texto("NIF_REP_2");
-    const std::string nombre = v.Texto("NOM_PER_2");
-    const std::string mediador = v.Texto("MEDIADOR");
-    const int32_t codPro = v.Entero("COD_PRO");
-    const std::string tipoCod = v.Texto("TIPO_COD");
-    const std::string codCV = v.Texto("COD_CV");
-    const int32_t ejDevengo = v.Entero("EJ_DEVENGO");
+    const std::string nifPer = v.Texto(p::kNifPer.dos());
+    const std::string nifRep = v.Texto(p::kNifRep.dos());
+    const std::string nombre = v.Texto(p::kNomPer.dos());
+    const std::string mediador = v.Texto(p::kMediador);
+    const int32_t codPro = v.Entero(p::kCodPro);
+    const std::string tipoCod = v.Texto(p::kTipoCod);
+    const std::string codCV = v.Texto(p::kCodCV);
+    const int32_t ejDevengo = v.Entero(p::kEjDevengo);
     if (nifPer != kPendientes || nifRep != kPendientes || UT(nombre) != "VALORES PENDIENTES DE ABONO" ||
         Set(mediador) || codPro != 0 || Set(tipoCod) || Set(codCV) || ejDevengo != 0)
       registrar("826");
@@ -113,9 +115,9 @@ bool clsValidaciones193::booValidarPendiente(plat::ColeccionObjetos& p_Declaraci
 bool clsValidaciones193::booValidarEjDevengo(plat::ColeccionObjetos& p_Declaracion,
                                              outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kEjDevengo, p_Errores);
-  const std::string pendiente = U(v.Texto("PENDIENTE"));
-  const std::string clavePer = U(v.Texto("CLAVE_PER"));
-  const int32_t ejDevengo = v.Entero("EJ_DEVENGO");
+  const std::string pendiente = U(v.Texto(p::kPendiente));
+  const std::string clavePer = U(v.Texto(p::kClavePer));
+  const int32_t ejDevengo = v.Entero(p::kEjDevengo);
 
   std::string codigo;
   if (pendiente == "X" && ejDevengo != 0)
@@ -132,7 +134,7 @@ bool clsValidaciones193::booValidarEjDevengo(plat::ColeccionObjetos& p_Declaraci
 
 bool clsValidaciones193::booValidarTipoPer(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kTipoPer, p_Errores);
-  const int32_t tipoPer = v.Entero("TIPO_PER");
+  const int32_t tipoPer = v.Entero(p::kTipoPer);
   if (tipoPer != 1 && tipoPer != 2) registrar("828");
   return ok;
 }
@@ -142,12 +144,11 @@ bool clsValidaciones193::booValidarNaturaleza_Dec(plat::ColeccionObjetos& p_Decl
                                                   const std::string& p_strObjeto) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, p_strObjeto, kNaturalezaDec, p_Errores);
   const bool perceptor = p_strObjeto == kPerceptor;
-  const std::string campo = perceptor ? "N_DECLARANTE" : "NATURALEZA";
   const std::string codigo = perceptor ? "832" : "839";
-  const std::string valor = v.Texto(campo);
+  const std::string valor = perceptor ? v.Texto(p::kNDeclarante) : v.Texto("NATURALEZA");
   if (Set(valor) && U(valor) != "S") registrar(codigo);
   if (U(valor) == "S" && p_strObjeto == "RETENEDOR") {
-    Valores dec(Objetos(), p_Declaracion, "DEC_193", kNaturalezaDec, ok);
+    Valores dec(Objetos(), p_Declaracion, kDec193, kNaturalezaDec, ok);
     const plat::Currency ingEjAnt = dec.Importe("ING_EJ_ANT");
     const plat::Currency gastos = dec.Importe("GASTOS");
     if (ingEjAnt != plat::Currency()) registrar("849");

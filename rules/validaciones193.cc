@@ -90,11 +90,12 @@ bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& 
   const std::vector<outside::DefinicionPropiedad>* propiedades = &kNinguna;
   plat::TrapInto(kObligatorios, ok, [&] { idioma = strIdioma(); });
   plat::TrapInto(kObligatorios, ok, [&] { propiedades = &p_GestorObjetos.Propiedades(p_strObjeto); });
-  for (const outside::DefinicionPropiedad& definicion : *propiedades) {
+  for (size_t posicion = 0; posicion < propiedades->size(); ++posicion) {
+    const outside::DefinicionPropiedad& definicion = (*propiedades)[posicion];
     const std::string& propiedad = definicion.propiedad;
     if (!Si(kObligatorios, ok, [&] {
           return definicion.tipo_registro == p_strTipoReg &&
-                 p_GestorObjetos.booFaltaObligatoria(p_strObjeto, propiedad, p_Objeto);
+                 p_GestorObjetos.booFaltaObligatoria(p_strObjeto, posicion, p_Objeto);
         }))
       continue;
     ok = false;
@@ -112,7 +113,7 @@ bool clsValidaciones193::booValidarModeloEjercicio(int16_t p_intEjercicio, plat:
                                                    const std::string& p_strObjeto, const std::string& p_strTipoReg) {
   bool ok = true;
   int32_t ejercicio = 0;
-  Valores(Objetos(), p_colDatos, p_strObjeto, kModelo, ok).Leer("EJERCICIO_" + p_strTipoReg, ejercicio);
+  Valores(Objetos(), p_colDatos, p_strObjeto, kModelo, ok).Leer(perceptor::kEjercicio, p_strTipoReg, ejercicio);
   if (ejercicio != p_intEjercicio) {
     ok = false;
     plat::TrapInto(kModelo, ok, [&] { Directo("834", strTextoMensaje("834", strIdioma()), strReferencia, p_colErrores); });

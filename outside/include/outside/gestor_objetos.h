@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/gestor_objetos_propiedad.h"
 #include "outside/interfaz_almacenamiento.h"
 #include "platform/collection.h"
 #include "platform/currency.h"
@@ -36,6 +37,13 @@ struct DefinicionPropiedad {
 
 class clsGestorObjetos {
  public:
+  clsGestorObjetos() = default;
+  // The store points into its own definitions: it is moved, never copied.
+  clsGestorObjetos(const clsGestorObjetos&) = delete;
+  clsGestorObjetos& operator=(const clsGestorObjetos&) = delete;
+  clsGestorObjetos(clsGestorObjetos&&) = default;
+  clsGestorObjetos& operator=(clsGestorObjetos&&) = default;
+
   // False (after one line on standard error naming file, line and problem) when a file is missing or
   // malformed; the store is then left empty, never half loaded.
   [[nodiscard]] bool booCargarDefiniciones(clsInterfazAlmacenamiento& almacenamiento);
@@ -51,9 +59,19 @@ class clsGestorObjetos {
   bool booObtenerPropiedad(const std::string& objeto, const std::string& propiedad, bool& variable, const plat::ValoresObjeto& valores);
   bool booObtenerPropiedad(const std::string& objeto, const std::string& propiedad, plat::Value& variable, const plat::ValoresObjeto& valores);
   bool booAsignarPropiedad(const std::string& objeto, const std::string& propiedad, const plat::Value& variable, plat::ValoresObjeto& valores);
+  // The same reads and writes through a handle: the same conversions and failures (named by the
+  // handle's names), without a lookup by name once the handle is resolved.
+  bool booObtenerPropiedad(const Propiedad& propiedad, std::string& variable, const plat::ValoresObjeto& valores);
+  bool booObtenerPropiedad(const Propiedad& propiedad, int32_t& variable, const plat::ValoresObjeto& valores);
+  bool booObtenerPropiedad(const Propiedad& propiedad, plat::Currency& variable, const plat::ValoresObjeto& valores);
+  bool booObtenerPropiedad(const Propiedad& propiedad, bool& variable, const plat::ValoresObjeto& valores);
+  bool booAsignarPropiedad(const Propiedad& propiedad, const plat::Value& variable, plat::ValoresObjeto& valores);
 
   // True when the property is mandatory and has no value (empty or blank text, or empty value).
   bool booFaltaObligatoria(const std::string& objeto, const std::string& propiedad, const plat::ValoresObjeto& valores);
+  // The same for the property at that position of the object's definitions (see Propiedades),
+  // for callers that walk them for every record.
+  bool booFaltaObligatoria(const std::string& objeto, size_t posicion, const plat::ValoresObjeto& valores);
   std::string strTipoPropiedad(const std::string& objeto, const std::string& propiedad) const;
   std::string strTipoRegistro(const std::string& objeto, const std::string& propiedad) const;
   int32_t lngCasilla(const std::string& objeto, const std::string& propiedad) const;
@@ -110,6 +128,27 @@ class clsGestorObjetos {
     const DefinicionPropiedad& definicion() const { return objeto->propiedades[posicion]; }
   };
   Resuelta Resolver(const std::string& objeto, const std::string& propiedad) const;  // raises
+  bool FaltaObligatoria(const Resuelta& r, const plat::ValoresObjeto& valores) const;
+  // What the store remembers of a handle: the property resolved, and the key table of the values
+  // last read through it with the property's slot there (the table held, so that its address is
+  // never another table's).
+  struct Enlace {
+    const Objeto* objeto = nullptr;  // null until resolved
+    size_t posicion = 0;
+    std::shared_ptr<const plat::KeyTable> tabla;
+    size_t slot = 0;
+  };
+  Enlace& Enlazar(const Propiedad& propiedad) const;  // raises as Resolver
+  const plat::Value* Buscar(Enlace& e, const plat::ValoresObjeto& valores) const;
+  plat::Value* Buscar(Enlace& e, plat::ValoresObjeto& valores) const;
+  const plat::Value& ValorDe(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const;
+  // The conversions of the typed reads; the names only name the property in a failure.
+  static void Convertir(const std::string& objeto, const std::string& propiedad, const plat::Value& v,
+                        std::string& variable);
+  static void Convertir(const std::string& objeto, const std::string& propiedad, const plat::Value& v,
+                        bool& variable);
+  static void Convertir(const std::string& objeto, const std::string& propiedad, const plat::Value& v,
+                        int32_t& variable);
   // The property's value in `valores`, or null when they do not hold it: through the slot of the
   // values' shared key table when they follow one, else by its name.
   const plat::Value* Buscar(const Resuelta& r, const plat::ValoresObjeto& valores) const;
@@ -130,6 +169,8 @@ class clsGestorObjetos {
   // in runs. The store is used by one thread at a time.
   mutable const Objeto* ultimo_ = nullptr;
   mutable std::string ultimo_nombre_;
+  // The handles used with this store, by their number (see Propiedad::numero).
+  mutable std::vector<Enlace> enlaces_;
 };
 
 }  // namespace outside

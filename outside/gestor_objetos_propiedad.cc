@@ -1,0 +1,84 @@
+// The objects store's reads and writes through handles, and the numbering of the handles.
+#include <atomic>
+
+#include "outside/gestor_objetos.h"
+#include "platform/failure.h"
+
+namespace outside {
+namespace {
+// Handles are made during static initialisation too: the counter is constant-initialised.
+constinit std::atomic<size_t> siguiente_propiedad{0};
+}  // namespace
+
+Propiedad::Propiedad(std::string objeto, std::string propiedad)
+    : objeto_(std::move(objeto)), propiedad_(std::move(propiedad)), numero_(siguiente_propiedad.fetch_add(1)) {}
+
+clsGestorObjetos::Enlace& clsGestorObjetos::Enlazar(const Propiedad& propiedad) const {
+  if (propiedad.numero() >= enlaces_.size()) enlaces_.resize(propiedad.numero() + 1);
+  Enlace& e = enlaces_[propiedad.numero()];
+  if (e.objeto == nullptr) {
+    // An unknown name raises here on every use, as the name-taking calls do.
+    const Resuelta r = Resolver(propiedad.objeto(), propiedad.propiedad());
+    e.objeto = r.objeto;
+    e.posicion = r.posicion;
+  }
+  return e;
+}
+
+const plat::Value* clsGestorObjetos::Buscar(Enlace& e, const plat::ValoresObjeto& valores) const {
+  const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
+  if (!tabla) return valores.Find(e.objeto->propiedades[e.posicion].propiedad);
+  if (tabla != e.tabla) {
+    e.slot = Slot(Resuelta{e.objeto, e.posicion}, tabla);
+    e.tabla = tabla;
+  }
+  return valores.AtKeySlot(e.slot);
+}
+
+plat::Value* clsGestorObjetos::Buscar(Enlace& e, plat::ValoresObjeto& valores) const {
+  return const_cast<plat::Value*>(Buscar(e, static_cast<const plat::ValoresObjeto&>(valores)));
+}
+
+const plat::Value& clsGestorObjetos::ValorDe(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const {
+  Enlace& e = Enlazar(propiedad);
+  const plat::Value* v = Buscar(e, valores);
+  if (!v) {
+    const DefinicionPropiedad& d = e.objeto->propiedades[e.posicion];
+    plat::Raise(plat::kErrInvalidCall, "The values hold no property " + d.objeto + "." + d.propiedad);
+  }
+  return *v;
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const Propiedad& propiedad, std::string& variable,
+                                           const plat::ValoresObjeto& valores) {
+  Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
+  return true;
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const Propiedad& propiedad, int32_t& variable,
+                                           const plat::ValoresObjeto& valores) {
+  Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
+  return true;
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const Propiedad& propiedad, plat::Currency& variable,
+                                           const plat::ValoresObjeto& valores) {
+  variable = LeerImporte(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores));
+  return true;
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const Propiedad& propiedad, bool& variable,
+                                           const plat::ValoresObjeto& valores) {
+  Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
+  return true;
+}
+
+bool clsGestorObjetos::booAsignarPropiedad(const Propiedad& propiedad, const plat::Value& variable,
+                                           plat::ValoresObjeto& valores) {
+  Enlace& e = Enlazar(propiedad);
+  if (plat::Value* v = Buscar(e, valores)) *v = variable;
+  else valores.Add(variable, e.objeto->propiedades[e.posicion].propiedad);
+  return true;
+}
+
+}  // namespace outside

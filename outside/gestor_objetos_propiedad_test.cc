@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "outside/gestor_objetos.h"
+#include "platform/failure.h"
+#include "tests/support/carpeta_temporal.h"
+
+namespace outside {
+namespace {
+
+const char kObjetos[] = "DEC_193|Declaraci\xF3n|Aitorpena\nPERCEPTOR|Perceptor|Hartzailea\n";
+const char kPropiedades[] =
+    "DEC_193|TOT_PER|LNG|1|1|0|9|S|Total perceptores|Hartzaileak\n"
+    "DEC_193|IMPORTE|CUR|1|2|12|15|N|Importe|Zenbatekoa\n"
+    "DEC_193|NOMBRE|STR|1|0|11|40|S|Nombre|Izena\n"
+    "DEC_193|MARCA|BOO||0|0|1|N|Marca|Marka\n"
+    "PERCEPTOR|NIF|STR|2|0|0|9|S|NIF|IFZ\n";
+// The same object with its properties in another order and one more.
+const char kPropiedadesOtras[] =
+    "DEC_193|MARCA|BOO||0|0|1|N|Marca|Marka\n"
+    "DEC_193|EXTRA|STR|1|0|0|3|N|Extra|Extra\n"
+    "DEC_193|NOMBRE|STR|1|0|11|40|S|Nombre|Izena\n"
+    "DEC_193|IMPORTE|CUR|1|2|12|15|N|Importe|Zenbatekoa\n"
+    "DEC_193|TOT_PER|LNG|1|1|0|9|S|Total perceptores|Hartzaileak\n";
+
+const Propiedad kTotPer("DEC_193", "TOT_PER");
+const Propiedad kImporte("dec_193 ", "importe");  // spelt as a caller may spell it
+const Propiedad kNombre("DEC_193", "NOMBRE");
+const Propiedad kMarca("DEC_193", "MARCA");
+const Propiedad kDesconocida("DEC_193", "NINGUNA");
+const Propiedad kObjetoDesconocido("NINGUNO", "NIF");
+
+// What a read gives: the value read as text, or the failure's number and description.
+using Resultado = std::pair<std::optional<std::string>, std::string>;
+Resultado Probar(const std::function<std::string()>& leer) {
+  try {
+    return {leer(), ""};
+  } catch (const plat::Failure& f) {
+    return {std::nullopt, std::to_string(f.number()) + " " + f.description()};
+  }
+}
+
+class PropiedadTest : public ::testing::Test {
+ protected:
+  void Cargar(clsGestorObjetos& go, const char* propiedades) {
+    ai.strFicheroObjetos(carpeta.Escribir("OBJ_OBJ.TXT", kObjetos));
+    ai.strFicheroPropiedades(carpeta.Escribir("OBJ_PRO.TXT", propiedades));
+    ASSERT_TRUE(go.booCargarDefiniciones(ai));
+  }
+  // Every typed read of the property through its handle gives what the read by its names gives:
+  // the same value, or the same failure.
+  void LeeComoPorNombre(clsGestorObjetos& go, const Propiedad& p, const plat::ValoresObjeto& v) {
+    SCOPED_TRACE(p.objeto() + "." + p.propiedad());
+    auto por_nombre = [&](auto variable) {
+      return Probar([&] {
+        go.booObtenerPropiedad(p.objeto(), p.propiedad(), variable, v);
+        return plat::Value(variable).ToText();
+      });
+    };
+    auto por_asa = [&](auto variable) {
+      return Probar([&] {
+        go.booObtenerPropiedad(p, variable, v);
+        return plat::Value(variable).ToText();
+      });
+    };
+    EXPECT_EQ(por_asa(std::string()), por_nombre(std::string()));
+    EXPECT_EQ(por_asa(int32_t{0}), por_nombre(int32_t{0}));
+    EXPECT_EQ(por_asa(plat::Currency()), por_nombre(plat::Currency()));
+    EXPECT_EQ(por_asa(false), por_nombre(false));
+  }
+  CarpetaTemporal carpeta;
+  clsInterfazAlmacenamiento ai;
+};
+
+// Values under the store's own key table, under other tables (the split of a record layout), an
+// index of their own and no table at all; texts that convert, that do not, and stored values.
+TEST_F(PropiedadTest, ReadsAndWritesAsTheNamedAccess) {
+  clsGestorObjetos go;
+  Cargar(go, kPropiedades);
+  plat::ValoresObjeto propios;
+  ASSERT_TRUE(go.booCrearObjeto("DEC_193", propios));
+  auto tabla = std::make_shared<const plat::KeyTable>(std::vector<std::string>{"nombre", "TOT_PER", "IMPORTE"});
+  auto otra = std::make_shared<const plat::KeyTable>(std::vector<std::string>{"IMPORTE", "MARCA"});
+  struct Caso {
+    std::shared_ptr<const plat::KeyTable> tabla;
+    std::vector<std::pair<std::string, plat::Value>> valores;
+  };
+  const Caso casos[] = {
+      {tabla, {{"nombre", plat::Value("ANA")}, {"TOT_PER", plat::Value("7")}, {"IMPORTE", plat::Value("1,5")}}},
+      {tabla, {{"nombre", plat::Value("12")}}},  // partly filled
+      {otra, {{"IMPORTE", plat::Value("x")}, {"MARCA", plat::Value("S")}}},
+      {tabla, {{"nombre", plat::Value("JON")}, {"EXTRA", plat::Value("1")}, {"TOT_PER", plat::Value("99999999999")}}},
+      {nullptr, {{"MARCA", plat::Value("0")}, {"IMPORTE", plat::Value(plat::Currency::FromUnits(3))}}},
+  };
+  for (int ronda = 0; ronda < 2; ++ronda) {  // the second round through what the handles remember
+    for (const Caso& caso : casos) {
+      plat::ValoresObjeto v = caso.tabla ? plat::ValoresObjeto(caso.tabla) : plat::ValoresObjeto();
+      for (const auto& [clave, valor] : caso.valores) v.Add(valor, clave);
+      for (const Propiedad* p : {&kTotPer, &kImporte, &kNombre, &kMarca, &kDesconocida, &kObjetoDesconocido})
+        LeeComoPorNombre(go, *p, v);
+      // A write through a handle reaches the value a read by name finds; a lacking one is added.
+      go.booAsignarPropiedad(kNombre, plat::Value("EVA"), v);
+      go.booAsignarPropiedad(kMarca, plat::Value(true), v);
+      EXPECT_EQ(v.Item("NOMBRE"), plat::Value("EVA"));
+      EXPECT_EQ(v.Item("marca"), plat::Value(true));
+      EXPECT_THROW(go.booAsignarPropiedad(kDesconocida, plat::Value(1), v), plat::Failure);
+    }
+    go.booAsignarPropiedad(kTotPer, plat::Value("000000003"), propios);
+    LeeComoPorNombre(go, kTotPer, propios);
+    LeeComoPorNombre(go, kImporte, propios);
+  }
+}
+
+// A handle remembers its resolution per store and per load: another store, or the same store
+// loading other definitions, resolves it again.
+TEST_F(PropiedadTest, EachStoreAndEachLoadResolvesAgain) {
+  clsGestorObjetos uno, otro;
+  Cargar(uno, kPropiedades);
+  Cargar(otro, kPropiedadesOtras);
+  auto leer = [](clsGestorObjetos& go, const Propiedad& p, const plat::ValoresObjeto& v) {
+    std::string s;
+    go.booObtenerPropiedad(p, s, v);
+    return s;
+  };
+  auto llenar = [](clsGestorObjetos& go) {
+    plat::ValoresObjeto v;
+    EXPECT_TRUE(go.booCrearObjeto("DEC_193", v));
+    go.booAsignarPropiedad("DEC_193", "NOMBRE", plat::Value("ANA"), v);
+    go.booAsignarPropiedad("DEC_193", "TOT_PER", plat::Value("5"), v);
+    return v;
+  };
+  plat::ValoresObjeto de_uno = llenar(uno), de_otro = llenar(otro);
+  for (int ronda = 0; ronda < 2; ++ronda) {
+    EXPECT_EQ(leer(uno, kNombre, de_uno), "ANA");
+    EXPECT_EQ(leer(otro, kNombre, de_otro), "ANA");
+    EXPECT_EQ(leer(otro, kTotPer, de_otro), "5");
+    EXPECT_EQ(leer(uno, kTotPer, de_uno), "5");
+  }
+  Cargar(uno, kPropiedadesOtras);  // the same store, its properties in another order
+  plat::ValoresObjeto de_nuevo = llenar(uno);
+  EXPECT_EQ(leer(uno, kNombre, de_nuevo), "ANA");
+  EXPECT_EQ(leer(uno, kTotPer, de_nuevo), "5");
+  ai.strFicheroPropiedades(carpeta.Escribir("OBJ_PRO.TXT", "DEC_193|P|STR|1|0|0|1|Y|x|y\n"));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(uno.booCargarDefiniciones(ai));  // a failed load leaves the store empty
+  testing::internal::GetCapturedStderr();
+  EXPECT_THROW(leer(uno, kNombre, de_nuevo), plat::Failure);
+}
+
+TEST_F(PropiedadTest, MandatoryByPosition) {
+  clsGestorObjetos go;
+  Cargar(go, kPropiedades);
+  plat::ValoresObjeto v;
+  ASSERT_TRUE(go.booCrearObjeto("DEC_193", v));
+  go.booAsignarPropiedad("DEC_193", "TOT_PER", plat::Value("   "), v);
+  const std::vector<DefinicionPropiedad>& definiciones = go.Propiedades("DEC_193");
+  for (size_t i = 0; i < definiciones.size(); ++i)
+    EXPECT_EQ(go.booFaltaObligatoria("DEC_193", i, v), go.booFaltaObligatoria("DEC_193", definiciones[i].propiedad, v))
+        << definiciones[i].propiedad;
+  EXPECT_THROW(go.booFaltaObligatoria("DEC_193", definiciones.size(), v), plat::Failure);
+}
+
+}  // namespace
+}  // namespace outside

@@ -1,0 +1,31 @@
+// outside::Propiedad: a property named once by its object and its key, for the reads the program
+// makes for every record. An objects store resolves a handle on its first use to the position of
+// the property's definition and remembers it (a store that loads its definitions again forgets
+// it); a read through the handle then costs neither a lookup by name nor a copy of the names.
+// Handles are made once, at namespace scope, and live as long as the program; any store may use
+// any handle. The names are read as the name-taking calls read them (the object without regard to
+// letter case or surrounding blanks, the property without regard to letter case).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace outside {
+
+class Propiedad {
+ public:
+  Propiedad(std::string objeto, std::string propiedad);
+  Propiedad(const Propiedad&) = delete;
+  Propiedad& operator=(const Propiedad&) = delete;
+
+  const std::string& objeto() const { return objeto_; }
+  const std::string& propiedad() const { return propiedad_; }
+  // The handle's place in every store's table of resolved handles: numbered from 0 as made.
+  size_t numero() const { return numero_; }
+
+ private:
+  std::string objeto_, propiedad_;
+  size_t numero_;
+};
+
+}  // namespace outside
