@@ -18,6 +18,9 @@
 namespace {
 constexpr const char* kDec193 = "DEC_193";
 constexpr const char* kPerceptor = "PERCEPTOR";
+// Read for every perceptor record.
+const outside::Propiedad kReferencia(kDec193, "REF_1");
+const outside::Propiedad kNifDeclarante("RETENEDOR", "NIF_RET_1");
 }  // namespace
 
 clsDeclaracion::clsDeclaracion()
@@ -40,7 +43,7 @@ std::string clsDeclaracion::strReferencia() {
   std::string referencia;
   plat::Trap("Referencia", [&] {
     plat::ValoresObjeto copia;
-    objPresentacion->clsGestorObjetos->booObtenerPropiedad(kDec193, "REF_1", referencia,
+    objPresentacion->clsGestorObjetos->booObtenerPropiedad(kReferencia, referencia,
                                                            objDeclarante->Objeto(kDec193, copia));
   });
   return referencia;
@@ -50,7 +53,7 @@ std::string clsDeclaracion::strNIFDeclarante() {
   std::string nif;
   plat::Trap("NIF Declarante", [&] {
     plat::ValoresObjeto copia;
-    objPresentacion->clsGestorObjetos->booObtenerPropiedad("RETENEDOR", "NIF_RET_1", nif,
+    objPresentacion->clsGestorObjetos->booObtenerPropiedad(kNifDeclarante, nif,
                                                            objDeclarante->Objeto("RETENEDOR", copia));
   });
   return nif;

@@ -1,5 +1,7 @@
 #include "grupo_perceptor.h"
 
+#include <optional>
+
 #include "driver/declaracion.h"
 #include "driver/presentacion.h"
 #include "outside/gestor_mensajes.h"
@@ -101,19 +103,17 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
         }))
       correcto = false;
   };
-  std::string idioma;
-  paso([&] {
-    idioma = presentacion.clsGestorParametros->strParametro("IDIOMA");
-    return true;
-  });
+  // The language only names the entries: read when the first one is recorded.
+  std::optional<std::string> idioma;
   paso([&] {
     return reglas.booValidarModeloEjercicio(static_cast<int16_t>(objDeclaracion->intEjercicio()), p_colPartido,
                                             p_colErrores, kPerceptor, p_strTipo);
   });
   auto entrada = [&](const char* codigo) {
+    if (!idioma) idioma = presentacion.clsGestorParametros->strParametro("IDIOMA");
     presentacion.clsGestorErrores->booAgregarError(
         objDeclaracion->intNumeroDeclaracion, codigo, "GRV",
-        plat::Trim(presentacion.clsGestorMensajes->strMensaje(codigo, "GRV", idioma)), objDeclaracion->strReferencia(),
+        plat::Trim(presentacion.clsGestorMensajes->strMensaje(codigo, "GRV", *idioma)), objDeclaracion->strReferencia(),
         p_colErrores);
   };
   outside::clsGestorObjetos& gestor = *presentacion.clsGestorObjetos;

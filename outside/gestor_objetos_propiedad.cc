@@ -1,5 +1,7 @@
 // The objects store's reads and writes through handles, and the numbering of the handles.
 #include <atomic>
+#include <deque>
+#include <mutex>
 
 #include "outside/gestor_objetos.h"
 #include "platform/failure.h"
@@ -8,12 +10,23 @@ namespace outside {
 namespace {
 // Handles are made during static initialisation too: the counter is constant-initialised.
 constinit std::atomic<size_t> siguiente_propiedad{0};
+
+// The one text of an object name that every handle of the object shares; never freed.
+const std::string* Internar(std::string nombre) {
+  static std::mutex cerrojo;
+  static std::deque<std::string> nombres;  // a deque keeps the address of what it holds
+  std::lock_guard<std::mutex> con(cerrojo);
+  for (const std::string& n : nombres)
+    if (n == nombre) return &n;
+  nombres.push_back(std::move(nombre));
+  return &nombres.back();
+}
 }  // namespace
 
 Propiedad::Propiedad(std::string objeto, std::string propiedad)
-    : objeto_(std::move(objeto)), propiedad_(std::move(propiedad)), numero_(siguiente_propiedad.fetch_add(1)) {}
+    : objeto_(Internar(std::move(objeto))), propiedad_(std::move(propiedad)), numero_(siguiente_propiedad.fetch_add(1)) {}
 
-clsGestorObjetos::Enlace& clsGestorObjetos::Enlazar(const Propiedad& propiedad) const {
+clsGestorObjetos::Enlace& clsGestorObjetos::EnlazarPorNombre(const Propiedad& propiedad) const {
   if (propiedad.numero() >= enlaces_.size()) enlaces_.resize(propiedad.numero() + 1);
   Enlace& e = enlaces_[propiedad.numero()];
   if (e.objeto == nullptr) {

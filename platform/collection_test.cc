@@ -96,6 +96,25 @@ TEST(Collection, KeysEqualButForCaseHashAlikeAndAreFound) {
   EXPECT_EQ(tabla.Find("NIF_PER_22"), tabla.Size());
 }
 
+// Tables of every size, the few keys read in order and the many hashed, find each key in any
+// spelling, nothing else, and refuse a key given twice in another spelling.
+TEST(Collection, KeyTablesOfEverySizeFindTheirKeys) {
+  const std::vector<std::string> todas = {"PERCEPTOR", "RETENEDOR", "dec_193", "A", "", "NIF_PER_2", "NIF_PER_9"};
+  for (size_t n = 1; n <= todas.size(); ++n) {
+    SCOPED_TRACE(n);
+    const std::vector<std::string> claves(todas.begin(), todas.begin() + static_cast<std::ptrdiff_t>(n));
+    const KeyTable tabla(claves);
+    for (size_t i = 0; i < n; ++i) {
+      EXPECT_EQ(tabla.Find(claves[i]), i);
+      EXPECT_EQ(tabla.Find(UCase(claves[i])), i);
+    }
+    for (const char* ajena : {"PERCEPTO", "PERCEPTORES", "NIF_PER_", "B", "DEC_19"}) EXPECT_EQ(tabla.Find(ajena), n) << ajena;
+    std::vector<std::string> repetidas = claves;
+    repetidas.push_back(UCase(claves[n - 1]));
+    EXPECT_THROW(KeyTable{repetidas}, Failure);
+  }
+}
+
 // Entries keep the keys of the shared table without copies; the keys stay readable in copies and
 // moves whatever becomes of the table's other holders, also once a collection leaves the table.
 TEST(Collection, KeysOfASharedTableOutliveItsOtherHolders) {

@@ -84,7 +84,7 @@ class Valores {
   template <typename V>
   void Leer(const outside::Propiedad& propiedad, V& variable) {
     plat::TrapInto(titulo_.str(), ok_, [&] {
-      if (propiedad.objeto() == objeto_.str())
+      if (DeEsteObjeto(propiedad))
         Almacen().booObtenerPropiedad(propiedad, variable, Objeto());
       else
         Almacen().booObtenerPropiedad(objeto_, propiedad.propiedad(), variable, Objeto());
@@ -124,7 +124,7 @@ class Valores {
   }
   void Escribir(const outside::Propiedad& propiedad, const plat::Value& valor) {
     plat::TrapInto(titulo_.str(), ok_, [&] {
-      if (propiedad.objeto() == objeto_.str())
+      if (DeEsteObjeto(propiedad))
         Almacen().booAsignarPropiedad(propiedad, valor, Objeto());
       else
         Almacen().booAsignarPropiedad(objeto_, propiedad.propiedad(), valor, Objeto());
@@ -155,9 +155,19 @@ class Valores {
     if (!valores_) valores_ = &datos_.Item(objeto_.str());
     return *valores_;
   }
+  // Whether the handle names this object, spelt the same: compared once per name text (handles
+  // of one object share theirs).
+  bool DeEsteObjeto(const outside::Propiedad& propiedad) {
+    const std::string* nombre = &propiedad.objeto();
+    if (nombre == mismo_) return true;
+    if (*nombre != objeto_.str()) return false;
+    mismo_ = nombre;
+    return true;
+  }
   outside::clsGestorObjetos* objetos_;
   plat::ColeccionObjetos& datos_;
   plat::ValoresObjeto* valores_ = nullptr;
+  const std::string* mismo_ = nullptr;  // the handles' object text found to be this object
   Nombre objeto_, titulo_;
   bool& ok_;
 };

@@ -2,6 +2,8 @@
 // year, tax identifiers, word count, bank account, country code, amount range, allowed values).
 #include "rules/validaciones193.h"
 
+#include <optional>
+
 #include "outside/gestor_errores.h"
 #include "outside/gestor_mensajes.h"
 #include "outside/gestor_objetos.h"
@@ -36,11 +38,13 @@ reglas::EntornoReglas& clsValidaciones193::Entorno() const {
   return *objPresentacion;
 }
 
-std::string clsValidaciones193::strIdioma() const {
+outside::clsGestorParametros& clsValidaciones193::GestorParametrosDeReglas() const {
   if (objPresentacion == nullptr || objPresentacion->GestorParametros() == nullptr)
     plat::Raise(plat::kErrInvalidCall, "The rules have no parameters manager");
-  return objPresentacion->GestorParametros()->strParametro("IDIOMA");
+  return *objPresentacion->GestorParametros();
 }
+
+std::string clsValidaciones193::strIdioma() const { return GestorParametrosDeReglas().strParametro("IDIOMA"); }
 
 std::string clsValidaciones193::strTextoMensaje(const std::string& codigo, const std::string& idioma,
                                                 bool recortado) const {
@@ -84,11 +88,21 @@ bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& 
                                                      const std::string& p_strReferenciaDeclaracion,
                                                      const std::string& p_strTipoReg) {
   bool ok = true;
-  std::string idioma;
+  // The language names the entries only: the rule checks at once that it can be read, and reads
+  // it when the first entry needs it (an unreadable one names them in "").
+  bool conIdioma = false;
+  std::optional<std::string> idioma;
+  auto idiomaEntradas = [&]() -> const std::string& {
+    if (!idioma) idioma = conIdioma ? strIdioma() : std::string();
+    return *idioma;
+  };
   // The definitions walked in place, in definition order: no list of keys is built per record.
   static const std::vector<outside::DefinicionPropiedad> kNinguna;
   const std::vector<outside::DefinicionPropiedad>* propiedades = &kNinguna;
-  plat::TrapInto(kObligatorios, ok, [&] { idioma = strIdioma(); });
+  plat::TrapInto(kObligatorios, ok, [&] {
+    GestorParametrosDeReglas();
+    conIdioma = true;
+  });
   plat::TrapInto(kObligatorios, ok, [&] { propiedades = &p_GestorObjetos.Propiedades(p_strObjeto); });
   for (size_t posicion = 0; posicion < propiedades->size(); ++posicion) {
     const outside::DefinicionPropiedad& definicion = (*propiedades)[posicion];
@@ -100,8 +114,9 @@ bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& 
       continue;
     ok = false;
     plat::TrapInto(kObligatorios, ok, [&] {
+      const std::string& lengua = idiomaEntradas();
       const std::string texto =
-          strTextoMensaje("095", idioma) + plat::Trim(p_GestorObjetos.strDescripcion(p_strObjeto, propiedad, idioma));
+          strTextoMensaje("095", lengua) + plat::Trim(p_GestorObjetos.strDescripcion(p_strObjeto, propiedad, lengua));
       Directo("095", texto, p_strReferenciaDeclaracion, p_Errores);
     });
   }

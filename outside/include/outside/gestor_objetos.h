@@ -138,7 +138,13 @@ class clsGestorObjetos {
     std::shared_ptr<const plat::KeyTable> tabla;
     size_t slot = 0;
   };
-  Enlace& Enlazar(const Propiedad& propiedad) const;  // raises as Resolver
+  // The handle's resolution, resolved by its names on its first use (raises as Resolver).
+  Enlace& Enlazar(const Propiedad& propiedad) const {
+    if (propiedad.numero() < enlaces_.size() && enlaces_[propiedad.numero()].objeto != nullptr)
+      return enlaces_[propiedad.numero()];
+    return EnlazarPorNombre(propiedad);
+  }
+  Enlace& EnlazarPorNombre(const Propiedad& propiedad) const;
   const plat::Value* Buscar(Enlace& e, const plat::ValoresObjeto& valores) const;
   plat::Value* Buscar(Enlace& e, plat::ValoresObjeto& valores) const;
   const plat::Value& ValorDe(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const;

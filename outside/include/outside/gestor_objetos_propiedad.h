@@ -18,13 +18,16 @@ class Propiedad {
   Propiedad(const Propiedad&) = delete;
   Propiedad& operator=(const Propiedad&) = delete;
 
-  const std::string& objeto() const { return objeto_; }
+  // Every handle of one object spelt the same shares one text of its name: a caller that compares
+  // the object of many handles compares addresses first.
+  const std::string& objeto() const { return *objeto_; }
   const std::string& propiedad() const { return propiedad_; }
   // The handle's place in every store's table of resolved handles: numbered from 0 as made.
   size_t numero() const { return numero_; }
 
  private:
-  std::string objeto_, propiedad_;
+  const std::string* objeto_;
+  std::string propiedad_;
   size_t numero_;
 };
 

@@ -75,7 +75,7 @@ class KeyTable {
     slots_.assign(n, 0);
     mask_ = n - 1;
     for (size_t i = 0; i < keys_.size(); ++i) {
-      if (Find(keys_[i]) != keys_.size())
+      if (FindHashed(keys_[i]) != keys_.size())
         Raise(kErrDuplicateKey, "This key is already associated with an element of this collection");
       size_t s = KeyHashNoCase{}(keys_[i]) & mask_;
       while (slots_[s] != 0) s = (s + 1) & mask_;
@@ -84,15 +84,25 @@ class KeyTable {
   }
   size_t Size() const { return keys_.size(); }
   const std::string& Key(size_t i) const { return keys_[i]; }
-  // Position of the key, or Size() when absent. Open addressing in a table at most half full: the
-  // lookup of every property read costs a hash and, mostly, one comparison.
+  // Position of the key, or Size() when absent.
   size_t Find(std::string_view key) const {
+    // A table of a few keys (the objects of a record's split) is read in order: cheaper than a hash.
+    if (keys_.size() <= kEnOrden) {
+      for (size_t i = 0; i < keys_.size(); ++i)
+        if (KeyEqualNoCase{}(keys_[i], key)) return i;
+      return keys_.size();
+    }
+    return FindHashed(key);
+  }
+
+ private:
+  static constexpr size_t kEnOrden = 4;
+  // Open addressing in a table at most half full: a hash and, mostly, one comparison.
+  size_t FindHashed(std::string_view key) const {
     for (size_t s = KeyHashNoCase{}(key) & mask_; slots_[s] != 0; s = (s + 1) & mask_)
       if (KeyEqualNoCase{}(keys_[slots_[s] - 1], key)) return slots_[s] - 1;
     return keys_.size();
   }
-
- private:
   std::vector<std::string> keys_;
   std::vector<uint32_t> slots_;  // position + 1 of the key hashed there; 0 for a free slot
   size_t mask_ = 0;

@@ -41,6 +41,7 @@
 
 namespace outside {
 class clsGestorObjetos;
+class clsGestorParametros;
 }
 namespace brindolf {
 class clsValNIF;
@@ -152,6 +153,8 @@ class clsValidaciones193 {
   bool TipoPersonaEspecial(brindolf::clsValNIF& p_objNIF, bool& p_booEspecial, bool& p_booNoEspecial);
   [[nodiscard]] bool booValidarCodigoPais(const std::string& p_strCodigo);
 
+  // The parameters manager the rules read the language from (raises when there is none).
+  outside::clsGestorParametros& GestorParametrosDeReglas() const;
   // One finding of a rule: marks the rule failed and records the code (under the rule's trap).
   void Hallazgo(const std::string& titulo, bool& ok, outside::ColeccionErrores& errores, const std::string& codigo,
                 const std::string& detalle = "");
