@@ -32,7 +32,11 @@ inline bool Extranjero(brindolf::clsValNIF& nif) {
 // T(x): the text without leading and trailing blanks; U(x): in capitals.
 inline std::string T(const std::string& s) { return plat::Trim(s); }
 inline std::string U(const std::string& s) { return plat::UCase(s); }
-inline std::string UT(const std::string& s) { return plat::UCase(plat::Trim(s)); }
+inline std::string UT(const std::string& s) {
+  std::string t = plat::Trim(s);  // capitals in place: one text made, not two
+  for (char& c : t) c = plat::UpperChar(c);
+  return t;
+}
 // "x is set": not blank. A value of blanks counts as empty wherever a rule tests for an empty value.
 inline bool Set(const std::string& s) { return !plat::IsBlank(s); }
 inline bool Blank(const std::string& s) { return plat::IsBlank(s); }

@@ -108,7 +108,8 @@ bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& 
     const outside::DefinicionPropiedad& definicion = (*propiedades)[posicion];
     const std::string& propiedad = definicion.propiedad;
     if (!Si(kObligatorios, ok, [&] {
-          return definicion.tipo_registro == p_strTipoReg &&
+          // Most properties are optional: that flag is looked at first.
+          return definicion.obligatoria && definicion.tipo_registro == p_strTipoReg &&
                  p_GestorObjetos.booFaltaObligatoria(p_strObjeto, posicion, p_Objeto);
         }))
       continue;
