@@ -35,15 +35,18 @@ bool booExistePropiedad(const std::string& p_strObjeto, const std::string& p_str
 bool booMaoMem(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_colOrigen,
                plat::ColeccionObjetos& p_colDestino, const std::string& p_strObjeto) {
   bool resultado = true;
-  // The definitions in definition order, walked in place: no list of keys is built per record.
+  // The definitions in definition order, walked in place: no list of keys is built per record,
+  // and each value is found by its definition's position, not by its key.
   const std::vector<outside::DefinicionPropiedad>* definiciones = nullptr;
   if (!plat::Trap("MAO->MEM", [&] { definiciones = &p_Gestor.Propiedades(p_strObjeto); })) return false;
-  for (const outside::DefinicionPropiedad& d : *definiciones) {
-    const std::string& clave = d.propiedad;
-    if (!booExistePropiedad(p_strObjeto, clave, p_colOrigen)) continue;
+  const plat::ValoresObjeto* origen = p_colOrigen.Find(p_strObjeto);
+  for (size_t posicion = 0; posicion < definiciones->size(); ++posicion) {
+    const outside::DefinicionPropiedad& d = (*definiciones)[posicion];
+    const plat::Value* crudo = nullptr;  // the split's raw field, when it carries the property
+    if (origen) plat::Quietly([&] { crudo = p_Gestor.ValorEnPosicion(p_strObjeto, posicion, *origen); });
+    if (!crudo) continue;
     if (!plat::Trap("MAO->MEM", [&] {
-          const plat::Value& crudo = p_colOrigen.Item(p_strObjeto).Item(clave);
-          const std::string texto = crudo.AsText() ? *crudo.AsText() : crudo.ToText();
+          const std::string texto = crudo->AsText() ? *crudo->AsText() : crudo->ToText();
           const std::string& tipo = d.tipo;
           plat::Value valor;
           if (tipo == "CUR")
@@ -55,8 +58,8 @@ bool booMaoMem(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_co
           else if (tipo == "STR")
             valor = FuncConversionYColecciones::strBasMemString(texto);
           else
-            plat::Raise(plat::kErrTypeMismatch, "Unknown type '" + tipo + "' of " + p_strObjeto + "." + clave);
-          p_Gestor.booAsignarPropiedad(p_strObjeto, clave, valor, p_colDestino.Item(p_strObjeto));
+            plat::Raise(plat::kErrTypeMismatch, "Unknown type '" + tipo + "' of " + p_strObjeto + "." + d.propiedad);
+          p_Gestor.booAsignarPropiedad(p_strObjeto, posicion, valor, p_colDestino.Item(p_strObjeto));
         }))
       resultado = false;
   }
@@ -68,12 +71,13 @@ bool booObtenerValoresClave(outside::clsGestorObjetos& p_Gestor, plat::Coleccion
   bool resultado = true;
   const std::vector<outside::DefinicionPropiedad>* definiciones = nullptr;
   if (!plat::Trap("", [&] { definiciones = &p_Gestor.Propiedades(p_strObjeto); })) return false;
-  for (const outside::DefinicionPropiedad& d : *definiciones) {
+  for (size_t posicion = 0; posicion < definiciones->size(); ++posicion) {
+    const outside::DefinicionPropiedad& d = (*definiciones)[posicion];
     if (!plat::Trap("", [&] {
           const int32_t casilla = d.casilla;
           if (casilla <= 0) return;
           plat::Currency importe;
-          p_Gestor.booObtenerPropiedad(p_strObjeto, d.propiedad, importe, p_colObjetos.Item(p_strObjeto));
+          p_Gestor.booObtenerPropiedad(p_strObjeto, posicion, importe, p_colObjetos.Item(p_strObjeto));
           p_colCasillas.Add(plat::Value(FuncConversionYColecciones::strMemFicCurrency(importe, 0)),
                             "K_" + std::to_string(casilla));
         }))

@@ -126,7 +126,10 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
   if (!LeerPropiedades(almacenamiento.strFicheroPropiedades(), objetos)) return false;
   for (auto& [nombre, o] : objetos) {
     std::vector<std::string> claves;
-    for (const DefinicionPropiedad& d : o.propiedades) claves.push_back(d.propiedad);
+    for (const DefinicionPropiedad& d : o.propiedades) {
+      claves.push_back(d.propiedad);
+      o.nombres_fichero.push_back(Nombre(d.objeto, d.propiedad));
+    }
     o.claves = std::make_shared<const plat::KeyTable>(std::move(claves));
   }
   objetos_ = std::move(objetos);
@@ -331,12 +334,36 @@ bool clsGestorObjetos::booFaltaObligatoria(const std::string& objeto, const std:
   return FaltaObligatoria(Resolver(objeto, propiedad), valores);
 }
 
-bool clsGestorObjetos::booFaltaObligatoria(const std::string& objeto, size_t posicion,
-                                           const plat::ValoresObjeto& valores) {
+clsGestorObjetos::Resuelta clsGestorObjetos::EnPosicion(const std::string& objeto, size_t posicion) const {
   const Objeto& o = BuscarObjeto(objeto);
   if (posicion >= o.propiedades.size())
     plat::Raise(plat::kErrSubscript, "Object '" + objeto + "' has no property at position " + std::to_string(posicion));
-  return FaltaObligatoria(Resuelta{&o, posicion}, valores);
+  return Resuelta{&o, posicion};
+}
+
+bool clsGestorObjetos::booFaltaObligatoria(const std::string& objeto, size_t posicion,
+                                           const plat::ValoresObjeto& valores) {
+  return FaltaObligatoria(EnPosicion(objeto, posicion), valores);
+}
+
+bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, size_t posicion, plat::Currency& variable,
+                                           const plat::ValoresObjeto& valores) {
+  const Resuelta r = EnPosicion(objeto, posicion);
+  variable = LeerImporte(objeto, r.definicion().propiedad, ValorDe(r, valores));
+  return true;
+}
+
+bool clsGestorObjetos::booAsignarPropiedad(const std::string& objeto, size_t posicion, const plat::Value& variable,
+                                           plat::ValoresObjeto& valores) {
+  const Resuelta r = EnPosicion(objeto, posicion);
+  if (plat::Value* v = Buscar(r, valores)) *v = variable;
+  else valores.Add(variable, r.definicion().propiedad);
+  return true;
+}
+
+const plat::Value* clsGestorObjetos::ValorEnPosicion(const std::string& objeto, size_t posicion,
+                                                     const plat::ValoresObjeto& valores) const {
+  return Buscar(EnPosicion(objeto, posicion), valores);
 }
 
 bool clsGestorObjetos::FaltaObligatoria(const Resuelta& r, const plat::ValoresObjeto& valores) const {
@@ -406,14 +433,19 @@ bool clsGestorObjetos::booVolcarValores(const plat::ValoresObjeto& valores, cons
 bool clsGestorObjetos::booVolcarValoresFichero(const plat::ValoresObjeto& valores, const std::string& objeto,
                                                plat::ValoresObjeto& salida, bool /*opcion*/) {
   const Objeto& o = BuscarObjeto(objeto);
-  std::vector<std::pair<std::string, plat::Value>> nuevos;
-  for (size_t i = 0; i < o.propiedades.size(); ++i) {
-    const DefinicionPropiedad& d = o.propiedades[i];
-    nuevos.emplace_back(Nombre(d.objeto, d.propiedad), ValorDe(Resuelta{&o, i}, valores));
-  }
-  for (auto& [clave, valor] : nuevos) {
-    if (plat::Value* v = salida.Find(clave)) *v = std::move(valor);
-    else salida.Add(std::move(valor), clave);
+  // Every value is read before `salida` changes, so a failure leaves it as it was.
+  std::vector<plat::Value> nuevos;
+  nuevos.reserve(o.propiedades.size());
+  for (size_t i = 0; i < o.propiedades.size(); ++i) nuevos.push_back(ValorDe(Resuelta{&o, i}, valores));
+  for (size_t i = 0; i < nuevos.size(); ++i) {
+    const std::string& clave = o.nombres_fichero[i];
+    // A collection that follows a key table and is filled in its order takes its next key at
+    // once: the table's keys are unique, so no earlier entry holds it.
+    const auto& tabla = salida.SharedKeys();
+    const size_t n = static_cast<size_t>(salida.Count());
+    if (tabla && n < tabla->Size() && tabla->Key(n) == clave) salida.Add(std::move(nuevos[i]), clave);
+    else if (plat::Value* v = salida.Find(clave)) *v = std::move(nuevos[i]);
+    else salida.Add(std::move(nuevos[i]), clave);
   }
   return true;
 }

@@ -72,6 +72,15 @@ class clsGestorObjetos {
   // The same for the property at that position of the object's definitions (see Propiedades),
   // for callers that walk them for every record.
   bool booFaltaObligatoria(const std::string& objeto, size_t posicion, const plat::ValoresObjeto& valores);
+  // Reads and writes of the property at a position of the object's definitions, for callers that
+  // walk them: as the name-taking calls with the definition's key (the object's name as given
+  // names it in a failure). A position past the definitions raises.
+  bool booObtenerPropiedad(const std::string& objeto, size_t posicion, plat::Currency& variable,
+                           const plat::ValoresObjeto& valores);
+  bool booAsignarPropiedad(const std::string& objeto, size_t posicion, const plat::Value& variable,
+                           plat::ValoresObjeto& valores);
+  // The value of that property in `valores`, or null when they do not hold it.
+  const plat::Value* ValorEnPosicion(const std::string& objeto, size_t posicion, const plat::ValoresObjeto& valores) const;
   std::string strTipoPropiedad(const std::string& objeto, const std::string& propiedad) const;
   std::string strTipoRegistro(const std::string& objeto, const std::string& propiedad) const;
   int32_t lngCasilla(const std::string& objeto, const std::string& propiedad) const;
@@ -108,6 +117,7 @@ class clsGestorObjetos {
     // The property keys in definition order: shared by every ValoresObjeto made of the object and by
     // every list of its keys.
     std::shared_ptr<const plat::KeyTable> claves;
+    std::vector<std::string> nombres_fichero;  // "<OBJECT>.<PROPERTY>" of each, in definition order
     // For the key tables of other collections that hold the object's values (the split of a record
     // type): the slot of each definition in that table, worked out once. At most a few tables.
     struct Traduccion {
@@ -129,6 +139,7 @@ class clsGestorObjetos {
   };
   Resuelta Resolver(const std::string& objeto, const std::string& propiedad) const;  // raises
   bool FaltaObligatoria(const Resuelta& r, const plat::ValoresObjeto& valores) const;
+  Resuelta EnPosicion(const std::string& objeto, size_t posicion) const;  // raises
   // What the store remembers of a handle: the property resolved, and the key table of the values
   // last read through it with the property's slot there (the table held, so that its address is
   // never another table's).
