@@ -90,30 +90,39 @@ TEST(EndOfRun, ATemporaryFolderThatTakesNoFileIsReportedWithTheReason) {
 }
 
 // A medium that fills while the declarations' lines are saved fails the run (never a short
-// diskette file taken for whole), and the run still removes its temporary files.
+// diskette file taken for whole), and the run still removes its temporary files. The PDF-data
+// lines are saved only for a run that prints the administration copy: without it a full medium
+// under them is never met.
 TEST(EndOfRun, ADiskFullWhileTheLinesAreSavedFailsTheRun) {
   using Op = plat::FaultyFileSystem::Op;
   const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
   ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
-  for (const char* lineas : {"", "ZQJ", "WQZ"}) {  // none: the same run closes "098"
+  const struct {
+    const char* lineas;  // the temporary files that fill; none: the same run closes "098"
+    const char* administracion;
+    bool falla;
+  } casos[] = {{"", "0", false}, {"ZQJ", "0", true}, {"WQZ", "1", true}, {"WQZ", "0", false}};
+  for (const auto& c : casos) {
+    const std::string caso = std::string(c.lineas) + " COP_ADM=" + c.administracion;
     CarpetaTemporal programa, datos;
     plat::Context contexto;
     PrepararRun(fuente, programa, datos, contexto);
     std::filesystem::copy_file(std::string(fuente) + "/samples/datos.193", datos.Ruta("datos.193"),
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::create_directory(datos.Ruta("disco"));
-    plat::AppendToFile(datos.Ruta("parametros.ini"), "COP_ADM=0\r\nCOP_INT=0\r\nUNIDAD=" + datos.Ruta("disco") + "\r\n");
+    plat::AppendToFile(datos.Ruta("parametros.ini"), std::string("COP_ADM=") + c.administracion +
+                                                         "\r\nCOP_INT=0\r\nUNIDAD=" + datos.Ruta("disco") + "\r\n");
     plat::FaultyFileSystem fs;
-    if (*lineas) fs.Fail(Op::Write, 1, ENOSPC, /*and_later=*/true, lineas);
+    if (*c.lineas) fs.Fail(Op::Write, 1, ENOSPC, /*and_later=*/true, c.lineas);
     plat::ScriptedPort port;
     const size_t listadas = plat::ListedTempFiles();
-    EXPECT_EQ(Correr(datos, contexto, fs, port), *lineas ? FinRun::ConGraves : FinRun::SinGraves) << lineas;
+    EXPECT_EQ(Correr(datos, contexto, fs, port), c.falla ? FinRun::ConGraves : FinRun::SinGraves) << caso;
     const auto entradas = plat::ReadLines(datos.Ruta("errores.txt"));
-    ASSERT_FALSE(entradas.empty()) << lineas;
-    EXPECT_NE(entradas.back().find(*lineas ? ";099 ;" : ";098 ;"), std::string::npos) << lineas << ": " << entradas.back();
-    EXPECT_EQ(std::filesystem::is_empty(datos.Ruta("disco")), *lineas != 0) << lineas;
-    EXPECT_EQ(plat::ListedTempFiles(), listadas) << lineas;
-    EXPECT_EQ(fs.OpenCount(), 0u) << lineas;
+    ASSERT_FALSE(entradas.empty()) << caso;
+    EXPECT_NE(entradas.back().find(c.falla ? ";099 ;" : ";098 ;"), std::string::npos) << caso << ": " << entradas.back();
+    EXPECT_EQ(std::filesystem::is_empty(datos.Ruta("disco")), c.falla) << caso;
+    EXPECT_EQ(plat::ListedTempFiles(), listadas) << caso;
+    EXPECT_EQ(fs.OpenCount(), 0u) << caso;
   }
 }
 

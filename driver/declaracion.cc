@@ -129,7 +129,9 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
     p_strRegistro[0] = '2';
     gastos = true;
   }
-  std::string copia = p_strRegistro;
+  // The saved form of the line is built in a buffer reused for every record of the run.
+  static thread_local std::string copia;
+  copia.assign(p_strRegistro);
   outside::clsProcesadorFicheros& procesador = *objPresentacion->clsProcesadorFicheros;
   auto asignar = [&](const std::string& valor, const char* campo) {
     if (!plat::Trap(titulo, [&] {
@@ -167,6 +169,8 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
   std::string pdf = gastos ? strCalcularRegistroPDF(p_strRegistro, "9") : strCalcularRegistroPDF(copia, p_strTipo);
   // A line that could not be composed fails the save: the barcode pages would miss the record.
   if (pdf.empty()) return false;
+  // A run that prints no barcode page composes the line for its checks alone.
+  if (!objPresentacion->booGuardarLineasPDF) return correcto;
   const std::string oem = strConvertir_Cadena_HOST_OEM(pdf);
   if (oem.empty()) return false;
   if (!booAnexar(objPresentacion->ficheroLineasPDF.get(), rangoPDF, oem)) correcto = false;

@@ -19,6 +19,7 @@
 #include "platform/event_pump.h"
 #include "platform/text.h"
 #include "platform/user_port.h"
+#include "platform/value.h"
 #include "rules/validaciones193.h"
 #include "support/general.h"
 
@@ -172,6 +173,12 @@ void LecturaDatos::PrepararPresentacion() {
     presentacion_->clsGestorProgreso = &progreso_;
     presentacion_->strSelloDigital = main_.referencia_->strValor();
     presentacion_->Salidas(main_.fabrica_salidas_(*presentacion_));
+  });
+  // The paper route prints the administration copy, and its barcode pages, for a "COP_ADM" that
+  // reads as a whole number of 1 or more; any other value that reads keeps the lines unwritten.
+  plat::Quietly([&] {
+    if (plat::Value(main_.gestor_parametros_->strParametro("COP_ADM")).ToInt() < 1)
+      presentacion_->booGuardarLineasPDF = false;
   });
   // 4, 5. The presenter's empty values and the "OTROS" values.
   Paso([&] {

@@ -1,5 +1,7 @@
 #include "registro_pdf_perceptor.h"
 
+#include <cstring>
+
 #include "driver/valores_objeto.h"
 #include "outside/gestor_objetos.h"
 #include "platform/failure.h"
@@ -112,6 +114,7 @@ bool clsRegistroPDFPerceptor::booLeerSalidas(const std::vector<outside::Definici
   if (longitud_ == 0) return false;
   for (const outside::CampoRegistro& c : p_PDF.Campos()) {
     if (c.tipo_registro != "2") continue;
+    if (c.inicio < 1 || c.ancho < 0 || static_cast<size_t>(c.inicio - 1 + c.ancho) > longitud_) return false;
     Salida s;
     s.campo = &c;
     if (!c.origen.empty() && c.origen[0] == '=') {
@@ -167,18 +170,22 @@ void clsRegistroPDFPerceptor::ElegirFormas() {
 
 bool clsRegistroPDFPerceptor::booColocar(const Salida& s, const std::string& p_strRegistro, std::string& p_strLinea) const {
   const size_t inicio = static_cast<size_t>(s.campo->inicio - 1), ancho = static_cast<size_t>(s.campo->ancho);
+  // Every field lies inside the line (checked when prepared): its bytes are written in place.
+  char* destino = p_strLinea.data() + inicio;
   auto colocar = [&](std::string_view texto, char relleno, bool a_la_derecha) {
     if (texto.size() > ancho) return false;
     const size_t hueco = ancho - texto.size();
-    p_strLinea.replace(inicio + (a_la_derecha ? hueco : 0), texto.size(), texto);
-    if (hueco > 0) p_strLinea.replace(inicio + (a_la_derecha ? 0 : texto.size()), hueco, hueco, relleno);
+    std::memset(destino + (a_la_derecha ? 0 : texto.size()), relleno, hueco);
+    if (!texto.empty()) std::memcpy(destino + (a_la_derecha ? hueco : 0), texto.data(), texto.size());
     return true;
   };
   switch (s.forma) {
-    case Forma::Fija: p_strLinea.replace(inicio, ancho, s.fija); return true;
+    case Forma::Fija: return colocar(s.fija, ' ', false);
     case Forma::Texto: {
       // The text value is the field's text trimmed; a text field takes it blank-filled.
-      const std::string texto = plat::Trim(outside::TextoCampo(p_strRegistro, *propiedades_[s.propiedad].campo));
+      std::string_view texto = outside::TextoCampo(p_strRegistro, *propiedades_[s.propiedad].campo);
+      const size_t a = texto.find_first_not_of(' ');
+      texto = a == std::string_view::npos ? std::string_view{} : texto.substr(a);
       return colocar(texto, ' ', false);
     }
     case Forma::Cifras: {

@@ -73,6 +73,9 @@ class clsPresentacion : public reglas::EntornoReglas {
   // lines are saved one after the other). Empty when a file could not be made (told when the
   // presentation was made). Removed with the presentation.
   std::unique_ptr<plat::TempSpool> ficheroLineasDisco, ficheroLineasPDF;
+  // False when the run prints no administration copy, whose barcode pages alone read the PDF-data
+  // lines: each line is then still composed (a failure still fails its record) but not saved.
+  bool booGuardarLineasPDF = true;
   std::string strSelloDigital;
 
   void Terminar();
