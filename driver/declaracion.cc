@@ -166,15 +166,25 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
   }
   if (!booAnexar(objPresentacion->ficheroLineasDisco.get(), rangoDisco, copia)) correcto = false;
 
-  std::string pdf = gastos ? strCalcularRegistroPDF(p_strRegistro, "9") : strCalcularRegistroPDF(copia, p_strTipo);
+  const std::string& registro_pdf = gastos ? p_strRegistro : copia;
+  const std::string tipo_pdf = gastos ? "9" : p_strTipo;
+  // A run that prints no barcode page needs only to know that the line composes.
+  if (!objPresentacion->booGuardarLineasPDF && booRegistroPDFComponible(registro_pdf, tipo_pdf)) return correcto;
+  std::string pdf = strCalcularRegistroPDF(registro_pdf, tipo_pdf);
   // A line that could not be composed fails the save: the barcode pages would miss the record.
   if (pdf.empty()) return false;
-  // A run that prints no barcode page composes the line for its checks alone.
   if (!objPresentacion->booGuardarLineasPDF) return correcto;
   const std::string oem = strConvertir_Cadena_HOST_OEM(pdf);
   if (oem.empty()) return false;
   if (!booAnexar(objPresentacion->ficheroLineasPDF.get(), rangoPDF, oem)) correcto = false;
   return correcto;
+}
+
+bool clsDeclaracion::booRegistroPDFComponible(const std::string& p_strRegistro, const std::string& p_strTipo) {
+  if (p_strTipo != "2" && p_strTipo != "9") return false;
+  const clsRegistroPDFPerceptor* directo = nullptr;
+  plat::Quietly([&] { directo = objPresentacion->RegistroPDFPerceptor(); });
+  return directo && directo->booComponible(p_strRegistro, p_strTipo == "9");
 }
 
 std::string clsDeclaracion::strCalcularRegistroPDF(const std::string& p_strRegistro, const std::string& p_strTipo) {

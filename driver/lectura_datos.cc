@@ -107,7 +107,13 @@ void LecturaDatos::Actualizar(const char* codigo, int64_t numero) {
     if (longitud_ >= 1)
       porcentaje = plat::RoundToEven<int64_t>(static_cast<double>(bytes_ * 100) / static_cast<double>(longitud_));
     progreso_.curProgreso(plat::Currency::FromUnits(porcentaje));
-    progreso_.strProcesoEnCurso(TextoProgreso(codigo) + " " + std::to_string(numero));
+    // The text changes with the declaration, not with every record: it is built once for each.
+    if (proceso_codigo_ != codigo || numero != proceso_numero_) {
+      proceso_texto_ = TextoProgreso(codigo) + " " + std::to_string(numero);
+      proceso_codigo_ = codigo;
+      proceso_numero_ = numero;
+    }
+    progreso_.strProcesoEnCurso(proceso_texto_);
   });
 }
 

@@ -70,6 +70,7 @@ std::unique_ptr<clsRegistroPDFPerceptor> clsRegistroPDFPerceptor::Preparar(
   if (!r->booLeerPropiedades(definiciones, p_Entrada) || !r->booLeerSalidas(definiciones, p_PDF)) return nullptr;
   r->ElegirFormas();
   r->valores_.resize(r->propiedades_.size());
+  r->ElegirComprobacion();
   return r;
 }
 
@@ -166,6 +167,51 @@ void clsRegistroPDFPerceptor::ElegirFormas() {
     if (s.forma == Forma::General) p.general = true;
     if (s.forma == Forma::Cifras) p.cifras = true;
   }
+}
+
+void clsRegistroPDFPerceptor::ElegirComprobacion() {
+  comprobable_ = true;
+  for (Salida& s : salidas_) {
+    const Propiedad* p = s.fuente == Fuente::Literal ? nullptr : &propiedades_[s.propiedad];
+    if (s.forma == Forma::Texto || s.forma == Forma::Cifras) {
+      // The trimmed text, or the digits without leading zeros ("0" at least), is never longer
+      // than its data-file field.
+      s.cabe = p->campo->ancho <= s.campo->ancho && s.campo->ancho >= 1;
+    } else if (s.forma == Forma::General) {
+      // Placed from the typed value: settled without the line only for a property of no
+      // data-file field, whose value on a perceptor line is always empty; its placing is tried once.
+      std::string linea(longitud_, ' ');
+      if (!p || p->campo || !plat::Quietly([&] {
+            if (!booColocar(s, linea, linea)) plat::Raise(plat::kErrOverflow, "does not fit");
+          }))
+        comprobable_ = false;
+    }
+  }
+}
+
+bool clsRegistroPDFPerceptor::booComponible(const std::string& p_strRegistro, bool p_booGastos) const {
+  if (comprobable_ && !p_booGastos && !p_strRegistro.empty() && p_strRegistro[0] == '2') {
+    bool decidido = true;
+    // The checks of the typed copy; every property placed from its typed value has no field here.
+    for (size_t i = 0; i < propiedades_.size() && decidido; ++i) {
+      const Propiedad& p = propiedades_[i];
+      if (!p.campo) continue;
+      const std::string_view texto = outside::TextoCampo(p_strRegistro, *p.campo);
+      if (p.tipo == Tipo::Importe && !booCifrasSencillas(texto, kCifrasImporte)) decidido = false;
+      if (p.tipo == Tipo::Entero && !booEnteroSencillo(texto)) decidido = false;
+    }
+    for (size_t i = 0; i < salidas_.size() && decidido; ++i) {
+      const Salida& s = salidas_[i];
+      if (s.forma != Forma::Texto && s.forma != Forma::Cifras) continue;
+      const std::string_view texto = outside::TextoCampo(p_strRegistro, *propiedades_[s.propiedad].campo);
+      // Digits that are not plain are placed from the typed value: left to the composition.
+      if (s.forma == Forma::Cifras && !booCifrasSencillas(texto, texto.size())) decidido = false;
+      else if (!s.cabe) decidido = false;
+    }
+    if (decidido) return true;
+  }
+  std::string linea;
+  return booComponer(p_strRegistro, p_booGastos, linea);
 }
 
 bool clsRegistroPDFPerceptor::booColocar(const Salida& s, const std::string& p_strRegistro, std::string& p_strLinea) const {

@@ -40,6 +40,9 @@ class clsRegistroPDFPerceptor {
   // The PDF-data line of a record line (which begins with "2"; `p_booGastos` for an expenses record)
   // into `p_strLinea`; False when declined.
   bool booComponer(const std::string& p_strRegistro, bool p_booGastos, std::string& p_strLinea) const;
+  // Exactly whether booComponer would give the line, settled without placing its fields wherever
+  // the checks of the data-file fields alone decide it (a run that keeps no PDF-data line needs no more).
+  bool booComponible(const std::string& p_strRegistro, bool p_booGastos) const;
 
  private:
   enum class Tipo { Importe, Booleano, Entero, Texto };
@@ -63,6 +66,7 @@ class clsRegistroPDFPerceptor {
     size_t propiedad = 0;
     Forma forma = Forma::General;
     std::string fija;  // the literal's bytes in its field
+    bool cabe = false;  // a text or digits form: any text of its data-file field fits
   };
   // The steps of Preparar; False when a shape is left to the general composition.
   bool booLeerPropiedades(const std::vector<outside::DefinicionPropiedad>& definiciones,
@@ -70,6 +74,8 @@ class clsRegistroPDFPerceptor {
   bool booLeerSalidas(const std::vector<outside::DefinicionPropiedad>& definiciones,
                       const outside::clsProcesadorFicheros& p_PDF);
   void ElegirFormas();  // how each field is written
+  // Whether a perceptor line (not an expenses one) is settled by booComponible's checks alone.
+  void ElegirComprobacion();
   // Places one field of the output line; False when the line must be declined.
   bool booColocar(const Salida& s, const std::string& p_strRegistro, std::string& p_strLinea) const;
 
@@ -79,5 +85,6 @@ class clsRegistroPDFPerceptor {
   const outside::CampoRegistro* campo_gastos_ = nullptr;  // "GASTOS" of an expenses line
   size_t propiedad_gastos_ = 0;
   bool hay_propiedad_gastos_ = false;
+  bool comprobable_ = false;  // see ElegirComprobacion
   mutable std::vector<plat::Value> valores_;  // reused for every line
 };

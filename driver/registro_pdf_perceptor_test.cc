@@ -111,7 +111,10 @@ TEST_F(RegistroPDFPerceptor, DeclinesWhatOnlyTheGeneralCompositionReports) {
       {"line ending inside the expenses", ConTexto(Linea({}), "CLAVE", "A").substr(0, 100), true},
   };
   std::string linea;
-  for (const auto& c : casos) EXPECT_FALSE(directo_->booComponer(c.linea, c.gastos, linea)) << c.caso;
+  for (const auto& c : casos) {
+    EXPECT_FALSE(directo_->booComponer(c.linea, c.gastos, linea)) << c.caso;
+    EXPECT_FALSE(directo_->booComponible(c.linea, c.gastos)) << c.caso;
+  }
   EXPECT_TRUE(puerto_.boxes.empty());  // declining reports nothing: the general composition does
 }
 
@@ -143,10 +146,13 @@ TEST_F(RegistroPDFPerceptor, AgreesWithTheGeneralCompositionOnMixedFields) {
     const bool gastos = ronda % 5 == 0;
     if (gastos) registro = Gastos(ConTexto(registro, "CLAVE", "A"), std::to_string(ronda));
     const std::string general = General(registro, gastos);
-    if (directo_->booComponer(registro, gastos, linea)) {
+    const bool compuesta = directo_->booComponer(registro, gastos, linea);
+    if (compuesta) {
       ++directas;
       EXPECT_EQ(linea, general) << registro;
     }
+    // Settling it without placing the fields agrees, on perceptor and expenses lines alike.
+    EXPECT_EQ(directo_->booComponible(registro, gastos), compuesta) << registro;
   }
   EXPECT_GT(directas, 100);  // most lines are plain
 }
