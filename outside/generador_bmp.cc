@@ -36,7 +36,7 @@ using Simbolo = std::unique_ptr<zint_symbol, BorrarSimbolo>;
 
 class Codificador {
  public:
-  Codificador(bool compacto, int columnas, int filas) : compacto_(compacto), columnas_(columnas), filas_(filas) {}
+  Codificador(bool compacto, int columnas, int filas) : compacto_(compacto), columnas_(columnas), filas_(filas) { ElegirRapido(); }
 
   // An empty symbol of the fixed size, as part `indice` of `total` (total 1: a lone symbol).
   Simbolo Preparar(int indice, int total) const {
@@ -70,9 +70,38 @@ class Codificador {
     return Cabe(datos.substr(0, n), static_cast<int>(kMaximoSecuencia), static_cast<int>(kMaximoSecuencia));
   }
 
+  // The same question, asked more cheaply where the size allows: the data fits when its codewords
+  // leave room, among the symbol's columns x rows, for the 2^(level+1) correction codewords; a
+  // symbol of the lowest level (2 of them) whose columns x rows hold exactly that room plus 2 fits
+  // the same data, and zint works out 2 correction codewords instead of 64, most of a question's
+  // cost. Where no such symbol exists the question is asked as it is.
+  bool CabeEnSecuenciaRapido(std::string_view datos, size_t n) const {
+    if (columnas_rapido_ == 0) return CabeEnSecuencia(datos, n);
+    Simbolo s = Preparar(static_cast<int>(kMaximoSecuencia), static_cast<int>(kMaximoSecuencia));
+    if (!s) return false;
+    s->option_1 = 0;
+    s->option_2 = columnas_rapido_;
+    s->option_3 = filas_rapido_;
+    int r = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(datos.data()), static_cast<int>(n));
+    return r == 0 && s->rows == filas_rapido_;
+  }
+  bool HayRapido() const { return columnas_rapido_ != 0; }
+
  private:
+  // The cheaper symbol of CabeEnSecuenciaRapido, if the size has one (0 columns: none).
+  void ElegirRapido() {
+    const int sitio = columnas_ * filas_ - (2 << kNivelCorreccion) + 2;
+    for (int c = 30; c >= 1; --c)
+      if (sitio > 0 && sitio % c == 0 && sitio / c >= 3 && sitio / c <= 90) {
+        columnas_rapido_ = c;
+        filas_rapido_ = sitio / c;
+        return;
+      }
+  }
+
   bool compacto_;
   int columnas_, filas_;
+  int columnas_rapido_ = 0, filas_rapido_ = 0;
 };
 
 // The longest start of data of `limite` bytes that fits a symbol, as `cabe(n)` tells for the start
@@ -119,10 +148,13 @@ size_t Buscar(size_t limite, size_t estimado, Cabe&& cabe) {
 // the symbol's length from the two lengths before it (data of one kind repeats its pattern of
 // lengths), works out which lengths the search would ask about if the guess were right, and has
 // them all encoded at once on the team's threads. The search then runs on those answers and asks
-// zint itself only what the guess missed, so the split is the same whatever the guess.
+// zint itself only what the guess missed, so the split is the search's whatever the guess.
 class Particion {
  public:
-  Particion(const Codificador& codificador, Equipo& equipo) : codificador_(codificador), equipo_(equipo) {}
+  // `rapida`: the search asks the cheaper question (CabeEnSecuenciaRapido), whose answers the caller
+  // then confirms.
+  Particion(const Codificador& codificador, Equipo& equipo, bool rapida)
+      : codificador_(codificador), equipo_(equipo), rapida_(rapida) {}
 
   size_t MasLargo(std::string_view datos, size_t estimado) {
     const size_t limite = std::min(datos.size(), kMaximoDatos);
@@ -130,17 +162,17 @@ class Particion {
     const size_t supuesta = prevista.anterior == anterior_ && prevista.antes == antes_ && prevista.longitud ? prevista.longitud : estimado;
     preguntas_.clear();
     Buscar(limite, estimado, [&](size_t n) {
-      preguntas_.push_back(n);
+      preguntas_.push_back({n});
       return n <= supuesta;
     });
     respuestas_.assign(preguntas_.size(), 0);
-    equipo_.Repartir(preguntas_.size(), [&](size_t i) { respuestas_[i] = codificador_.CabeEnSecuencia(datos, preguntas_[i]) ? 1 : 0; });
+    equipo_.Repartir(preguntas_.size(), [&](size_t i) { respuestas_[i] = Contestar(datos, preguntas_[i]) ? 1 : 0; });
     const size_t n = Buscar(limite, estimado, [&](size_t k) {
       for (size_t i = 0; i < preguntas_.size(); ++i)
         if (preguntas_[i] == k) return respuestas_[i] != 0;
-      return codificador_.CabeEnSecuencia(datos, k);
+      return Contestar(datos, k);
     });
-    prevista = {anterior_, antes_, n};
+    previstas_[Casilla()] = {anterior_, antes_, n};
     antes_ = anterior_;
     anterior_ = n;
     return n;
@@ -153,8 +185,13 @@ class Particion {
   size_t Casilla() const { return (anterior_ * 31 + antes_) % kPrevisiones; }
   static constexpr size_t kPrevisiones = 4096;  // lengths remembered: a small, bounded table
 
+  bool Contestar(std::string_view datos, size_t n) const {
+    return rapida_ ? codificador_.CabeEnSecuenciaRapido(datos, n) : codificador_.CabeEnSecuencia(datos, n);
+  }
+
   const Codificador& codificador_;
   Equipo& equipo_;
+  const bool rapida_;
   std::vector<Prevision> previstas_ = std::vector<Prevision>(kPrevisiones);
   size_t anterior_ = 0, antes_ = 0;
   std::vector<size_t> preguntas_;
@@ -323,25 +360,60 @@ bool clsGeneradorBMP::booPreparar() {
       inicios_.push_back(0);
       return true;
     }
-    size_t estimado = kMaximoDatos / 2;
     Equipo equipo(kHilosParticion);
-    Particion particion(codificador, equipo);
-    for (int64_t inicio = 0; inicio < tamano_;) {
-      if (Cancelar()) {
-        inicios_.clear();
-        CerrarDatos();
-        return false;
+    int64_t fin = 0;  // where the last symbol found ends
+    auto fin_de = [&](size_t k) { return k + 1 < inicios_.size() ? inicios_[k + 1] : fin; };
+    // Splits on from the end of the symbols found so far, `rapida` with the cheaper questions; a
+    // cheaper search that finds nothing to hold stops where it is, for the search itself to go on.
+    // False when a cancel stopped the split.
+    auto partir = [&](bool rapida) {
+      Particion particion(codificador, equipo, rapida);
+      const size_t k = inicios_.size();
+      size_t estimado = k == 0 ? kMaximoDatos / 2 : static_cast<size_t>(fin - inicios_[k - 1]);
+      for (int64_t inicio = fin; inicio < tamano_;) {
+        if (Cancelar()) return false;
+        const std::string tramo = LeerTramo(inicio, static_cast<size_t>(std::min<int64_t>(tamano_ - inicio, kMaximoDatos)));
+        const size_t n = particion.MasLargo(tramo, estimado);
+        if (n == 0) {
+          if (rapida) return true;
+          plat::Raise(plat::kErrApplication, "a symbol of this size cannot hold any data");
+        }
+        inicios_.push_back(inicio);
+        fin = inicio + static_cast<int64_t>(n);
+        inicio = fin;
+        estimado = n;
       }
-      const std::string tramo = LeerTramo(inicio, static_cast<size_t>(std::min<int64_t>(tamano_ - inicio, kMaximoDatos)));
-      const size_t n = particion.MasLargo(tramo, estimado);
-      if (n == 0) {
-        inicios_.clear();
-        CerrarDatos();
-        return Fallar("a symbol of this size cannot hold any data");
+      return true;
+    };
+    const bool rapida = codificador.HayRapido();
+    bool seguir = partir(rapida);
+    if (seguir && rapida) {
+      // The cheaper answers confirmed, every symbol at once: its data fits, and one byte more does
+      // not (where the search would have asked). From the first symbol that fails, if any, the data
+      // is split again with the questions themselves.
+      std::vector<char> confirmado(inicios_.size(), 0);
+      equipo.Repartir(inicios_.size(), [&](size_t k) {
+        try {
+          const int64_t inicio = inicios_[k], final = fin_de(k);
+          const size_t n = static_cast<size_t>(final - inicio);
+          const bool hay_mas = final < tamano_ && n < kMaximoDatos;  // where the search asked about one byte more
+          const std::string tramo = LeerTramo(inicio, n + (hay_mas ? 1 : 0));
+          confirmado[k] = codificador.CabeEnSecuencia(tramo, n) && !(hay_mas && codificador.CabeEnSecuencia(tramo, n + 1));
+        } catch (const std::exception&) {
+          confirmado[k] = 0;  // not confirmed: the search itself reads it again, and tells the failure
+        }
+      });
+      const size_t malo = static_cast<size_t>(std::find(confirmado.begin(), confirmado.end(), 0) - confirmado.begin());
+      if (malo < inicios_.size()) {
+        fin = inicios_[malo];
+        inicios_.resize(malo);
       }
-      inicios_.push_back(inicio);
-      inicio += static_cast<int64_t>(n);
-      estimado = n;
+      if (fin < tamano_) seguir = partir(false);
+    }
+    if (!seguir) {
+      inicios_.clear();
+      CerrarDatos();
+      return false;
     }
   } catch (const std::exception& e) {
     inicios_.clear();
