@@ -40,7 +40,7 @@ bool clsGrupoPerceptor::booValidar(std::string& p_strRegistro, outside::Coleccio
 
 bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegistro,
                                                     outside::ColeccionErrores& p_colErrores) {
-  const std::string titulo = "Validar Registro Perceptor";
+  static const std::string titulo = "Validar Registro Perceptor";
   bool correcto = true;
   clsPresentacion& presentacion = *objDeclaracion->objPresentacion;
   clsValidaciones193& reglas = *presentacion.objValidaciones;

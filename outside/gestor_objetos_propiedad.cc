@@ -52,38 +52,13 @@ plat::Value* clsGestorObjetos::Buscar(Enlace& e, plat::ValoresObjeto& valores) c
   return const_cast<plat::Value*>(Buscar(e, static_cast<const plat::ValoresObjeto&>(valores)));
 }
 
-const plat::Value& clsGestorObjetos::ValorDe(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const {
-  Enlace& e = Enlazar(propiedad);
+const plat::Value& clsGestorObjetos::ValorDe(Enlace& e, const plat::ValoresObjeto& valores) const {
   const plat::Value* v = Buscar(e, valores);
   if (!v) {
     const DefinicionPropiedad& d = e.objeto->propiedades[e.posicion];
     plat::Raise(plat::kErrInvalidCall, "The values hold no property " + d.objeto + "." + d.propiedad);
   }
   return *v;
-}
-
-bool clsGestorObjetos::booObtenerPropiedad(const Propiedad& propiedad, std::string& variable,
-                                           const plat::ValoresObjeto& valores) {
-  Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
-  return true;
-}
-
-bool clsGestorObjetos::booObtenerPropiedad(const Propiedad& propiedad, int32_t& variable,
-                                           const plat::ValoresObjeto& valores) {
-  Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
-  return true;
-}
-
-bool clsGestorObjetos::booObtenerPropiedad(const Propiedad& propiedad, plat::Currency& variable,
-                                           const plat::ValoresObjeto& valores) {
-  variable = LeerImporte(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores));
-  return true;
-}
-
-bool clsGestorObjetos::booObtenerPropiedad(const Propiedad& propiedad, bool& variable,
-                                           const plat::ValoresObjeto& valores) {
-  Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
-  return true;
 }
 
 bool clsGestorObjetos::booAsignarPropiedad(const Propiedad& propiedad, const plat::Value& variable,

@@ -190,11 +190,9 @@ bool clsValidaciones193::booValidarClaveCodigo(plat::ColeccionObjetos& p_Declara
     if (clave != 0) registrar("916");
     return ok;
   }
-  std::vector<plat::Value> permitidos;
-  if (k == "A" || k == "B")
-    permitidos = {int16_t{0}, int16_t{1}, int16_t{2}, int16_t{3}};
-  else if (k == "C")
-    permitidos = {int16_t{0}};
+  static const std::vector<plat::Value> kNinguno, kDeAB = {int16_t{0}, int16_t{1}, int16_t{2}, int16_t{3}},
+                                                 kDeC = {int16_t{0}};
+  const std::vector<plat::Value>& permitidos = (k == "A" || k == "B") ? kDeAB : k == "C" ? kDeC : kNinguno;
   if (!booCumpleCondicion(plat::Value(clave), permitidos)) registrar("816");
   if ((k == "A" || k == "B") && clave == 0 && pago == 2) registrar("992");
   return ok;

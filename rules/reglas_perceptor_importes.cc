@@ -88,11 +88,19 @@ const std::vector<Fila>& TablaRetenciones() {
   return tabla;
 }
 
+// The keys of the table are a letter each: compared in place, for every row of every record.
+bool MismaClave(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 bool Aplica(const Fila& fila, const std::string& clave, int32_t naturaleza, int32_t devengo, bool especial,
             bool noEspecial, const std::string& letra) {
   bool enClaves = false;
   for (const auto& [k, naturalezas] : fila.claves)
-    if (k == clave)
+    if (MismaClave(k, clave))
       for (int32_t n : naturalezas)
         if (n == naturaleza) enClaves = true;
   if (!enClaves) return false;

@@ -61,10 +61,22 @@ class clsGestorObjetos {
   bool booAsignarPropiedad(const std::string& objeto, const std::string& propiedad, const plat::Value& variable, plat::ValoresObjeto& valores);
   // The same reads and writes through a handle: the same conversions and failures (named by the
   // handle's names), without a lookup by name once the handle is resolved.
-  bool booObtenerPropiedad(const Propiedad& propiedad, std::string& variable, const plat::ValoresObjeto& valores);
-  bool booObtenerPropiedad(const Propiedad& propiedad, int32_t& variable, const plat::ValoresObjeto& valores);
-  bool booObtenerPropiedad(const Propiedad& propiedad, plat::Currency& variable, const plat::ValoresObjeto& valores);
-  bool booObtenerPropiedad(const Propiedad& propiedad, bool& variable, const plat::ValoresObjeto& valores);
+  bool booObtenerPropiedad(const Propiedad& propiedad, std::string& variable, const plat::ValoresObjeto& valores) {
+    Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
+    return true;
+  }
+  bool booObtenerPropiedad(const Propiedad& propiedad, int32_t& variable, const plat::ValoresObjeto& valores) {
+    Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
+    return true;
+  }
+  bool booObtenerPropiedad(const Propiedad& propiedad, plat::Currency& variable, const plat::ValoresObjeto& valores) {
+    variable = LeerImporte(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores));
+    return true;
+  }
+  bool booObtenerPropiedad(const Propiedad& propiedad, bool& variable, const plat::ValoresObjeto& valores) {
+    Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
+    return true;
+  }
   bool booAsignarPropiedad(const Propiedad& propiedad, const plat::Value& variable, plat::ValoresObjeto& valores);
 
   // True when the property is mandatory and has no value (empty or blank text, or empty value).
@@ -158,7 +170,15 @@ class clsGestorObjetos {
   Enlace& EnlazarPorNombre(const Propiedad& propiedad) const;
   const plat::Value* Buscar(Enlace& e, const plat::ValoresObjeto& valores) const;
   plat::Value* Buscar(Enlace& e, plat::ValoresObjeto& valores) const;
-  const plat::Value& ValorDe(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const;
+  // Inline while the values follow the key table the handle read last; else through Buscar.
+  const plat::Value& ValorDe(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const {
+    Enlace& e = Enlazar(propiedad);
+    const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
+    if (tabla && tabla == e.tabla)
+      if (const plat::Value* v = valores.AtKeySlot(e.slot)) return *v;
+    return ValorDe(e, valores);
+  }
+  const plat::Value& ValorDe(Enlace& e, const plat::ValoresObjeto& valores) const;
   // The conversions of the typed reads; the names only name the property in a failure.
   static void Convertir(const std::string& objeto, const std::string& propiedad, const plat::Value& v,
                         std::string& variable);
