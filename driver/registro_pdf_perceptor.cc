@@ -15,11 +15,13 @@ constexpr const char* kPerceptor = "PERCEPTOR";
 // Blank, or at most `cifras` digits between blanks: a text that the conversions of the typed copy
 // take without any failure.
 bool booCifrasSencillas(std::string_view t, size_t cifras) {
-  size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return true;
-  size_t b = t.find_last_not_of(' ');
-  t = t.substr(a, b - a + 1);
-  return t.size() <= cifras && plat::AllDigits(t);
+  size_t a = 0, b = t.size();
+  while (a < b && t[a] == ' ') ++a;
+  while (b > a && t[b - 1] == ' ') --b;
+  if (b - a > cifras) return false;
+  for (size_t i = a; i < b; ++i)
+    if (t[i] < '0' || t[i] > '9') return false;
+  return true;
 }
 
 // Amounts of up to 14 digits and 32-bit integers of up to 9 digits always fit.
@@ -176,7 +178,7 @@ void clsRegistroPDFPerceptor::ElegirComprobacion() {
     if (s.forma == Forma::Texto || s.forma == Forma::Cifras) {
       // The trimmed text, or the digits without leading zeros ("0" at least), is never longer
       // than its data-file field.
-      s.cabe = p->campo->ancho <= s.campo->ancho && s.campo->ancho >= 1;
+      if (p->campo->ancho > s.campo->ancho || s.campo->ancho < 1) comprobable_ = false;
     } else if (s.forma == Forma::General) {
       // Placed from the typed value: settled without the line only for a property of no
       // data-file field, whose value on a perceptor line is always empty; its placing is tried once.
@@ -187,27 +189,24 @@ void clsRegistroPDFPerceptor::ElegirComprobacion() {
         comprobable_ = false;
     }
   }
+  // Then a line composes when its amounts and integers are plain digits: no typed value is needed
+  // (a field placed from plain digits needs none) and every field fits.
+  for (const Propiedad& p : propiedades_) {
+    if (!p.campo) continue;
+    if (p.general) comprobable_ = false;
+    if (p.tipo == Tipo::Importe) cifras_.emplace_back(p.campo, kCifrasImporte);
+    if (p.tipo == Tipo::Entero) cifras_.emplace_back(p.campo, kCifrasEntero);
+  }
 }
 
 bool clsRegistroPDFPerceptor::booComponible(const std::string& p_strRegistro, bool p_booGastos) const {
   if (comprobable_ && !p_booGastos && !p_strRegistro.empty() && p_strRegistro[0] == '2') {
     bool decidido = true;
-    // The checks of the typed copy; every property placed from its typed value has no field here.
-    for (size_t i = 0; i < propiedades_.size() && decidido; ++i) {
-      const Propiedad& p = propiedades_[i];
-      if (!p.campo) continue;
-      const std::string_view texto = outside::TextoCampo(p_strRegistro, *p.campo);
-      if (p.tipo == Tipo::Importe && !booCifrasSencillas(texto, kCifrasImporte)) decidido = false;
-      if (p.tipo == Tipo::Entero && !booEnteroSencillo(texto)) decidido = false;
-    }
-    for (size_t i = 0; i < salidas_.size() && decidido; ++i) {
-      const Salida& s = salidas_[i];
-      if (s.forma != Forma::Texto && s.forma != Forma::Cifras) continue;
-      const std::string_view texto = outside::TextoCampo(p_strRegistro, *propiedades_[s.propiedad].campo);
-      // Digits that are not plain are placed from the typed value: left to the composition.
-      if (s.forma == Forma::Cifras && !booCifrasSencillas(texto, texto.size())) decidido = false;
-      else if (!s.cabe) decidido = false;
-    }
+    for (const auto& [campo, cifras] : cifras_)
+      if (!booCifrasSencillas(outside::TextoCampo(p_strRegistro, *campo), cifras)) {
+        decidido = false;  // left to the composition, which knows what else the text may be
+        break;
+      }
     if (decidido) return true;
   }
   std::string linea;

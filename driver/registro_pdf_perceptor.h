@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "outside/procesador_ficheros.h"
@@ -66,7 +67,6 @@ class clsRegistroPDFPerceptor {
     size_t propiedad = 0;
     Forma forma = Forma::General;
     std::string fija;  // the literal's bytes in its field
-    bool cabe = false;  // a text or digits form: any text of its data-file field fits
   };
   // The steps of Preparar; False when a shape is left to the general composition.
   bool booLeerPropiedades(const std::vector<outside::DefinicionPropiedad>& definiciones,
@@ -86,5 +86,7 @@ class clsRegistroPDFPerceptor {
   size_t propiedad_gastos_ = 0;
   bool hay_propiedad_gastos_ = false;
   bool comprobable_ = false;  // see ElegirComprobacion
+  // The amounts and integers of the data-file line, with the digits each may hold.
+  std::vector<std::pair<const outside::CampoRegistro*, size_t>> cifras_;
   mutable std::vector<plat::Value> valores_;  // reused for every line
 };
