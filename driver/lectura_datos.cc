@@ -106,7 +106,11 @@ void LecturaDatos::Actualizar(const char* codigo, int64_t numero) {
     int64_t porcentaje = 0;
     if (longitud_ >= 1)
       porcentaje = plat::RoundToEven<int64_t>(static_cast<double>(bytes_ * 100) / static_cast<double>(longitud_));
-    progreso_.curProgreso(plat::Currency::FromUnits(porcentaje));
+    // The bar moves by whole percents, many records apart; between them it is left as it stands.
+    if (porcentaje != proceso_porcentaje_) {
+      progreso_.curProgreso(plat::Currency::FromUnits(porcentaje));
+      proceso_porcentaje_ = porcentaje;
+    }
     // The text changes with the declaration, not with every record: it is built once for each.
     if (proceso_codigo_ != codigo || numero != proceso_numero_) {
       proceso_texto_ = TextoProgreso(codigo) + " " + std::to_string(numero);

@@ -92,8 +92,9 @@ class LecturaDatos {
   bool grave_ = false, datos_completos_ = true, presentador_visto_ = false, ascii_ = false;
   bool usuario_cancelo_ = false;
   std::vector<std::pair<std::string, std::string>> textos_progreso_;  // code, text
-  // The last progress text shown and what it was built from.
+  // The last progress text shown and what it was built from, and the bar.
   std::string proceso_texto_;
   std::string proceso_codigo_;
   int64_t proceso_numero_ = -1;
+  int64_t proceso_porcentaje_ = -1;  // the bar as this run last set it
 };

@@ -20,7 +20,7 @@ bool booCifrasSencillas(std::string_view t, size_t cifras) {
   while (b > a && t[b - 1] == ' ') --b;
   if (b - a > cifras) return false;
   for (size_t i = a; i < b; ++i)
-    if (t[i] < '0' || t[i] > '9') return false;
+    if (!plat::IsAsciiDigit(t[i])) return false;
   return true;
 }
 

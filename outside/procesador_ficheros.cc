@@ -11,20 +11,24 @@ std::string_view TextoCampo(std::string_view linea, const CampoRegistro& c) {
   const size_t inicio = static_cast<size_t>(c.inicio - 1);
   if (inicio >= linea.size()) return {};
   std::string_view t = linea.substr(inicio, static_cast<size_t>(c.ancho));
-  size_t fin = t.find_last_not_of(' ');
-  return fin == std::string_view::npos ? std::string_view{} : t.substr(0, fin + 1);
+  size_t fin = t.size();
+  while (fin > 0 && t[fin - 1] == ' ') --fin;
+  return t.substr(0, fin);
 }
 
 namespace {
 
 // Class N reading: blank, or an optional sign and digits once trimmed.
 bool EsNumeroCampo(std::string_view t) {
-  size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return true;
-  size_t b = t.find_last_not_of(' ');
-  t = t.substr(a, b - a + 1);
-  if (t[0] == '+' || t[0] == '-') t.remove_prefix(1);
-  return !t.empty() && plat::AllDigits(t);
+  size_t a = 0, b = t.size();
+  while (a < b && t[a] == ' ') ++a;
+  while (b > a && t[b - 1] == ' ') --b;
+  if (a == b) return true;
+  if (t[a] == '+' || t[a] == '-') ++a;
+  if (a == b) return false;
+  for (size_t i = a; i < b; ++i)
+    if (!plat::IsAsciiDigit(t[i])) return false;
+  return true;
 }
 
 // The text of a class N value in its field: right-aligned, zero-filled, the sign first. Empty when

@@ -138,7 +138,7 @@ bool CopyFileReplacing(const std::string& src, const std::string& dst, FileSyste
   struct stat origen;
   if (fs.Fstat(fd.get(), &origen) != 0) RaiseErrno("Cannot read", src, errno);
   out.TakeModeOf(origen.st_mode);
-  std::vector<char> buf(1 << 16);
+  std::vector<char> buf(1 << 20);
   while (true) {
     ssize_t n = ::read(fd.get(), buf.data(), buf.size());
     if (n < 0) {
@@ -435,8 +435,17 @@ AtomicFile::~AtomicFile() { Discard(); }
 
 void AtomicFile::Write(std::string_view bytes) {
   if (!fd_.IsOpen()) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
+  if (buffer_.size() + bytes.size() < kBufferSize) {
+    buffer_.append(bytes);
+    return;
+  }
+  // A piece as large as the buffer goes to the file as it is, after what was gathered before it.
+  Flush();
+  if (bytes.size() >= kBufferSize) {
+    WriteAll(fs_, fd_.get(), bytes, final_path_);
+    return;
+  }
   buffer_.append(bytes);
-  if (buffer_.size() >= kBufferSize) Flush();
 }
 
 void AtomicFile::Flush() {
