@@ -6,6 +6,7 @@
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
 #include "driver/principal.h"
+#include "registro_pdf_declarante.h"
 #include "registro_pdf_perceptor.h"
 #include "driver/valores_objeto.h"
 #include "outside/gestor_objetos.h"
@@ -189,33 +190,27 @@ bool clsDeclaracion::booRegistroPDFComponible(const std::string& p_strRegistro, 
 
 std::string clsDeclaracion::strCalcularRegistroPDF(const std::string& p_strRegistro, const std::string& p_strTipo) {
   std::string resultado;
-  // Perceptor and expenses lines straight from their fields when they hold nothing but plain
-  // fields; the general composition below gives the same line and reports any failure.
-  if (p_strTipo == "2" || p_strTipo == "9") {
-    const clsRegistroPDFPerceptor* directo = nullptr;
-    plat::Quietly([&] { directo = objPresentacion->RegistroPDFPerceptor(); });
-    if (directo && directo->booComponer(p_strRegistro, p_strTipo == "9", resultado)) return resultado;
-    resultado.clear();
-  }
+  // Declarant, perceptor and expenses lines straight from their values or fields when nothing on
+  // them can fail; the general composition below gives the same line and reports any failure.
+  bool directo = false;
+  plat::Quietly([&] {
+    if (p_strTipo == "1") {
+      const clsRegistroPDFDeclarante* declarante = objPresentacion->RegistroPDFDeclarante();
+      directo = declarante && declarante->booComponer(objDeclarante->colValores, objPresentacion->colOtros,
+                                                      objPresentacion->objPresentador->colValores, resultado);
+    } else if (p_strTipo == "2" || p_strTipo == "9") {
+      const clsRegistroPDFPerceptor* perceptor = objPresentacion->RegistroPDFPerceptor();
+      directo = perceptor && perceptor->booComponer(p_strRegistro, p_strTipo == "9", resultado);
+    }
+  });
+  if (directo) return resultado;
+  resultado.clear();
   plat::Trap("Calcular Registro PDF", [&] {
     outside::clsGestorObjetos& gestor = *objPresentacion->clsGestorObjetos;
-    plat::ValoresObjeto salida(p_strTipo == "1" ? objPresentacion->clavesRegistroPDFDeclarante : nullptr);
     if (p_strTipo == "1") {
-      gestor.booVolcarValoresFichero(objDeclarante->colValores.Item("RETENEDOR"), "RETENEDOR", salida, false);
-      gestor.booVolcarValoresFichero(objDeclarante->colValores.Item(kDec193), kDec193, salida, false);
-      gestor.booVolcarValoresFichero(objPresentacion->colOtros.Item("OTROS"), "OTROS", salida, false);
-      gestor.booVolcarValoresFichero(objPresentacion->objPresentador->colValores.Item("PRESENTADOR"), "PRESENTADOR",
-                                     salida, false);
-      if (!FuncionesEspecialesObjetos::booObtenerValoresClave(gestor, objDeclarante->colValores, kDec193, salida))
-        return;
-      resultado = objPresentacion->clsProcesadorPDF->strComponerRegistro("1", salida);
-      if (!objPresentacion->clavesRegistroPDFDeclarante) {
-        plat::Quietly([&] {
-          std::vector<std::string> claves;
-          for (const auto& e : salida) claves.push_back(e.key.value_or(""));
-          objPresentacion->clavesRegistroPDFDeclarante = std::make_shared<const plat::KeyTable>(std::move(claves));
-        });
-      }
+      resultado = strRegistroPDFDeclaranteGeneral(gestor, *objPresentacion->clsProcesadorPDF, objDeclarante->colValores,
+                                                  objPresentacion->colOtros, objPresentacion->objPresentador->colValores,
+                                                  objPresentacion->clavesRegistroPDFDeclarante);
     } else if (p_strTipo == "2" || p_strTipo == "9") {
       resultado = strRegistroPDFPerceptorGeneral(gestor, *objPresentacion->clsProcesadorFicheros,
                                                  *objPresentacion->clsProcesadorPDF, p_strRegistro, p_strTipo == "9");

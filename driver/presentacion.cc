@@ -9,6 +9,7 @@
 #include "driver/declarante.h"
 #include "grupo_perceptor.h"
 #include "driver/presentador.h"
+#include "registro_pdf_declarante.h"
 #include "registro_pdf_perceptor.h"
 #include "driver/valores_objeto.h"
 #include "outside/gestor_errores.h"
@@ -49,6 +50,17 @@ const clsRegistroPDFPerceptor* clsPresentacion::RegistroPDFPerceptor() {
     });
   }
   return registro_pdf_perceptor_.get();
+}
+
+const clsRegistroPDFDeclarante* clsPresentacion::RegistroPDFDeclarante() {
+  if (!registro_pdf_declarante_preparado_) {
+    registro_pdf_declarante_preparado_ = true;
+    plat::Quietly([&] {
+      if (clsGestorObjetos && clsProcesadorPDF)
+        registro_pdf_declarante_ = clsRegistroPDFDeclarante::Preparar(*clsGestorObjetos, *clsProcesadorPDF);
+    });
+  }
+  return registro_pdf_declarante_.get();
 }
 
 clsPresentacion::~clsPresentacion() {

@@ -42,6 +42,7 @@ class TempSpool;
 class clsValidaciones193;
 class clsPresentador;
 class clsDeclaracion;
+class clsRegistroPDFDeclarante;
 class clsRegistroPDFPerceptor;
 
 class clsPresentacion : public reglas::EntornoReglas {
@@ -120,6 +121,8 @@ class clsPresentacion : public reglas::EntornoReglas {
   // The direct composition of the perceptors' PDF-data lines, prepared on first use from the lent
   // managers; nullptr when their layouts need the general composition.
   const clsRegistroPDFPerceptor* RegistroPDFPerceptor();
+  // The same for the declarants' lines.
+  const clsRegistroPDFDeclarante* RegistroPDFDeclarante();
   // The split of the perceptor line being validated, filled again for every line.
   plat::ColeccionObjetos colPartidoPerceptor;
   // The keys of the values a declarant's PDF-data line is composed from, in the order the first
@@ -160,7 +163,9 @@ class clsPresentacion : public reglas::EntornoReglas {
 
   std::unique_ptr<clsSalidasPresentacion> salidas_;
   std::unique_ptr<clsRegistroPDFPerceptor> registro_pdf_perceptor_;
+  std::unique_ptr<clsRegistroPDFDeclarante> registro_pdf_declarante_;
   ::clsLstDescrip paises_;  // loaded by the rules' country check
   bool registro_pdf_preparado_ = false;
+  bool registro_pdf_declarante_preparado_ = false;
   bool terminada_ = false;
 };

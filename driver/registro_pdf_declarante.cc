@@ -1,0 +1,138 @@
+#include "registro_pdf_declarante.h"
+
+#include "driver/valores_objeto.h"
+#include "outside/gestor_objetos.h"
+#include "platform/failure.h"
+#include "platform/text.h"
+#include "platform/trap.h"
+
+namespace {
+
+constexpr const char* kRetenedor = "RETENEDOR";
+constexpr const char* kDec193 = "DEC_193";
+constexpr const char* kOtros = "OTROS";
+constexpr const char* kPresentador = "PRESENTADOR";
+constexpr const char* kNombres[] = {kRetenedor, kDec193, kOtros, kPresentador};
+constexpr size_t kPosicionDec193 = 1;
+
+}  // namespace
+
+std::string strRegistroPDFDeclaranteGeneral(outside::clsGestorObjetos& p_Objetos, outside::clsProcesadorFicheros& p_PDF,
+                                            plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
+                                            const plat::ColeccionObjetos& p_Presentador,
+                                            std::shared_ptr<const plat::KeyTable>& p_Claves) {
+  plat::ValoresObjeto salida(p_Claves);
+  p_Objetos.booVolcarValoresFichero(p_Declarante.Item(kRetenedor), kRetenedor, salida, false);
+  p_Objetos.booVolcarValoresFichero(p_Declarante.Item(kDec193), kDec193, salida, false);
+  p_Objetos.booVolcarValoresFichero(p_Otros.Item(kOtros), kOtros, salida, false);
+  p_Objetos.booVolcarValoresFichero(p_Presentador.Item(kPresentador), kPresentador, salida, false);
+  if (!FuncionesEspecialesObjetos::booObtenerValoresClave(p_Objetos, p_Declarante, kDec193, salida)) return "";
+  std::string resultado = p_PDF.strComponerRegistro("1", salida);
+  if (!p_Claves) {
+    plat::Quietly([&] {
+      std::vector<std::string> claves;
+      for (const auto& e : salida) claves.push_back(e.key.value_or(""));
+      p_Claves = std::make_shared<const plat::KeyTable>(std::move(claves));
+    });
+  }
+  return resultado;
+}
+
+std::unique_ptr<clsRegistroPDFDeclarante> clsRegistroPDFDeclarante::Preparar(outside::clsGestorObjetos& p_Objetos,
+                                                                              const outside::clsProcesadorFicheros& p_PDF) {
+  auto r = std::unique_ptr<clsRegistroPDFDeclarante>(new clsRegistroPDFDeclarante());
+  for (size_t k = 0; k < kObjetos; ++k) {
+    if (!p_Objetos.booExisteObjeto(kNombres[k])) return nullptr;
+    plat::ValoresObjeto vacio;
+    if (!p_Objetos.booCrearObjeto(kNombres[k], vacio)) return nullptr;
+    r->objetos_[k].claves = vacio.SharedKeys();
+    const auto& definiciones = p_Objetos.Propiedades(kNombres[k]);
+    for (const outside::DefinicionPropiedad& d : definiciones) {
+      r->objetos_[k].propiedades.push_back(d.propiedad);
+      // The boxed amounts are read from "DEC_193" only; a box taken twice is refused by the
+      // general composition's collection on every line.
+      if (k != kPosicionDec193 || d.casilla <= 0) continue;
+      for (const Casilla& c : r->casillas_)
+        if (definiciones[c.propiedad].casilla == d.casilla) return nullptr;
+      r->casillas_.push_back({r->objetos_[k].propiedades.size() - 1, d.propiedad});
+    }
+  }
+  r->longitud_ = static_cast<size_t>(p_PDF.LongitudRegistro("1"));
+  if (r->longitud_ == 0) return nullptr;
+  const auto& dec193 = p_Objetos.Propiedades(kDec193);
+  for (const outside::CampoRegistro& c : p_PDF.Campos()) {
+    if (c.tipo_registro != "1") continue;
+    Salida s;
+    s.campo = &c;
+    if (!c.origen.empty() && c.origen[0] == '=') {
+      s.literal = plat::Value(c.origen.substr(1));
+    } else if (c.origen.empty()) {
+      if (!plat::EqualsNoCase(c.campo, "TIPO_REG")) return nullptr;
+      s.literal = plat::Value("1");
+    } else {
+      bool hallada = false;
+      for (size_t k = 0; k < kObjetos && !hallada; ++k) {
+        const auto& definiciones = p_Objetos.Propiedades(kNombres[k]);
+        for (size_t i = 0; i < definiciones.size() && !hallada; ++i) {
+          if (!plat::EqualsNoCase(c.origen, definiciones[i].objeto + "." + definiciones[i].propiedad)) continue;
+          s.fuente = Fuente::Valor;
+          s.objeto = k;
+          s.posicion = i;
+          hallada = true;
+        }
+      }
+      for (size_t b = 0; b < r->casillas_.size() && !hallada; ++b) {
+        if (!plat::EqualsNoCase(c.origen, "K_" + std::to_string(dec193[r->casillas_[b].propiedad].casilla))) continue;
+        s.fuente = Fuente::Casilla;
+        s.posicion = b;
+        hallada = true;
+      }
+      if (!hallada) return nullptr;  // no value of that name: the general composition fails it
+    }
+    r->salidas_.push_back(std::move(s));
+  }
+  r->importes_.resize(r->casillas_.size());
+  return r;
+}
+
+const plat::Value* clsRegistroPDFDeclarante::Valor(const plat::ValoresObjeto& p_Valores, size_t p_Objeto,
+                                                   size_t p_Posicion) const {
+  const Objeto& o = objetos_[p_Objeto];
+  if (p_Valores.SharedKeys() == o.claves) return p_Valores.AtKeySlot(p_Posicion);
+  return p_Valores.Find(o.propiedades[p_Posicion]);
+}
+
+bool clsRegistroPDFDeclarante::booComponer(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
+                                           const plat::ColeccionObjetos& p_Presentador, std::string& p_strLinea) const {
+  try {
+    const plat::ValoresObjeto* valores[kObjetos] = {&p_Declarante.Item(kRetenedor), &p_Declarante.Item(kDec193),
+                                                    &p_Otros.Item(kOtros), &p_Presentador.Item(kPresentador)};
+    // The general composition copies every value of the four objects: each must be there.
+    for (size_t k = 0; k < kObjetos; ++k) {
+      const Objeto& o = objetos_[k];
+      if (valores[k]->SharedKeys() == o.claves) {
+        if (static_cast<size_t>(valores[k]->Count()) < o.propiedades.size()) return false;
+      } else {
+        for (size_t i = 0; i < o.propiedades.size(); ++i)
+          if (!valores[k]->Find(o.propiedades[i])) return false;
+      }
+    }
+    // Every boxed amount is read, printed or not, and placed as its whole hundredths.
+    for (size_t b = 0; b < casillas_.size(); ++b) {
+      const Casilla& c = casillas_[b];
+      const plat::Currency importe =
+          outside::clsGestorObjetos::LeerImporte(kDec193, c.nombre, *Valor(*valores[kPosicionDec193], kPosicionDec193, c.propiedad));
+      importes_[b] = plat::Value(FuncConversionYColecciones::strMemFicCurrency(importe, 0));
+    }
+    p_strLinea.assign(longitud_, ' ');
+    for (const Salida& s : salidas_) {
+      const plat::Value* valor = &s.literal;
+      if (s.fuente == Fuente::Valor) valor = Valor(*valores[s.objeto], s.objeto, s.posicion);
+      else if (s.fuente == Fuente::Casilla) valor = &importes_[s.posicion];
+      outside::clsProcesadorFicheros::ColocarCampo(*s.campo, *valor, "1", p_strLinea);
+    }
+  } catch (const plat::Failure&) {
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,188 @@
+#include "registro_pdf_declarante.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/valores_objeto.h"
+#include "objetos_proyecto_prueba.h"
+#include "outside/gestor_objetos.h"
+#include "outside/procesador_ficheros.h"
+#include "platform/currency.h"
+#include "platform/scripted_port.h"
+
+namespace {
+
+using Asignaciones = std::vector<std::tuple<std::string, std::string, plat::Value>>;
+
+// The shipped definitions: the direct composition must agree with the general one on them.
+class RegistroPDFDeclarante : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CargarObjetosProyecto(objetos_);
+    const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+    ASSERT_NE(fuente, nullptr);
+    ASSERT_TRUE(pdf_.booCargarFormatoRegistros(std::string(fuente) + "/_PRN/F_PDF.TXT"));
+    directo_ = clsRegistroPDFDeclarante::Preparar(objetos_, pdf_);
+    ASSERT_NE(directo_, nullptr);
+  }
+
+  // The four objects as a run holds them, with the values of a valid individual declaration, then
+  // the given values set over them (an empty object name: the presenter left without values).
+  struct Valores {
+    plat::ColeccionObjetos declarante, otros, presentador;
+  };
+  Valores Declaracion(const Asignaciones& cambios, bool colectiva = true) {
+    Valores v;
+    for (const char* o : {"RETENEDOR", "DEC_193"}) EXPECT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, o, v.declarante));
+    EXPECT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "OTROS", v.otros));
+    EXPECT_TRUE(FuncionesEspecialesObjetos::booAgregarObjeto(objetos_, "PRESENTADOR", v.presentador));
+    const Asignaciones base = {
+        {"RETENEDOR", "MODELO_1", plat::Value(int32_t{193})},    {"RETENEDOR", "EJERCICIO_1", plat::Value(int32_t{2003})},
+        {"RETENEDOR", "NIF_RET_1", plat::Value("B12345674")},     {"RETENEDOR", "NOMBRE_RET_1", plat::Value("EMPRESA SA")},
+        {"RETENEDOR", "NATURALEZA", plat::Value("1")},           {"DEC_193", "REF_1", plat::Value("1930000000001")},
+        {"DEC_193", "TOT_PER", plat::Value(int32_t{2})},          {"DEC_193", "BASE_RET_IC", plat::Value(plat::Currency::FromUnits(1000))},
+        {"DEC_193", "RET_IC", plat::Value(plat::Currency::FromUnits(150))}, {"OTROS", "ORIGEN_FICHERO", plat::Value("Y")},
+        {"OTROS", "SELLO", plat::Value("ABCDEFGHIJKLM")}};
+    Asignaciones presentador;
+    if (colectiva) presentador = {{"PRESENTADOR", "NIF_PRE_0", plat::Value("A58818501")}};
+    for (const Asignaciones* lista : std::initializer_list<const Asignaciones*>{&base, &presentador, &cambios})
+      for (const auto& [objeto, propiedad, valor] : *lista) {
+        plat::ColeccionObjetos& col = objeto == "OTROS" ? v.otros : objeto == "PRESENTADOR" ? v.presentador : v.declarante;
+        objetos_.booAsignarPropiedad(objeto, propiedad, valor, col.Item(objeto));
+      }
+    return v;
+  }
+  std::string General(Valores& v) {
+    std::string resultado;
+    try {
+      resultado = strRegistroPDFDeclaranteGeneral(objetos_, pdf_, v.declarante, v.otros, v.presentador, claves_);
+    } catch (const plat::Failure&) {
+      resultado.clear();
+    }
+    return resultado;
+  }
+  // Both compositions of the values: the direct one gives a line exactly when the general one
+  // does, and the same line.
+  void Comparar(const std::string& caso, Valores v, bool se_compone) {
+    const std::string general = General(v);
+    EXPECT_EQ(!general.empty(), se_compone) << caso;
+    const size_t cajas = puerto_.boxes.size();
+    std::string linea = "previous line";
+    EXPECT_EQ(directo_->booComponer(v.declarante, v.otros, v.presentador, linea), !general.empty()) << caso;
+    if (!general.empty()) {
+      EXPECT_EQ(linea, general) << caso;
+    }
+    EXPECT_EQ(puerto_.boxes.size(), cajas) << caso;  // declining reports nothing: the general one does
+  }
+
+  plat::ScriptedPort puerto_;
+  plat::ScopedPort usar_{puerto_};
+  outside::clsGestorObjetos objetos_;
+  outside::clsProcesadorFicheros pdf_;
+  std::shared_ptr<const plat::KeyTable> claves_;
+  std::unique_ptr<clsRegistroPDFDeclarante> directo_;
+};
+
+plat::Value Importe(int64_t centesimas) { return plat::Value(plat::Currency::FromRaw(centesimas * 100)); }
+
+TEST_F(RegistroPDFDeclarante, GivesTheLineOfTheGeneralComposition) {
+  const struct {
+    const char* caso;
+    Asignaciones valores;
+    bool colectiva;
+  } casos[] = {
+      {"collective", {}, true},
+      {"individual: the presenter without values", {}, false},
+      {"names with blanks inside and around", {{"RETENEDOR", "NOMBRE_RET_1", plat::Value("  LA  EMPRESA  DE  AL LADO ")}}, true},
+      {"empty optional fields", {{"RETENEDOR", "REF_ANTERIOR", plat::Value("")}, {"RETENEDOR", "COMPLEMENTARIA", plat::Value()},
+                                 {"DEC_193", "RET_IC", plat::Value()}}, true},
+      {"substitute of an earlier one", {{"RETENEDOR", "SUSTITUTIVA", plat::Value("S")},
+                                        {"RETENEDOR", "REF_ANTERIOR", plat::Value("1930000000000")}}, true},
+      {"expenses and every amount", {{"DEC_193", "GASTOS", Importe(1234567)}, {"DEC_193", "RET_IC_ING", Importe(5)},
+                                     {"DEC_193", "ING_EJ_ANT", Importe(99)}, {"DEC_193", "PERIODIF_RIC_ING", Importe(100)}}, true},
+      {"amounts kept as their texts", {{"DEC_193", "BASE_RET_IC", plat::Value("1000,50")}, {"DEC_193", "GASTOS", plat::Value(" 7 ")}}, true},
+      {"many perceptors", {{"DEC_193", "TOT_PER", plat::Value(int32_t{999999999})}}, true},
+      {"one perceptor", {{"DEC_193", "TOT_PER", plat::Value(int32_t{1})}}, true},
+      {"monthly amounts", {{"DEC_193", "ENERO", Importe(1)}, {"DEC_193", "TOTAL", Importe(1)}}, true},
+  };
+  for (const auto& c : casos) Comparar(c.caso, Declaracion(c.valores, c.colectiva), true);
+  EXPECT_TRUE(puerto_.boxes.empty());
+}
+
+TEST_F(RegistroPDFDeclarante, DeclinesWhatTheGeneralCompositionFails) {
+  const struct {
+    const char* caso;
+    Asignaciones valores;
+  } casos[] = {
+      {"a printed amount that is not one", {{"DEC_193", "RET_IC", plat::Value("12X4")}}},
+      {"a boxed amount that is not printed and is not one", {{"DEC_193", "MARZO", plat::Value("ABC")}}},
+      {"a boxed text that is not a number", {{"DEC_193", "EJ_INTERESADO", plat::Value("X")}}},
+      {"a name too long for its field", {{"RETENEDOR", "NOMBRE_RET_1", plat::Value(std::string(41, 'N'))}}},
+      {"a count too large for its field", {{"DEC_193", "TOT_PER", plat::Value("1234567890")}}},
+  };
+  for (const auto& c : casos) Comparar(c.caso, Declaracion(c.valores), false);
+}
+
+// Values held by collections of their own keys (not the objects' shared ones), and collections
+// that lack a value the general composition copies.
+TEST_F(RegistroPDFDeclarante, ReadsValuesByNameAndDeclinesMissingOnes) {
+  auto copia_propia = [](const plat::ValoresObjeto& origen, const std::string& quitar) {
+    plat::ValoresObjeto propia;
+    for (const auto& e : origen)
+      if (*e.key != quitar) propia.Add(e.item, *e.key);
+    return propia;
+  };
+  for (const char* objeto : {"RETENEDOR", "DEC_193", "OTROS", "PRESENTADOR"}) {
+    for (const std::string quitar : {"", "NATURALEZA", "TOT_PER", "DIR_ETIQUETA", "MUNICIPIO"}) {
+      Valores v = Declaracion({});
+      plat::ColeccionObjetos& col = std::string(objeto) == "OTROS" ? v.otros : std::string(objeto) == "PRESENTADOR" ? v.presentador : v.declarante;
+      col.Item(objeto) = copia_propia(col.Item(objeto), quitar);
+      EXPECT_EQ(col.Item(objeto).SharedKeys(), nullptr);
+      const bool falta = !quitar.empty() && objetos_.booExistePropiedad(objeto, quitar);
+      Comparar(std::string(objeto) + " without " + quitar, std::move(v), !falta);
+    }
+  }
+  Valores sin_otros = Declaracion({});
+  sin_otros.otros = plat::ColeccionObjetos();
+  Comparar("no other data", std::move(sin_otros), false);
+}
+
+// Every property drawn from values that the conversions treat apart (empty, blank, texts with
+// blanks, digits that fill the field or overflow it, signs, separators, letters, typed amounts,
+// integers and Booleans): the two compositions agree on every one.
+TEST_F(RegistroPDFDeclarante, AgreesWithTheGeneralCompositionOnMixedValues) {
+  const std::vector<plat::Value> valores = {plat::Value(),   plat::Value(""),       plat::Value(" "),    plat::Value("0"),
+                                            plat::Value("7"), plat::Value(" 42 "),  plat::Value("-5"),   plat::Value("1,5"),
+                                            plat::Value("1.005"), plat::Value("A B"), plat::Value("S"),  plat::Value(true),
+                                            plat::Value(int32_t{-3}), plat::Value(int32_t{123456789}), Importe(-250), Importe(12345),
+                                            plat::Value("999999999999999"), plat::Value(std::string(40, 'Z'))};
+  std::vector<std::pair<std::string, std::string>> propiedades;
+  for (const char* o : {"RETENEDOR", "DEC_193", "OTROS", "PRESENTADOR"})
+    for (const outside::DefinicionPropiedad& d : objetos_.Propiedades(o)) propiedades.emplace_back(o, d.propiedad);
+  uint32_t semilla = 193;
+  auto siguiente = [&] { return semilla = semilla * 1103515245u + 12345u, (semilla >> 16) & 0x7FFF; };
+  int compuestas = 0;
+  for (int ronda = 0; ronda < 300; ++ronda) {
+    Asignaciones cambios;
+    for (int k = 0; k < 2; ++k) {
+      const auto& [objeto, propiedad] = propiedades[siguiente() % propiedades.size()];
+      cambios.emplace_back(objeto, propiedad, valores[siguiente() % valores.size()]);
+    }
+    Valores v = Declaracion(cambios, ronda % 3 != 0);
+    const std::string general = General(v);
+    std::string linea;
+    const bool directa = directo_->booComponer(v.declarante, v.otros, v.presentador, linea);
+    EXPECT_EQ(directa, !general.empty()) << ronda;
+    if (directa) {
+      ++compuestas;
+      EXPECT_EQ(linea, general) << ronda;
+    }
+  }
+  EXPECT_GT(compuestas, 100);
+}
+
+}  // namespace
