@@ -37,8 +37,14 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
 
   const int32_t esperadas = p_strTipo == "1" ? 0 : 1;
   if (p_strTipo == "1") {
-    FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kRetenedor, colValores);
-    FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kDec193, colValores);
+    // A fresh declarant takes a copy of the empty values made once for the run.
+    const plat::ColeccionObjetos* vacio = colValores.Empty() ? presentacion.DeclaranteVacio() : nullptr;
+    if (vacio) {
+      colValores = *vacio;
+    } else {
+      FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kRetenedor, colValores);
+      FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kDec193, colValores);
+    }
   }
   auto rechazar = [&](const char* codigo) { RechazarRegistro(presentacion, titulo, codigo, idioma, p_colErrores); };
   bool rechazado = false;
@@ -57,8 +63,9 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   }
   colRegistros.Add(p_strRegistro);
 
-  plat::ColeccionObjetos partido;
-  if (!booPartirRegistro(presentacion, titulo, p_strRegistro, partido)) {
+  // The split is filled again in the presentation's collection of its record type.
+  plat::ColeccionObjetos& partido = p_strTipo == "1" ? presentacion.colPartidoDeclarante : presentacion.colPartidoAdicional;
+  if (!booPartirRegistroDeNuevo(presentacion, titulo, p_strRegistro, partido)) {
     correcto = false;
   } else {
     if (!FuncionesEspecialesObjetos::booMaoMem(*presentacion.clsGestorObjetos, partido, colValores, kRetenedor))

@@ -63,6 +63,24 @@ const clsRegistroPDFDeclarante* clsPresentacion::RegistroPDFDeclarante() {
   return registro_pdf_declarante_.get();
 }
 
+const plat::ColeccionObjetos* clsPresentacion::DeclaranteVacio() {
+  if (!declarante_vacio_preparado_) {
+    declarante_vacio_preparado_ = true;
+    plat::Quietly([&] {
+      if (!clsGestorObjetos) return;
+      plat::ColeccionObjetos vacio;
+      for (const char* objeto : {"RETENEDOR", "DEC_193"}) {
+        plat::ValoresObjeto valores;
+        if (!clsGestorObjetos->booCrearObjeto(objeto, valores)) return;
+        vacio.Add(std::move(valores), objeto);
+      }
+      declarante_vacio_ = std::move(vacio);
+      hay_declarante_vacio_ = true;
+    });
+  }
+  return hay_declarante_vacio_ ? &declarante_vacio_ : nullptr;
+}
+
 clsPresentacion::~clsPresentacion() {
   if (!terminada_) Liberar();
 }

@@ -79,15 +79,29 @@ void RechazarRegistro(clsPresentacion& presentacion, const std::string& titulo, 
   });
 }
 
-bool booPartirRegistro(clsPresentacion& presentacion, const std::string& titulo, const std::string& registro,
-                       plat::ColeccionObjetos& partido) {
+namespace {
+bool booPartir(clsPresentacion& presentacion, const std::string& titulo, const std::string& registro,
+               plat::ColeccionObjetos& partido, bool de_nuevo) {
   bool leido = false;
   if (!plat::Trap(titulo, [&] {
         std::string tipo;
-        leido = presentacion.clsProcesadorFicheros->booLeerRegistro(registro, partido, tipo);
+        outside::clsProcesadorFicheros& procesador = *presentacion.clsProcesadorFicheros;
+        leido = de_nuevo ? procesador.booLeerRegistroDeNuevo(registro, partido, tipo)
+                         : procesador.booLeerRegistro(registro, partido, tipo);
       }))
     leido = false;
   return leido;
+}
+}  // namespace
+
+bool booPartirRegistro(clsPresentacion& presentacion, const std::string& titulo, const std::string& registro,
+                       plat::ColeccionObjetos& partido) {
+  return booPartir(presentacion, titulo, registro, partido, false);
+}
+
+bool booPartirRegistroDeNuevo(clsPresentacion& presentacion, const std::string& titulo, const std::string& registro,
+                              plat::ColeccionObjetos& partido) {
+  return booPartir(presentacion, titulo, registro, partido, true);
 }
 
 std::string strAjustarLongitud(const std::string& texto, int16_t longitud) {

@@ -85,6 +85,7 @@ std::unique_ptr<clsRegistroPDFDeclarante> clsRegistroPDFDeclarante::Preparar(out
         if (!plat::EqualsNoCase(c.origen, "K_" + std::to_string(dec193[r->casillas_[b].propiedad].casilla))) continue;
         s.fuente = Fuente::Casilla;
         s.posicion = b;
+        r->casillas_[b].impresa = true;
         hallada = true;
       }
       if (!hallada) return nullptr;  // no value of that name: the general composition fails it
@@ -117,12 +118,13 @@ bool clsRegistroPDFDeclarante::booComponer(const plat::ColeccionObjetos& p_Decla
           if (!valores[k]->Find(o.propiedades[i])) return false;
       }
     }
-    // Every boxed amount is read, printed or not, and placed as its whole hundredths.
+    // Every boxed amount is read, printed or not (a reading failure fails the line); a printed one
+    // is placed as the text of its whole hundredths. (Writing an amount as text cannot fail.)
     for (size_t b = 0; b < casillas_.size(); ++b) {
       const Casilla& c = casillas_[b];
       const plat::Currency importe =
           outside::clsGestorObjetos::LeerImporte(kDec193, c.nombre, *Valor(*valores[kPosicionDec193], kPosicionDec193, c.propiedad));
-      importes_[b] = plat::Value(FuncConversionYColecciones::strMemFicCurrency(importe, 0));
+      if (c.impresa) importes_[b] = plat::Value(FuncConversionYColecciones::strMemFicCurrency(importe, 0));
     }
     p_strLinea.assign(longitud_, ' ');
     for (const Salida& s : salidas_) {

@@ -53,6 +53,7 @@ class clsRegistroPDFDeclarante {
   struct Casilla {
     size_t propiedad;  // of "DEC_193"
     std::string nombre;
+    bool impresa = false;  // some field of the line takes it
   };
   enum class Fuente { Literal, Valor, Casilla };
   struct Salida {

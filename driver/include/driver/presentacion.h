@@ -125,6 +125,11 @@ class clsPresentacion : public reglas::EntornoReglas {
   const clsRegistroPDFDeclarante* RegistroPDFDeclarante();
   // The split of the perceptor line being validated, filled again for every line.
   plat::ColeccionObjetos colPartidoPerceptor;
+  // The splits of the declarant records ("1", "8") being loaded, filled again for every record.
+  plat::ColeccionObjetos colPartidoDeclarante, colPartidoAdicional;
+  // A declarant's values before its first record ("RETENEDOR" and "DEC_193" empty), made once from
+  // the lent objects store; nullptr when the store does not make them.
+  const plat::ColeccionObjetos* DeclaranteVacio();
   // The keys of the values a declarant's PDF-data line is composed from, in the order the first
   // declaration gave them: later declarations fill theirs on this shared table.
   std::shared_ptr<const plat::KeyTable> clavesRegistroPDFDeclarante;
@@ -167,5 +172,8 @@ class clsPresentacion : public reglas::EntornoReglas {
   ::clsLstDescrip paises_;  // loaded by the rules' country check
   bool registro_pdf_preparado_ = false;
   bool registro_pdf_declarante_preparado_ = false;
+  plat::ColeccionObjetos declarante_vacio_;
+  bool declarante_vacio_preparado_ = false;
+  bool hay_declarante_vacio_ = false;
   bool terminada_ = false;
 };

@@ -41,5 +41,8 @@ void RechazarRegistro(clsPresentacion& presentacion, const std::string& titulo, 
 // and the record line split into its objects; false when it could not be read.
 bool booPartirRegistro(clsPresentacion& presentacion, const std::string& titulo, const std::string& registro,
                        plat::ColeccionObjetos& partido);
+// The same into a split kept for the records of one type: its storage is filled again.
+bool booPartirRegistroDeNuevo(clsPresentacion& presentacion, const std::string& titulo, const std::string& registro,
+                              plat::ColeccionObjetos& partido);
 // The first `longitud` characters, or the text padded with blanks to that length.
 std::string strAjustarLongitud(const std::string& texto, int16_t longitud);
