@@ -115,6 +115,36 @@ TEST(Collection, KeyTablesOfEverySizeFindTheirKeys) {
   }
 }
 
+// Collections of every size with an index of their own, the few read in order and the many
+// hashed, with items without key among them and after removals, find each key in any spelling.
+TEST(Collection, CollectionsOfEverySizeFindTheirKeys) {
+  const std::vector<std::string> claves = {"PERCEPTOR", "", "RETENEDOR", "dec_193", "", "A\xD1O", "NIF"};
+  for (size_t n = 0; n <= claves.size(); ++n) {
+    for (bool quitar : {false, true}) {
+      SCOPED_TRACE(std::to_string(n) + (quitar ? " less the first" : ""));
+      Collection<int> c;
+      for (size_t i = 0; i < n; ++i) c.Add(static_cast<int>(i), claves[i]);
+      size_t desde = 0;
+      if (quitar && n > 0) {
+        c.Remove(1);
+        desde = 1;
+      }
+      for (size_t i = 0; i < claves.size(); ++i) {
+        if (claves[i].empty()) continue;
+        const int* item = c.Find(UCase(claves[i]));
+        if (i >= desde && i < n) {
+          ASSERT_NE(item, nullptr) << claves[i];
+          EXPECT_EQ(*item, static_cast<int>(i));
+        } else {
+          EXPECT_EQ(item, nullptr) << claves[i];
+        }
+      }
+      EXPECT_EQ(c.Find("PERCEPTO"), nullptr);
+      EXPECT_EQ(c.Find(""), nullptr);
+    }
+  }
+}
+
 // Entries keep the keys of the shared table without copies; the keys stay readable in copies and
 // moves whatever becomes of the table's other holders, also once a collection leaves the table.
 TEST(Collection, KeysOfASharedTableOutliveItsOtherHolders) {

@@ -242,6 +242,12 @@ class Collection {
       const size_t off = table_->Find(key);
       return off < entries_.size() ? off : entries_.size();
     }
+    // A few entries (the objects of a record's split) are read in order: cheaper than a hash.
+    if (entries_.size() <= kEnOrden) {
+      for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].key && KeyEqualNoCase{}(*entries_[i].key, key)) return i;
+      return entries_.size();
+    }
     auto it = index_.find(key);
     return it == index_.end() ? entries_.size() : it->second;
   }
@@ -268,6 +274,7 @@ class Collection {
       if (i > off) --i;
   }
 
+  static constexpr size_t kEnOrden = 4;
   std::vector<Entry> entries_;
   std::shared_ptr<const KeyTable> table_;  // while set, index_ is empty and unused
   std::unordered_map<std::string, size_t, KeyHashNoCase, KeyEqualNoCase> index_;
