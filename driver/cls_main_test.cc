@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/faulty_file_system.h"
 #include "platform/files.h"
@@ -124,6 +127,35 @@ TEST(EndOfRun, ADiskFullWhileTheLinesAreSavedFailsTheRun) {
     EXPECT_EQ(plat::ListedTempFiles(), listadas) << caso;
     EXPECT_EQ(fs.OpenCount(), 0u) << caso;
   }
+}
+
+// While the data file is read the window shows the number of each declaration as it is read, in
+// order, and a bar that follows the share of the file read.
+TEST(EndOfRun, ReadingShowsEachDeclarationInTurnAndTheShareRead) {
+  const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+  ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
+  CarpetaTemporal programa, datos;
+  plat::Context contexto;
+  PrepararRun(fuente, programa, datos, contexto);
+  std::filesystem::copy_file(std::string(fuente) + "/samples/datos.193", datos.Ruta("datos.193"),
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directory(datos.Ruta("disco"));
+  plat::AppendToFile(datos.Ruta("parametros.ini"), "COP_ADM=0\r\nCOP_INT=0\r\nUNIDAD=" + datos.Ruta("disco") + "\r\n");
+  plat::FileSystem& fs = plat::RealFileSystem();
+  plat::ScriptedPort port;
+  ASSERT_EQ(Correr(datos, contexto, fs, port), FinRun::SinGraves);
+  const std::string prefijo = "Validando la declaraci\xF3n n\xFAmero ";
+  std::vector<std::string> numeros;
+  int32_t mayor = -1;
+  for (const plat::ProgressView& v : port.views) {
+    if (v.text1.rfind(prefijo, 0) != 0) continue;
+    const std::string numero = v.text1.substr(prefijo.size());
+    if (numeros.empty() || numeros.back() != numero) numeros.push_back(numero);
+    mayor = std::max(mayor, v.percentage);
+  }
+  EXPECT_EQ(numeros, (std::vector<std::string>{"1", "2"}));
+  EXPECT_GE(mayor, 90);  // every record read counts, up to the last
+  EXPECT_LE(mayor, 100);
 }
 
 }  // namespace

@@ -106,18 +106,19 @@ void LecturaDatos::Actualizar(const char* codigo, int64_t numero) {
     int64_t porcentaje = 0;
     if (longitud_ >= 1)
       porcentaje = plat::RoundToEven<int64_t>(static_cast<double>(bytes_ * 100) / static_cast<double>(longitud_));
-    // The bar moves by whole percents, many records apart; between them it is left as it stands.
+    // The bar moves by whole percents, many records apart.
     if (porcentaje != proceso_porcentaje_) {
       progreso_.curProgreso(plat::Currency::FromUnits(porcentaje));
       proceso_porcentaje_ = porcentaje;
     }
-    // The text changes with the declaration, not with every record: it is built once for each.
+    // The text changes with the declaration, not with every record; while reading nothing else
+    // sets the bar or this text, so the window already shows what it would be given again.
     if (proceso_codigo_ != codigo || numero != proceso_numero_) {
       proceso_texto_ = TextoProgreso(codigo) + " " + std::to_string(numero);
+      progreso_.strProcesoEnCurso(proceso_texto_);
       proceso_codigo_ = codigo;
       proceso_numero_ = numero;
     }
-    progreso_.strProcesoEnCurso(proceso_texto_);
   });
 }
 
@@ -267,7 +268,7 @@ void LecturaDatos::Despachar(std::string& linea, const std::string& tipo) {
   };
   Receptor receptor = &LecturaDatos::RegistroDesconocido;
   for (const TipoRegistro& t : kTipos)
-    if (t.tipo == tipo) receptor = t.receptor;
+    if (tipo.size() == t.tipo.size() && tipo[0] == t.tipo[0]) receptor = t.receptor;  // one character each
   (this->*receptor)(linea, tipo);
 }
 

@@ -156,10 +156,12 @@ bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
 }
 
 std::string_view clsProcesadorFicheros::TipoDe(std::string_view linea) const {
-  CampoRegistro c;
-  c.inicio = tipo_inicio_;
-  c.ancho = tipo_ancho_;
-  return TextoCampo(linea, c);
+  // As TextoCampo of the "TIPO_REG" field, without a field to hand.
+  const size_t inicio = static_cast<size_t>(tipo_inicio_ - 1);
+  if (inicio >= linea.size()) return {};
+  std::string_view t = linea.substr(inicio, static_cast<size_t>(tipo_ancho_));
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
 }
 
 const clsProcesadorFicheros::Registro* clsProcesadorFicheros::BuscarRegistro(std::string_view tipo) const {
