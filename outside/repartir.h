@@ -38,7 +38,9 @@ void Repartir(size_t n, unsigned hilos, Hacer&& hacer) {
 
 // A few threads kept for many small steps (each too short to start threads for): Repartir shares a
 // step's pieces as the function above does, each thread taking the next piece left, and returns once
-// every piece is done. Threads that cannot be started leave their share to the others.
+// every piece is done. Threads that cannot be started leave their share to the others. Between
+// steps that follow closely, the threads wait a few microseconds awake before they sleep: waking a
+// sleeping thread costs more than a short step.
 class Equipo {
  public:
   explicit Equipo(unsigned hilos) {
@@ -68,38 +70,45 @@ class Equipo {
       std::lock_guard<std::mutex> l(m_);
       tarea_ = &hacer;
       piezas_ = n;
-      siguiente_ = 0;
-      dentro_ = ayudantes_.size();
-      ++ronda_;
+      siguiente_.store(0);
+      dentro_.store(ayudantes_.size());
+      ronda_.fetch_add(1, std::memory_order_release);
     }
     hay_tarea_.notify_all();
     Tomar(hacer, n);
     // Every helper has left the step before `hacer` goes out of scope.
-    std::unique_lock<std::mutex> l(m_);
-    terminada_.wait(l, [&] { return dentro_ == 0; });
-    tarea_ = nullptr;
+    for (int i = 0; i < kVueltasDespierto && dentro_.load(std::memory_order_acquire) != 0; ++i) std::this_thread::yield();
+    if (dentro_.load(std::memory_order_acquire) != 0) {
+      std::unique_lock<std::mutex> l(m_);
+      terminada_.wait(l, [&] { return dentro_.load() == 0; });
+    }
   }
 
  private:
+  static constexpr int kVueltasDespierto = 200;  // looks at the next step before sleeping
+
   void Tomar(const std::function<void(size_t)>& hacer, size_t n) {
     for (size_t i; (i = siguiente_.fetch_add(1)) < n;) hacer(i);
   }
   void Trabajar() {
     uint64_t vista = 0;
     for (;;) {
+      for (int i = 0; i < kVueltasDespierto && ronda_.load(std::memory_order_acquire) == vista; ++i) std::this_thread::yield();
       const std::function<void(size_t)>* hacer = nullptr;
       size_t n = 0;
       {
         std::unique_lock<std::mutex> l(m_);
-        hay_tarea_.wait(l, [&] { return fin_ || ronda_ != vista; });
+        hay_tarea_.wait(l, [&] { return fin_ || ronda_.load() != vista; });
         if (fin_) return;
-        vista = ronda_;
+        vista = ronda_.load();
         hacer = tarea_;
         n = piezas_;
       }
       Tomar(*hacer, n);
-      std::lock_guard<std::mutex> l(m_);
-      if (--dentro_ == 0) terminada_.notify_one();
+      if (dentro_.fetch_sub(1) == 1) {
+        std::lock_guard<std::mutex> l(m_);
+        terminada_.notify_one();
+      }
     }
   }
 
@@ -107,8 +116,9 @@ class Equipo {
   std::mutex m_;
   std::condition_variable hay_tarea_, terminada_;
   const std::function<void(size_t)>* tarea_ = nullptr;
-  size_t piezas_ = 0, dentro_ = 0;
-  uint64_t ronda_ = 0;
+  size_t piezas_ = 0;
+  std::atomic<size_t> dentro_{0};
+  std::atomic<uint64_t> ronda_{0};
   bool fin_ = false;
   std::atomic<size_t> siguiente_{0};
 };
