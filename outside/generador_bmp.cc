@@ -227,9 +227,15 @@ std::string ImagenBMP(const zint_symbol& s) {
   u32(42, 2835);
   u32(46, 2);                            // palette entries
   u32(58, 0x00FFFFFF);                   // entry 1 white; entry 0 stays black
+  const size_t bytes_fila = static_cast<size_t>(ancho) * 3;
   for (uint32_t y = 0; y < alto; ++y) {  // zint's bitmap is RGB, top row first
-    const unsigned char* pixel = s.bitmap + static_cast<size_t>(y) * ancho * 3;
+    const unsigned char* pixel = s.bitmap + y * bytes_fila;
     char* fila = b.data() + inicio + static_cast<size_t>(alto - 1 - y) * paso;
+    // A row of modules spans several rows of pixels: a row that repeats the one above is copied.
+    if (y > 0 && std::memcmp(pixel, pixel - bytes_fila, bytes_fila) == 0) {
+      std::memcpy(fila, fila + paso, paso);
+      continue;
+    }
     for (uint32_t x = 0; x < ancho; ++x, pixel += 3)
       if (pixel[0] >= 128) fila[x / 8] = static_cast<char>(fila[x / 8] | (0x80 >> (x % 8)));
   }
