@@ -9,7 +9,7 @@ namespace outside {
 namespace {
 
 struct Codigo {
-  uint16_t bits = 0;
+  uint32_t bits = 0;
   uint8_t longitud = 0;
 };
 
@@ -58,7 +58,7 @@ constexpr const char* kFinBloque = "000000000001";
 constexpr Codigo Leer(const char* texto) {
   Codigo c;
   for (; *texto; ++texto) {
-    c.bits = static_cast<uint16_t>((c.bits << 1) | (*texto == '1' ? 1 : 0));
+    c.bits = (c.bits << 1) | (*texto == '1' ? 1u : 0u);
     ++c.longitud;
   }
   return c;
@@ -99,6 +99,11 @@ class Escritor {
       pendientes_ -= 8;
       salida_.push_back(static_cast<char>((acumulado_ >> pendientes_) & 0xFF));
     }
+  }
+  // `n` 1 bits.
+  void Unos(size_t n) {
+    for (; n >= 32; n -= 32) Poner({0xFFFFFFFFu, 32});
+    if (n > 0) Poner({static_cast<uint32_t>((uint64_t{1} << n) - 1), static_cast<uint8_t>(n)});
   }
   // A run of `longitud` pixels of one colour (0 white, 1 black): make-up code, then terminating code.
   void Tramo(int longitud, int color) {
@@ -150,9 +155,13 @@ std::string CodificarG4(const unsigned char* filas, ptrdiff_t paso, int ancho, i
   const size_t bytes = static_cast<size_t>(ancho + 7) / 8;
   for (int y = 0; y < alto; ++y) {
     const unsigned char* fila = filas + y * paso;
-    // A row that repeats the one above (most rows of a barcode) has its changes.
-    if (y > 0 && std::memcmp(fila, fila - paso, bytes) == 0) actual = referencia;
-    else Cambios(fila, ancho, bit_negro, actual);
+    // A row that repeats the one above (most rows of a barcode) codes as one vertical-0 code (a 1
+    // bit) for each of its changes and one for the end of the row.
+    if (y > 0 && std::memcmp(fila, fila - paso, bytes) == 0) {
+      escritor.Unos(referencia.size() - 3 + 1);
+      continue;
+    }
+    Cambios(fila, ancho, bit_negro, actual);
     // a0 is the position coded up to (-1: before the row), i the first change of this row after
     // it, so the colour at a0 is black when i is odd; j walks the row above.
     int a0 = -1;

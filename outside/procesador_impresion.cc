@@ -517,9 +517,14 @@ cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
     std::vector<std::array<Pixel, 8>> ocho(256);
     for (unsigned b = 0; b < 256; ++b)
       for (unsigned k = 0; k < 8; ++k) ocho[b][k] = color(paleta[(b >> (7 - k)) & 1]);
+    const size_t bytes_fila = static_cast<size_t>(ancho + 7) / 8;
     for (int64_t fila = 0; fila < alto; ++fila) {
       const unsigned char* origen = fila_de(fila);
       Pixel* pixeles = reinterpret_cast<Pixel*>(destino + fila * paso_destino);
+      if (fila > 0 && std::memcmp(origen, fila_de(fila - 1), bytes_fila) == 0) {  // the row above again
+        std::memcpy(pixeles, destino + (fila - 1) * paso_destino, static_cast<size_t>(ancho) * sizeof(Pixel));
+        continue;
+      }
       for (int32_t x = 0; x < ancho; x += 8) std::copy_n(ocho[origen[x / 8]].begin(), std::min(8, ancho - x), pixeles + x);
     }
   };
