@@ -1,5 +1,8 @@
 #include "driver/valores_objeto.h"
 
+#include <optional>
+#include <string_view>
+
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
 #include "driver/presentacion.h"
@@ -40,6 +43,8 @@ bool booMaoMem(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_co
   const std::vector<outside::DefinicionPropiedad>* definiciones = nullptr;
   if (!plat::Trap("MAO->MEM", [&] { definiciones = &p_Gestor.Propiedades(p_strObjeto); })) return false;
   const plat::ValoresObjeto* origen = p_colOrigen.Find(p_strObjeto);
+  // Found once; when it is missing every property's write fails as before.
+  plat::ValoresObjeto* destino = p_colDestino.Find(p_strObjeto);
   for (size_t posicion = 0; posicion < definiciones->size(); ++posicion) {
     const outside::DefinicionPropiedad& d = (*definiciones)[posicion];
     const plat::Value* crudo = nullptr;  // the split's raw field, when it carries the property
@@ -59,7 +64,7 @@ bool booMaoMem(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_co
             valor = FuncConversionYColecciones::strBasMemString(texto);
           else
             plat::Raise(plat::kErrTypeMismatch, "Unknown type '" + tipo + "' of " + p_strObjeto + "." + d.propiedad);
-          p_Gestor.booAsignarPropiedad(p_strObjeto, posicion, valor, p_colDestino.Item(p_strObjeto));
+          p_Gestor.booAsignarPropiedad(p_strObjeto, posicion, valor, destino ? *destino : p_colDestino.Item(p_strObjeto));
         }))
       resultado = false;
   }
@@ -118,6 +123,25 @@ std::string strCalcularDireccionEtiquetas(clsPresentacion& p_Presentacion, bool 
 
 }  // namespace FuncionesEspecialesObjetos
 
+namespace {
+
+// The number of a field text of plain digits between blanks, at most `cifras` digits (the common
+// text of an amount or integer field); nothing for any other text, the general reading's case.
+std::optional<int64_t> CifrasSencillas(std::string_view t, size_t cifras) {
+  const size_t a = t.find_first_not_of(' ');
+  if (a == std::string_view::npos) return std::nullopt;
+  t = t.substr(a, t.find_last_not_of(' ') - a + 1);
+  if (t.size() > cifras) return std::nullopt;
+  int64_t n = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
 namespace FuncConversionYColecciones {
 
 plat::Currency curPanMemCurrency(const std::string& p_strTexto, int32_t p_lngDecimales) {
@@ -141,6 +165,8 @@ plat::Currency curPanMemCurrency(const std::string& p_strTexto, int32_t p_lngDec
 }
 
 plat::Currency curBasMemCurrency(const std::string& p_strTexto) {
+  // Up to 14 digits always fit an amount and read as whole units.
+  if (const auto n = CifrasSencillas(p_strTexto, 14)) return plat::Currency::FromUnits(*n);
   return curPanMemCurrency(plat::Replace(p_strTexto, ".", ","), 2);
 }
 
@@ -149,7 +175,11 @@ bool booBasMemBoolean(const std::string& p_strTexto) {
   return t == "S" || t == "X";
 }
 
-int32_t lngBasMemLong(const std::string& p_strTexto) { return lngPanMemLong(p_strTexto); }
+int32_t lngBasMemLong(const std::string& p_strTexto) {
+  // Up to 9 digits always fit a 32-bit integer.
+  if (const auto n = CifrasSencillas(p_strTexto, 9)) return static_cast<int32_t>(*n);
+  return lngPanMemLong(p_strTexto);
+}
 
 std::string strBasMemString(const std::string& p_strTexto) { return plat::Trim(p_strTexto); }
 

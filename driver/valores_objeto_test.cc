@@ -8,6 +8,7 @@
 #include "outside/gestor_objetos.h"
 #include "platform/failure.h"
 #include "platform/scripted_port.h"
+#include "xmlgen/conversiones.h"
 
 namespace {
 
@@ -46,6 +47,32 @@ TEST(Conversions, BooleansAndTexts) {
   EXPECT_FALSE(fc::booBasMemBoolean(""));
   EXPECT_EQ(fc::strBasMemString("  A B  "), "A B");
   EXPECT_EQ(fc::lngBasMemLong("000000123"), 123);
+}
+
+// Field texts of plain digits (the common case, read without the general steps) read as the
+// general reading of the same text reads them: any count of digits, leading zeros and blanks.
+TEST(Conversions, PlainDigitsReadAsTheGeneralReadingReadsThem) {
+  plat::ScriptedPort puerto;
+  plat::ScopedPort usar(puerto);
+  uint32_t semilla = 8;
+  auto siguiente = [&] { return semilla = semilla * 1103515245u + 12345u, (semilla >> 16) & 0x7FFF; };
+  for (int ronda = 0; ronda < 3000; ++ronda) {
+    std::string cifras;
+    const size_t n = 1 + siguiente() % 16;
+    for (size_t i = 0; i < n; ++i) cifras += static_cast<char>('0' + (ronda % 4 == 0 && i < 3 ? 0 : siguiente() % 10));
+    const std::string texto = std::string(siguiente() % 3, ' ') + cifras + std::string(siguiente() % 3, ' ');
+    // The same amount, or the same failure (an overflow past 14 digits).
+    auto leer = [](auto f) {
+      try {
+        return f().ToPlainString();
+      } catch (const plat::Failure& e) {
+        return "fails " + std::to_string(e.number());
+      }
+    };
+    EXPECT_EQ(leer([&] { return fc::curBasMemCurrency(texto); }), leer([&] { return fc::curPanMemCurrency(texto, 2); }))
+        << texto;
+    EXPECT_EQ(fc::lngBasMemLong(texto), fc::lngPanMemLong(texto)) << texto;  // a long one overflows to 0 alike
+  }
 }
 
 TEST(Conversions, AmountsBackToPlainText) {
