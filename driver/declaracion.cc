@@ -123,7 +123,7 @@ bool clsDeclaracion::booCerrarFicheros() {
 }
 
 bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string& p_strTipo) {
-  const std::string titulo = "Guardar Registros";
+  constexpr std::string_view titulo = "Guardar Registros";
   bool correcto = true;
   bool gastos = false;
   if (!p_strRegistro.empty() && p_strRegistro[0] == '9') {

@@ -1,6 +1,8 @@
 #include "driver/funciones_basicas.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "driver/version.h"
 #include "outside/gestor_parametros.h"
@@ -29,11 +31,34 @@ constexpr std::array<unsigned char, 256> kFormaHost = {
     0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x43, 0x45, 0x45, 0x45, 0x45, 0x49, 0x49, 0x49, 0x49,
     0x4F, 0xD1, 0x4F, 0x4F, 0x4F, 0x4F, 0x4F, 0x2F, 0x30, 0x55, 0x55, 0x55, 0x55, 0x59, 0x50, 0x59,};
 
+
+// Sixteen bytes that the form keeps as they are: blanks, digits and capitals, which make up most of
+// a data line.
+using Bloque = unsigned char __attribute__((vector_size(16)));
+bool booBloqueSinCambios(const char* p) {
+  Bloque v;
+  std::memcpy(&v, p, sizeof v);
+  const Bloque cifra = (v - static_cast<unsigned char>('0')) < static_cast<unsigned char>(10);
+  const Bloque capital = (v - static_cast<unsigned char>('A')) < static_cast<unsigned char>(26);
+  const Bloque blanco = v == static_cast<unsigned char>(' ');
+  const Bloque todos = cifra | capital | blanco;  // 0xFF where the byte stays
+  uint64_t a, b;
+  std::memcpy(&a, &todos, 8);
+  std::memcpy(&b, reinterpret_cast<const char*>(&todos) + 8, 8);
+  return (a & b) == ~uint64_t{0};
+}
+
 }  // namespace
 
 bool booConvertir_Cadena_HOST(std::string& texto) {
   const size_t longitud = texto.size();
-  for (char& c : texto) c = static_cast<char>(kFormaHost[static_cast<unsigned char>(c)]);
+  char* c = texto.data();
+  size_t i = 0;
+  for (; i + 16 <= longitud; i += 16) {
+    if (booBloqueSinCambios(c + i)) continue;
+    for (size_t j = i; j < i + 16; ++j) c[j] = static_cast<char>(kFormaHost[static_cast<unsigned char>(c[j])]);
+  }
+  for (; i < longitud; ++i) c[i] = static_cast<char>(kFormaHost[static_cast<unsigned char>(c[i])]);
   return texto.size() == longitud;
 }
 

@@ -39,6 +39,24 @@ TEST(ConvertirCadenaHost, EveryResultIsInTheFileCharacterSet) {
   }
 }
 
+// A long line is converted in blocks, the blocks of blanks, digits and capitals left as they are:
+// every character at every place of such a line takes the form it takes alone.
+TEST(ConvertirCadenaHost, ALongLineTakesTheFormOfEachCharacterAlone) {
+  const std::string base = "0193 2003 B12345674 GARCIA LOPEZ JUAN 48A1 0000000010000 00100 ";
+  for (int c = 0; c < 256; ++c) {
+    std::string solo(1, static_cast<char>(c));
+    ASSERT_TRUE(booConvertir_Cadena_HOST(solo));
+    for (size_t k = 0; k < base.size(); k += 7) {
+      std::string linea = base;
+      linea[k] = static_cast<char>(c);
+      std::string esperada = base;
+      esperada[k] = solo[0];
+      ASSERT_TRUE(booConvertir_Cadena_HOST(linea));
+      ASSERT_EQ(linea, esperada) << "character " << c << " at " << k;
+    }
+  }
+}
+
 TEST(ConvertirCadenaHostOem, GivesTheOemForm) {
   std::string texto = "pe\xF1" "a";
   EXPECT_EQ(strConvertir_Cadena_HOST_OEM(texto), "PE\xA5" "A");  // CP850 capital N-tilde is 0xA5
