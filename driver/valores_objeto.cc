@@ -195,6 +195,9 @@ std::string strMemBasCurrency(plat::Currency p_curValor, int32_t p_lngDecimales)
 }
 
 std::string strMemFicCurrency(plat::Currency p_curValor, int32_t p_lngDecimales) {
+  // Whole units without decimals (every boxed amount): 0 is written as nothing, others as their digits.
+  if (p_lngDecimales <= 0 && p_curValor.IsWhole() && p_curValor.raw() >= 0)
+    return p_curValor.raw() == 0 ? std::string() : std::to_string(p_curValor.WholeUnits());
   std::string resultado;
   plat::Trap("MEM->FIC (currency)", [&] { resultado = strMemBasCurrency(p_curValor, p_lngDecimales); });
   return resultado;

@@ -75,6 +75,23 @@ TEST(Conversions, PlainDigitsReadAsTheGeneralReadingReadsThem) {
   }
 }
 
+// Amounts written without decimals as the general writing writes them: zero, whole, negative,
+// with hundredths or ten-thousandths (rounded), up to the largest amounts.
+TEST(Conversions, AmountsWithoutDecimalsWriteAsTheGeneralWritingWritesThem) {
+  uint32_t semilla = 21;
+  auto siguiente = [&] { return semilla = semilla * 1103515245u + 12345u, (semilla >> 16) & 0x7FFF; };
+  for (int ronda = 0; ronda < 3000; ++ronda) {
+    int64_t bruto = 0;
+    for (int k = 0; k < 4; ++k) bruto = bruto * 32768 + siguiente();
+    bruto %= ronda % 3 == 0 ? 100000 : INT64_C(900000000000000000);
+    if (ronda % 4 == 1) bruto -= bruto % Currency::kScale;  // whole units
+    if (ronda % 5 == 2) bruto = -bruto;
+    if (ronda == 7) bruto = 0;
+    const Currency importe = Currency::FromRaw(bruto);
+    EXPECT_EQ(fc::strMemFicCurrency(importe, 0), fc::strMemPanCurrency(importe, false, 0, false)) << bruto;
+  }
+}
+
 TEST(Conversions, AmountsBackToPlainText) {
   EXPECT_EQ(fc::strMemFicCurrency(Cur("12345"), 0), "12345");
   EXPECT_EQ(fc::strMemFicCurrency(Cur("-5"), 0), "-5");
