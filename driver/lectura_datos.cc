@@ -245,7 +245,9 @@ bool LecturaDatos::booComprobarLinea(std::string& linea, std::string& tipo) {
   Paso([&] {
     tipo = procesador.strObtenerCampo(linea, "TIPO_REG", "", 0, error);
     if (tipo == "2") {
-      const std::string clave = procesador.strObtenerCampo(linea, "CLAVE", "", 0, error);
+      // The key's field is looked up once for the run.
+      if (!campo_clave_) campo_clave_ = procesador.Campo("2", "CLAVE");
+      const std::string_view clave = campo_clave_ ? outside::TextoCampo(linea, *campo_clave_) : std::string_view{};
       if (!plat::ParseInteger(clave)) linea = "9" + linea.substr(1);
     }
   });

@@ -97,4 +97,5 @@ class LecturaDatos {
   std::string proceso_codigo_;
   int64_t proceso_numero_ = -1;
   int64_t proceso_porcentaje_ = -1;  // the bar as this run last set it
+  const outside::CampoRegistro* campo_clave_ = nullptr;  // "CLAVE" of a perceptor line
 };

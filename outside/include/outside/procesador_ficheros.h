@@ -70,6 +70,9 @@ class clsProcesadorFicheros {
   static void ColocarCampo(const CampoRegistro& campo, const plat::Value& valor, const std::string& tipo,
                            std::string& linea);
 
+  // The field of a record type's layout by name (any letter case), for a caller that reads it from
+  // many lines; nullptr when there is none. Valid until the next load.
+  const CampoRegistro* Campo(std::string_view tipo, const std::string& campo) const { return BuscarCampo(tipo, campo); }
   // The layout, for the loader test and the documentation.
   const std::vector<CampoRegistro>& Campos() const { return campos_; }
   int32_t LongitudRegistro(const std::string& tipo) const;  // 0 when the type has no layout
