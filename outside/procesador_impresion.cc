@@ -751,7 +751,12 @@ void clsProcesadorImpresion::CargarImagenes(const DefinicionImpreso& def, const 
       fallos[i] = std::current_exception();
     }
   };
-  Repartir(lecturas.size(), 4, leer);
+  if (lecturas.size() < 2) {  // one image (or none): nothing to share
+    for (size_t k = 0; k < lecturas.size(); ++k) leer(k);
+    return;
+  }
+  if (!lectores_) lectores_ = std::make_unique<Equipo>(4);
+  lectores_->Repartir(lecturas.size(), leer);
 }
 
 clsProcesadorImpresion::Documento& clsProcesadorImpresion::DocumentoAbierto(const std::string& titulo) {

@@ -29,6 +29,8 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace outside {
 
+class Equipo;
+
 // Destroys a cairo surface: the owner of a surface is a Superficie.
 struct BorrarSuperficie {
   void operator()(cairo_surface_t* s) const;
@@ -132,6 +134,7 @@ class clsProcesadorImpresion {
   std::unique_ptr<Documento> documento_;
   Superficie fondo_imagen_;
   bool fondo_intentado_ = false;
+  std::unique_ptr<Equipo> lectores_;  // the threads that read a form's images, kept from form to form
 };
 
 }  // namespace outside
