@@ -26,7 +26,7 @@ namespace {
 constexpr int kNivelCorreccion = 5;        // error-correction level of every symbol
 constexpr int64_t kMaximoSecuencia = 99999;  // longest structured-append sequence
 constexpr size_t kMaximoDatos = 4096;      // more than any symbol holds
-constexpr unsigned kMaximoHilos = 4;       // cores a run of symbols is encoded on, at most
+constexpr unsigned kMaximoHilos = 4;       // cores a run of symbols is encoded on, at most (with the drawing one)
 constexpr unsigned kHilosParticion = 6;    // cores the questions of one symbol's split are asked on
 
 struct BorrarSimbolo {
@@ -269,7 +269,7 @@ clsGeneradorBMP::clsGeneradorBMP(clsGeneradorBMP&& o) noexcept
     : cancelada_((o.DescartarAnticipada(), std::move(o.cancelada_))), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
       carpeta_(std::move(o.carpeta_)), error_(std::move(o.error_)), datos_(std::move(o.datos_)), desde_(o.desde_), longitud_(o.longitud_), tamano_(o.tamano_),
       inicios_(std::move(o.inicios_)), imagenes_(std::move(o.imagenes_)), rutas_(std::move(o.rutas_)),
-      libres_(std::move(o.libres_)) {
+      libres_(std::move(o.libres_)), codificadores_(std::move(o.codificadores_)) {
   o.imagenes_.clear();
   o.libres_.clear();
 }
@@ -465,8 +465,13 @@ bool clsGeneradorBMP::CrearFicheros(int64_t primero, int64_t cuantos, std::vecto
   return true;
 }
 
+Equipo& clsGeneradorBMP::Codificadores() {
+  if (!codificadores_) codificadores_ = std::make_unique<Equipo>(kMaximoHilos - 1);
+  return *codificadores_;
+}
+
 void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
-                                unsigned hilos_maximos) const {
+                                Equipo& equipo) const {
   const int64_t total = lngNumeroSimbolos();
   const size_t n = imagenes.size();
   errores.assign(n, std::string());
@@ -498,7 +503,7 @@ void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imag
       errores[i] = e.what();
     }
   };
-  Repartir(n, hilos_maximos, hacer);
+  equipo.Repartir(n, hacer);
 }
 
 void clsGeneradorBMP::Anticipar(int64_t primero, int64_t cuantos) {
@@ -510,9 +515,10 @@ void clsGeneradorBMP::Anticipar(int64_t primero, int64_t cuantos) {
   // Nothing is anticipated when the files cannot be made: the run itself then tells why.
   if (!CrearFicheros(primero, cuantos, tanda->imagenes, error)) return;
   Tanda* t = tanda.get();
-  // The caller's thread goes on drawing meanwhile: the run takes one core fewer.
+  // The caller's thread goes on drawing meanwhile, the run's own thread encoding with the kept ones.
+  Equipo& equipo = Codificadores();
   try {
-    t->hilo = std::thread([this, t] { Codificar(t->primero, t->imagenes, t->errores, kMaximoHilos - 1); });
+    t->hilo = std::thread([this, t, &equipo] { Codificar(t->primero, t->imagenes, t->errores, equipo); });
   } catch (const std::system_error&) {
     Quitar(t->imagenes);  // no thread to spare: the run is made when it is asked for
     return;
@@ -543,7 +549,7 @@ bool clsGeneradorBMP::booGenerarImagenes(int64_t primero, int64_t cuantos) {
     std::string error;
     // Every image file is made first, so that a failure leaves nothing half done to find.
     if (!CrearFicheros(primero, cuantos, imagenes_, error)) return Fallar(error);
-    Codificar(primero, imagenes_, errores, kMaximoHilos);
+    Codificar(primero, imagenes_, errores, Codificadores());
   }
   for (const std::string& e : errores)
     if (!e.empty()) return Fallar(e);

@@ -30,6 +30,8 @@
 
 namespace outside {
 
+class Equipo;
+
 class clsGeneradorBMP {
  public:
   clsGeneradorBMP();
@@ -104,7 +106,8 @@ class clsGeneradorBMP {
   bool Fallar(const std::string& problema);
   bool CrearFicheros(int64_t primero, int64_t cuantos, std::vector<Imagen>& imagenes, std::string& error);
   void Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
-                 unsigned hilos_maximos) const;
+                 Equipo& equipo) const;
+  Equipo& Codificadores();
   static void Quitar(std::vector<Imagen>& imagenes);
   void DescartarAnticipada();
   std::string LeerTramo(int64_t inicio, size_t longitud) const;
@@ -125,6 +128,7 @@ class clsGeneradorBMP {
   std::vector<std::string> rutas_;
   std::vector<Imagen> libres_;  // files of images done with, for a later run to overwrite
   std::unique_ptr<Tanda> siguiente_;  // the anticipated run, made in the background
+  std::unique_ptr<Equipo> codificadores_;  // the threads that encode a run, kept from run to run
 };
 
 }  // namespace outside
