@@ -158,3 +158,9 @@ const plat::ValoresObjeto& clsDeclarante::Objeto(int32_t p_intPosicion, plat::Va
   p_Copia = compactos_.Objeto(p_intPosicion);
   return p_Copia;
 }
+
+const plat::Value& clsDeclarante::Valor(int32_t p_intPosicion, std::string_view p_strClave, plat::Value& p_Copia) const {
+  if (!compactado_) return colValores.Item(p_intPosicion).Item(p_strClave);
+  p_Copia = compactos_.Valor(p_intPosicion, p_strClave);
+  return p_Copia;
+}

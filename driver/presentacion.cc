@@ -220,8 +220,8 @@ bool clsPresentacion::booAgregarNifsDeclarantes() {
   nifs.reserve(colDeclaraciones.size());
   for (auto& declaracion : colDeclaraciones) {
     if (!plat::Quietly([&] {
-          plat::ValoresObjeto copia;
-          const plat::Value& valor = declaracion->objDeclarante->Objeto(1, copia).Item("NIF_RET_1");
+          plat::Value copia;
+          const plat::Value& valor = declaracion->objDeclarante->Valor(1, "NIF_RET_1", copia);
           std::string nif = plat::Trim(plat::UCase(valor.AsText() ? *valor.AsText() : valor.ToText()));
           // An empty identifier is listed without key: it repeats no other.
           if (!nif.empty()) nifs.push_back(std::move(nif));

@@ -273,6 +273,37 @@ plat::ValoresObjeto ValoresCompactos::Objeto(int32_t p_intPosicion) const {
   return resultado;
 }
 
+plat::Value ValoresCompactos::Valor(int32_t p_intPosicion, std::string_view p_strClave) const {
+  bool objeto = false, hallado = false;
+  plat::Value resultado;
+  Recorrer([&](size_t i, bool, std::string_view, const std::shared_ptr<const plat::KeyTable>&,
+               const plat::KeyTable* claves, size_t n, Lector& lector) {
+    if (p_intPosicion < 1 || i != static_cast<size_t>(p_intPosicion - 1)) {
+      LeerValores(lector, claves, n, nullptr);
+      return false;
+    }
+    objeto = true;
+    // An object's keys are unique without regard to letter case: the first one that matches.
+    for (size_t j = 0; j < n; ++j) {
+      std::string_view clave;
+      bool hay = true;
+      if (claves) clave = claves->Key(j);
+      else clave = lector.Clave(hay);
+      if (!hallado && hay && !p_strClave.empty() && plat::KeyEqualNoCase{}(clave, p_strClave)) {
+        resultado = lector.Valor();
+        hallado = true;
+        return true;
+      }
+      lector.SaltarValor();
+    }
+    return true;
+  });
+  // Not there: the collections' own failure for a missing position or key.
+  if (!objeto) plat::ColeccionObjetos().Item(p_intPosicion);
+  if (!hallado) plat::ValoresObjeto().Item(p_strClave);
+  return resultado;
+}
+
 void ValoresCompactos::Vaciar() {
   std::string().swap(datos_);
   std::vector<std::shared_ptr<const plat::KeyTable>>().swap(tablas_);

@@ -113,6 +113,28 @@ TEST(ValoresCompactos, OneObjectIsReadByNameOrPositionAndAMissingOneRaisesAsTheC
     EXPECT_EQ(fallo([&] { compactos.Objeto(posicion); }), fallo([&] { objetos.Item(posicion); })) << posicion;
 }
 
+TEST(ValoresCompactos, OneValueIsReadByKeyAsTheObjectReadsIt) {
+  const auto tabla = Tabla();
+  const plat::ColeccionObjetos objetos = Objetos(tabla);
+  ValoresCompactos compactos;
+  compactos.Compactar(objetos);
+  auto leer = [](auto&& f) {
+    try {
+      const Value v = f();
+      return std::to_string(static_cast<int>(v.kind())) + " " + (v.IsEmpty() || v.IsNull() ? "" : v.ToText());
+    } catch (const plat::Failure& f) {
+      return "fails " + std::to_string(f.number()) + " " + f.what();
+    }
+  };
+  std::vector<std::string> claves = {"", "clave_0", "CLAVE_28", "CLAVE_29", "p0", "P10", "P11", "OTRA"};
+  for (size_t i = 0; i < tabla->Size(); ++i) claves.push_back(tabla->Key(i));
+  for (int32_t posicion : {1, 2, 3, 0, 4})
+    for (const std::string& clave : claves)
+      EXPECT_EQ(leer([&] { return compactos.Valor(posicion, clave); }),
+                leer([&] { return objetos.Item(posicion).Item(clave); }))
+          << posicion << " " << clave;
+}
+
 // A declarant of the real objects store, held as its declaration is when complete.
 class DeclaranteRetenido : public ::testing::Test {
  protected:
@@ -153,6 +175,8 @@ TEST_F(DeclaranteRetenido, HeldValuesArePackedReadInPlaceAndOpenedWithTheirChang
   plat::ValoresObjeto copia;
   EsperarIguales(d_.Objeto("RETENEDOR", copia), antes_.Item("RETENEDOR"));
   EsperarIguales(d_.Objeto(2, copia), antes_.Item("DEC_193"));
+  Value uno;
+  EXPECT_EQ(d_.Valor(1, "nif_ret_1", uno), antes_.Item("RETENEDOR").Item("NIF_RET_1"));
   EXPECT_TRUE(d_.booRetenido());
 
   // An output step opens them, changes one, and the declarant is held again with the change.

@@ -31,6 +31,9 @@ class clsDeclarante {
   // (raising alike): colValores' own while they are there, else unpacked into p_Copia.
   const plat::ValoresObjeto& Objeto(std::string_view p_strObjeto, plat::ValoresObjeto& p_Copia) const;
   const plat::ValoresObjeto& Objeto(int32_t p_intPosicion, plat::ValoresObjeto& p_Copia) const;
+  // One value of the object at a position, by key, for reading only (raising as colValores reads
+  // it): colValores' own while they are there, else read from the packed values into p_Copia.
+  const plat::Value& Valor(int32_t p_intPosicion, std::string_view p_strClave, plat::Value& p_Copia) const;
   bool booRetenido() const { return compactado_; }
   // Heap bytes of the packed values (for the memory checks of the tests).
   size_t BytesCompactos() const { return compactos_.Bytes(); }

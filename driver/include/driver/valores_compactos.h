@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/collection.h"
+#include "platform/value.h"
 
 class ValoresCompactos {
  public:
@@ -24,6 +25,9 @@ class ValoresCompactos {
   plat::ValoresObjeto Objeto(std::string_view p_strObjeto) const;
   // The values of the object at a position (from 1); a missing position raises as the collection does.
   plat::ValoresObjeto Objeto(int32_t p_intPosicion) const;
+  // One value of the object at a position (from 1), read by key as that object's values read it,
+  // without unpacking the others; a missing position or key raises as the collections do.
+  plat::Value Valor(int32_t p_intPosicion, std::string_view p_strClave) const;
   // Drops what is packed.
   void Vaciar();
   // The bytes the packed values take (for the memory checks of the tests).
