@@ -183,9 +183,13 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
 
 bool clsDeclaracion::booRegistroPDFComponible(const std::string& p_strRegistro, const std::string& p_strTipo) {
   if (p_strTipo != "2" && p_strTipo != "9") return false;
-  const clsRegistroPDFPerceptor* directo = nullptr;
-  plat::Quietly([&] { directo = objPresentacion->RegistroPDFPerceptor(); });
-  return directo && directo->booComponible(p_strRegistro, p_strTipo == "9");
+  bool componible = false;
+  // Any failure on the way is left to strCalcularRegistroPDF, which reports it.
+  plat::Quietly([&] {
+    const clsRegistroPDFPerceptor* directo = objPresentacion->RegistroPDFPerceptor();
+    componible = directo && directo->booComponible(p_strRegistro, p_strTipo == "9");
+  });
+  return componible;
 }
 
 std::string clsDeclaracion::strCalcularRegistroPDF(const std::string& p_strRegistro, const std::string& p_strTipo) {

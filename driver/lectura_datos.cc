@@ -334,7 +334,7 @@ void LecturaDatos::RegistroAdicional(std::string& linea, const std::string& tipo
   });
   Paso([&] { referencia_ = declaracion->strReferencia(); });
   bytes_ += kBytesAdicionalDeclarante;
-  Paso([&] { progreso_.strProcesoGeneral(Texto("846", "MEN") + " " + referencia_); });
+  Paso([&] { progreso_.strProcesoGeneral(TextoProgreso("846") + " " + referencia_); });
 }
 
 void LecturaDatos::RegistroPerceptor(std::string& linea, const std::string& tipo) {
