@@ -22,6 +22,11 @@ constexpr const char* kPerceptor = "PERCEPTOR";
 // Read for every perceptor record.
 const outside::Propiedad kReferencia(kDec193, "REF_1");
 const outside::Propiedad kNifDeclarante("RETENEDOR", "NIF_RET_1");
+// Read for every declaration.
+const outside::Propiedad kTotalPerceptores(kDec193, "TOT_PER");
+const outside::Propiedad kBaseRIC(kDec193, "BASE_RET_IC"), kRetIC(kDec193, "RET_IC"), kRetICIng(kDec193, "RET_IC_ING"),
+    kIngEjAnt(kDec193, "ING_EJ_ANT"), kPeriodificacion(kDec193, "PERIODIF_RIC_ING"), kGastos(kDec193, "GASTOS");
+const outside::Propiedad kOrigenFichero("OTROS", "ORIGEN_FICHERO");
 }  // namespace
 
 clsDeclaracion::clsDeclaracion()
@@ -71,26 +76,26 @@ bool clsDeclaracion::booValidarDeclaracion(outside::ColeccionErrores& p_colError
   };
   if (!plat::Trap(titulo, [&] {
         int32_t declarados = 0;
-        gestor->booObtenerPropiedad(kDec193, "TOT_PER", declarados, valores());
+        gestor->booObtenerPropiedad(kTotalPerceptores, declarados, valores());
         if (declarados != objGrupoPerceptor->lngTotalPerceptores) diferencia("801");
       }))
     correcto = false;
   const struct {
-    const char* propiedad;
+    const outside::Propiedad* propiedad;
     plat::Currency clsGrupoPerceptor::*total;
     const char* codigo;
   } importes[] = {
-      {"BASE_RET_IC", &clsGrupoPerceptor::curBaseRIC, "840"},
-      {"RET_IC", &clsGrupoPerceptor::curRETIC, "841"},
-      {"RET_IC_ING", &clsGrupoPerceptor::curRETIC_Ing, "842"},
-      {"ING_EJ_ANT", &clsGrupoPerceptor::curIngEjAnt, "843"},
-      {"PERIODIF_RIC_ING", &clsGrupoPerceptor::curRETIC_Ing_Periodificacion, "844"},
-      {"GASTOS", &clsGrupoPerceptor::curImporteGastos, "845"},
+      {&kBaseRIC, &clsGrupoPerceptor::curBaseRIC, "840"},
+      {&kRetIC, &clsGrupoPerceptor::curRETIC, "841"},
+      {&kRetICIng, &clsGrupoPerceptor::curRETIC_Ing, "842"},
+      {&kIngEjAnt, &clsGrupoPerceptor::curIngEjAnt, "843"},
+      {&kPeriodificacion, &clsGrupoPerceptor::curRETIC_Ing_Periodificacion, "844"},
+      {&kGastos, &clsGrupoPerceptor::curImporteGastos, "845"},
   };
   for (const auto& importe : importes) {
     if (!plat::Trap(titulo, [&] {
           plat::Currency declarado;
-          gestor->booObtenerPropiedad(kDec193, importe.propiedad, declarado, valores());
+          gestor->booObtenerPropiedad(*importe.propiedad, declarado, valores());
           if (declarado != (*objGrupoPerceptor).*importe.total) diferencia(importe.codigo);
         }))
       correcto = false;
@@ -145,8 +150,7 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
   if (p_strTipo == "1") {
     std::string origen;
     if (!plat::Trap(titulo, [&] {
-          objPresentacion->clsGestorObjetos->booObtenerPropiedad("OTROS", "ORIGEN_FICHERO", origen,
-                                                                 objPresentacion->colOtros.Item("OTROS"));
+          objPresentacion->clsGestorObjetos->booObtenerPropiedad(kOrigenFichero, origen, objPresentacion->colOtros.Item("OTROS"));
         }))
       correcto = false;
     asignar(origen, "ORIGEN_FIC");
