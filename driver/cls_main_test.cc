@@ -94,8 +94,8 @@ TEST(EndOfRun, ATemporaryFolderThatTakesNoFileIsReportedWithTheReason) {
 
 // A medium that fills while the declarations' lines are saved fails the run (never a short
 // diskette file taken for whole), and the run still removes its temporary files. The PDF-data
-// lines are saved only for a run that prints the administration copy: without it a full medium
-// under them is never met.
+// lines are saved only for a paper-route run that prints the administration copy: without it, and
+// on the Internet route, a full medium under them is never met.
 TEST(EndOfRun, ADiskFullWhileTheLinesAreSavedFailsTheRun) {
   using Op = plat::FaultyFileSystem::Op;
   const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
@@ -103,10 +103,12 @@ TEST(EndOfRun, ADiskFullWhileTheLinesAreSavedFailsTheRun) {
   const struct {
     const char* lineas;  // the temporary files that fill; none: the same run closes "098"
     const char* administracion;
+    bool internet;
     bool falla;
-  } casos[] = {{"", "0", false}, {"ZQJ", "0", true}, {"WQZ", "1", true}, {"WQZ", "0", false}};
+  } casos[] = {{"", "0", false, false}, {"ZQJ", "0", false, true}, {"WQZ", "1", false, true},
+               {"WQZ", "0", false, false}, {"", "1", true, false}, {"WQZ", "1", true, false}};
   for (const auto& c : casos) {
-    const std::string caso = std::string(c.lineas) + " COP_ADM=" + c.administracion;
+    const std::string caso = std::string(c.lineas) + " COP_ADM=" + c.administracion + (c.internet ? " Internet" : "");
     CarpetaTemporal programa, datos;
     plat::Context contexto;
     PrepararRun(fuente, programa, datos, contexto);
@@ -115,6 +117,9 @@ TEST(EndOfRun, ADiskFullWhileTheLinesAreSavedFailsTheRun) {
     std::filesystem::create_directory(datos.Ruta("disco"));
     plat::AppendToFile(datos.Ruta("parametros.ini"), std::string("COP_ADM=") + c.administracion +
                                                          "\r\nCOP_INT=0\r\nUNIDAD=" + datos.Ruta("disco") + "\r\n");
+    if (c.internet)
+      plat::AppendToFile(datos.Ruta("parametros.ini"), "F_INTERNET=" + datos.Ruta("disco/envio.193") + "\r\nIMPRESORA=" +
+                                                           datos.Ruta("disco") + "/\r\n");
     plat::FaultyFileSystem fs;
     if (*c.lineas) fs.Fail(Op::Write, 1, ENOSPC, /*and_later=*/true, c.lineas);
     plat::ScriptedPort port;

@@ -185,10 +185,12 @@ void LecturaDatos::PrepararPresentacion() {
     presentacion_->strSelloDigital = main_.referencia_->strValor();
     presentacion_->Salidas(main_.fabrica_salidas_(*presentacion_));
   });
-  // The paper route prints the administration copy, and its barcode pages, for a "COP_ADM" that
-  // reads as a whole number of 1 or more; any other value that reads keeps the lines unwritten.
+  // The PDF-data lines are read by the barcode pages alone: printed on the paper route (no
+  // "F_INTERNET") with the administration copy, for a "COP_ADM" that reads as a whole number of 1 or
+  // more. Without them the lines are not written.
   plat::Quietly([&] {
-    if (plat::Value(main_.gestor_parametros_->strParametro("COP_ADM")).ToInt() < 1)
+    if (!plat::Trim(main_.gestor_parametros_->strParametro("F_INTERNET")).empty() ||
+        plat::Value(main_.gestor_parametros_->strParametro("COP_ADM")).ToInt() < 1)
       presentacion_->booGuardarLineasPDF = false;
   });
   // 4, 5. The presenter's empty values and the "OTROS" values.
