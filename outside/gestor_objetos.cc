@@ -1,5 +1,6 @@
 #include "outside/gestor_objetos.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "outside/lector_definiciones.h"
@@ -126,9 +127,15 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
   if (!LeerPropiedades(almacenamiento.strFicheroPropiedades(), objetos)) return false;
   for (auto& [nombre, o] : objetos) {
     std::vector<std::string> claves;
-    for (const DefinicionPropiedad& d : o.propiedades) {
+    for (size_t i = 0; i < o.propiedades.size(); ++i) {
+      const DefinicionPropiedad& d = o.propiedades[i];
       claves.push_back(d.propiedad);
       o.nombres_fichero.push_back(Nombre(d.objeto, d.propiedad));
+      if (!d.obligatoria) continue;
+      auto tipo = std::find_if(o.obligatorias.begin(), o.obligatorias.end(),
+                               [&](const auto& t) { return t.first == d.tipo_registro; });
+      if (tipo == o.obligatorias.end()) tipo = o.obligatorias.insert(tipo, {d.tipo_registro, {}});
+      tipo->second.push_back(i);
     }
     o.claves = std::make_shared<const plat::KeyTable>(std::move(claves));
   }
@@ -410,6 +417,14 @@ void clsGestorObjetos::ObtenerPropiedades(const std::string& objeto, plat::Colec
 
 const std::vector<DefinicionPropiedad>& clsGestorObjetos::Propiedades(const std::string& objeto) const {
   return BuscarObjeto(objeto).propiedades;
+}
+
+const std::vector<size_t>& clsGestorObjetos::PosicionesObligatorias(const std::string& objeto,
+                                                                    const std::string& tipo_registro) const {
+  static const std::vector<size_t> kNinguna;
+  for (const auto& [tipo, posiciones] : BuscarObjeto(objeto).obligatorias)
+    if (tipo == tipo_registro) return posiciones;
+  return kNinguna;
 }
 
 bool clsGestorObjetos::booVolcarValores(const plat::ValoresObjeto& valores, const std::string& objeto,

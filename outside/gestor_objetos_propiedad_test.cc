@@ -160,6 +160,15 @@ TEST_F(PropiedadTest, MandatoryByPosition) {
     EXPECT_EQ(go.booFaltaObligatoria("DEC_193", i, v), go.booFaltaObligatoria("DEC_193", definiciones[i].propiedad, v))
         << definiciones[i].propiedad;
   EXPECT_THROW(go.booFaltaObligatoria("DEC_193", definiciones.size(), v), plat::Failure);
+  // The mandatory properties of each record type, in definition order: those a walk would keep.
+  for (const char* tipo : {"1", "2", "", "9"}) {
+    std::vector<size_t> esperadas;
+    for (size_t i = 0; i < definiciones.size(); ++i)
+      if (definiciones[i].obligatoria && definiciones[i].tipo_registro == tipo) esperadas.push_back(i);
+    EXPECT_EQ(go.PosicionesObligatorias("dec_193", tipo), esperadas) << tipo;
+  }
+  EXPECT_EQ(go.PosicionesObligatorias("DEC_193", "1"), (std::vector<size_t>{0, 2}));
+  EXPECT_THROW(go.PosicionesObligatorias("NINGUNO", "1"), plat::Failure);
 }
 
 }  // namespace

@@ -96,22 +96,23 @@ bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& 
     if (!idioma) idioma = conIdioma ? strIdioma() : std::string();
     return *idioma;
   };
-  // The definitions walked in place, in definition order: no list of keys is built per record.
+  // The definitions walked in place, in definition order: no list of keys is built per record,
+  // and only the mandatory properties of the record type are looked at.
   static const std::vector<outside::DefinicionPropiedad> kNinguna;
+  static const std::vector<size_t> kNingunaPosicion;
   const std::vector<outside::DefinicionPropiedad>* propiedades = &kNinguna;
+  const std::vector<size_t>* obligatorias = &kNingunaPosicion;
   plat::TrapInto(kObligatorios, ok, [&] {
     GestorParametrosDeReglas();
     conIdioma = true;
   });
-  plat::TrapInto(kObligatorios, ok, [&] { propiedades = &p_GestorObjetos.Propiedades(p_strObjeto); });
-  for (size_t posicion = 0; posicion < propiedades->size(); ++posicion) {
-    const outside::DefinicionPropiedad& definicion = (*propiedades)[posicion];
-    const std::string& propiedad = definicion.propiedad;
-    if (!Si(kObligatorios, ok, [&] {
-          // Most properties are optional: that flag is looked at first.
-          return definicion.obligatoria && definicion.tipo_registro == p_strTipoReg &&
-                 p_GestorObjetos.booFaltaObligatoria(p_strObjeto, posicion, p_Objeto);
-        }))
+  plat::TrapInto(kObligatorios, ok, [&] {
+    propiedades = &p_GestorObjetos.Propiedades(p_strObjeto);
+    obligatorias = &p_GestorObjetos.PosicionesObligatorias(p_strObjeto, p_strTipoReg);
+  });
+  for (const size_t posicion : *obligatorias) {
+    const std::string& propiedad = (*propiedades)[posicion].propiedad;
+    if (!Si(kObligatorios, ok, [&] { return p_GestorObjetos.booFaltaObligatoria(p_strObjeto, posicion, p_Objeto); }))
       continue;
     ok = false;
     plat::TrapInto(kObligatorios, ok, [&] {

@@ -84,6 +84,9 @@ class clsGestorObjetos {
   // The same for the property at that position of the object's definitions (see Propiedades),
   // for callers that walk them for every record.
   bool booFaltaObligatoria(const std::string& objeto, size_t posicion, const plat::ValoresObjeto& valores);
+  // The positions of the object's mandatory properties of one record type, in definition order
+  // (raises on an unknown object).
+  const std::vector<size_t>& PosicionesObligatorias(const std::string& objeto, const std::string& tipo_registro) const;
   // Reads and writes of the property at a position of the object's definitions, for callers that
   // walk them: as the name-taking calls with the definition's key (the object's name as given
   // names it in a failure). A position past the definitions raises.
@@ -130,6 +133,8 @@ class clsGestorObjetos {
     // every list of its keys.
     std::shared_ptr<const plat::KeyTable> claves;
     std::vector<std::string> nombres_fichero;  // "<OBJECT>.<PROPERTY>" of each, in definition order
+    // The positions of the mandatory properties of each record type that has any.
+    std::vector<std::pair<std::string, std::vector<size_t>>> obligatorias;
     // For the key tables of other collections that hold the object's values (the split of a record
     // type): the slot of each definition in that table, worked out once. At most a few tables.
     struct Traduccion {
