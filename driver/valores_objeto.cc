@@ -1,6 +1,8 @@
 #include "driver/valores_objeto.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 #include <string_view>
 
 #include "driver/declaracion.h"
@@ -45,10 +47,20 @@ bool booMaoMem(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_co
   const plat::ValoresObjeto* origen = p_colOrigen.Find(p_strObjeto);
   // Found once; when it is missing every property's write fails as before.
   plat::ValoresObjeto* destino = p_colDestino.Find(p_strObjeto);
+  // The split's raw field and the destination's value of every definition, each object found
+  // once (buffers kept for the next record). A destination that lacks a value is written
+  // property by property, as it takes new entries.
+  static thread_local std::vector<const plat::Value*> crudos;
+  static thread_local std::vector<plat::Value*> destinos;
+  crudos.assign(definiciones->size(), nullptr);
+  if (origen) plat::Quietly([&] { p_Gestor.ValoresEnPosiciones(p_strObjeto, *origen, crudos); });
+  destinos.clear();
+  if (destino) plat::Quietly([&] { p_Gestor.ValoresEnPosiciones(p_strObjeto, *destino, destinos); });
+  const bool en_su_sitio = destinos.size() == definiciones->size() &&
+                           std::find(destinos.begin(), destinos.end(), nullptr) == destinos.end();
   for (size_t posicion = 0; posicion < definiciones->size(); ++posicion) {
     const outside::DefinicionPropiedad& d = (*definiciones)[posicion];
-    const plat::Value* crudo = nullptr;  // the split's raw field, when it carries the property
-    if (origen) plat::Quietly([&] { crudo = p_Gestor.ValorEnPosicion(p_strObjeto, posicion, *origen); });
+    const plat::Value* crudo = posicion < crudos.size() ? crudos[posicion] : nullptr;
     if (!crudo) continue;
     if (!plat::Trap("MAO->MEM", [&] {
           const std::string texto = crudo->AsText() ? *crudo->AsText() : crudo->ToText();
@@ -64,7 +76,8 @@ bool booMaoMem(outside::clsGestorObjetos& p_Gestor, plat::ColeccionObjetos& p_co
             valor = FuncConversionYColecciones::strBasMemString(texto);
           else
             plat::Raise(plat::kErrTypeMismatch, "Unknown type '" + tipo + "' of " + p_strObjeto + "." + d.propiedad);
-          p_Gestor.booAsignarPropiedad(p_strObjeto, posicion, valor, destino ? *destino : p_colDestino.Item(p_strObjeto));
+          if (en_su_sitio) *destinos[posicion] = std::move(valor);
+          else p_Gestor.booAsignarPropiedad(p_strObjeto, posicion, valor, destino ? *destino : p_colDestino.Item(p_strObjeto));
         }))
       resultado = false;
   }

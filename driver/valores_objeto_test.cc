@@ -141,6 +141,34 @@ TEST_F(ValoresObjeto, CopyTypesTheFieldsTheSplitCarriesAndLeavesTheOthers) {
   EXPECT_EQ(v.Item("NIF_RET_2"), plat::Value("A58818501"));
 }
 
+// Destinations not made by the store: one that lacks a value takes it as a new entry, one
+// without the object fails every property the split carries (each with its box).
+TEST_F(ValoresObjeto, CopyIntoADestinationThatLacksValuesOrTheObject) {
+  plat::ColeccionObjetos origen;
+  plat::ValoresObjeto crudo;
+  crudo.Add(plat::Value("0000012345"), "IMP_PER");
+  crudo.Add(plat::Value("  B12345674"), "NIF_RET_2");
+  origen.Add(std::move(crudo), "PERCEPTOR");
+
+  plat::ColeccionObjetos incompleto;
+  plat::ValoresObjeto parte;
+  parte.Add(plat::Value("ANTES"), "NOM_PER_2");
+  parte.Add(plat::Value("X"), "NIF_RET_2");
+  incompleto.Add(std::move(parte), "PERCEPTOR");
+  EXPECT_TRUE(fe::booMaoMem(objetos_, origen, incompleto, "PERCEPTOR"));
+  const plat::ValoresObjeto& v = incompleto.Item("PERCEPTOR");
+  EXPECT_EQ(v.Count(), 3);
+  EXPECT_EQ(v.Item("NOM_PER_2"), plat::Value("ANTES"));
+  EXPECT_EQ(v.Item("NIF_RET_2"), plat::Value("B12345674"));
+  EXPECT_EQ(v.Item("IMP_PER"), plat::Value(Cur("12345")));
+  EXPECT_TRUE(puerto_.boxes.empty());
+
+  plat::ColeccionObjetos sin_objeto;
+  EXPECT_FALSE(fe::booMaoMem(objetos_, origen, sin_objeto, "PERCEPTOR"));
+  EXPECT_EQ(puerto_.boxes.size(), 2u);
+  for (const auto& caja : puerto_.boxes) EXPECT_EQ(caja.title, "MAO->MEM");
+}
+
 TEST_F(ValoresObjeto, BoxedAmountsUnderTheirBoxKeys) {
   plat::ColeccionObjetos col;
   ASSERT_TRUE(fe::booAgregarObjeto(objetos_, "PERCEPTOR", col));

@@ -368,6 +368,20 @@ bool clsGestorObjetos::booAsignarPropiedad(const std::string& objeto, size_t pos
   return true;
 }
 
+void clsGestorObjetos::ValoresEnPosiciones(const std::string& objeto, const plat::ValoresObjeto& valores,
+                                           std::vector<const plat::Value*>& salida) const {
+  const Objeto& o = BuscarObjeto(objeto);
+  salida.resize(o.propiedades.size());
+  for (size_t i = 0; i < salida.size(); ++i) salida[i] = Buscar(Resuelta{&o, i}, valores);
+}
+
+void clsGestorObjetos::ValoresEnPosiciones(const std::string& objeto, plat::ValoresObjeto& valores,
+                                           std::vector<plat::Value*>& salida) const {
+  const Objeto& o = BuscarObjeto(objeto);
+  salida.resize(o.propiedades.size());
+  for (size_t i = 0; i < salida.size(); ++i) salida[i] = Buscar(Resuelta{&o, i}, valores);
+}
+
 const plat::Value* clsGestorObjetos::ValorEnPosicion(const std::string& objeto, size_t posicion,
                                                      const plat::ValoresObjeto& valores) const {
   return Buscar(EnPosicion(objeto, posicion), valores);

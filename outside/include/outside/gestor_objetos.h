@@ -96,6 +96,11 @@ class clsGestorObjetos {
                            plat::ValoresObjeto& valores);
   // The value of that property in `valores`, or null when they do not hold it.
   const plat::Value* ValorEnPosicion(const std::string& objeto, size_t posicion, const plat::ValoresObjeto& valores) const;
+  // The same for every position at once (the object found once): `salida` gets one entry per
+  // definition, null where `valores` do not hold it.
+  void ValoresEnPosiciones(const std::string& objeto, const plat::ValoresObjeto& valores,
+                           std::vector<const plat::Value*>& salida) const;
+  void ValoresEnPosiciones(const std::string& objeto, plat::ValoresObjeto& valores, std::vector<plat::Value*>& salida) const;
   std::string strTipoPropiedad(const std::string& objeto, const std::string& propiedad) const;
   std::string strTipoRegistro(const std::string& objeto, const std::string& propiedad) const;
   int32_t lngCasilla(const std::string& objeto, const std::string& propiedad) const;
