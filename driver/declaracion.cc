@@ -160,8 +160,17 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
     bool cambiar = false;
     if (!plat::Trap(titulo, [&] {
           std::string error;
-          const std::string ejercicio = procesador.strObtenerCampo(copia, "EJ_DEVENGO", "", 0, error);
-          if (!error.empty()) plat::Raise(plat::kErrApplication, "EJ_DEVENGO: " + error);
+          std::string_view ejercicio;
+          std::string leido;
+          const outside::CampoRegistro* campo = CampoEjercicioDevengo(procesador);
+          if (campo && !copia.empty() && copia[0] == '2' &&
+              copia.size() >= static_cast<size_t>(campo->inicio - 1 + campo->ancho)) {
+            ejercicio = outside::TextoCampo(copia, *campo);
+          } else {
+            leido = procesador.strObtenerCampo(copia, "EJ_DEVENGO", "", 0, error);
+            if (!error.empty()) plat::Raise(plat::kErrApplication, "EJ_DEVENGO: " + error);
+            ejercicio = leido;
+          }
           const auto numero = plat::ParseLong(ejercicio);
           if (!numero) plat::RaiseTypeMismatch();
           cambiar = *numero == intEjercicio();
@@ -183,6 +192,16 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
   if (oem.empty()) return false;
   if (!booAnexar(objPresentacion->ficheroLineasPDF.get(), rangoPDF, oem)) correcto = false;
   return correcto;
+}
+
+const outside::CampoRegistro* clsDeclaracion::CampoEjercicioDevengo(const outside::clsProcesadorFicheros& p_Procesador) {
+  // Found once for the presentation, and only where a perceptor line's type is its first column.
+  if (!objPresentacion->campoEjDevengoBuscado) {
+    const outside::CampoRegistro* tipo = p_Procesador.Campo("2", "TIPO_REG");
+    if (tipo && tipo->inicio == 1 && tipo->ancho == 1) objPresentacion->campoEjDevengo = p_Procesador.Campo("2", "EJ_DEVENGO");
+    objPresentacion->campoEjDevengoBuscado = true;
+  }
+  return objPresentacion->campoEjDevengo;
 }
 
 bool clsDeclaracion::booRegistroPDFComponible(const std::string& p_strRegistro, const std::string& p_strTipo) {

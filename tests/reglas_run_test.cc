@@ -210,9 +210,10 @@ std::vector<Registro> PresentacionValida() {
           Perceptor(r3, "", "IRIONDO ARANA JOSU", "A", 1, 30000, 1500,
                     {{"NIF_REP_2", NifPersona(66778899)}, {"MULTIPLICADOR", "100"}, {"CLAVE", "1"}, {"PAGO", "2"},
                      {"TIPO_COD", "O"}, {"COD_EMISOR", NifEntidad('A', 3344556)}}),
-          // Key A, natural person, nature 2, an accrual year: 18 %; issuer of kind 2.
+          // Key A, natural person, nature 2, an accrual year (the fiscal year itself, which the
+          // diskette carries as 0000): 18 %; issuer of kind 2.
           Perceptor(r3, NifPersona(77889900), "AZKUE UGARTE AMAIA", "A", 2, 50000, 1800,
-                    {{"MULTIPLICADOR", "125"}, {"EJ_DEVENGO", "2001"}, {"CLAVE", "2"},
+                    {{"MULTIPLICADOR", "125"}, {"EJ_DEVENGO", N(kEjercicio)}, {"CLAVE", "2"},
                      {"COD_EMISOR", "ES0123456789"}}),
           // Key B, natural person, nature 1, issuer of kind 3 (a country code): 1.2 %.
           Perceptor(r3, NifPersona(88990011), "BILBAO URRUTIA GORKA", "B", 1, 100000, 120,
@@ -279,6 +280,13 @@ TEST_F(RulesRun, ValidPresentationOnThePaperRoute) {
   const std::string volumen = run_.programa().RutaUnidad() + "/RC2003";
   ASSERT_TRUE(plat::IsRegularFile(volumen));
   EXPECT_NE(plat::ReadWholeFile(volumen).find("SEGUROS ABRA SA"), std::string::npos);
+  bool devengo = false;
+  for (const std::string& linea : plat::ReadLines(volumen)) {
+    if (linea.find("AZKUE UGARTE AMAIA") == std::string::npos) continue;
+    devengo = true;
+    EXPECT_EQ(linea.substr(104, 4), "0000") << linea;  // the accrual year of the fiscal year itself
+  }
+  EXPECT_TRUE(devengo);
   for (const char* documento : {"Modelo_193_Ejemplar_Administracion.pdf", "Modelo_193_Ejemplar_Interesado.pdf",
                                 "Etiquetas_Modelo_193.pdf"}) {
     SCOPED_TRACE(documento);

@@ -12,6 +12,10 @@
 #include "outside/gestor_errores.h"
 #include "platform/temp_spool.h"
 
+namespace outside {
+class clsProcesadorFicheros;
+struct CampoRegistro;
+}  // namespace outside
 class clsPresentacion;
 class clsDeclarante;
 class clsGrupoPerceptor;
@@ -53,4 +57,6 @@ class clsDeclaracion {
   // True when the direct composition settles that a perceptor or expenses line composes; False
   // when only strCalcularRegistroPDF can tell (and report why not).
   bool booRegistroPDFComponible(const std::string& p_strRegistro, const std::string& p_strTipo);
+  // "EJ_DEVENGO" of a perceptor line in the layout; nullptr when it must be read by name.
+  const outside::CampoRegistro* CampoEjercicioDevengo(const outside::clsProcesadorFicheros& p_Procesador);
 };

@@ -19,6 +19,7 @@
 
 namespace outside {
 class clsProcesadorFicheros;
+struct CampoRegistro;
 class clsGestorParametros;
 class clsGestorErrores;
 class clsGestorObjetos;
@@ -77,6 +78,9 @@ class clsPresentacion : public reglas::EntornoReglas {
   // False when the run prints no administration copy, whose barcode pages alone read the PDF-data
   // lines: each line is then still composed (a failure still fails its record) but not saved.
   bool booGuardarLineasPDF = true;
+  // "EJ_DEVENGO" of a perceptor line, found in the lent layouts on the first perceptor saved.
+  const outside::CampoRegistro* campoEjDevengo = nullptr;
+  bool campoEjDevengoBuscado = false;
   std::string strSelloDigital;
 
   void Terminar();
