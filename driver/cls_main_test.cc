@@ -29,6 +29,18 @@ void PrepararRun(const char* fuente, const CarpetaTemporal& programa, const Carp
                        "[PARAMETROS]\r\nF_DATOS=datos.193\r\nF_ERRORES=errores.txt\r\nIDIOMA=C\r\n");
 }
 
+// The prepared run on the shipped sample presentation, on the paper route without the interested
+// copy, the administration copy as given, the diskette file into "disco" of the data folder.
+void PrepararMuestra(const char* fuente, const CarpetaTemporal& programa, const CarpetaTemporal& datos,
+                     plat::Context& contexto, const std::string& administracion) {
+  PrepararRun(fuente, programa, datos, contexto);
+  std::filesystem::copy_file(std::string(fuente) + "/samples/datos.193", datos.Ruta("datos.193"),
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directory(datos.Ruta("disco"));
+  plat::AppendToFile(datos.Ruta("parametros.ini"),
+                     "COP_ADM=" + administracion + "\r\nCOP_INT=0\r\nUNIDAD=" + datos.Ruta("disco") + "\r\n");
+}
+
 // One whole run of the prepared presentation in `contexto`, through `fs` and `port`; its end.
 FinRun Correr(const CarpetaTemporal& datos, plat::Context& contexto, plat::FileSystem& fs, plat::ScriptedPort& port) {
   contexto.set_port(&port);
@@ -111,12 +123,7 @@ TEST(EndOfRun, ADiskFullWhileTheLinesAreSavedFailsTheRun) {
     const std::string caso = std::string(c.lineas) + " COP_ADM=" + c.administracion + (c.internet ? " Internet" : "");
     CarpetaTemporal programa, datos;
     plat::Context contexto;
-    PrepararRun(fuente, programa, datos, contexto);
-    std::filesystem::copy_file(std::string(fuente) + "/samples/datos.193", datos.Ruta("datos.193"),
-                               std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::create_directory(datos.Ruta("disco"));
-    plat::AppendToFile(datos.Ruta("parametros.ini"), std::string("COP_ADM=") + c.administracion +
-                                                         "\r\nCOP_INT=0\r\nUNIDAD=" + datos.Ruta("disco") + "\r\n");
+    PrepararMuestra(fuente, programa, datos, contexto, c.administracion);
     if (c.internet)
       plat::AppendToFile(datos.Ruta("parametros.ini"), "F_INTERNET=" + datos.Ruta("disco/envio.193") + "\r\nIMPRESORA=" +
                                                            datos.Ruta("disco") + "/\r\n");
@@ -141,11 +148,7 @@ TEST(EndOfRun, ReadingShowsEachDeclarationInTurnAndTheShareRead) {
   ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
   CarpetaTemporal programa, datos;
   plat::Context contexto;
-  PrepararRun(fuente, programa, datos, contexto);
-  std::filesystem::copy_file(std::string(fuente) + "/samples/datos.193", datos.Ruta("datos.193"),
-                             std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::create_directory(datos.Ruta("disco"));
-  plat::AppendToFile(datos.Ruta("parametros.ini"), "COP_ADM=0\r\nCOP_INT=0\r\nUNIDAD=" + datos.Ruta("disco") + "\r\n");
+  PrepararMuestra(fuente, programa, datos, contexto, "0");
   plat::FileSystem& fs = plat::RealFileSystem();
   plat::ScriptedPort port;
   ASSERT_EQ(Correr(datos, contexto, fs, port), FinRun::SinGraves);
