@@ -368,18 +368,48 @@ bool clsGestorObjetos::booAsignarPropiedad(const std::string& objeto, size_t pos
   return true;
 }
 
+namespace {
+// The values at every definition position: through the slots of the values' shared table (the
+// object's own, or its translation `slots`, or one slot at a time past the kept translations), else
+// by name.
+template <typename Valores, typename Puntero, typename Slot, typename Nombre>
+void EnPosiciones(Valores& valores, size_t n, bool propia, const std::vector<size_t>* slots, std::vector<Puntero>& salida,
+                  Slot&& slot, Nombre&& nombre) {
+  salida.resize(n);
+  if (!valores.SharedKeys()) {
+    for (size_t i = 0; i < n; ++i) salida[i] = valores.Find(nombre(i));
+  } else if (propia) {
+    for (size_t i = 0; i < n; ++i) salida[i] = valores.AtKeySlot(i);
+  } else if (slots) {
+    for (size_t i = 0; i < n; ++i) salida[i] = valores.AtKeySlot((*slots)[i]);
+  } else {
+    for (size_t i = 0; i < n; ++i) salida[i] = valores.AtKeySlot(slot(i));
+  }
+}
+}  // namespace
+
+const std::vector<size_t>* clsGestorObjetos::Traduccion(const Objeto& o, const std::shared_ptr<const plat::KeyTable>& tabla) const {
+  if (!tabla || tabla == o.claves || o.propiedades.empty()) return nullptr;
+  Slot(Resuelta{&o, 0}, tabla);  // works the translation out when there is room to keep it
+  for (const Objeto::Traduccion& t : o.traducciones)
+    if (t.tabla == tabla) return &t.slots;
+  return nullptr;
+}
+
 void clsGestorObjetos::ValoresEnPosiciones(const std::string& objeto, const plat::ValoresObjeto& valores,
                                            std::vector<const plat::Value*>& salida) const {
   const Objeto& o = BuscarObjeto(objeto);
-  salida.resize(o.propiedades.size());
-  for (size_t i = 0; i < salida.size(); ++i) salida[i] = Buscar(Resuelta{&o, i}, valores);
+  EnPosiciones(valores, o.propiedades.size(), valores.SharedKeys() == o.claves, Traduccion(o, valores.SharedKeys()), salida,
+               [&](size_t i) { return Slot(Resuelta{&o, i}, valores.SharedKeys()); },
+               [&](size_t i) -> const std::string& { return o.propiedades[i].propiedad; });
 }
 
 void clsGestorObjetos::ValoresEnPosiciones(const std::string& objeto, plat::ValoresObjeto& valores,
                                            std::vector<plat::Value*>& salida) const {
   const Objeto& o = BuscarObjeto(objeto);
-  salida.resize(o.propiedades.size());
-  for (size_t i = 0; i < salida.size(); ++i) salida[i] = Buscar(Resuelta{&o, i}, valores);
+  EnPosiciones(valores, o.propiedades.size(), valores.SharedKeys() == o.claves, Traduccion(o, valores.SharedKeys()), salida,
+               [&](size_t i) { return Slot(Resuelta{&o, i}, valores.SharedKeys()); },
+               [&](size_t i) -> const std::string& { return o.propiedades[i].propiedad; });
 }
 
 const plat::Value* clsGestorObjetos::ValorEnPosicion(const std::string& objeto, size_t posicion,

@@ -235,6 +235,7 @@ TEST_F(ObjetosTest, ValuesUnderAnotherKeyTableAreFoundByTheirKey) {
       {otra, {{"IMPORTE", "5"}, {"NOMBRE", "LUIS"}}},            // a second table of the same object
       {tabla, {{"nombre", "JON"}, {"EXTRA", "x"}, {"TOT_PER", "3"}}},  // an index of its own
       {nullptr, {{"TOT_PER", "9"}, {"nombre", "IKER"}}},
+      {valores.SharedKeys(), {{"TOT_PER", "1"}, {"IMPORTE", "2"}, {"NOMBRE", "ANE"}}},  // the object's own table
   };
   for (int ronda = 0; ronda < 2; ++ronda) {  // the second round reads through slots worked out before
     for (const Caso& caso : casos) {
@@ -250,6 +251,18 @@ TEST_F(ObjetosTest, ValuesUnderAnotherKeyTableAreFoundByTheirKey) {
         }
         go.booObtenerPropiedad("DEC_193", propiedad, leido, v);
         EXPECT_EQ(leido, *esperado);
+      }
+      // Every position at once finds what the key finds, for reading and for writing.
+      std::vector<const plat::Value*> leidos;
+      std::vector<plat::Value*> escritos;
+      go.ValoresEnPosiciones("DEC_193", static_cast<const plat::ValoresObjeto&>(v), leidos);
+      go.ValoresEnPosiciones("dec_193", v, escritos);
+      const auto& definiciones = go.Propiedades("DEC_193");
+      ASSERT_EQ(leidos.size(), definiciones.size());
+      ASSERT_EQ(escritos.size(), definiciones.size());
+      for (size_t i = 0; i < definiciones.size(); ++i) {
+        EXPECT_EQ(leidos[i], v.Find(definiciones[i].propiedad)) << i;
+        EXPECT_EQ(escritos[i], v.Find(definiciones[i].propiedad)) << i;
       }
       // A write reaches the same value, and a property the values lack is added.
       go.booAsignarPropiedad("DEC_193", "EJ", plat::Value("2004"), v);

@@ -201,6 +201,9 @@ class clsGestorObjetos {
   const plat::Value* Buscar(const Resuelta& r, const plat::ValoresObjeto& valores) const;
   plat::Value* Buscar(const Resuelta& r, plat::ValoresObjeto& valores) const;
   size_t Slot(const Resuelta& r, const std::shared_ptr<const plat::KeyTable>& tabla) const;
+  // The kept slots of the object's definitions in another shared table (null for its own table, no
+  // table, or a table past the kept translations).
+  const std::vector<size_t>* Traduccion(const Objeto& o, const std::shared_ptr<const plat::KeyTable>& tabla) const;
   // As Buscar, raising when the values do not hold the property.
   const plat::Value& ValorDe(const Resuelta& r, const plat::ValoresObjeto& valores) const;
   const plat::Value& ValorDe(const std::string& objeto, const std::string& propiedad,
