@@ -1,6 +1,8 @@
 #include "outside/procesador_ficheros.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "outside/lector_definiciones.h"
 #include "platform/failure.h"
@@ -12,6 +14,12 @@ std::string_view TextoCampo(std::string_view linea, const CampoRegistro& c) {
   if (inicio >= linea.size()) return {};
   std::string_view t = linea.substr(inicio, static_cast<size_t>(c.ancho));
   size_t fin = t.size();
+  // Wide text fields end in long runs of blanks: eight at a time first.
+  constexpr uint64_t kBlancos = 0x2020202020202020ULL;
+  for (uint64_t w; fin >= 8; fin -= 8) {
+    std::memcpy(&w, t.data() + fin - 8, 8);
+    if (w != kBlancos) break;
+  }
   while (fin > 0 && t[fin - 1] == ' ') --fin;
   return t.substr(0, fin);
 }

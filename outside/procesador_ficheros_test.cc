@@ -21,6 +21,26 @@ const char kFormato[] =
     "CAMPO|2|CLAVE|PER|2|3|N\r\n"
     "CAMPO|2|NOMBRE|PER|5|8|A\r\n";
 
+// A field's text loses its trailing blanks only, however many (runs longer than eight included),
+// and a line that ends inside the field gives the part present.
+TEST(TextoCampo, TrailingBlanksOfAnyRunAndLinesEndingInsideTheField) {
+  CampoRegistro c;
+  c.inicio = 3;
+  c.ancho = 20;
+  for (size_t texto = 0; texto <= 20; ++texto) {
+    for (size_t blancos = 0; texto + blancos <= 20; ++blancos) {
+      std::string campo = std::string(texto, 'x') + std::string(blancos, ' ');
+      if (texto >= 3) campo[texto / 2] = ' ';  // an inner blank stays
+      const std::string relleno = campo + std::string(20 - campo.size(), ' ');
+      const std::string esperado = campo.substr(0, texto);
+      EXPECT_EQ(TextoCampo("ab" + relleno + "yz", c), esperado) << texto << " " << blancos;
+      EXPECT_EQ(TextoCampo("ab" + campo, c), esperado) << texto << " " << blancos;  // the line ends inside
+    }
+  }
+  EXPECT_EQ(TextoCampo("ab", c), "");
+  EXPECT_EQ(TextoCampo("a", c), "");
+}
+
 class ProcesadorTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(pf.booCargarFormatoRegistros(carpeta.Escribir("F_ENT.TXT", kFormato))); }
