@@ -131,6 +131,15 @@ bool clsRegistroPDFDeclarante::booComponer(const plat::ColeccionObjetos& p_Decla
       const plat::Value* valor = &s.literal;
       if (s.fuente == Fuente::Valor) valor = Valor(*valores[s.objeto], s.objeto, s.posicion);
       else if (s.fuente == Fuente::Casilla) valor = &importes_[s.posicion];
+      // A text into a text field goes in as it is, blank-filled, as the layout's placing puts it.
+      const std::string* texto = valor->AsText();
+      const size_t ancho = static_cast<size_t>(s.campo->ancho);
+      if (texto && s.campo->clase != 'N' && texto->size() <= ancho) {
+        const size_t inicio = static_cast<size_t>(s.campo->inicio - 1);
+        p_strLinea.replace(inicio, texto->size(), *texto);
+        p_strLinea.replace(inicio + texto->size(), ancho - texto->size(), ancho - texto->size(), ' ');
+        continue;
+      }
       outside::clsProcesadorFicheros::ColocarCampo(*s.campo, *valor, "1", p_strLinea);
     }
   } catch (const plat::Failure&) {
