@@ -118,15 +118,21 @@ TEST_F(ValoresObjeto, AddingAnObjectTwiceFailsAndKeepsTheFirst) {
   EXPECT_EQ(puerto_.boxes[0].title, "Agregar Objeto");
 }
 
-TEST_F(ValoresObjeto, CopyTypesTheFieldsTheSplitCarriesAndLeavesTheOthers) {
-  plat::ColeccionObjetos destino;
-  ASSERT_TRUE(fe::booAgregarObjeto(objetos_, "PERCEPTOR", destino));
-  objetos_.booAsignarPropiedad("PERCEPTOR", "NOM_PER_2", plat::Value("ANTES"), destino.Item("PERCEPTOR"));
+// The split of a perceptor line carrying two of its fields as raw texts.
+plat::ColeccionObjetos Partido() {
   plat::ColeccionObjetos origen;
   plat::ValoresObjeto crudo;
   crudo.Add(plat::Value("0000012345"), "IMP_PER");
   crudo.Add(plat::Value("  B12345674"), "NIF_RET_2");
   origen.Add(std::move(crudo), "PERCEPTOR");
+  return origen;
+}
+
+TEST_F(ValoresObjeto, CopyTypesTheFieldsTheSplitCarriesAndLeavesTheOthers) {
+  plat::ColeccionObjetos destino;
+  ASSERT_TRUE(fe::booAgregarObjeto(objetos_, "PERCEPTOR", destino));
+  objetos_.booAsignarPropiedad("PERCEPTOR", "NOM_PER_2", plat::Value("ANTES"), destino.Item("PERCEPTOR"));
+  plat::ColeccionObjetos origen = Partido();
   EXPECT_TRUE(fe::booMaoMem(objetos_, origen, destino, "PERCEPTOR"));
   const plat::ValoresObjeto& v = destino.Item("PERCEPTOR");
   EXPECT_EQ(v.Item("IMP_PER"), plat::Value(Cur("12345")));
@@ -144,11 +150,7 @@ TEST_F(ValoresObjeto, CopyTypesTheFieldsTheSplitCarriesAndLeavesTheOthers) {
 // Destinations not made by the store: one that lacks a value takes it as a new entry, one
 // without the object fails every property the split carries (each with its box).
 TEST_F(ValoresObjeto, CopyIntoADestinationThatLacksValuesOrTheObject) {
-  plat::ColeccionObjetos origen;
-  plat::ValoresObjeto crudo;
-  crudo.Add(plat::Value("0000012345"), "IMP_PER");
-  crudo.Add(plat::Value("  B12345674"), "NIF_RET_2");
-  origen.Add(std::move(crudo), "PERCEPTOR");
+  plat::ColeccionObjetos origen = Partido();
 
   plat::ColeccionObjetos incompleto;
   plat::ValoresObjeto parte;
