@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/cancel_signals.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/temp_registry.h"
@@ -518,6 +519,7 @@ void clsGeneradorBMP::Anticipar(int64_t primero, int64_t cuantos) {
   // The caller's thread goes on drawing meanwhile, the run's own thread encoding with the kept ones.
   Equipo& equipo = Codificadores();
   try {
+    plat::WorkerSignalMask mascara;  // cancels stay with the caller's thread
     t->hilo = std::thread([this, t, &equipo] { Codificar(t->primero, t->imagenes, t->errores, equipo); });
   } catch (const std::system_error&) {
     Quitar(t->imagenes);  // no thread to spare: the run is made when it is asked for

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cancel_signals.h"
+
 namespace outside {
 
 // Calls `hacer(0)` to `hacer(n - 1)` on at most `hilos` threads, the caller's included, and returns
@@ -25,11 +27,14 @@ void Repartir(size_t n, unsigned hilos, Hacer&& hacer) {
     for (size_t i; (i = siguiente.fetch_add(1)) < n;) hacer(i);
   };
   std::vector<std::thread> ayudantes;
-  for (size_t h = 1; h < total; ++h) {
-    try {
-      ayudantes.emplace_back(tomar);
-    } catch (const std::system_error&) {
-      break;
+  {
+    plat::WorkerSignalMask mascara;  // cancels stay with the caller's thread
+    for (size_t h = 1; h < total; ++h) {
+      try {
+        ayudantes.emplace_back(tomar);
+      } catch (const std::system_error&) {
+        break;
+      }
     }
   }
   tomar();
@@ -45,6 +50,7 @@ class Equipo {
  public:
   explicit Equipo(unsigned hilos) {
     const unsigned total = std::min(hilos, std::max(1u, std::thread::hardware_concurrency()));
+    plat::WorkerSignalMask mascara;  // cancels stay with the caller's thread
     for (unsigned h = 1; h < total; ++h) {
       try {
         ayudantes_.emplace_back([this] { Trabajar(); });

@@ -41,6 +41,8 @@ void OnSignal(int sig) {
   }
 }
 
+constexpr int kCancelSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGALRM};
+
 }  // namespace
 
 void InstallCancelSignals(unsigned grace_seconds) {
@@ -49,7 +51,7 @@ void InstallCancelSignals(unsigned grace_seconds) {
   sa.sa_handler = OnSignal;
   sigfillset(&sa.sa_mask);  // one handler at a time
   sa.sa_flags = SA_RESTART;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM}) sigaction(sig, &sa, nullptr);
+  for (int sig : kCancelSignals) sigaction(sig, &sa, nullptr);
 }
 
 CancelSignal TakeSignalledCancel() {
@@ -64,6 +66,15 @@ void InjectCancelSignal(CancelSignal s) {
   if (s == CancelSignal::Forced) g_forced_by.store(SIGTERM);
   if (s == CancelSignal::Requested) g_requested.store(true);
 }
+
+WorkerSignalMask::WorkerSignalMask() {
+  sigset_t cancel;
+  sigemptyset(&cancel);
+  for (int sig : kCancelSignals) sigaddset(&cancel, sig);
+  pthread_sigmask(SIG_BLOCK, &cancel, &previous_);
+}
+
+WorkerSignalMask::~WorkerSignalMask() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 void ResetCancelSignals() {
   g_requested.store(false);

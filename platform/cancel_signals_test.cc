@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -98,6 +99,30 @@ TEST(CancelSignals, AbruptEndsRemoveTheTemporaryFiles) {
     EXPECT_EQ(f.numero, caso.estado);
     EXPECT_EQ(Contenido(dir.ruta()).empty(), !caso.quedan);
   }
+}
+
+// Threads started under a WorkerSignalMask never take a cancel signal: the kernel gives each one to
+// a thread that checks for cancels. The starting thread gets its own mask back.
+TEST(WorkerSignalMask, ThreadsStartedUnderItKeepTheCancelSignalsBlocked) {
+  auto bloqueadas = [] {
+    sigset_t actual;
+    pthread_sigmask(SIG_BLOCK, nullptr, &actual);
+    std::vector<int> b;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM})
+      if (sigismember(&actual, sig)) b.push_back(sig);
+    return b;
+  };
+  const std::vector<int> antes = bloqueadas();
+  ASSERT_TRUE(antes.empty());
+  std::vector<int> en_hilo, en_hilo_sin_mascara;
+  {
+    WorkerSignalMask mascara;
+    std::thread([&] { en_hilo = bloqueadas(); }).join();
+  }
+  std::thread([&] { en_hilo_sin_mascara = bloqueadas(); }).join();
+  EXPECT_EQ(en_hilo, (std::vector<int>{SIGINT, SIGTERM, SIGHUP, SIGALRM}));
+  EXPECT_TRUE(en_hilo_sin_mascara.empty());
+  EXPECT_EQ(bloqueadas(), antes);
 }
 
 }  // namespace

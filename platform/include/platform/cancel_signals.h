@@ -7,6 +7,8 @@
 // temporary files (platform/temp_registry.h) and exits with 128 + the signal's number.
 #pragma once
 
+#include <signal.h>
+
 #include "platform/user_port.h"
 
 namespace plat {
@@ -22,5 +24,20 @@ void CancelRequestAnswered();
 // For tests: as if the signal had arrived.
 void InjectCancelSignal(CancelSignal s);
 void ResetCancelSignals();
+
+// Threads started while one of these lives keep the cancel signals blocked for their whole life, so
+// that the kernel hands every such signal to a thread of the program that checks for a cancel: a
+// signal taken by a worker thread could be seen by the main thread only after its next cancel check.
+// The caller's own mask is restored when it goes.
+class WorkerSignalMask {
+ public:
+  WorkerSignalMask();
+  ~WorkerSignalMask();
+  WorkerSignalMask(const WorkerSignalMask&) = delete;
+  WorkerSignalMask& operator=(const WorkerSignalMask&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 }  // namespace plat
