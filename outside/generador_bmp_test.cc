@@ -117,10 +117,10 @@ TEST_F(GeneradorBMPTest, TheImageHoldsThePixelsZintDraws) {
     for (int x = 0; x < ancho; ++x) {
       const auto pixel = [&](cairo_surface_t* s) -> uint32_t {
         const unsigned char* fila = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-        if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_RGB16_565) return reinterpret_cast<const uint32_t*>(fila)[x] & 0xFFFFFF;
-        const uint32_t p = reinterpret_cast<const uint16_t*>(fila)[x];  // 5, 6 and 5 bits, widened to 8
-        const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-        return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_A1) return reinterpret_cast<const uint32_t*>(fila)[x] & 0xFFFFFF;
+        // one bit a pixel in 32-bit words, the first pixel in the low bit (little-endian): set is black
+        const uint32_t palabra = reinterpret_cast<const uint32_t*>(fila)[x / 32];
+        return (palabra >> (x % 32)) & 1 ? 0u : 0xFFFFFFu;
       };
       distintos += pixel(bmp) != pixel(referencia);
       negros += pixel(bmp) == 0;

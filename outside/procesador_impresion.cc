@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
@@ -433,6 +434,33 @@ void AdjuntarMime(cairo_surface_t* s, const char* tipo, const std::string& datos
   }
 }
 
+// Fills a one-bit cairo surface from one-bit file rows (first pixel in the high bit): a black pixel
+// sets its bit. cairo holds the pixels of a one-bit surface in 32-bit words, the first pixel in the
+// word's low bit on a little-endian machine and in its high bit on a big-endian one.
+template <typename FilaDe>
+void LlenarUnBitNegro(const FilaDe& fila_de, int64_t alto, int32_t ancho, bool negro_es_cero, unsigned char* destino,
+                      int paso_destino) {
+  std::array<unsigned char, 256> byte{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const unsigned negro = negro_es_cero ? ~b & 0xFFu : b;
+    unsigned invertido = 0;
+    for (unsigned k = 0; k < 8; ++k)
+      if (negro & (0x80u >> k)) invertido |= 1u << k;
+    byte[b] = static_cast<unsigned char>(std::endian::native == std::endian::little ? invertido : negro);
+  }
+  const size_t bytes_fila = static_cast<size_t>(ancho + 7) / 8;
+  const unsigned resto = static_cast<unsigned>(ancho % 8);
+  const unsigned char ultimo = resto == 0 ? 0xFFu
+                               : static_cast<unsigned char>(std::endian::native == std::endian::little ? (1u << resto) - 1
+                                                                                                      : 0xFFu << (8 - resto));
+  for (int64_t fila = 0; fila < alto; ++fila) {
+    const unsigned char* origen = fila_de(fila);
+    unsigned char* bits = destino + fila * paso_destino;
+    for (size_t i = 0; i < bytes_fila; ++i) bits[i] = byte[origen[i]];
+    bits[bytes_fila - 1] &= ultimo;  // no pixel past the image's width
+  }
+}
+
 }  // namespace
 
 cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
@@ -501,11 +529,11 @@ cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
   }
   // A black-and-white image goes into the document fax-coded as it is: cairo then embeds the coded
   // data instead of examining and compressing every pixel again. Its pixels, which the document then
-  // never reads, are kept in the smallest opaque format (black and white are exact in it): cairo
-  // copies them once more when the image is let go.
+  // never reads, are kept one bit each (a black pixel set, a white one clear): a page of barcode
+  // images then holds 20 KB of pixels per image instead of 300 KB.
   const bool fax = bits == 1 && ancho <= kAnchoMaximoG4 &&
                    ((paleta[0] == 0 && paleta[1] == 0xFFFFFF) || (paleta[0] == 0xFFFFFF && paleta[1] == 0));
-  Superficie imagen(cairo_image_surface_create(fax ? CAIRO_FORMAT_RGB16_565 : CAIRO_FORMAT_RGB24, ancho, static_cast<int>(alto)));
+  Superficie imagen(cairo_image_surface_create(fax ? CAIRO_FORMAT_A1 : CAIRO_FORMAT_RGB24, ancho, static_cast<int>(alto)));
   cairo_surface_t* s = imagen.get();
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) FalloCairo("cannot hold the image " + ruta, cairo_surface_status(s));
   cairo_surface_flush(s);
@@ -529,7 +557,7 @@ cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
     }
   };
   if (fax) {
-    llenar_un_bit([](uint32_t rgb) { return static_cast<uint16_t>(rgb ? 0xFFFF : 0); });
+    LlenarUnBitNegro(fila_de, alto, ancho, paleta[0] == 0, destino, paso_destino);
   } else if (bits == 1) {
     llenar_un_bit([](uint32_t rgb) { return rgb; });
   } else {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -462,6 +463,47 @@ TEST(LeerImagenBMP, ReadsBottomUpAndTopDownRowsOf24And8Bits) {
           EXPECT_EQ(reinterpret_cast<uint32_t*>(datos + y * paso)[x] & 0xFFFFFF, pixeles[y * 3 + x])
               << bits << " bits, top-down " << de_arriba_abajo << ", pixel " << x << "," << y;
       cairo_surface_destroy(s);
+    }
+  }
+}
+
+// A one-bit black-and-white image is held one bit a pixel, black set, whatever the palette's order,
+// the row order or the width (a partial last byte, several 32-bit words).
+TEST(LeerImagenBMP, HoldsABlackAndWhiteImageOneBitAPixel) {
+  Carpeta carpeta;
+  auto negro_en = [](int x, int y) { return (x * 7 + y * 3) % 5 < 2 || x == 0; };
+  for (int ancho : {13, 35, 64}) {
+    for (bool negro_primero : {false, true}) {
+      for (bool de_arriba_abajo : {false, true}) {
+        const int alto = 3, paso = ((ancho + 31) / 32) * 4;
+        std::string s = "BM";
+        auto le = [&s](uint32_t v, int n) {
+          for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        le(62 + paso * alto, 4), le(0, 4), le(62, 4), le(40, 4), le(static_cast<uint32_t>(ancho), 4);
+        le(static_cast<uint32_t>(de_arriba_abajo ? -alto : alto), 4), le(1, 2), le(1, 2), le(0, 4);
+        le(paso * alto, 4), le(2835, 4), le(2835, 4), le(2, 4), le(0, 4);
+        le(negro_primero ? 0 : 0xFFFFFF, 4), le(negro_primero ? 0xFFFFFF : 0, 4);
+        for (int fila = 0; fila < alto; ++fila) {
+          const int y = de_arriba_abajo ? fila : alto - 1 - fila;
+          std::string linea(paso, '\0');
+          for (int x = 0; x < ancho; ++x)
+            if (negro_en(x, y) != negro_primero) linea[x / 8] = static_cast<char>(linea[x / 8] | (0x80 >> (x % 8)));
+          s += linea;
+        }
+        cairo_surface_t* img = LeerImagenBMP(carpeta.Escribir("bn.bmp", s));
+        ASSERT_EQ(cairo_image_surface_get_format(img), CAIRO_FORMAT_A1);
+        ASSERT_EQ(cairo_image_surface_get_width(img), ancho);
+        const unsigned char* datos = cairo_image_surface_get_data(img);
+        for (int y = 0; y < alto; ++y)
+          for (int x = 0; x < ancho; ++x) {
+            const uint32_t palabra = reinterpret_cast<const uint32_t*>(datos + y * cairo_image_surface_get_stride(img))[x / 32];
+            const int bit = std::endian::native == std::endian::little ? x % 32 : 31 - x % 32;
+            EXPECT_EQ(((palabra >> bit) & 1) != 0, negro_en(x, y))
+                << "width " << ancho << ", black first " << negro_primero << ", top-down " << de_arriba_abajo << ", pixel " << x << "," << y;
+          }
+        cairo_surface_destroy(img);
+      }
     }
   }
 }
