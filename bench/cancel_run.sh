@@ -1,15 +1,18 @@
 #!/bin/sh
-# How fast valdrun honours SIGTERM once its output routes have begun, on a generated valid
-# presentation of 200,000 perceptor records (20 declarations of 10,000): on the paper route with its
-# volumes, the same with the administration and interested copies printed into a folder, and on the
-# Internet route. The run stops itself when its routes begin (the scripted port's
-# "stop-at routes"); it is let go, and SIGTERM follows at several moments of the route: at once, and
-# at a quarter, half and three quarters of the time the route takes uncancelled (measured first, the
-# run then checked to close with "098" and exit status 0). Every cancelled run must close with "111",
-# exit status 1, and leave no temporary file, no volume, no printed form and no submission file; the figure is the
-# longest time from SIGTERM to the end of the run, at most 2 s. Build with -DCMAKE_BUILD_TYPE=Release.
-# Usage: bench/cancel_run.sh [build folder] [perceptor records, 200000 unless given]
-# (not part of the test suite; about six minutes, most of it the uncancelled run with the forms)
+# How fast valdrun honours SIGTERM once its output routes have begun, on generated valid
+# presentations in declarations of 10,000 perceptor records: on the paper route with its volumes
+# (1,000,000 records: its route is short, and a SIGTERM that comes after its last volume is written
+# lets the finished run close), the same with the administration and interested copies printed into
+# a folder, and on the Internet route (200,000 records each). The run stops itself when its routes
+# begin (the scripted port's "stop-at routes"); it is let go, and SIGTERM follows at several moments
+# of the route: at once, and at a quarter, half and three quarters of the time the route takes
+# uncancelled (the shortest of three runs measured first, each checked to close with "098" and exit
+# status 0). Every cancelled run must close with "111", exit status 1, and leave no temporary file,
+# no volume, no printed form and no submission file; the figure is the longest time from SIGTERM to
+# the end of the run, at most 2 s. Build with -DCMAKE_BUILD_TYPE=Release.
+# Usage: bench/cancel_run.sh [build folder] [perceptor records of the routes with forms or on the
+# Internet, 200000 unless given; five times as many on the paper route without forms]
+# (not part of the test suite; a few minutes, most of them the uncancelled runs with the forms)
 set -eu
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$raiz/build}" && pwd)
@@ -71,15 +74,20 @@ cancelada() {
   resta "$fin" "$senal"
 }
 
-generar "$registros" 10000
 peor=0
+generados=""
 for ruta in paper paper+forms Internet; do
   case "$ruta" in
-    paper) parametros 0 0 ;;
-    paper+forms) parametros 1 1 ;;
-    Internet) parametros 0 0 "F_INTERNET=envio.193" ;;
+    paper) n=$((registros * 5)); parametros 0 0 ;;
+    paper+forms) n=$registros; parametros 1 1 ;;
+    Internet) n=$registros; parametros 0 0 "F_INTERNET=envio.193" ;;
   esac
-  duracion=$(sin_cancelar)
+  [ "$n" = "$generados" ] || { generar "$n" 10000; generados=$n; }
+  # The shortest of three uncancelled runs: a slow one would put the later signals past the end.
+  d1=$(sin_cancelar)
+  d2=$(sin_cancelar)
+  d3=$(sin_cancelar)
+  duracion=$(python3 -c "print(min($d1, $d2, $d3))")
   tiempos=""
   for parte in 0 0.25 0.5 0.75; do
     demora=$(python3 -c "print(f'{$duracion * $parte:.3f}')")
@@ -87,7 +95,7 @@ for ruta in paper paper+forms Internet; do
     tiempos="$tiempos ${demora}s:${t}s"
     peor=$(python3 -c "print(max($peor, $t))")
   done
-  echo "$ruta route, $registros records: routes take ${duracion} s uncancelled; SIGTERM at (delay:time to end)$tiempos" >&2
+  echo "$ruta route, $n records: routes take ${duracion} s uncancelled; SIGTERM at (delay:time to end)$tiempos" >&2
 done
 python3 - "$peor" <<'PY'
 import sys
