@@ -321,15 +321,9 @@ bool clsGeneradorBMP::Fallar(const std::string& problema) {
 
 std::string clsGeneradorBMP::LeerTramo(int64_t inicio, size_t longitud) const {
   std::string tramo(longitud, '\0');
-  size_t leido = 0;
-  while (leido < longitud) {
-    ssize_t r = ::pread(datos_.get(), tramo.data() + leido, longitud - leido,
-                        static_cast<off_t>(desde_) + static_cast<off_t>(inicio) + static_cast<off_t>(leido));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) plat::Raise(plat::kErrIo, "cannot read " + fichero_ + ": " + plat::SystemErrorText(errno));
-    if (r == 0) plat::Raise(plat::kErrIo, "cannot read " + fichero_ + ": it became shorter while read");
-    leido += static_cast<size_t>(r);
-  }
+  const ssize_t r = plat::ReadAllAt(datos_.get(), tramo.data(), longitud, static_cast<off_t>(desde_) + static_cast<off_t>(inicio));
+  if (r < 0) plat::Raise(plat::kErrIo, "cannot read " + fichero_ + ": " + plat::SystemErrorText(errno));
+  if (static_cast<size_t>(r) < longitud) plat::Raise(plat::kErrIo, "cannot read " + fichero_ + ": it became shorter while read");
   return tramo;
 }
 

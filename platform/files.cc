@@ -60,6 +60,18 @@ void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string&
   }
 }
 
+ssize_t ReadAllAt(int fd, char* buf, size_t n, off_t at) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, buf + got, n - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
 std::string SystemErrorText(int err) {
   char buf[256];
   return std::string(strerror_r(err, buf, sizeof buf));

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -347,6 +348,25 @@ TEST(Paths, SplitAtBothSeparatorsAndJoinWithSlash) {
   EXPECT_EQ(ParentFolder("c:\\x\\y.txt"), "c:\\x");
   EXPECT_EQ(ParentFolder("y.txt"), "");
   EXPECT_EQ(FileNameOf("a/b\\c.193"), "c.193");
+}
+
+// A read at an offset takes every byte asked for, stops short where the file ends, and reports a
+// refused read as -1 with the system's reason.
+TEST(Files, ReadAllAtReadsTheRangeOrSaysWhyNot) {
+  CarpetaTemporal dir;
+  const std::string ruta = dir.Ruta("datos.txt");
+  WriteWholeFile(ruta, "0123456789");
+  Fd fd(CurrentFileSystem(), ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(fd.IsOpen());
+  char buf[16] = {};
+  EXPECT_EQ(ReadAllAt(fd.get(), buf, 4, 3), 4);
+  EXPECT_EQ(std::string(buf, 4), "3456");
+  EXPECT_EQ(ReadAllAt(fd.get(), buf, 8, 6), 4);
+  EXPECT_EQ(std::string(buf, 4), "6789");
+  EXPECT_EQ(ReadAllAt(fd.get(), buf, 0, 0), 0);
+  errno = 0;
+  EXPECT_EQ(ReadAllAt(-1, buf, 4, 0), -1);
+  EXPECT_EQ(errno, EBADF);
 }
 
 }  // namespace

@@ -80,16 +80,12 @@ void TempSpool::Read(Range range, const std::function<bool(std::string_view)>& p
 void TempSpool::Fill(int64_t at) {
   window_.resize(static_cast<size_t>(std::min<int64_t>(written_ - at, static_cast<int64_t>(kPiece))));
   window_offset_ = at;
-  for (size_t got = 0; got < window_.size();) {
-    const ssize_t n = ::pread(fd_.get(), window_.data() + got, window_.size() - got, static_cast<off_t>(at) + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = errno;
-      window_.clear();
-      if (n < 0) throw Failure(kErrIo, "Cannot read '" + path_ + "': " + SystemErrorText(err), err);
-      Raise(kErrIo, "Cannot read " + path_ + ": it became shorter while read");
-    }
-    got += static_cast<size_t>(n);
+  const ssize_t n = ReadAllAt(fd_.get(), window_.data(), window_.size(), static_cast<off_t>(at));
+  if (n != static_cast<ssize_t>(window_.size())) {
+    const int err = errno;
+    window_.clear();
+    if (n < 0) throw Failure(kErrIo, "Cannot read '" + path_ + "': " + SystemErrorText(err), err);
+    Raise(kErrIo, "Cannot read " + path_ + ": it became shorter while read");
   }
 }
 

@@ -142,6 +142,10 @@ void PublishFile(const std::string& temp_path, const std::string& final_path, Fi
 // on failure, naming `path` and the system's reason.
 void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string& path);
 
+// Reads `n` bytes at offset `at` of an open descriptor into `buf` (a short read goes on with the
+// rest). Returns n; fewer when the file ends first; -1 with errno set when the system refuses.
+ssize_t ReadAllAt(int fd, char* buf, size_t n, off_t at);
+
 // Appends bytes to a file (created if missing), raising on failure.
 void AppendToFile(const std::string& path, std::string_view bytes, FileSystem& fs = CurrentFileSystem());
 
