@@ -138,13 +138,15 @@ std::string strCalcularDireccionEtiquetas(clsPresentacion& p_Presentacion, bool 
 
 namespace {
 
-// The number of a field text of plain digits between blanks, at most `cifras` digits (the common
-// text of an amount or integer field); nothing for any other text, the general reading's case.
+// The number of a field text of plain digits between blanks, at most `cifras` digits after its
+// leading zeros (the common text of an amount or integer field, zero-filled to its width); nothing
+// for any other text, the general reading's case.
 std::optional<int64_t> CifrasSencillas(std::string_view t, size_t cifras) {
   const size_t a = t.find_first_not_of(' ');
   if (a == std::string_view::npos) return std::nullopt;
   t = t.substr(a, t.find_last_not_of(' ') - a + 1);
-  if (t.size() > cifras) return std::nullopt;
+  const size_t ceros = std::min(t.find_first_not_of('0'), t.size() - 1);
+  if (t.size() - ceros > cifras) return std::nullopt;
   int64_t n = 0;
   for (char c : t) {
     if (c < '0' || c > '9') return std::nullopt;

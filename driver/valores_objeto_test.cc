@@ -50,7 +50,8 @@ TEST(Conversions, BooleansAndTexts) {
 }
 
 // Field texts of plain digits (the common case, read without the general steps) read as the
-// general reading of the same text reads them: any count of digits, leading zeros and blanks.
+// general reading of the same text reads them: any count of digits, up to six leading zeros (a
+// field zero-filled past the digits an amount or integer always holds) and blanks.
 TEST(Conversions, PlainDigitsReadAsTheGeneralReadingReadsThem) {
   plat::ScriptedPort puerto;
   plat::ScopedPort usar(puerto);
@@ -59,7 +60,7 @@ TEST(Conversions, PlainDigitsReadAsTheGeneralReadingReadsThem) {
   for (int ronda = 0; ronda < 3000; ++ronda) {
     std::string cifras;
     const size_t n = 1 + siguiente() % 16;
-    for (size_t i = 0; i < n; ++i) cifras += static_cast<char>('0' + (ronda % 4 == 0 && i < 3 ? 0 : siguiente() % 10));
+    for (size_t i = 0; i < n; ++i) cifras += static_cast<char>('0' + (ronda % 4 == 0 && i < static_cast<size_t>(1 + ronda % 7) ? 0 : siguiente() % 10));
     const std::string texto = std::string(siguiente() % 3, ' ') + cifras + std::string(siguiente() % 3, ' ');
     // The same amount, or the same failure (an overflow past 14 digits).
     auto leer = [](auto f) {
