@@ -68,10 +68,11 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   if (!booPartirRegistroDeNuevo(presentacion, titulo, p_strRegistro, partido)) {
     correcto = false;
   } else {
-    if (!FuncionesEspecialesObjetos::booMaoMem(*presentacion.clsGestorObjetos, partido, colValores, kRetenedor))
-      correcto = false;
-    if (!FuncionesEspecialesObjetos::booMaoMem(*presentacion.clsGestorObjetos, partido, colValores, kDec193))
-      correcto = false;
+    const bool declarante = p_strTipo == "1";
+    CopiaTipada& retenedor = declarante ? presentacion.copiaRetenedorDeclarante : presentacion.copiaRetenedorAdicional;
+    CopiaTipada& dec193 = declarante ? presentacion.copiaDec193Declarante : presentacion.copiaDec193Adicional;
+    if (!retenedor.Copiar(*presentacion.clsGestorObjetos, partido, colValores)) correcto = false;
+    if (!dec193.Copiar(*presentacion.clsGestorObjetos, partido, colValores)) correcto = false;
   }
   if (!correcto) {
     booAdicionalCargado = false;

@@ -1,6 +1,7 @@
 #include "outside/gestor_objetos.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "outside/lector_definiciones.h"
@@ -122,6 +123,8 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
   ultimo_ = nullptr;
   ultimo_nombre_.clear();
   enlaces_.clear();
+  static std::atomic<uint64_t> cargas{0};
+  numero_carga_ = ++cargas;
   MapaObjetos objetos;
   if (!LeerObjetos(almacenamiento.strFicheroObjetos(), objetos)) return false;
   if (!LeerPropiedades(almacenamiento.strFicheroPropiedades(), objetos)) return false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/copia_tipada.h"
 #include "driver/lst_descrip.h"
 #include "driver/salidas_presentacion.h"
 #include "driver/version.h"
@@ -131,6 +132,10 @@ class clsPresentacion : public reglas::EntornoReglas {
   plat::ColeccionObjetos colPartidoPerceptor;
   // The splits of the declarant records ("1", "8") being loaded, filled again for every record.
   plat::ColeccionObjetos colPartidoDeclarante, colPartidoAdicional;
+  // The typed copies of the declarant's objects from the splits of its records: "RETENEDOR" and
+  // "DEC_193" from a "1" record, then from an "8" record (each prepared for its record's layout).
+  CopiaTipada copiaRetenedorDeclarante{"RETENEDOR"}, copiaDec193Declarante{"DEC_193"};
+  CopiaTipada copiaRetenedorAdicional{"RETENEDOR"}, copiaDec193Adicional{"DEC_193"};
   // A declarant's values before its first record ("RETENEDOR" and "DEC_193" empty), made once from
   // the lent objects store; nullptr when the store does not make them.
   const plat::ColeccionObjetos* DeclaranteVacio();

@@ -47,6 +47,9 @@ class clsGestorObjetos {
   // False (after one line on standard error naming file, line and problem) when a file is missing or
   // malformed; the store is then left empty, never half loaded.
   [[nodiscard]] bool booCargarDefiniciones(clsInterfazAlmacenamiento& almacenamiento);
+  // The definitions now loaded, told apart from every other load of any store of the run (0: none
+  // yet): what a caller that prepares work from the definitions checks before reusing it.
+  uint64_t NumeroCarga() const { return numero_carga_; }
 
   // Makes `valores` a ValoresObjeto of the object: one empty entry per property, in definition order.
   [[nodiscard]] bool booCrearObjeto(const std::string& objeto, plat::ValoresObjeto& valores);
@@ -221,6 +224,7 @@ class clsGestorObjetos {
   mutable std::string ultimo_nombre_;
   // The handles used with this store, by their number (see Propiedad::numero).
   mutable std::vector<Enlace> enlaces_;
+  uint64_t numero_carga_ = 0;
 };
 
 }  // namespace outside

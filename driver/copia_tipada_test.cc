@@ -1,0 +1,186 @@
+#include "driver/copia_tipada.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "driver/valores_objeto.h"
+#include "objetos_proyecto_prueba.h"
+#include "outside/gestor_objetos.h"
+#include "outside/procesador_ficheros.h"
+#include "platform/scripted_port.h"
+
+namespace {
+
+namespace fe = FuncionesEspecialesObjetos;
+
+// What a copy leaves behind: every value of the destination (key and value, in order), the
+// result and the message boxes.
+struct Resultado {
+  std::vector<std::pair<std::string, plat::Value>> valores;
+  bool correcto = false;
+  std::vector<std::pair<std::string, std::string>> cajas;
+  bool operator==(const Resultado&) const = default;
+  friend void PrintTo(const Resultado& r, std::ostream* os) {
+    *os << (r.correcto ? "correct" : "failed");
+    for (const auto& [clave, valor] : r.valores) *os << " " << clave << "=" << static_cast<int>(valor.kind()) << ":" << valor.ToText();
+    for (const auto& [titulo, texto] : r.cajas) *os << " [" << titulo << ": " << texto << "]";
+  }
+};
+
+class CopiaTipadaPrueba : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CargarObjetosProyecto(objetos_);
+    const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+    ASSERT_NE(fuente, nullptr);
+    ASSERT_TRUE(entrada_.booCargarFormatoRegistros(std::string(fuente) + "/_PRN/F_ENT.TXT"));
+    // The first declarant's "1" and "8" lines of the shipped sample.
+    std::ifstream muestra(std::string(fuente) + "/samples/datos.193", std::ios::binary);
+    for (std::string l; std::getline(muestra, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      if (!l.empty() && (l[0] == '1' || l[0] == '8') && lineas_.size() < 2) lineas_.push_back(l);
+    }
+    ASSERT_EQ(lineas_.size(), 2u);
+  }
+
+  // The line of that record type with the field's place overwritten by the text (blank-filled).
+  std::string Con(char tipo, const std::vector<std::pair<std::string, std::string>>& campos) {
+    std::string linea = lineas_[tipo == '1' ? 0 : 1];
+    for (const auto& [nombre, texto] : campos) {
+      const outside::CampoRegistro* c = entrada_.Campo(std::string(1, tipo), nombre);
+      EXPECT_NE(c, nullptr) << nombre;
+      if (!c) continue;
+      std::string t = texto;
+      t.resize(static_cast<size_t>(c->ancho), ' ');
+      linea.replace(static_cast<size_t>(c->inicio - 1), t.size(), t);
+    }
+    return linea;
+  }
+
+  // The declarant's two objects as the run makes them.
+  plat::ColeccionObjetos Vacio() {
+    plat::ColeccionObjetos d;
+    for (const char* o : {"RETENEDOR", "DEC_193"}) EXPECT_TRUE(fe::booAgregarObjeto(objetos_, o, d));
+    return d;
+  }
+
+  template <typename Copia>
+  Resultado Copiar(plat::ColeccionObjetos& partido, plat::ColeccionObjetos destino, Copia&& copia) {
+    puerto_.boxes.clear();
+    Resultado r;
+    r.correcto = copia(partido, destino);
+    for (const auto& objeto : destino)
+      for (const auto& e : objeto.item) r.valores.emplace_back(objeto.key.value_or("") + "." + e.key.value_or(""), e.item);
+    for (const auto& caja : puerto_.boxes) r.cajas.emplace_back(caja.title, caja.text);
+    return r;
+  }
+
+  // The prepared copy of both objects and booMaoMem of both leave the same behind.
+  void Comparar(const std::string& caso, plat::ColeccionObjetos& partido, const plat::ColeccionObjetos& destino,
+                CopiaTipada& retenedor, CopiaTipada& dec193) {
+    const Resultado preparada = Copiar(partido, destino, [&](auto& o, auto& d) {
+      const bool a = retenedor.Copiar(objetos_, o, d);
+      return dec193.Copiar(objetos_, o, d) && a;
+    });
+    const Resultado general = Copiar(partido, destino, [&](auto& o, auto& d) {
+      const bool a = fe::booMaoMem(objetos_, o, d, "RETENEDOR");
+      return fe::booMaoMem(objetos_, o, d, "DEC_193") && a;
+    });
+    EXPECT_EQ(preparada, general) << caso;
+    EXPECT_FALSE(general.valores.empty()) << caso;
+  }
+
+  plat::ScriptedPort puerto_;
+  plat::ScopedPort usar_{puerto_};
+  outside::clsGestorObjetos objetos_;
+  outside::clsProcesadorFicheros entrada_;
+  std::vector<std::string> lineas_;
+};
+
+// Record lines of both declarant records, valid and not, split as the run splits them (one kept
+// split per record type, filled again), copied one after another into the declarant's values:
+// field texts of every kind, amounts with decimals, too large or not numbers, blank fields.
+TEST_F(CopiaTipadaPrueba, CopiesEveryLineAsTheGeneralCopyDoes) {
+  const struct {
+    const char* caso;
+    char tipo;
+    std::vector<std::pair<std::string, std::string>> campos;
+    bool correcto;
+  } casos[] = {
+      {"sample 1", '1', {}, true},
+      {"sample 8", '8', {}, true},
+      {"blank amounts and name", '1', {{"BASE_RET_IC", ""}, {"NOMBRE_RET_1", ""}, {"TOT_PER", ""}}, true},
+      {"inner and leading blanks", '8', {{"VIA", "  GRAN  VIA"}, {"ENERO", "  000012345"}}, true},
+      {"decimals", '1', {{"RET_IC", "1234,5"}, {"GASTOS", "12.25"}}, true},
+      {"largest amount", '1', {{"RET_IC", "922337203685477"}}, true},
+      {"too large amount", '1', {{"RET_IC", "999999999999999"}, {"GASTOS", "-99999999999999"}}, false},
+      {"letters in numbers", '8', {{"ENERO", "12A"}, {"CP", "4801X"}, {"TOTAL", "ABC"}}, true},  // the line check refuses them
+      {"signed integer", '1', {{"TOT_PER", "-00000002"}}, true},
+      {"integer too large", '1', {{"TOT_PER", "9999999999"}}, true},
+      {"second 8", '8', {{"NOM_CONTACTO", "OTRA PERSONA"}, {"DICIEMBRE", "000000000009"}}, true},
+  };
+  CopiaTipada retenedor1("RETENEDOR"), dec1931("DEC_193"), retenedor8("RETENEDOR"), dec1938("DEC_193");
+  plat::ColeccionObjetos partido1, partido8;
+  const plat::ColeccionObjetos vacio = Vacio();
+  plat::ColeccionObjetos declarante = vacio;
+  for (const auto& c : casos) {
+    plat::ColeccionObjetos& partido = c.tipo == '1' ? partido1 : partido8;
+    std::string tipo;
+    ASSERT_TRUE(entrada_.booLeerRegistroDeNuevo(Con(c.tipo, c.campos), partido, tipo)) << c.caso;
+    CopiaTipada& retenedor = c.tipo == '1' ? retenedor1 : retenedor8;
+    CopiaTipada& dec193 = c.tipo == '1' ? dec1931 : dec1938;
+    Comparar(c.caso, partido, vacio, retenedor, dec193);
+    Comparar(std::string(c.caso) + ", over earlier values", partido, declarante, retenedor, dec193);
+    EXPECT_EQ(retenedor.Copiar(objetos_, partido, declarante) & dec193.Copiar(objetos_, partido, declarante), c.correcto)
+        << c.caso;
+  }
+  // One copy used for both layouts prepares itself again for each.
+  for (const auto& c : casos) {
+    plat::ColeccionObjetos& partido = c.tipo == '1' ? partido1 : partido8;
+    std::string tipo;
+    ASSERT_TRUE(entrada_.booLeerRegistroDeNuevo(Con(c.tipo, c.campos), partido, tipo));
+    Comparar(std::string(c.caso) + ", one copy for both layouts", partido, declarante, retenedor1, dec1931);
+  }
+}
+
+// Splits and destinations of other shapes are copied by the general copy itself: a split with
+// keys of its own or without the object, a destination that lacks values or the object, values
+// of the split that are no texts, a store that loaded its definitions again.
+TEST_F(CopiaTipadaPrueba, OtherShapesAreCopiedAsTheGeneralCopyDoes) {
+  CopiaTipada retenedor("RETENEDOR"), dec193("DEC_193");
+  plat::ColeccionObjetos partido;
+  std::string tipo;
+  ASSERT_TRUE(entrada_.booLeerRegistroDeNuevo(Con('1', {{"RET_IC", "12,5"}}), partido, tipo));
+  Comparar("prepared", partido, Vacio(), retenedor, dec193);
+
+  plat::ColeccionObjetos propio = partido;
+  propio.Item("DEC_193").Add(plat::Value("x"), "OTRA");
+  propio.Item("DEC_193").Item("RET_IC") = plat::Value(plat::Currency::FromUnits(7));
+  propio.Item("RETENEDOR").Item("NIF_RET_1") = plat::Value(int32_t{12});
+  Comparar("split with keys of its own and values that are no texts", propio, Vacio(), retenedor, dec193);
+
+  plat::ColeccionObjetos sin_objeto;
+  sin_objeto.Add(plat::ValoresObjeto(partido.Item("RETENEDOR")), "RETENEDOR");
+  Comparar("split without DEC_193", sin_objeto, Vacio(), retenedor, dec193);
+
+  plat::ColeccionObjetos incompleto = Vacio();
+  incompleto.Item("DEC_193").Remove("RET_IC");
+  Comparar("destination lacking a value", partido, incompleto, retenedor, dec193);
+
+  plat::ColeccionObjetos solo_retenedor;
+  ASSERT_TRUE(fe::booAgregarObjeto(objetos_, "RETENEDOR", solo_retenedor));
+  Comparar("destination without DEC_193", partido, solo_retenedor, retenedor, dec193);
+
+  // Values made by a store loaded again follow that load's tables; the copy follows them too.
+  outside::clsGestorObjetos otros;
+  CargarObjetosProyecto(otros);
+  CargarObjetosProyecto(objetos_);
+  Comparar("store loaded again", partido, Vacio(), retenedor, dec193);
+  EXPECT_TRUE(puerto_.boxes.empty());
+}
+
+}  // namespace
