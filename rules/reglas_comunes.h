@@ -134,15 +134,18 @@ class Valores {
         Almacen().booAsignarPropiedad(objeto_, propiedad.propiedad(), valor, Objeto());
     });
   }
-  // Reads an amount in hundredths, stores it back in units and gives the scaled amount.
-  plat::Currency Escalar(const std::string& clave) {
+  // Reads an amount in hundredths, stores it back in units and gives the scaled amount (by key or
+  // handle).
+  template <typename K>
+  plat::Currency Escalar(const K& clave) {
     plat::Currency v = Importe(clave);
     plat::TrapInto(titulo_.str(), ok_, [&] { v = v / int64_t{100}; });
     Escribir(clave, plat::Value(v));
     return v;
   }
   // Reads a 32-bit integer and stores it back as a 32-bit integer.
-  int32_t Retipar(const std::string& clave) {
+  template <typename K>
+  int32_t Retipar(const K& clave) {
     int32_t v = Entero(clave);
     Escribir(clave, plat::Value(v));
     return v;

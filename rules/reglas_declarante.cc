@@ -1,5 +1,8 @@
 // Declarant, declaration-total and presenter rules: identifiers and names of the declarant and of the
 // presenter, the declaration marks, the monthly amounts and the declared totals (scaled in place).
+#include <memory>
+#include <vector>
+
 #include "reglas_comunes.h"
 #include "rules/validaciones193.h"
 #include "support/val_nif.h"
@@ -14,6 +17,30 @@ const std::string kRetenedor = "RETENEDOR";
 const std::string kPresentadorObjeto = "PRESENTADOR";
 const std::string kDec193 = "DEC_193";
 const plat::Currency kCero;
+
+// The declarant's properties its rules read for every declaration, as handles of the objects store.
+const outside::Propiedad kNifRet1(kRetenedor, "NIF_RET_1"), kNombreRet1(kRetenedor, "NOMBRE_RET_1"),
+    kNifRet8(kRetenedor, "NIF_RET_8"), kNombreRet8(kRetenedor, "NOMBRE_RET_8"), kNomContacto(kRetenedor, "NOM_CONTACTO"),
+    kComplementaria(kRetenedor, "COMPLEMENTARIA"), kSustitutiva(kRetenedor, "SUSTITUTIVA"),
+    kTelContacto(kRetenedor, "TEL_CONTACTO"), kNaturaleza(kRetenedor, "NATURALEZA"), kCp(kRetenedor, "CP");
+const outside::Propiedad kFirmaDia(kDec193, "FIRMA_DIA_1"), kFirmaAno(kDec193, "FIRMA_ANO_1"), kTotal(kDec193, "TOTAL"),
+    kTotPer(kDec193, "TOT_PER"), kBaseRetIC(kDec193, "BASE_RET_IC"), kRetIC(kDec193, "RET_IC"),
+    kRetICIng(kDec193, "RET_IC_ING"), kIngEjAnt(kDec193, "ING_EJ_ANT"), kPeriodifRicIng(kDec193, "PERIODIF_RIC_ING"),
+    kGastos(kDec193, "GASTOS");
+// The twelve monthly amounts, January first, each with its key.
+struct Mes {
+  const std::string& clave;
+  outside::Propiedad propiedad;
+};
+const std::vector<std::unique_ptr<Mes>>& Meses() {
+  static const std::vector<std::unique_ptr<Mes>> meses = [] {
+    std::vector<std::unique_ptr<Mes>> m;
+    for (const std::string& clave : clsValidaciones193::ClavesMeses())
+      m.push_back(std::unique_ptr<Mes>(new Mes{clave, outside::Propiedad(kDec193, clave)}));
+    return m;
+  }();
+  return meses;
+}
 
 }  // namespace
 
@@ -49,8 +76,8 @@ struct PasoIdentidad {
   }
   // Reads the identifier of `clave`; when it is set the validator takes it and `validar` checks it
   // (recording its own finding): a refused identifier fails the rule. Gives the value read.
-  template <typename Validar>
-  std::string LeerNIF(brindolf::clsValNIF& nif, const std::string& clave, Validar&& validar) {
+  template <typename K, typename Validar>
+  std::string LeerNIF(brindolf::clsValNIF& nif, const K& clave, Validar&& validar) {
     const std::string valor = paso.v.Texto(clave);
     if (Set(valor)) {
       plat::TrapInto(titulo, paso.ok, [&] { nif.strValor(valor); });
@@ -82,16 +109,16 @@ bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Dec
   std::string nif1;
   {
     brindolf::clsValNIF primero;
-    nif1 = paso.LeerNIF(primero, "NIF_RET_1", validar);
-    PruebaNombre(primero, v.Texto("NOMBRE_RET_1"), kDeclarante, ok, registrar, palabras);
+    nif1 = paso.LeerNIF(primero, kNifRet1, validar);
+    PruebaNombre(primero, v.Texto(kNombreRet1), kDeclarante, ok, registrar, palabras);
   }
   brindolf::clsValNIF segundo;
-  const std::string nif8 = paso.LeerNIF(segundo, "NIF_RET_8", validar);
+  const std::string nif8 = paso.LeerNIF(segundo, kNifRet8, validar);
   std::string valor8;
   plat::TrapInto(kDeclarante, ok, [&] { valor8 = segundo.strValor(); });
   if (!paso.hallazgo && nif8 != nif1) registrar("833", valor8);
-  PruebaNombre(segundo, v.Texto("NOMBRE_RET_8"), kDeclarante, ok, registrar, palabras);
-  if (intObtenerNumeroPalabras(v.Texto("NOM_CONTACTO"), ok) < 2) registrar("014", "NIF: " + valor8);
+  PruebaNombre(segundo, v.Texto(kNombreRet8), kDeclarante, ok, registrar, palabras);
+  if (intObtenerNumeroPalabras(v.Texto(kNomContacto), ok) < 2) registrar("014", "NIF: " + valor8);
   return ok;
 }
 
@@ -99,9 +126,9 @@ bool clsValidaciones193::booValidarDatosDeclaracion(plat::ColeccionObjetos& p_De
                                                     outside::ColeccionErrores& p_Errores) {
   bool ok = true;
   Valores v(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok);
-  const std::string complementaria = v.Texto("COMPLEMENTARIA");
-  const std::string sustitutiva = v.Texto("SUSTITUTIVA");
-  const int32_t telefono = v.Entero("TEL_CONTACTO");
+  const std::string complementaria = v.Texto(kComplementaria);
+  const std::string sustitutiva = v.Texto(kSustitutiva);
+  const int32_t telefono = v.Entero(kTelContacto);
   // These two are recorded with the declaration's own number and reference, and with the message
   // text as the messages manager gives it (not trimmed).
   auto directo = [&](const char* codigo) {
@@ -111,7 +138,7 @@ bool clsValidaciones193::booValidarDatosDeclaracion(plat::ColeccionObjetos& p_De
   };
   if (complementaria != "C" && Set(complementaria)) directo("837");
   if (sustitutiva != "S" && Set(sustitutiva)) directo("838");
-  v.Escribir("TEL_CONTACTO", plat::Value(telefono));
+  v.Escribir(kTelContacto, plat::Value(telefono));
   return ok;
 }
 
@@ -119,12 +146,12 @@ bool clsValidaciones193::booValidarDatosAuxiliares(plat::ColeccionObjetos& p_Dec
                                                    outside::ColeccionErrores& p_Errores) {
   bool ok = true;
   Valores dec(Objetos(), p_Declaracion, kDec193, kDeclarante, ok);
-  dec.Retipar("FIRMA_DIA_1");
-  dec.Retipar("FIRMA_ANO_1");
-  for (const std::string& mes : ClavesMeses())
-    if (dec.Escalar(mes) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "983", mes);
-  if (dec.Escalar("TOTAL") > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "984");
-  Valores(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok).Retipar("CP");
+  dec.Retipar(kFirmaDia);
+  dec.Retipar(kFirmaAno);
+  for (const auto& mes : Meses())
+    if (dec.Escalar(mes->propiedad) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "983", mes->clave);
+  if (dec.Escalar(kTotal) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "984");
+  Valores(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok).Retipar(kCp);
   return ok;
 }
 
@@ -132,16 +159,16 @@ bool clsValidaciones193::booValidarImportesDeclarante(plat::ColeccionObjetos& p_
                                                       outside::ColeccionErrores& p_Errores) {
   bool ok = true;
   Valores dec(Objetos(), p_Declaracion, kDec193, kDeclarante, ok);
-  const bool marcaS = UT(Valores(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok).Texto("NATURALEZA")) == "S";
-  dec.Retipar("TOT_PER");
+  const bool marcaS = UT(Valores(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok).Texto(kNaturaleza)) == "S";
+  dec.Retipar(kTotPer);
   struct Total {
-    const char* clave;
+    const outside::Propiedad& clave;
     const char* codigo;
     const char* codigoS;  // not 0 while the declarant's S mark is set
   };
   static const Total totales[] = {
-      {"BASE_RET_IC", "958", nullptr}, {"RET_IC", "967", nullptr},           {"RET_IC_ING", "985", nullptr},
-      {"ING_EJ_ANT", "969", "989"},    {"PERIODIF_RIC_ING", "986", nullptr}, {"GASTOS", "986", "991"},
+      {kBaseRetIC, "958", nullptr}, {kRetIC, "967", nullptr},           {kRetICIng, "985", nullptr},
+      {kIngEjAnt, "969", "989"},    {kPeriodifRicIng, "986", nullptr}, {kGastos, "986", "991"},
   };
   for (const Total& t : totales) {
     const plat::Currency importe = dec.Escalar(t.clave);

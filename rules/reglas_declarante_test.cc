@@ -160,4 +160,33 @@ TEST_F(PruebaReglas, DatosPresentador) {
   EXPECT_EQ(puerto_.boxes[0].title, "Obtener N\xFAmero de Palabras");
 }
 
+// A value that does not read is reported under the rule's title with the store's own description
+// of the failure, as a read of the property by its key reports it, and the rule goes on.
+TEST_F(PruebaReglas, UnreadableDeclarantValuesAreReportedAsAReadByKeyReportsThem) {
+  plat::ColeccionObjetos datos =
+      Registro({{"ENERO", "1X"}, {"TOTAL", "ABC"}, {"RETENEDOR.CP", "48A"}, {"MARZO", "100000000000"}}, "DEC_193");
+  EXPECT_FALSE(reglas_.booValidarDatosAuxiliares(datos, errores_col_));
+  ASSERT_EQ(errores_col_.Count(), 1);  // MARZO above the limit
+  const std::vector<plat::MessageBox> cajas = puerto_.boxes;
+  puerto_.boxes.clear();
+  plat::ColeccionObjetos otra = Registro({{"ENERO", "1X"}, {"TOTAL", "ABC"}, {"RETENEDOR.CP", "48A"}}, "DEC_193");
+  for (const auto& [objeto, clave] : std::vector<std::pair<std::string, std::string>>{
+           {"DEC_193", "ENERO"}, {"DEC_193", "TOTAL"}, {"RETENEDOR", "CP"}}) {
+    plat::Trap("Validar Datos del Declarante", [&] {
+      if (clave == "CP") {
+        int32_t n = 0;
+        objetos_.booObtenerPropiedad(objeto, clave, n, otra.Item(objeto));
+      } else {
+        plat::Currency c;
+        objetos_.booObtenerPropiedad(objeto, clave, c, otra.Item(objeto));
+      }
+    });
+  }
+  ASSERT_EQ(cajas.size(), puerto_.boxes.size());
+  for (size_t i = 0; i < cajas.size(); ++i) {
+    EXPECT_EQ(cajas[i].title, puerto_.boxes[i].title);
+    EXPECT_EQ(cajas[i].text, puerto_.boxes[i].text);
+  }
+}
+
 }  // namespace
