@@ -19,9 +19,7 @@ bool booCifrasSencillas(std::string_view t, size_t cifras) {
   while (a < b && t[a] == ' ') ++a;
   while (b > a && t[b - 1] == ' ') --b;
   if (b - a > cifras) return false;
-  for (size_t i = a; i < b; ++i)
-    if (!plat::IsAsciiDigit(t[i])) return false;
-  return true;
+  return a == b || plat::AllDigits(t.substr(a, b - a));
 }
 
 // Amounts of up to 14 digits and 32-bit integers of up to 9 digits always fit.

@@ -33,10 +33,7 @@ bool EsNumeroCampo(std::string_view t) {
   while (b > a && t[b - 1] == ' ') --b;
   if (a == b) return true;
   if (t[a] == '+' || t[a] == '-') ++a;
-  if (a == b) return false;
-  for (size_t i = a; i < b; ++i)
-    if (!plat::IsAsciiDigit(t[i])) return false;
-  return true;
+  return plat::AllDigits(t.substr(a, b - a));
 }
 
 // The text of a class N value in its field: right-aligned, zero-filled, the sign first. Empty when

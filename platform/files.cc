@@ -302,17 +302,19 @@ void LineReader::SkipRestOfLine() {
 }
 
 namespace {
-// The first CR or LF in [i, n) of the buffer, or n: eight bytes at a time while none is among them.
+// The first CR or LF in [i, n) of the buffer, or n. Lines mostly end in CR LF: the LF is found by
+// the library's vector search, then any CR before it. The search goes a piece at a time so that a
+// file of lone CRs costs no more than one piece per line.
 size_t FinDeLinea(const char* b, size_t i, size_t n) {
-  constexpr uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, b + i, 8);
-    const uint64_t lf = w ^ (kUnos * '\n'), cr = w ^ (kUnos * '\r');
-    if (((lf - kUnos) & ~lf & kAltos) | ((cr - kUnos) & ~cr & kAltos)) break;  // a zero byte: one of them
+  constexpr size_t kTrozo = 4096;
+  while (i < n) {
+    const size_t tope = std::min(n, i + kTrozo);
+    const void* lf = std::memchr(b + i, '\n', tope - i);
+    const size_t hasta = lf ? static_cast<size_t>(static_cast<const char*>(lf) - b) : tope;
+    if (const void* cr = std::memchr(b + i, '\r', hasta - i)) return static_cast<size_t>(static_cast<const char*>(cr) - b);
+    if (lf) return hasta;
+    i = tope;
   }
-  for (; i < n; ++i)
-    if (b[i] == '\n' || b[i] == '\r') return i;
   return n;
 }
 }  // namespace

@@ -29,15 +29,18 @@ TEST(LineReader, SplitsAtCrLfCrAndLfAndCountsBytes) {
   EXPECT_EQ(r.BytesRead(), 10);
 }
 
-// Lines of every length around the reader's eight-byte steps, each with every kind of end, and
-// bytes that differ from CR and LF in one bit only.
+// Lines of every short length and of lengths around the reader's 4 KiB search pieces, each with
+// every kind of end, and bytes that differ from CR and LF in one bit only.
 TEST(LineReader, FindsEveryLineEndWhateverItsPlace) {
   CarpetaTemporal dir;
   const std::string p = dir.Ruta("m.txt");
   const char* finales[] = {"\n", "\r\n", "\r"};  // a CR never followed by a line that begins with LF
   std::string content;
   std::vector<std::string> expected;
-  for (size_t n = 0; n < 20; ++n) {
+  std::vector<size_t> largos;
+  for (size_t n = 0; n < 20; ++n) largos.push_back(n);
+  for (size_t n : {4095, 4096, 4097, 8191, 8193, 70000}) largos.push_back(n);
+  for (size_t n : largos) {
     for (const char* fin : finales) {
       std::string linea;
       for (size_t k = 0; k < n; ++k) linea += "\x0C\x0B\x8D\x8A\x0F\x09x"[k % 7];

@@ -19,13 +19,6 @@ uint32_t CodePoint1252(unsigned char c) {
 
 }  // namespace
 
-bool AllDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!IsAsciiDigit(c)) return false;
-  return true;
-}
-
 std::string LTrim(std::string_view s) {
   size_t b = 0;
   while (b < s.size() && s[b] == ' ') ++b;

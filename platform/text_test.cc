@@ -15,6 +15,22 @@ TEST(Text, TrimsBlanksOnly) {
   EXPECT_FALSE(IsBlank(" \t"));
 }
 
+// Every byte value in every place of texts of the lengths around the eight-byte steps.
+TEST(Text, AllDigitsTellsEveryByteThatIsNoDigit) {
+  EXPECT_FALSE(AllDigits(""));
+  for (size_t largo : {1, 7, 8, 9, 16, 17, 23}) {
+    const std::string cifras(largo, '7');
+    EXPECT_TRUE(AllDigits(cifras));
+    for (size_t sitio = 0; sitio < largo; ++sitio) {
+      for (int b = 0; b < 256; ++b) {
+        std::string t = cifras;
+        t[sitio] = static_cast<char>(b);
+        EXPECT_EQ(AllDigits(t), b >= '0' && b <= '9') << largo << " " << sitio << " " << b;
+      }
+    }
+  }
+}
+
 TEST(Text, UpperCaseFollowsWindows1252) {
   EXPECT_EQ(UCase("abc\xE1\xF1\xFF\x9A\xF7\xDF"), "ABC\xC1\xD1\x9F\x8A\xF7\xDF");
   EXPECT_EQ(LCase("\xC1\xD1Z"), "\xE1\xF1z");

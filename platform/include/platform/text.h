@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +15,22 @@ namespace plat {
 
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-// Every character is an ASCII digit (false for the empty text).
-bool AllDigits(std::string_view s);
+// Every character is an ASCII digit (false for the empty text). Inline: it is asked of every
+// number field of every record.
+inline bool AllDigits(std::string_view s) {
+  if (s.empty()) return false;
+  // Eight at a time: a byte is a digit when its high half is 3 and adding 6 keeps it so (no carry
+  // crosses a byte once every high half is 3).
+  constexpr uint64_t kAltas = 0xF0F0F0F0F0F0F0F0ULL, kTres = 0x3030303030303030ULL, kSeis = 0x0606060606060606ULL;
+  size_t i = 0;
+  for (uint64_t w; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&w, s.data() + i, 8);
+    if ((w & kAltas) != kTres || ((w + kSeis) & kAltas) != kTres) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (!IsAsciiDigit(s[i])) return false;
+  return true;
+}
 
 // Trimming removes blanks (the space character) only.
 std::string Trim(std::string_view s);
