@@ -205,10 +205,17 @@ const outside::CampoRegistro* clsDeclaracion::CampoEjercicioDevengo(const outsid
 }
 
 bool clsDeclaracion::booRegistroPDFComponible(const std::string& p_strRegistro, const std::string& p_strTipo) {
-  if (p_strTipo != "2" && p_strTipo != "9") return false;
+  const bool declarante = p_strTipo == "1";
+  if (!declarante && p_strTipo != "2" && p_strTipo != "9") return false;
   bool componible = false;
   // Any failure on the way is left to strCalcularRegistroPDF, which reports it.
   plat::Quietly([&] {
+    if (declarante) {
+      const clsRegistroPDFDeclarante* directo = objPresentacion->RegistroPDFDeclarante();
+      componible = directo && directo->booComponible(objDeclarante->colValores, objPresentacion->colOtros,
+                                                     objPresentacion->objPresentador->colValores);
+      return;
+    }
     const clsRegistroPDFPerceptor* directo = objPresentacion->RegistroPDFPerceptor();
     componible = directo && directo->booComponible(p_strRegistro, p_strTipo == "9");
   });

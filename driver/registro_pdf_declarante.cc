@@ -103,8 +103,67 @@ const plat::Value* clsRegistroPDFDeclarante::Valor(const plat::ValoresObjeto& p_
   return p_Valores.Find(o.propiedades[p_Posicion]);
 }
 
+namespace {
+
+// Whether the layout's placing takes the text as the number of a class N field of that width: once
+// trimmed of blanks, an optional sign and digits that fit, the sign taking a place.
+bool CabeNumero(std::string_view numero, size_t ancho) {
+  size_t b = 0, e = numero.size();
+  while (b < e && numero[b] == ' ') ++b;
+  while (e > b && numero[e - 1] == ' ') --e;
+  std::string_view t = numero.substr(b, e - b);
+  bool negativo = false;
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+    negativo = t[0] == '-';
+    t.remove_prefix(1);
+    if (t.empty()) return false;
+  }
+  if (!t.empty() && !plat::AllDigits(t)) return false;
+  return ancho != 0 && t.size() <= (negativo ? ancho - 1 : ancho);
+}
+
+}  // namespace
+
+bool clsRegistroPDFDeclarante::Cabe(const outside::CampoRegistro& p_Campo, const plat::Value& p_Valor) const {
+  const size_t ancho = static_cast<size_t>(p_Campo.ancho);
+  if (p_Campo.clase == 'N') {
+    switch (p_Valor.kind()) {
+      case plat::Value::Kind::Empty: return CabeNumero("", ancho);
+      case plat::Value::Kind::Text: return CabeNumero(*p_Valor.AsText(), ancho);
+      case plat::Value::Kind::Boolean: return CabeNumero(p_Valor.ToBool() ? "1" : "0", ancho);
+      case plat::Value::Kind::Long:
+      case plat::Value::Kind::Integer: return CabeNumero(std::to_string(p_Valor.ToLong()), ancho);
+      case plat::Value::Kind::Currency: {
+        const plat::Currency m = p_Valor.ToCurrency();
+        return m.IsWhole() && CabeNumero(std::to_string(m.WholeUnits()), ancho);
+      }
+      default: break;
+    }
+  } else if (const std::string* texto = p_Valor.AsText()) {
+    return texto->size() <= ancho;
+  }
+  // Any other value is placed for the answer, into a line of its own.
+  prueba_.assign(longitud_, ' ');
+  try {
+    outside::clsProcesadorFicheros::ColocarCampo(p_Campo, p_Valor, "1", prueba_);
+  } catch (const plat::Failure&) {
+    return false;
+  }
+  return true;
+}
+
 bool clsRegistroPDFDeclarante::booComponer(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
                                            const plat::ColeccionObjetos& p_Presentador, std::string& p_strLinea) const {
+  return Recorrer(p_Declarante, p_Otros, p_Presentador, &p_strLinea);
+}
+
+bool clsRegistroPDFDeclarante::booComponible(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
+                                             const plat::ColeccionObjetos& p_Presentador) const {
+  return Recorrer(p_Declarante, p_Otros, p_Presentador, nullptr);
+}
+
+bool clsRegistroPDFDeclarante::Recorrer(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
+                                        const plat::ColeccionObjetos& p_Presentador, std::string* p_Linea) const {
   try {
     const plat::ValoresObjeto* valores[kObjetos] = {&p_Declarante.Item(kRetenedor), &p_Declarante.Item(kDec193),
                                                     &p_Otros.Item(kOtros), &p_Presentador.Item(kPresentador)};
@@ -126,21 +185,25 @@ bool clsRegistroPDFDeclarante::booComponer(const plat::ColeccionObjetos& p_Decla
           outside::clsGestorObjetos::LeerImporte(kDec193, c.nombre, *Valor(*valores[kPosicionDec193], kPosicionDec193, c.propiedad));
       if (c.impresa) importes_[b] = plat::Value(FuncConversionYColecciones::strMemFicCurrency(importe, 0));
     }
-    p_strLinea.assign(longitud_, ' ');
+    if (p_Linea) p_Linea->assign(longitud_, ' ');
     for (const Salida& s : salidas_) {
       const plat::Value* valor = &s.literal;
       if (s.fuente == Fuente::Valor) valor = Valor(*valores[s.objeto], s.objeto, s.posicion);
       else if (s.fuente == Fuente::Casilla) valor = &importes_[s.posicion];
+      if (!p_Linea) {
+        if (!Cabe(*s.campo, *valor)) return false;
+        continue;
+      }
       // A text into a text field goes in as it is, blank-filled, as the layout's placing puts it.
       const std::string* texto = valor->AsText();
       const size_t ancho = static_cast<size_t>(s.campo->ancho);
       if (texto && s.campo->clase != 'N' && texto->size() <= ancho) {
         const size_t inicio = static_cast<size_t>(s.campo->inicio - 1);
-        p_strLinea.replace(inicio, texto->size(), *texto);
-        p_strLinea.replace(inicio + texto->size(), ancho - texto->size(), ancho - texto->size(), ' ');
+        p_Linea->replace(inicio, texto->size(), *texto);
+        p_Linea->replace(inicio + texto->size(), ancho - texto->size(), ancho - texto->size(), ' ');
         continue;
       }
-      outside::clsProcesadorFicheros::ColocarCampo(*s.campo, *valor, "1", p_strLinea);
+      outside::clsProcesadorFicheros::ColocarCampo(*s.campo, *valor, "1", *p_Linea);
     }
   } catch (const plat::Failure&) {
     return false;

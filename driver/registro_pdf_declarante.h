@@ -43,6 +43,10 @@ class clsRegistroPDFDeclarante {
   // (and nothing reported) when declined.
   bool booComponer(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
                    const plat::ColeccionObjetos& p_Presentador, std::string& p_strLinea) const;
+  // True exactly when booComponer would give the line, without composing it: for a run that keeps
+  // no PDF-data line and needs only to know that it composes.
+  bool booComponible(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
+                     const plat::ColeccionObjetos& p_Presentador) const;
 
  private:
   static constexpr size_t kObjetos = 4;  // RETENEDOR, DEC_193, OTROS, PRESENTADOR
@@ -62,6 +66,11 @@ class clsRegistroPDFDeclarante {
     plat::Value literal;
     size_t objeto = 0, posicion = 0;  // the value's object and position, or the box's position
   };
+  // Composes the line into `p_Linea`, or with null only checks that every step would succeed.
+  bool Recorrer(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
+                const plat::ColeccionObjetos& p_Presentador, std::string* p_Linea) const;
+  // Whether the layout's placing of the value into the field succeeds (see ColocarCampo).
+  bool Cabe(const outside::CampoRegistro& p_Campo, const plat::Value& p_Valor) const;
   // The value of a property in the values of its object (null when they do not hold it).
   const plat::Value* Valor(const plat::ValoresObjeto& p_Valores, size_t p_Objeto, size_t p_Posicion) const;
 
@@ -70,4 +79,5 @@ class clsRegistroPDFDeclarante {
   std::vector<Salida> salidas_;    // the PDF-data layout's fields, in its order
   size_t longitud_ = 0;
   mutable std::vector<plat::Value> importes_;  // the boxed amounts as placed, reused for every line
+  mutable std::string prueba_;                 // a line to place the unusual values into, when checking
 };

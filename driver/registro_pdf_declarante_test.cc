@@ -73,6 +73,7 @@ class RegistroPDFDeclarante : public ::testing::Test {
     const size_t cajas = puerto_.boxes.size();
     std::string linea = "previous line";
     EXPECT_EQ(directo_->booComponer(v.declarante, v.otros, v.presentador, linea), !general.empty()) << caso;
+    EXPECT_EQ(directo_->booComponible(v.declarante, v.otros, v.presentador), !general.empty()) << caso;
     if (!general.empty()) {
       EXPECT_EQ(linea, general) << caso;
     }
@@ -107,6 +108,10 @@ TEST_F(RegistroPDFDeclarante, GivesTheLineOfTheGeneralComposition) {
       {"amounts kept as their texts", {{"DEC_193", "BASE_RET_IC", plat::Value("1000,50")}, {"DEC_193", "GASTOS", plat::Value(" 7 ")}}, true},
       {"many perceptors", {{"DEC_193", "TOT_PER", plat::Value(int32_t{999999999})}}, true},
       {"one perceptor", {{"DEC_193", "TOT_PER", plat::Value(int32_t{1})}}, true},
+      {"negative counts that fill the field", {{"DEC_193", "TOT_PER", plat::Value(int32_t{-12345678})},
+                                               {"RETENEDOR", "MODELO_1", plat::Value("-93")}}, true},
+      {"a whole amount and a Boolean as numbers", {{"DEC_193", "TOT_PER", plat::Value(plat::Currency::FromUnits(12))},
+                                                   {"RETENEDOR", "EJERCICIO_1", plat::Value(true)}}, true},
       {"monthly amounts", {{"DEC_193", "ENERO", Importe(1)}, {"DEC_193", "TOTAL", Importe(1)}}, true},
   };
   for (const auto& c : casos) Comparar(c.caso, Declaracion(c.valores, c.colectiva), true);
@@ -123,6 +128,9 @@ TEST_F(RegistroPDFDeclarante, DeclinesWhatTheGeneralCompositionFails) {
       {"a boxed text that is not a number", {{"DEC_193", "EJ_INTERESADO", plat::Value("X")}}},
       {"a name too long for its field", {{"RETENEDOR", "NOMBRE_RET_1", plat::Value(std::string(41, 'N'))}}},
       {"a count too large for its field", {{"DEC_193", "TOT_PER", plat::Value("1234567890")}}},
+      {"a negative count whose sign takes a place too many", {{"DEC_193", "TOT_PER", plat::Value(" -123456789")}}},
+      {"a negative integer whose sign takes a place too many", {{"DEC_193", "TOT_PER", plat::Value(int32_t{-123456789})}}},
+      {"an amount with hundredths", {{"DEC_193", "TOT_PER", Importe(1)}}},
   };
   for (const auto& c : casos) Comparar(c.caso, Declaracion(c.valores), false);
 }
@@ -177,6 +185,7 @@ TEST_F(RegistroPDFDeclarante, AgreesWithTheGeneralCompositionOnMixedValues) {
     std::string linea;
     const bool directa = directo_->booComponer(v.declarante, v.otros, v.presentador, linea);
     EXPECT_EQ(directa, !general.empty()) << ronda;
+    EXPECT_EQ(directo_->booComponible(v.declarante, v.otros, v.presentador), directa) << ronda;
     if (directa) {
       ++compuestas;
       EXPECT_EQ(linea, general) << ronda;

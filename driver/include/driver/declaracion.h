@@ -54,7 +54,7 @@ class clsDeclaracion {
   // Appends the line and CR LF to the presentation's file, growing the range at the file's end.
   bool booAnexar(plat::TempSpool* fichero, plat::TempSpool::Range& rango, const std::string& linea);
   std::string strCalcularRegistroPDF(const std::string& p_strRegistro, const std::string& p_strTipo);
-  // True when the direct composition settles that a perceptor or expenses line composes; False
+  // True when the direct composition settles that a declarant, perceptor or expenses line composes; False
   // when only strCalcularRegistroPDF can tell (and report why not).
   bool booRegistroPDFComponible(const std::string& p_strRegistro, const std::string& p_strTipo);
   // "EJ_DEVENGO" of a perceptor line in the layout; nullptr when it must be read by name.
