@@ -18,6 +18,8 @@
 #include "platform/temp_registry.h"
 #include "platform/text.h"
 #include "platform/user_port.h"
+#include "outside/imagen_simbolo.h"
+#include "palabras_pdf417.h"
 #include "repartir.h"
 
 namespace outside {
@@ -88,6 +90,22 @@ class Codificador {
   }
   bool HayRapido() const { return columnas_rapido_ != 0; }
 
+  // The data codewords (as PalabrasPDF417 counts them) that a symbol of a sequence holds, with the
+  // room the largest sequence needs for its control data: found by asking zint about text of which
+  // every pair of letters is one codeword. -1 when not even one codeword fits.
+  int SitioDeDatos() const {
+    const std::string letras(static_cast<size_t>(2 * columnas_ * filas_ + 2), 'A');
+    auto cabe = [&](int k) { return CabeEnSecuencia(letras, static_cast<size_t>(2 * k)); };
+    if (!cabe(1)) return -1;
+    int bajo = 1, alto = columnas_ * filas_;  // bajo fits, nothing beyond alto does
+    while (bajo < alto) {
+      const int medio = (bajo + alto + 1) / 2;
+      if (cabe(medio)) bajo = medio;
+      else alto = medio - 1;
+    }
+    return bajo;
+  }
+
  private:
   // The cheaper symbol of CabeEnSecuenciaRapido, if the size has one (0 columns: none).
   void ElegirRapido() {
@@ -154,11 +172,18 @@ class Particion {
  public:
   // `rapida`: the search asks the cheaper question (CabeEnSecuenciaRapido), whose answers the caller
   // then confirms.
-  Particion(const Codificador& codificador, Equipo& equipo, bool rapida)
-      : codificador_(codificador), equipo_(equipo), rapida_(rapida) {}
+  // `sitio` (when not -1): the data codewords a symbol holds; the search then counts the codewords
+  // itself (PalabrasPDF417) and asks zint only about data whose count it does not know.
+  Particion(const Codificador& codificador, Equipo& equipo, bool rapida, int sitio)
+      : codificador_(codificador), equipo_(equipo), rapida_(rapida), sitio_(sitio) {}
 
   size_t MasLargo(std::string_view datos, size_t estimado) {
     const size_t limite = std::min(datos.size(), kMaximoDatos);
+    if (sitio_ >= 0)
+      return Buscar(limite, estimado, [&](size_t n) {
+        const int palabras = PalabrasPDF417(datos.substr(0, n));
+        return palabras >= 0 ? palabras <= sitio_ : Contestar(datos, n);
+      });
     Prevision& prevista = previstas_[Casilla()];
     const size_t supuesta = prevista.anterior == anterior_ && prevista.antes == antes_ && prevista.longitud ? prevista.longitud : estimado;
     preguntas_.clear();
@@ -193,55 +218,13 @@ class Particion {
   const Codificador& codificador_;
   Equipo& equipo_;
   const bool rapida_;
+  const int sitio_;
   std::vector<Prevision> previstas_ = std::vector<Prevision>(kPrevisiones);
   size_t anterior_ = 0, antes_ = 0;
   std::vector<size_t> preguntas_;
   std::vector<char> respuestas_;
 };
 
-
-// The symbol's bitmap (black on white) as a one-bit BMP file: two palette entries, rows from the
-// bottom up, each padded to four bytes. Cheap to write and to read back: no compression.
-std::string ImagenBMP(const zint_symbol& s) {
-  const uint32_t ancho = static_cast<uint32_t>(s.bitmap_width), alto = static_cast<uint32_t>(s.bitmap_height);
-  const uint32_t paso = (ancho + 31) / 32 * 4, inicio = 14 + 40 + 8, tamano = inicio + paso * alto;
-  std::string b(tamano, '\0');
-  auto u16 = [&](size_t o, uint32_t v) {
-    b[o] = static_cast<char>(v & 0xFF);
-    b[o + 1] = static_cast<char>((v >> 8) & 0xFF);
-  };
-  auto u32 = [&](size_t o, uint32_t v) {
-    u16(o, v & 0xFFFF);
-    u16(o + 2, v >> 16);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  u32(2, tamano);
-  u32(10, inicio);
-  u32(14, 40);  // the information header
-  u32(18, ancho);
-  u32(22, alto);
-  u16(26, 1);  // planes
-  u16(28, 1);  // bits per pixel
-  u32(34, paso * alto);
-  u32(38, 2835);  // 72 dots per inch, as pixels per metre
-  u32(42, 2835);
-  u32(46, 2);                            // palette entries
-  u32(58, 0x00FFFFFF);                   // entry 1 white; entry 0 stays black
-  const size_t bytes_fila = static_cast<size_t>(ancho) * 3;
-  for (uint32_t y = 0; y < alto; ++y) {  // zint's bitmap is RGB, top row first
-    const unsigned char* pixel = s.bitmap + y * bytes_fila;
-    char* fila = b.data() + inicio + static_cast<size_t>(alto - 1 - y) * paso;
-    // A row of modules spans several rows of pixels: a row that repeats the one above is copied.
-    if (y > 0 && std::memcmp(pixel, pixel - bytes_fila, bytes_fila) == 0) {
-      std::memcpy(fila, fila + paso, paso);
-      continue;
-    }
-    for (uint32_t x = 0; x < ancho; ++x, pixel += 3)
-      if (pixel[0] >= 128) fila[x / 8] = static_cast<char>(fila[x / 8] | (0x80 >> (x % 8)));
-  }
-  return b;
-}
 
 // Writes `datos` as the whole content of `fd`, from its start: a file of an earlier image is
 // overwritten. Empty on success, otherwise the system's reason.
@@ -270,7 +253,7 @@ clsGeneradorBMP::clsGeneradorBMP(clsGeneradorBMP&& o) noexcept
     : cancelada_((o.DescartarAnticipada(), std::move(o.cancelada_))), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
       carpeta_(std::move(o.carpeta_)), error_(std::move(o.error_)), datos_(std::move(o.datos_)), desde_(o.desde_), longitud_(o.longitud_), tamano_(o.tamano_),
       inicios_(std::move(o.inicios_)), imagenes_(std::move(o.imagenes_)), rutas_(std::move(o.rutas_)),
-      libres_(std::move(o.libres_)), codificadores_(std::move(o.codificadores_)) {
+      libres_(std::move(o.libres_)), codificadores_(std::move(o.codificadores_)), trama_(o.trama_) {
   o.imagenes_.clear();
   o.libres_.clear();
 }
@@ -333,6 +316,7 @@ bool clsGeneradorBMP::booPreparar() {
   CerrarDatos();
   inicios_.clear();
   tamano_ = 0;
+  trama_ = Trama();  // the size may have changed
   error_.clear();
   cancelado_ = false;
   if (columnas_ < 1 || columnas_ > 30) return Fallar("the number of columns must be from 1 to 30");
@@ -366,9 +350,11 @@ bool clsGeneradorBMP::booPreparar() {
     auto fin_de = [&](size_t k) { return k + 1 < inicios_.size() ? inicios_[k + 1] : fin; };
     // Splits on from the end of the symbols found so far, `rapida` with the cheaper questions; a
     // cheaper search that finds nothing to hold stops where it is, for the search itself to go on.
-    // False when a cancel stopped the split.
+    // False when a cancel stopped the split. The cheaper search counts codewords itself where the
+    // symbol's room for them is known.
+    const int sitio = codificador.HayRapido() ? codificador.SitioDeDatos() : -1;
     auto partir = [&](bool rapida) {
-      Particion particion(codificador, equipo, rapida);
+      Particion particion(codificador, equipo, rapida, rapida ? sitio : -1);
       const size_t k = inicios_.size();
       size_t estimado = k == 0 ? kMaximoDatos / 2 : static_cast<size_t>(fin - inicios_[k - 1]);
       for (int64_t inicio = fin; inicio < tamano_;) {
@@ -466,11 +452,13 @@ Equipo& clsGeneradorBMP::Codificadores() {
 }
 
 void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
-                                Equipo& equipo) const {
+                                Equipo& equipo) {
   const int64_t total = lngNumeroSimbolos();
   const size_t n = imagenes.size();
   errores.assign(n, std::string());
   Codificador codificador(compacto_, columnas_, filas_);
+  // Each image is drawn from its symbol's modules, on the geometry of zint's raster; the first one
+  // of the generator's size is drawn by zint itself, and gives that geometry.
   auto hacer = [&](size_t i) {
     const int64_t k = primero + static_cast<int64_t>(i);  // symbol number, from 1
     const int64_t inicio = inicios_[static_cast<size_t>(k - 1)];
@@ -487,18 +475,26 @@ void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imag
         return;
       }
       int r = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(datos.data()), static_cast<int>(datos.size()));
-      if (r == 0) r = ZBarcode_Buffer(s.get(), 0);
+      const bool de_modulos = trama_.estado == Trama::kHallada;
+      if (r == 0 && !de_modulos) r = ZBarcode_Buffer(s.get(), 0);
       if (r != 0) {
         errores[i] = "symbol " + std::to_string(k) + ": " + s->errtxt;
         return;
       }
-      std::string fallo = EscribirTodo(imagenes[i].fd.get(), ImagenBMP(*s));
+      if (trama_.estado == Trama::kSinBuscar) {  // only ever the first image of a run, alone
+        const std::optional<TramaSimbolo> t = TramaDe(*s);
+        trama_.estado = t ? Trama::kHallada : Trama::kNinguna;
+        if (t) trama_.trama = *t;
+      }
+      std::string fallo = EscribirTodo(imagenes[i].fd.get(), de_modulos ? ImagenBMPDeModulos(*s, trama_.trama) : ImagenBMP(*s));
       if (!fallo.empty()) errores[i] = "cannot write " + imagenes[i].ruta + ": " + fallo;
     } catch (const std::exception& e) {
       errores[i] = e.what();
     }
   };
-  equipo.Repartir(n, hacer);
+  size_t primera = 0;
+  if (trama_.estado == Trama::kSinBuscar && n > 0) hacer(primera++);
+  equipo.Repartir(n - primera, [&](size_t i) { hacer(primera + i); });
 }
 
 void clsGeneradorBMP::Anticipar(int64_t primero, int64_t cuantos) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/imagen_simbolo.h"
 #include "platform/fd.h"
 
 namespace outside {
@@ -105,8 +106,9 @@ class clsGeneradorBMP {
   struct Tanda;
   bool Fallar(const std::string& problema);
   bool CrearFicheros(int64_t primero, int64_t cuantos, std::vector<Imagen>& imagenes, std::string& error);
+  // Makes the images of a run; one run at a time (the background one is joined before another).
   void Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
-                 Equipo& equipo) const;
+                 Equipo& equipo);
   Equipo& Codificadores();
   static void Quitar(std::vector<Imagen>& imagenes);
   void DescartarAnticipada();
@@ -129,6 +131,12 @@ class clsGeneradorBMP {
   std::vector<Imagen> libres_;  // files of images done with, for a later run to overwrite
   std::unique_ptr<Tanda> siguiente_;  // the anticipated run, made in the background
   std::unique_ptr<Equipo> codificadores_;  // the threads that encode a run, kept from run to run
+  // Where zint's raster of a symbol of this size puts its modules, found on the first image made.
+  struct Trama {
+    enum Estado { kSinBuscar, kHallada, kNinguna } estado = kSinBuscar;  // kNinguna: zint draws every image
+    TramaSimbolo trama;
+  };
+  Trama trama_;
 };
 
 }  // namespace outside

@@ -1,0 +1,128 @@
+#include "palabras_pdf417.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace outside {
+
+namespace {
+
+// Text sub-modes, as bits of a character's set of them.
+constexpr uint8_t kAlfa = 1, kMinusculas = 2, kMixto = 4, kPuntuacion = 8;
+
+constexpr std::array<uint8_t, 256> TablaSubmodos() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = kAlfa;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = kMinusculas;
+  for (int c = '0'; c <= '9'; ++c) t[c] = kMixto;
+  t[' '] = kAlfa | kMinusculas | kMixto;
+  for (unsigned char c : std::string_view("&#+%=^")) t[c] = kMixto;
+  for (unsigned char c : std::string_view("\r\t,:-.$/*")) t[c] = kMixto | kPuntuacion;
+  for (unsigned char c : std::string_view(";<>@[\\]_`~!\n\"|()?{}'")) t[c] = kPuntuacion;
+  return t;
+}
+constexpr std::array<uint8_t, 256> kSubmodos = TablaSubmodos();
+
+// Half-codewords of the latch from one sub-mode to another.
+int Cambio(uint8_t de, uint8_t a) {
+  auto i = [](uint8_t m) { return m == kAlfa ? 0 : m == kMinusculas ? 1 : m == kMixto ? 2 : 3; };
+  static constexpr int kCoste[4][4] = {{0, 1, 1, 2}, {2, 0, 1, 2}, {1, 1, 0, 1}, {1, 2, 2, 0}};
+  return kCoste[i(de)][i(a)];
+}
+
+// Codewords of text compaction of `t` (starting in upper case), padded to whole codewords.
+int PalabrasTexto(std::string_view t) {
+  int medias = 0;
+  uint8_t actual = kAlfa;
+  for (size_t j = 0; j < t.size(); ++j) {
+    const uint8_t propio = kSubmodos[static_cast<unsigned char>(t[j])];
+    if (propio & actual) {
+      ++medias;
+      continue;
+    }
+    const uint8_t siguiente = j + 1 < t.size() ? kSubmodos[static_cast<unsigned char>(t[j + 1])] : 0;
+    const bool solo = (propio & siguiente) == 0;
+    if (solo && (propio & kAlfa) && actual == kMinusculas) {  // shift to upper case for one letter
+      medias += 2;
+      continue;
+    }
+    if (solo && (propio & kPuntuacion)) {  // shift to punctuation for one mark
+      medias += 2;
+      continue;
+    }
+    const uint8_t comun = (propio & siguiente) ? (propio & siguiente) : propio;
+    const uint8_t nuevo = (comun & kAlfa) ? kAlfa : (comun & kMinusculas) ? kMinusculas : (comun & kMixto) ? kMixto : kPuntuacion;
+    medias += Cambio(actual, nuevo) + 1;
+    actual = nuevo;
+  }
+  return (medias + 1) / 2;
+}
+
+// Codewords of numeric compaction of `n` digits: groups of 44, each as a number in base 900.
+int PalabrasNumero(size_t n) {
+  int p = 0;
+  for (; n >= 44; n -= 44) p += 15;
+  if (n > 0) p += static_cast<int>(n / 3 + 1);
+  return p;
+}
+
+struct Bloque {
+  size_t inicio, largo;
+  bool numero;
+};
+
+// Codewords of the blocks as they are: each later block, and a first numeric one, opens with its
+// latch; text is the starting mode.
+int Palabras(std::string_view datos, const std::vector<Bloque>& bloques) {
+  int p = 0;
+  for (size_t i = 0; i < bloques.size();) {
+    // Adjacent text blocks are one block of text.
+    if (!bloques[i].numero) {
+      size_t fin = i;
+      while (fin + 1 < bloques.size() && !bloques[fin + 1].numero) ++fin;
+      const size_t inicio = bloques[i].inicio, largo = bloques[fin].inicio + bloques[fin].largo - inicio;
+      p += (i == 0 ? 0 : 1) + PalabrasTexto(datos.substr(inicio, largo));
+      i = fin + 1;
+      continue;
+    }
+    p += 1 + PalabrasNumero(bloques[i].largo);
+    ++i;
+  }
+  return p;
+}
+
+bool Digito(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+int PalabrasPDF417(std::string_view datos) {
+  if (datos.size() < 16) return -1;
+  for (char c : datos)
+    if (!kSubmodos[static_cast<unsigned char>(c)]) return -1;
+  std::vector<Bloque> bloques;
+  for (size_t i = 0; i < datos.size();) {
+    size_t j = i;
+    const bool numero = Digito(datos[i]);
+    while (j < datos.size() && Digito(datos[j]) == numero) ++j;
+    // Up to 10 digits stay text, from 13 on they are a number.
+    bloques.push_back({i, j - i, numero && j - i >= 11});
+    i = j;
+  }
+  // Where zint's choice is not known: 11 or 12 digits (a number or text, by rules of its own), and
+  // text shorter than 5 characters next to a number (which zint may make bytes).
+  for (size_t i = 0; i < bloques.size(); ++i) {
+    if (bloques[i].numero) {
+      if (bloques[i].largo <= 12) return -1;
+      continue;
+    }
+    size_t fin = i;
+    while (fin + 1 < bloques.size() && !bloques[fin + 1].numero) ++fin;
+    const size_t largo = bloques[fin].inicio + bloques[fin].largo - bloques[i].inicio;
+    if (largo < 5 && bloques.size() > 1) return -1;
+    i = fin;
+  }
+  return Palabras(datos, bloques);
+}
+
+}  // namespace outside
