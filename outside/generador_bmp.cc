@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -226,6 +229,92 @@ class Particion {
 };
 
 
+// Confirms the symbols of a split with zint's own question: every symbol found is handed over (where
+// its data begins and ends), and those waiting are confirmed a batch at a time on the team's threads,
+// by a thread of its own while the split goes on (`aparte`) or all at the end. The team is then the
+// confirmation's alone.
+class Confirmacion {
+ public:
+  using Confirmar = std::function<bool(int64_t inicio, int64_t fin)>;  // must not throw
+  Confirmacion(Confirmar confirmar, Equipo& equipo, bool aparte) : confirmar_(std::move(confirmar)), equipo_(equipo) {
+    if (!aparte) return;
+    try {
+      plat::WorkerSignalMask mascara;  // cancels stay with the caller's thread
+      hilo_ = std::thread([this] { Trabajar(); });
+    } catch (const std::system_error&) {
+      // no thread to spare: everything is confirmed at the end
+    }
+  }
+  // A split left unfinished (a cancel, a failure): what is still waiting is not confirmed.
+  ~Confirmacion() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      parar_ = true;
+    }
+    hay_.notify_all();
+    if (hilo_.joinable()) hilo_.join();
+  }
+  Confirmacion(const Confirmacion&) = delete;
+  Confirmacion& operator=(const Confirmacion&) = delete;
+
+  void Anadir(int64_t inicio, int64_t fin) {
+    bool lote;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      esperando_.push_back({inicio, fin});
+      lote = esperando_.size() >= kLote;
+    }
+    if (lote) hay_.notify_one();
+  }
+
+  // Waits for every symbol handed over to be confirmed; how many are, from the first up to the
+  // first that is not (SIZE_MAX: all of them).
+  size_t Terminar() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      fin_ = true;
+    }
+    hay_.notify_all();
+    if (hilo_.joinable()) hilo_.join();
+    else Trabajar();
+    return primero_malo_;
+  }
+
+ private:
+  static constexpr size_t kLote = 24;  // symbols worth waking the team for while the split goes on
+
+  void Trabajar() {
+    std::vector<std::pair<int64_t, int64_t>> lote;
+    std::vector<char> hecho;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> l(m_);
+        hay_.wait(l, [&] { return parar_ || fin_ || esperando_.size() >= kLote; });
+        if (parar_ || esperando_.empty()) return;  // abandoned, or everything confirmed at the end
+        lote.swap(esperando_);
+        esperando_.clear();
+      }
+      hecho.assign(lote.size(), 0);
+      equipo_.Repartir(lote.size(), [&](size_t i) { hecho[i] = confirmar_(lote[i].first, lote[i].second) ? 1 : 0; });
+      const size_t malo = static_cast<size_t>(std::find(hecho.begin(), hecho.end(), 0) - hecho.begin());
+      std::lock_guard<std::mutex> l(m_);
+      if (malo < lote.size() && primero_malo_ == kNinguno) primero_malo_ = hechos_ + malo;
+      hechos_ += lote.size();
+    }
+  }
+
+  const Confirmar confirmar_;
+  Equipo& equipo_;
+  std::mutex m_;
+  std::condition_variable hay_;
+  std::vector<std::pair<int64_t, int64_t>> esperando_;  // symbols handed over, not yet confirmed
+  static constexpr size_t kNinguno = SIZE_MAX;
+  size_t hechos_ = 0;                // symbols confirmed or not, from the first
+  size_t primero_malo_ = kNinguno;   // the first not confirmed
+  bool fin_ = false, parar_ = false;
+  std::thread hilo_;
+};
+
 // Writes `datos` as the whole content of `fd`, from its start: a file of an earlier image is
 // overwritten. Empty on success, otherwise the system's reason.
 std::string EscribirTodo(int fd, const std::string& datos) {
@@ -347,12 +436,12 @@ bool clsGeneradorBMP::booPreparar() {
     }
     Equipo equipo(kHilosParticion);
     int64_t fin = 0;  // where the last symbol found ends
-    auto fin_de = [&](size_t k) { return k + 1 < inicios_.size() ? inicios_[k + 1] : fin; };
     // Splits on from the end of the symbols found so far, `rapida` with the cheaper questions; a
     // cheaper search that finds nothing to hold stops where it is, for the search itself to go on.
     // False when a cancel stopped the split. The cheaper search counts codewords itself where the
     // symbol's room for them is known.
     const int sitio = codificador.HayRapido() ? codificador.SitioDeDatos() : -1;
+    std::function<void(int64_t, int64_t)> al_hallar;  // told of every symbol found
     auto partir = [&](bool rapida) {
       Particion particion(codificador, equipo, rapida, rapida ? sitio : -1);
       const size_t k = inicios_.size();
@@ -367,30 +456,35 @@ bool clsGeneradorBMP::booPreparar() {
         }
         inicios_.push_back(inicio);
         fin = inicio + static_cast<int64_t>(n);
+        if (al_hallar) al_hallar(inicio, fin);
         inicio = fin;
         estimado = n;
       }
       return true;
     };
     const bool rapida = codificador.HayRapido();
+    // The cheaper answers confirmed with the question itself, for every symbol: its data fits, and
+    // one byte more does not (where the search would have asked). While the search counts
+    // codewords it leaves the team alone, so the symbols are confirmed as they are found.
+    Confirmacion confirmacion(
+        [&](int64_t inicio, int64_t final) {
+          try {
+            const size_t n = static_cast<size_t>(final - inicio);
+            const bool hay_mas = final < tamano_ && n < kMaximoDatos;  // where the search asked about one byte more
+            const std::string tramo = LeerTramo(inicio, n + (hay_mas ? 1 : 0));
+            return codificador.CabeEnSecuencia(tramo, n) && !(hay_mas && codificador.CabeEnSecuencia(tramo, n + 1));
+          } catch (const std::exception&) {
+            return false;  // not confirmed: the search itself reads it again, and tells the failure
+          }
+        },
+        equipo, rapida && sitio >= 0);
+    if (rapida) al_hallar = [&](int64_t inicio, int64_t final) { confirmacion.Anadir(inicio, final); };
     bool seguir = partir(rapida);
+    al_hallar = nullptr;
     if (seguir && rapida) {
-      // The cheaper answers confirmed, every symbol at once: its data fits, and one byte more does
-      // not (where the search would have asked). From the first symbol that fails, if any, the data
-      // is split again with the questions themselves.
-      std::vector<char> confirmado(inicios_.size(), 0);
-      equipo.Repartir(inicios_.size(), [&](size_t k) {
-        try {
-          const int64_t inicio = inicios_[k], final = fin_de(k);
-          const size_t n = static_cast<size_t>(final - inicio);
-          const bool hay_mas = final < tamano_ && n < kMaximoDatos;  // where the search asked about one byte more
-          const std::string tramo = LeerTramo(inicio, n + (hay_mas ? 1 : 0));
-          confirmado[k] = codificador.CabeEnSecuencia(tramo, n) && !(hay_mas && codificador.CabeEnSecuencia(tramo, n + 1));
-        } catch (const std::exception&) {
-          confirmado[k] = 0;  // not confirmed: the search itself reads it again, and tells the failure
-        }
-      });
-      const size_t malo = static_cast<size_t>(std::find(confirmado.begin(), confirmado.end(), 0) - confirmado.begin());
+      // From the first symbol that fails, if any, the data is split again with the questions
+      // themselves.
+      const size_t malo = confirmacion.Terminar();
       if (malo < inicios_.size()) {
         fin = inicios_[malo];
         inicios_.resize(malo);
