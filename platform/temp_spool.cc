@@ -12,13 +12,10 @@
 
 namespace plat {
 
-namespace {
-constexpr size_t kBuffer = 256 * 1024;
-}
-
-TempSpool::TempSpool(std::string_view prefix, const std::string& folder, FileSystem& fs) : fs_(fs) {
+TempSpool::TempSpool(std::string_view prefix, const std::string& folder, FileSystem& fs, size_t buffer)
+    : fs_(fs), buffer_size_(buffer) {
   fd_ = Fd(fs_, CreateOpenTempFile(path_, prefix, ".tmp", folder, fs_));
-  buffer_.reserve(kBuffer);
+  buffer_.reserve(buffer_size_);
 }
 
 TempSpool::~TempSpool() { Remove(); }
@@ -36,8 +33,8 @@ void TempSpool::Remove() {
 
 void TempSpool::Write(std::string_view bytes) {
   if (failed_) Raise(kErrIo, "Cannot write " + path_ + ": an earlier write failed");
-  if (buffer_.size() + bytes.size() > kBuffer) Flush();
-  if (bytes.size() >= kBuffer) {
+  if (buffer_.size() + bytes.size() > buffer_size_) Flush();
+  if (bytes.size() >= buffer_size_) {
     failed_ = true;  // until every byte is written
     WriteAll(fs_, fd_.get(), bytes, path_);
     failed_ = false;
@@ -57,6 +54,28 @@ void TempSpool::Flush() {
   buffer_.clear();
 }
 
+void TempSpool::TakeBack(int64_t end) {
+  if (failed_) Raise(kErrIo, "Cannot cut back " + path_ + ": an earlier write failed");
+  if (end < 0 || end > End())
+    Raise(kErrIo, "Cannot cut back " + path_ + " to byte " + std::to_string(end) + ": it holds " +
+                      std::to_string(End()));
+  if (end >= written_) {  // only buffered bytes go
+    buffer_.resize(static_cast<size_t>(end - written_));
+    return;
+  }
+  buffer_.clear();
+  failed_ = true;  // until the file is as long as what is counted, and written from its end
+  if (fs_.Truncate(fd_.get(), static_cast<off_t>(end)) != 0 || ::lseek(fd_.get(), static_cast<off_t>(end), SEEK_SET) < 0) {
+    const int err = errno;
+    throw Failure(kErrIo, "Cannot cut back '" + path_ + "': " + SystemErrorText(err), err);
+  }
+  failed_ = false;
+  written_ = end;
+  // The window must not keep the dropped bytes: the next writes put others in their place.
+  if (window_offset_ + static_cast<int64_t>(window_.size()) > end)
+    window_.resize(static_cast<size_t>(std::max<int64_t>(0, end - window_offset_)));
+}
+
 void TempSpool::Check(Range range) const {
   if (range.offset < 0 || range.length < 0 || range.end() > written_)
     Raise(kErrIo, "Cannot read " + path_ + ": bytes " + std::to_string(range.offset) + " to " +
@@ -66,10 +85,10 @@ void TempSpool::Check(Range range) const {
 void TempSpool::Read(Range range, const std::function<bool(std::string_view)>& piece, size_t max_piece) {
   Flush();
   Check(range);
-  if (max_piece == 0) max_piece = 1;
+  max_piece = std::clamp<size_t>(max_piece, 1, kPiece);
   for (int64_t done = 0; done < range.length;) {
     const int64_t at = range.offset + done;
-    if (at < window_offset_ || at >= window_offset_ + static_cast<int64_t>(window_.size())) Fill(at);
+    if (at < window_offset_ || at >= window_offset_ + static_cast<int64_t>(window_.size())) Fill(at, max_piece);
     const int64_t in_window = window_offset_ + static_cast<int64_t>(window_.size()) - at;
     const size_t take = static_cast<size_t>(std::min({in_window, range.length - done, static_cast<int64_t>(max_piece)}));
     done += static_cast<int64_t>(take);
@@ -77,8 +96,8 @@ void TempSpool::Read(Range range, const std::function<bool(std::string_view)>& p
   }
 }
 
-void TempSpool::Fill(int64_t at) {
-  window_.resize(static_cast<size_t>(std::min<int64_t>(written_ - at, static_cast<int64_t>(kPiece))));
+void TempSpool::Fill(int64_t at, size_t size) {
+  window_.resize(static_cast<size_t>(std::min<int64_t>(written_ - at, static_cast<int64_t>(size))));
   window_offset_ = at;
   const ssize_t n = ReadAllAt(fd_.get(), window_.data(), window_.size(), static_cast<off_t>(at));
   if (n != static_cast<ssize_t>(window_.size())) {

@@ -77,6 +77,19 @@ TEST(TempSpool, KeepsRangesPrivatelyAndLeavesNothingBehind) {
   EXPECT_EQ(ListedTempFiles(), listed);
 }
 
+// A spool made with a smaller buffer hands its bytes to the system once they pass that buffer.
+TEST(TempSpool, GathersAsManyBytesAsItsBufferHolds) {
+  CarpetaTemporal dir;
+  TempSpool spool("TST", dir.ruta(), CurrentFileSystem(), 1000);
+  const auto a = Save(spool, std::string(999, 'a'));
+  EXPECT_EQ(ReadWholeFile(spool.Path()), "");
+  const auto b = Save(spool, "bb");
+  EXPECT_EQ(ReadWholeFile(spool.Path()), std::string(999, 'a'));
+  const auto c = Save(spool, std::string(1000, 'c'));  // the buffer's size or more: written at once
+  EXPECT_EQ(ReadWholeFile(spool.Path()), std::string(999, 'a') + "bb" + std::string(1000, 'c'));
+  EXPECT_EQ(spool.ReadText(a) + spool.ReadText(b) + spool.ReadText(c), ReadWholeFile(spool.Path()));
+}
+
 // Reads and writes taking turns, ranges read in any order, across what an earlier read held: each
 // range reads back exactly its bytes.
 TEST(TempSpool, ReadsStayRightAsTheSpoolGrows) {
@@ -152,6 +165,83 @@ TEST(TempSpool, AFailedWriteFailsEveryLaterUse) {
     EXPECT_TRUE(NamesIn(dir.ruta()).empty()) << c.name;
     EXPECT_EQ(fs.OpenCount(), 0u) << c.name;
   }
+}
+
+// Taking bytes back drops them from the buffer, from the file and from what an earlier read holds:
+// the next writes take their place and every range reads back what was written last.
+TEST(TempSpool, TakesItsLastBytesBack) {
+  struct Case {
+    const char* name;
+    size_t kept, dropped;  // bytes before the take-back point, bytes after it
+    bool read_first;       // everything was read (and held) before the take-back
+  } cases[] = {{"in the buffer", 1000, 500, false},
+               {"nothing", 1000, 0, true},
+               {"on the file", 1000, 600 * 1024, true},
+               {"the point at the file's end, the rest buffered", 300 * 1024, 1000, false},
+               {"everything", 0, 600 * 1024, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CarpetaTemporal dir;
+    TempSpool spool("TST", dir.ruta());
+    const std::string kept(c.kept, 'k');
+    std::string dropped(c.dropped, 'd');
+    for (size_t i = 0; i < dropped.size(); i += 4093) dropped[i] = 'x';  // a piece out of place shows
+    const auto k = Save(spool, kept);
+    const auto d = Save(spool, dropped);
+    if (c.read_first) {
+      EXPECT_EQ(spool.ReadText({0, spool.End()}), kept + dropped);
+    }
+    spool.TakeBack(k.end());
+    EXPECT_EQ(spool.End(), k.end());
+    EXPECT_THROW(spool.ReadText(d.length ? d : TempSpool::Range{0, k.end() + 1}), Failure);
+    const std::string after = "after\r\n" + std::string(70000, 'a');
+    const auto a = Save(spool, after);
+    EXPECT_EQ(a.offset, k.end());
+    EXPECT_EQ(spool.ReadText(k), kept);
+    EXPECT_EQ(spool.ReadText(a), after);
+    EXPECT_EQ(ReadWholeFile(spool.Path()), kept + after);
+  }
+}
+
+// A take-back outside what was written changes nothing; one after a failed write, or one the file
+// refuses, leaves the spool failed.
+TEST(TempSpool, ATakeBackThatCannotBeDoneIsRefused) {
+  CarpetaTemporal dir;
+  {
+    TempSpool spool("TST", dir.ruta());
+    Save(spool, "abc");
+    for (const int64_t bad : {int64_t{-1}, int64_t{4}}) EXPECT_THROW(spool.TakeBack(bad), Failure) << bad;
+    EXPECT_FALSE(spool.Failed());
+    EXPECT_EQ(spool.ReadText({0, 3}), "abc");
+  }
+  {
+    FaultyFileSystem fs;
+    TempSpool spool("TST", dir.ruta(), fs);
+    Save(spool, std::string(300 * 1024, 'x'));  // past the buffer: on the file
+    fs.Fail(FaultyFileSystem::Op::Truncate, 1, EIO);
+    try {
+      spool.TakeBack(10);
+      ADD_FAILURE() << "cut back";
+    } catch (const Failure& e) {
+      EXPECT_EQ(e.system_error(), EIO);
+    }
+    EXPECT_TRUE(spool.Failed());
+    EXPECT_THROW(spool.ReadText({0, 10}), Failure);
+    EXPECT_THROW(spool.Write("y"), Failure);
+  }
+  {
+    FaultyFileSystem fs;
+    TempSpool spool("TST", dir.ruta(), fs);
+    Save(spool, "abc");
+    spool.Flush();
+    fs.FullAfter(0);
+    spool.Write("def");
+    EXPECT_THROW(spool.Flush(), Failure);
+    EXPECT_THROW(spool.TakeBack(3), Failure) << "a failed spool stays failed";
+    EXPECT_TRUE(spool.Failed());
+    EXPECT_THROW(spool.ReadText({0, 3}), Failure);
+  }
+  EXPECT_TRUE(NamesIn(dir.ruta()).empty());
 }
 
 TEST(TempSpool, ItsFolderMustTakeAFile) {

@@ -33,8 +33,10 @@ class TempSpool {
   };
 
   // Makes the file "<prefix>XXXXXX.tmp" in `folder` (the temporary folder when empty); raises with
-  // the system's reason when it cannot be made.
-  explicit TempSpool(std::string_view prefix, const std::string& folder = "", FileSystem& fs = CurrentFileSystem());
+  // the system's reason when it cannot be made. Up to `buffer` bytes are gathered before they are
+  // handed to the system.
+  explicit TempSpool(std::string_view prefix, const std::string& folder = "", FileSystem& fs = CurrentFileSystem(),
+                     size_t buffer = kBuffer);
   ~TempSpool();
   TempSpool(const TempSpool&) = delete;
   TempSpool& operator=(const TempSpool&) = delete;
@@ -48,11 +50,18 @@ class TempSpool {
   void Flush();
   // Whether a write has failed (the spool is then of no use).
   bool Failed() const { return failed_; }
+  // Cuts the spool back to its first `end` bytes: what was written from `end` on is dropped, from
+  // the buffer and from the file, and the next write begins at `end`. An owner whose bytes turn out
+  // unusable (their source failed half-way) takes them back this way. Raises when `end` lies outside
+  // [0, End()] (the spool is then unchanged), after an earlier failed write, and when the file cannot
+  // be cut back (the spool then fails: the file holds bytes nobody counts).
+  void TakeBack(int64_t end);
   // Hands the bytes of `range` to `piece` in order, a piece of at most `max_piece` bytes at a time,
   // flushing first; `piece` answers false to stop there. Raises when the range lies beyond the
-  // written bytes or cannot be read. The file is read a window of kPiece bytes at a time, kept for
-  // the next read (written bytes never change): ranges read in the order they were written, as
-  // one owner's after another's, cost one read of the file per window, not one per range.
+  // written bytes or cannot be read. The file is read a window of `max_piece` bytes (at most kPiece)
+  // at a time, kept for the next read (written bytes change only by a take-back, which drops them
+  // from the window): ranges read in the order they were written, as one owner's after another's,
+  // cost one read of the file per window, not one per range.
   void Read(Range range, const std::function<bool(std::string_view)>& piece, size_t max_piece = kPiece);
   // The bytes of a range as one text (a small range).
   std::string ReadText(Range range);
@@ -63,13 +72,15 @@ class TempSpool {
   int Descriptor() const { return fd_.get(); }
 
   static constexpr size_t kPiece = 1 << 20;
+  static constexpr size_t kBuffer = 256 * 1024;
 
  private:
   void Check(Range range) const;
-  void Fill(int64_t at);  // the window from `at` on
+  void Fill(int64_t at, size_t size);  // the window of `size` bytes from `at` on
   void Remove();
 
   FileSystem& fs_;
+  const size_t buffer_size_;
   std::string path_;
   Fd fd_;
   std::string buffer_;
