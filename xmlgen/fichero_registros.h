@@ -1,17 +1,17 @@
 // The record lines of the blocks of one submission file, kept on disk while the file is put
-// together instead of in memory: a presentation may hold hundreds of thousands of lines. The lines
-// go to one temporary file (mode 0600: they hold tax identifiers and amounts), one block after the
-// other; the file is kept open from its creation to its removal and never opened again by name.
+// together instead of in memory: a presentation may hold hundreds of thousands of lines. The blocks
+// go one after the other to one run temporary spool (private, listed, removed on every path), made
+// on the first write; a block is where its bytes lie in it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "platform/fd.h"
 #include "platform/file_system.h"
+#include "platform/temp_spool.h"
 
 namespace quimbal {
 
@@ -19,8 +19,6 @@ class clsFicheroRegistros {
  public:
   // The file is made, written, cut back and removed through `fs`.
   explicit clsFicheroRegistros(plat::FileSystem& fs = plat::CurrentFileSystem());
-  // Removes the file, whatever happened before.
-  ~clsFicheroRegistros();
   clsFicheroRegistros(const clsFicheroRegistros&) = delete;
   clsFicheroRegistros& operator=(const clsFicheroRegistros&) = delete;
 
@@ -31,25 +29,22 @@ class clsFicheroRegistros {
   // (also when nothing was written to it). Raises when the file cannot be written.
   void TerminarBloque();
   // Takes back what was written of the block being written, so that nothing of it stays. Raises
-  // when the file cannot be cut back.
+  // when the file cannot be cut back, and after any failed write: the file then never serves again.
   void DeshacerBloque();
   size_t Bloques() const { return fines_.size(); }
-  // Hands the bytes of block `i` (from 0) to `destino` a chunk at a time, in order; `destino`
-  // answers false to stop there. False when stopped; raises when the file cannot be read.
-  bool Leer(size_t i, const std::function<bool(std::string_view)>& destino) const;
+  // Hands the bytes of block `i` (from 0) to `destino` a chunk of at most 64 KiB at a time, in
+  // order; `destino` answers false to stop there. False when stopped; raises when the file cannot
+  // be read.
+  bool Leer(size_t i, const std::function<bool(std::string_view)>& destino);
   // Removes the file and forgets every block.
   void Vaciar();
 
  private:
   static constexpr size_t kTrozo = 64 * 1024;
-  void Volcar();
   int64_t Inicio() const { return fines_.empty() ? 0 : fines_.back(); }
 
   plat::FileSystem& fs_;
-  std::string ruta_;
-  plat::Fd fd_;
-  std::string pendiente_;       // written to the block, not yet handed to the system
-  int64_t volcados_ = 0;        // bytes handed to the system
+  std::unique_ptr<plat::TempSpool> fichero_;
   std::vector<int64_t> fines_;  // where each whole block ends in the file
 };
 

@@ -25,7 +25,7 @@ std::string Bytes(size_t n, char semilla) {
   return s;
 }
 
-std::string Releer(const clsFicheroRegistros& f, size_t i, std::vector<size_t>* trozos = nullptr) {
+std::string Releer(clsFicheroRegistros& f, size_t i, std::vector<size_t>* trozos = nullptr) {
   std::string todo;
   EXPECT_TRUE(f.Leer(i, [&](std::string_view t) {
     if (trozos) trozos->push_back(t.size());
@@ -90,32 +90,17 @@ TEST_F(RecordLinesFileTest, GivesEveryBlockBackWholeFromOnePrivateFile) {
   EXPECT_EQ(plat::ListedTempFiles(), listados);
 }
 
-// An unfinished block is taken back, also once part of it reached the file, and after a failed
-// write; the blocks around it are untouched.
+// An unfinished block is taken back, also once part of it reached the file; the blocks around it
+// are untouched.
 TEST_F(RecordLinesFileTest, TakesAnUnfinishedBlockBack) {
-  struct Caso {
-    const char* nombre;
-    size_t tamano;     // of the block taken back
-    bool fallo;        // its last write fails (a full medium)
-  };
-  for (const Caso& caso : {Caso{"held in the buffer", 100, false}, Caso{"partly on the file", 150000, false},
-                           Caso{"after a failed write", 150000, true}}) {
-    SCOPED_TRACE(caso.nombre);
-    plat::FaultyFileSystem sistema;
-    clsFicheroRegistros f(sistema);
-    const std::string a = Bytes(70000, 'a'), c = Bytes(300, 'c');
+  for (const size_t tamano : {size_t{100}, size_t{400000}}) {  // held in the buffer, partly on the file
+    SCOPED_TRACE(tamano);
+    clsFicheroRegistros f;
+    const std::string a = Bytes(70000, 'a'), b = Bytes(tamano, 'b'), c = Bytes(300, 'c');
     f.Escribir(a);
     f.TerminarBloque();
-    const std::string b = Bytes(caso.tamano, 'b');
-    if (caso.fallo) sistema.Fail(plat::FaultyFileSystem::Op::Write, 2, ENOSPC);
-    bool fallo = false;
-    try {
-      f.Escribir(std::string_view(b).substr(0, caso.tamano / 2));
-      f.Escribir(std::string_view(b).substr(caso.tamano / 2));
-    } catch (const plat::Failure&) {
-      fallo = true;
-    }
-    EXPECT_EQ(fallo, caso.fallo);
+    f.Escribir(std::string_view(b).substr(0, tamano / 2));
+    f.Escribir(std::string_view(b).substr(tamano / 2));
     f.DeshacerBloque();
     f.Escribir(c);
     f.TerminarBloque();
@@ -126,11 +111,36 @@ TEST_F(RecordLinesFileTest, TakesAnUnfinishedBlockBack) {
   }
 }
 
+// After a failed write (a full medium) the file never serves again: taking the block back, writing
+// and reading all raise, so that a file short of a block is never read for whole. Dropping the
+// blocks removes it and the next block starts a new file.
+TEST_F(RecordLinesFileTest, AFailedWriteFailsTheFileForGood) {
+  const size_t listados = plat::ListedTempFiles();
+  plat::FaultyFileSystem sistema;
+  clsFicheroRegistros f(sistema);
+  const std::string a = Bytes(70000, 'a'), b = Bytes(400000, 'b');
+  f.Escribir(a);
+  f.TerminarBloque();
+  sistema.Fail(plat::FaultyFileSystem::Op::Write, 1, ENOSPC);  // the next write, the one past the buffer
+  f.Escribir(std::string_view(b).substr(0, 1000));  // gathered
+  EXPECT_THROW(f.Escribir(std::string_view(b).substr(1000)), plat::Failure);
+  EXPECT_THROW(f.DeshacerBloque(), plat::Failure);
+  EXPECT_THROW(f.Escribir("c"), plat::Failure);
+  EXPECT_THROW(f.TerminarBloque(), plat::Failure);
+  EXPECT_THROW(f.Leer(0, [](std::string_view) { return true; }), plat::Failure);
+  f.Vaciar();
+  EXPECT_TRUE(Temporales().empty());
+  EXPECT_EQ(plat::ListedTempFiles(), listados);
+  f.Escribir("c");
+  f.TerminarBloque();
+  EXPECT_EQ(Releer(f, 0), "c");
+}
+
 // A file that cannot be cut back raises: the caller then knows the blocks are not whole.
 TEST_F(RecordLinesFileTest, AFileThatCannotBeCutBackRaises) {
   plat::FaultyFileSystem sistema;
   clsFicheroRegistros f(sistema);
-  f.Escribir(Bytes(100000, 'z'));
+  f.Escribir(Bytes(300000, 'z'));  // past the buffer: on the file
   sistema.Fail(plat::FaultyFileSystem::Op::Truncate, 1, EIO);
   EXPECT_THROW(f.DeshacerBloque(), plat::Failure);
 }

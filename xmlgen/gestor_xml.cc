@@ -415,6 +415,8 @@ bool clsGestor_XML::booGenerarFichero(const std::string& p_strFichero, const pla
     f.Linea("</DATOS>", false);
     ok = f.Cerrar() && ok;
   }
+  // The record lines are in the body now: their file and buffers go before the envelope is made.
+  registros_->Vaciar();
   if (ok && booCancelada()) ok = false;
   if (ok) ok = booCrearFichero(cuerpo, p_strFichero, momento);
 
