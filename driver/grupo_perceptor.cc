@@ -55,6 +55,10 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
   if (!leido) {
     correcto = false;
   } else if (tipo == "2" || tipo == "9") {
+    // The rules of the record read its perceptor's values many times over: each is converted once
+    // while they run (the values change only through the store until the record is done).
+    std::optional<outside::clsGestorObjetos::Memo> memo;
+    if (presentacion.clsGestorObjetos) memo.emplace(*presentacion.clsGestorObjetos, partido, kPerceptor);
     // The mandatory data and the identifiers first; the other rules only when they passed.
     bool previo = true;
     plat::TrapInto(titulo, previo, [&] {

@@ -117,6 +117,7 @@ bool clsGestorObjetos::LeerPropiedades(const std::string& fichero, MapaObjetos& 
 }
 
 bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacenamiento) {
+  ++vuelta_;  // the memo forgets what it kept
   objetos_.clear();
   nombres_.reset();
   por_nombre_.clear();
@@ -215,6 +216,7 @@ bool clsGestorObjetos::booExistePropiedad(const std::string& objeto, const std::
 }
 
 bool clsGestorObjetos::booCrearObjeto(const std::string& objeto, plat::ValoresObjeto& valores) {
+  ++vuelta_;  // the memo forgets what it kept
   const Objeto* o = BuscarObjetoSiExiste(objeto);
   if (!o) return false;
   plat::ValoresObjeto nuevos(o->claves);
@@ -333,6 +335,7 @@ bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, const std:
 
 bool clsGestorObjetos::booAsignarPropiedad(const std::string& objeto, const std::string& propiedad,
                                            const plat::Value& variable, plat::ValoresObjeto& valores) {
+  ++vuelta_;  // the memo forgets what it kept
   const Resuelta r = Resolver(objeto, propiedad);
   if (plat::Value* v = Buscar(r, valores)) *v = variable;
   else valores.Add(variable, r.definicion().propiedad);
@@ -365,6 +368,7 @@ bool clsGestorObjetos::booObtenerPropiedad(const std::string& objeto, size_t pos
 
 bool clsGestorObjetos::booAsignarPropiedad(const std::string& objeto, size_t posicion, const plat::Value& variable,
                                            plat::ValoresObjeto& valores) {
+  ++vuelta_;  // the memo forgets what it kept
   const Resuelta r = EnPosicion(objeto, posicion);
   if (plat::Value* v = Buscar(r, valores)) *v = variable;
   else valores.Add(variable, r.definicion().propiedad);
@@ -409,6 +413,7 @@ void clsGestorObjetos::ValoresEnPosiciones(const std::string& objeto, const plat
 
 void clsGestorObjetos::ValoresEnPosiciones(const std::string& objeto, plat::ValoresObjeto& valores,
                                            std::vector<plat::Value*>& salida) const {
+  ++vuelta_;  // the memo forgets what it kept
   const Objeto& o = BuscarObjeto(objeto);
   EnPosiciones(valores, o.propiedades.size(), valores.SharedKeys() == o.claves, Traduccion(o, valores.SharedKeys()), salida,
                [&](size_t i) { return Slot(Resuelta{&o, i}, valores.SharedKeys()); },
@@ -476,6 +481,7 @@ const std::vector<size_t>& clsGestorObjetos::PosicionesObligatorias(const std::s
 
 bool clsGestorObjetos::booVolcarValores(const plat::ValoresObjeto& valores, const std::string& objeto,
                                         plat::ValoresCasillas& casillas, bool opcion) {
+  ++vuelta_;  // the memo forgets what it kept
   const Objeto& o = BuscarObjeto(objeto);
   // Every value is read before the flat collection changes, so a failure leaves it as it was.
   std::vector<std::pair<std::string, plat::Value>> salida;
@@ -494,6 +500,7 @@ bool clsGestorObjetos::booVolcarValores(const plat::ValoresObjeto& valores, cons
 
 bool clsGestorObjetos::booVolcarValoresFichero(const plat::ValoresObjeto& valores, const std::string& objeto,
                                                plat::ValoresObjeto& salida, bool /*opcion*/) {
+  ++vuelta_;  // the memo forgets what it kept
   const Objeto& o = BuscarObjeto(objeto);
   // Every value is read before `salida` changes, so a failure leaves it as it was.
   std::vector<plat::Value> nuevos;

@@ -5,6 +5,7 @@
 
 #include "outside/gestor_objetos.h"
 #include "platform/failure.h"
+#include "platform/text.h"
 
 namespace outside {
 namespace {
@@ -28,7 +29,8 @@ Propiedad::Propiedad(std::string objeto, std::string propiedad)
 
 clsGestorObjetos::Enlace& clsGestorObjetos::EnlazarPorNombre(const Propiedad& propiedad) const {
   if (propiedad.numero() >= enlaces_.size()) enlaces_.resize(propiedad.numero() + 1);
-  Enlace& e = enlaces_[propiedad.numero()];
+  if (!enlaces_[propiedad.numero()]) enlaces_[propiedad.numero()] = std::make_unique<Enlace>();
+  Enlace& e = *enlaces_[propiedad.numero()];
   if (e.objeto == nullptr) {
     // An unknown name raises here on every use, as the name-taking calls do.
     const Resuelta r = Resolver(propiedad.objeto(), propiedad.propiedad());
@@ -61,8 +63,68 @@ const plat::Value& clsGestorObjetos::ValorDe(Enlace& e, const plat::ValoresObjet
   return *v;
 }
 
+namespace {
+// The text in one of its forms; the text as it is is never asked of here.
+void Formar(const std::string& texto, clsGestorObjetos::Forma forma, std::string& salida) {
+  using F = clsGestorObjetos::Forma;
+  if (forma == F::kCapitales) salida.assign(texto);
+  else salida = plat::Trim(texto);
+  if (forma != F::kRecortado)
+    for (char& c : salida) c = plat::UpperChar(c);
+}
+}  // namespace
+
+const std::string& clsGestorObjetos::Texto(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Forma forma) {
+  Enlace& e = Enlazar(propiedad);
+  const bool memo = &valores == memo_.valores;
+  Celda<std::string>& c = e.*CeldaDe(forma);
+  if (memo && c.vuelta == vuelta_) {
+    if (c.fallo) std::rethrow_exception(c.fallo);
+    return c.valor;
+  }
+  // Without the memo the cell is only where the text is made: never taken as kept.
+  c.vuelta = 0;
+  c.fallo = nullptr;
+  try {
+    const plat::Value& v = ValorDe(propiedad, valores);
+    const std::string* t = v.AsText();
+    if (forma == Forma::kTal && t) return *t;  // the value's own text: nothing to keep
+    if (t) {
+      Formar(*t, forma, c.valor);
+    } else if (forma == Forma::kTal) {
+      Convertir(propiedad.objeto(), propiedad.propiedad(), v, c.valor);
+    } else {
+      // The form of a converted text: converted first, as the text read gives it.
+      std::string convertido;
+      Convertir(propiedad.objeto(), propiedad.propiedad(), v, convertido);
+      Formar(convertido, forma, c.valor);
+    }
+  } catch (...) {
+    if (!memo) throw;
+    c.fallo = std::current_exception();
+    c.vuelta = vuelta_;
+    throw;
+  }
+  if (memo) c.vuelta = vuelta_;
+  return c.valor;
+}
+
+const std::string* clsGestorObjetos::TextoSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores,
+                                                   Forma forma) const noexcept {
+  if (forma == Forma::kTal)
+    if (const Enlace* e = Resuelto(propiedad)) {
+      const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
+      if (tabla && tabla == e->tabla)
+        if (const plat::Value* v = valores.AtKeySlot(e->slot))
+          if (const std::string* t = v->AsText()) return t;
+    }
+  const Celda<std::string>* c = Guardada(propiedad, valores, CeldaDe(forma));
+  return c && !c->fallo ? &c->valor : nullptr;
+}
+
 bool clsGestorObjetos::booAsignarPropiedad(const Propiedad& propiedad, const plat::Value& variable,
                                            plat::ValoresObjeto& valores) {
+  ++vuelta_;  // the memo forgets what it kept
   Enlace& e = Enlazar(propiedad);
   if (plat::Value* v = Buscar(e, valores)) *v = variable;
   else valores.Add(variable, e.objeto->propiedades[e.posicion].propiedad);

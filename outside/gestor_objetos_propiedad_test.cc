@@ -5,6 +5,7 @@
 
 #include "outside/gestor_objetos.h"
 #include "platform/failure.h"
+#include "platform/text.h"
 #include "tests/support/carpeta_temporal.h"
 
 namespace outside {
@@ -147,6 +148,119 @@ TEST_F(PropiedadTest, EachStoreAndEachLoadResolvesAgain) {
   EXPECT_FALSE(uno.booCargarDefiniciones(ai));  // a failed load leaves the store empty
   testing::internal::GetCapturedStderr();
   EXPECT_THROW(leer(uno, kNombre, de_nuevo), plat::Failure);
+}
+
+// Under a memo every handle read gives what it gives without one, read after read: the same value
+// or the same failure (kept and raised again), also for each text form of a value (its text trimmed
+// and/or in capitals as plat::Trim and plat::UCase make them); a write through the store, the end
+// of the memo, or values other than the memo's are read fresh.
+TEST_F(PropiedadTest, MemoReadsAsWithoutIt) {
+  clsGestorObjetos go;
+  Cargar(go, kPropiedades);
+  using F = clsGestorObjetos::Forma;
+  int sin_fallo = 0;  // reads given without a trap
+  auto leer_todo = [&](const plat::ValoresObjeto& v) {
+    std::vector<Resultado> r;
+    for (const Propiedad* p : {&kTotPer, &kImporte, &kNombre, &kMarca, &kDesconocida}) {
+      r.push_back(Probar([&] { std::string s; go.booObtenerPropiedad(*p, s, v); return s; }));
+      r.push_back(Probar([&] { int32_t i = 0; go.booObtenerPropiedad(*p, i, v); return std::to_string(i); }));
+      r.push_back(Probar([&] { plat::Currency c; go.booObtenerPropiedad(*p, c, v); return plat::Value(c).ToText(); }));
+      r.push_back(Probar([&] { bool b = false; go.booObtenerPropiedad(*p, b, v); return std::string(b ? "1" : "0"); }));
+      for (F forma : {F::kTal, F::kRecortado, F::kCapitales, F::kMayusculas})
+        r.push_back(Probar([&] { return go.Texto(*p, v, forma); }));
+      // What may be read without a trap is what the read gives.
+      for (F forma : {F::kTal, F::kRecortado, F::kCapitales, F::kMayusculas})
+        if (const std::string* t = go.TextoSinFallo(*p, v, forma)) {
+          EXPECT_EQ(Resultado(*t, ""), Probar([&] { return go.Texto(*p, v, forma); }));
+          ++sin_fallo;
+        }
+      if (const int32_t* i = go.EnteroSinFallo(*p, v)) {
+        EXPECT_EQ(Resultado(std::to_string(*i), ""),
+                  Probar([&] { int32_t e = 0; go.booObtenerPropiedad(*p, e, v); return std::to_string(e); }));
+        ++sin_fallo;
+      }
+    }
+    return r;
+  };
+  // The reads by form as the text read and the text helpers give them.
+  auto por_texto = [&](const plat::ValoresObjeto& v) {
+    std::vector<Resultado> r;
+    for (const Propiedad* p : {&kTotPer, &kImporte, &kNombre, &kMarca, &kDesconocida}) {
+      auto texto = [&] { std::string s; go.booObtenerPropiedad(*p, s, v); return s; };
+      r.push_back(Probar(texto));
+      r.push_back(Probar([&] { return plat::Trim(texto()); }));
+      r.push_back(Probar([&] { return plat::UCase(texto()); }));
+      r.push_back(Probar([&] { return plat::UCase(plat::Trim(texto())); }));
+    }
+    return r;
+  };
+  auto por_forma = [&](const plat::ValoresObjeto& v) {
+    std::vector<Resultado> r;
+    for (const Propiedad* p : {&kTotPer, &kImporte, &kNombre, &kMarca, &kDesconocida})
+      for (F forma : {F::kTal, F::kRecortado, F::kCapitales, F::kMayusculas})
+        r.push_back(Probar([&] { return go.Texto(*p, v, forma); }));
+    return r;
+  };
+  // Texts, and values stored typed (read through their conversion to text).
+  const std::vector<plat::Value> valores = {
+      plat::Value("7"),   plat::Value(""),   plat::Value("   "),         plat::Value(" 12 "), plat::Value("x"),
+      plat::Value("1,5"), plat::Value("-3"), plat::Value("99999999999"), plat::Value("S"),    plat::Value(" anaé "),
+      plat::Value(plat::Currency::FromUnits(-4)), plat::Value(int32_t{9}), plat::Value(true), plat::Value::Null()};
+  for (const plat::Value& valor : valores) {
+    SCOPED_TRACE(valor.IsNull() ? std::string("Null") : "'" + valor.ToText() + "'");
+    plat::ColeccionObjetos datos;
+    {
+      plat::ValoresObjeto nuevos;
+      ASSERT_TRUE(go.booCrearObjeto("DEC_193", nuevos));
+      datos.Add(nuevos, "DEC_193");
+    }
+    plat::ValoresObjeto& v = datos.Item("DEC_193");
+    for (const char* clave : {"TOT_PER", "IMPORTE", "NOMBRE", "MARCA"}) v.Item(clave) = valor;
+    const std::vector<Resultado> sin_memo = leer_todo(v);
+    EXPECT_EQ(por_forma(v), por_texto(v));
+    {
+      const std::string objeto = "DEC_193";
+      clsGestorObjetos::Memo memo(go, datos, objeto);
+      EXPECT_EQ(go.ValoresDelMemo(datos, objeto), &v);
+      EXPECT_EQ(go.ValoresDelMemo(datos, std::string("DEC_193")), &v);
+      EXPECT_EQ(go.ValoresDelMemo(datos, std::string("PERCEPTOR")), nullptr);
+      plat::ColeccionObjetos otra;
+      EXPECT_EQ(go.ValoresDelMemo(otra, objeto), nullptr);
+      EXPECT_EQ(por_forma(v), por_texto(v));
+      sin_fallo = 0;
+      EXPECT_EQ(leer_todo(v), sin_memo);
+      EXPECT_EQ(leer_todo(v), sin_memo);  // from what the memo kept
+      EXPECT_EQ(sin_fallo > 0, !valor.IsNull());  // a Null value fails every read
+      // Each way of writing through the store is read fresh.
+      go.booAsignarPropiedad(kTotPer, plat::Value("41"), v);
+      EXPECT_EQ(Probar([&] { int32_t i = 0; go.booObtenerPropiedad(kTotPer, i, v); return std::to_string(i); }),
+                Resultado("41", ""));
+      go.booAsignarPropiedad("DEC_193", "TOT_PER", plat::Value(" 42"), v);
+      EXPECT_EQ(Probar([&] { int32_t i = 0; go.booObtenerPropiedad(kTotPer, i, v); return std::to_string(i); }),
+                Resultado("42", ""));
+      EXPECT_EQ(go.Texto(kTotPer, v, F::kRecortado), "42");
+      go.booAsignarPropiedad("DEC_193", size_t{1}, plat::Value("2,25"), v);  // IMPORTE by position
+      EXPECT_EQ(Probar([&] { plat::Currency c; go.booObtenerPropiedad(kImporte, c, v); return plat::Value(c).ToText(); }),
+                Resultado("2.25", ""));
+      go.booAsignarPropiedad(kNombre, plat::Value(" lur"), v);
+      EXPECT_EQ(go.Texto(kNombre, v, F::kMayusculas), "LUR");
+      // Other values than the memo's are read as they are.
+      plat::ValoresObjeto otros;
+      ASSERT_TRUE(go.booCrearObjeto("DEC_193", otros));
+      otros.Item("NOMBRE") = plat::Value("eki ");
+      std::string s;
+      go.booObtenerPropiedad(kNombre, s, otros);
+      EXPECT_EQ(s, "eki ");
+      EXPECT_EQ(go.Texto(kNombre, otros, F::kCapitales), "EKI ");
+      EXPECT_EQ(go.TextoSinFallo(kNombre, otros, F::kCapitales), nullptr);
+      EXPECT_EQ(go.Texto(kNombre, v, F::kMayusculas), "LUR");
+    }
+    EXPECT_EQ(go.ValoresDelMemo(datos, "DEC_193"), nullptr);
+    // After the memo the values are read as they are now, even when changed behind the store.
+    for (const char* clave : {"TOT_PER", "IMPORTE", "NOMBRE", "MARCA"}) v.Item(clave) = valor;
+    EXPECT_EQ(leer_todo(v), sin_memo);
+    EXPECT_EQ(por_forma(v), por_texto(v));
+  }
 }
 
 TEST_F(PropiedadTest, MandatoryByPosition) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -94,16 +95,35 @@ class Valores {
         Almacen().booObtenerPropiedad(objeto_, propiedad.propiedad(), variable, Objeto());
     });
   }
+  const std::string& Forma(const outside::Propiedad& propiedad, outside::clsGestorObjetos::Forma forma) {
+    if (plat::ValoresObjeto* valores = Hallados(); valores && DeEsteObjeto(propiedad))
+      if (const std::string* t = objetos_->TextoSinFallo(propiedad, *valores, forma)) return *t;
+    const std::string* t = &kVacio;
+    plat::TrapInto(titulo_.str(), ok_, [&] {
+      if (DeEsteObjeto(propiedad)) {
+        t = &Almacen().Texto(propiedad, Objeto(), forma);
+      } else {
+        // A handle of another object reads its key from this object.
+        std::string v;
+        Almacen().booObtenerPropiedad(objeto_, propiedad.propiedad(), v, Objeto());
+        t = &ajenos_.emplace_back(Formado(std::move(v), forma));
+      }
+    });
+    return *t;
+  }
   // The same for a property whose key ends in the record type.
   template <typename V>
   void Leer(const PropiedadDelTipo& propiedad, const std::string& tipo, V& variable) {
     if (const outside::Propiedad* p = propiedad.Para(tipo)) Leer(*p, variable);
     else Leer(propiedad.Clave(tipo), variable);
   }
-  std::string Texto(const PropiedadDelTipo& propiedad, const std::string& tipo) {
+  // The text of a property whose key ends in the record type, without a copy when it has a
+  // handle (see Texto below).
+  const std::string& Texto(const PropiedadDelTipo& propiedad, const std::string& tipo) {
+    if (const outside::Propiedad* p = propiedad.Para(tipo)) return Texto(*p);
     std::string v;
-    Leer(propiedad, tipo, v);
-    return v;
+    Leer(propiedad.Clave(tipo), v);
+    return ajenos_.emplace_back(std::move(v));
   }
   template <typename K>
   std::string Texto(const K& clave) {
@@ -111,10 +131,25 @@ class Valores {
     Leer(clave, v);
     return v;
   }
+  // The text of a property through its handle, without a copy: as it is, T(), U() or UT() of it.
+  // A read that fails gives "" (as Texto does). A text the store or its memo gives without a
+  // failure is taken without a trap. The text is valid until the next write through the store or
+  // the next read of the same handle in the same form.
+  const std::string& Texto(const outside::Propiedad& propiedad) { return Forma(propiedad, F::kTal); }
+  const std::string& Recortado(const outside::Propiedad& propiedad) { return Forma(propiedad, F::kRecortado); }
+  const std::string& Capitales(const outside::Propiedad& propiedad) { return Forma(propiedad, F::kCapitales); }
+  const std::string& Mayusculas(const outside::Propiedad& propiedad) { return Forma(propiedad, F::kMayusculas); }
   template <typename K>
   int32_t Entero(const K& clave) {
     int32_t v = 0;
     Leer(clave, v);
+    return v;
+  }
+  int32_t Entero(const outside::Propiedad& propiedad) {
+    if (plat::ValoresObjeto* valores = Hallados(); valores && DeEsteObjeto(propiedad))
+      if (const int32_t* kept = objetos_->EnteroSinFallo(propiedad, *valores)) return *kept;
+    int32_t v = 0;
+    Leer(propiedad, v);
     return v;
   }
   template <typename K>
@@ -156,11 +191,27 @@ class Valores {
     if (objetos_ == nullptr) plat::Raise(plat::kErrInvalidCall, "The rules have no objects store");
     return *objetos_;
   }
-  // The object's values, found once (a missing object raises at every access, as before). The
-  // rules add no object to the record's collection while they read it.
+  using F = outside::clsGestorObjetos::Forma;
+  static std::string Formado(std::string texto, F forma) {
+    if (forma == F::kRecortado) return T(texto);
+    if (forma == F::kCapitales) return U(texto);
+    if (forma == F::kMayusculas) return UT(texto);
+    return texto;
+  }
+  // The object's values, found once (a missing object raises at every access, as before): those of
+  // the store's open memo without a lookup. The rules add no object to the record's collection
+  // while they read it.
   plat::ValoresObjeto& Objeto() {
+    if (!valores_ && objetos_) valores_ = objetos_->ValoresDelMemo(datos_, objeto_.str());
     if (!valores_) valores_ = &datos_.Item(objeto_.str());
     return *valores_;
+  }
+  // The object's values when found already or given by the store's open memo, else null (there
+  // is a store whenever they are found).
+  plat::ValoresObjeto* Hallados() {
+    if (!objetos_) return nullptr;
+    if (!valores_) valores_ = objetos_->ValoresDelMemo(datos_, objeto_.str());
+    return valores_;
   }
   // Whether the handle names this object, spelt the same: compared once per name text (handles
   // of one object share theirs).
@@ -175,6 +226,8 @@ class Valores {
   plat::ColeccionObjetos& datos_;
   plat::ValoresObjeto* valores_ = nullptr;
   const std::string* mismo_ = nullptr;  // the handles' object text found to be this object
+  std::list<std::string> ajenos_;  // texts read by key, kept for the rule (a list: made empty for free)
+  static inline const std::string kVacio;
   Nombre objeto_, titulo_;
   bool& ok_;
 };

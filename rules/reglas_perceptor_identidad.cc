@@ -129,7 +129,7 @@ bool clsValidaciones193::booValidarDatosPerceptor(plat::ColeccionObjetos& p_Decl
   ComprobarIdentificadores(a, [&](brindolf::clsValNIF& nif, int16_t tipo) { return booValidarNIF(nif, p_Errores, tipo); });
   ComprobarClaveCYGastos(a);
   // 4. The placeholder name of pending values.
-  if (a.pendiente == "X" && T(v.Texto(p::kNomPer.dos())) != kNombrePendientes) a.Registrar("826");
+  if (a.pendiente == "X" && v.Recortado(p::kNomPer.dos()) != kNombrePendientes) a.Registrar("826");
   // 5. Only when nothing else was found.
   if (a.registradas == 0)
     ComprobarPalabrasDelNombre(a, v.Texto(p::kNomPer, p_strTipoReg),
@@ -139,19 +139,20 @@ bool clsValidaciones193::booValidarDatosPerceptor(plat::ColeccionObjetos& p_Decl
 
 bool clsValidaciones193::booValidarMediador(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kMediador, p_Errores);
-  const std::string mediador = v.Texto(p::kMediador);
-  const std::string clavePer = v.Texto(p::kClavePer);
-  const std::string pendiente = v.Texto(p::kPendiente);
-  const std::string nDeclarante = v.Texto(p::kNDeclarante);
-  const std::string nifPer = v.Texto(p::kNifPer.dos());
-  const std::string nifRep = v.Texto(p::kNifRep.dos());
+  const std::string& mediador = v.Texto(p::kMediador);
+  const std::string& clavePer = v.Capitales(p::kClavePer);
+  const std::string& pendiente = v.Capitales(p::kPendiente);
+  const std::string& nDeclarante = v.Capitales(p::kNDeclarante);
+  const std::string& nifPer = v.Texto(p::kNifPer.dos());
+  const std::string& nifRep = v.Texto(p::kNifRep.dos());
 
-  const bool declaranteOPendiente = U(nDeclarante) == "S" || U(pendiente) == "X";
+  const bool declaranteOPendiente = nDeclarante == "S" || pendiente == "X";
+  const bool mediadorX = U(mediador) == "X";
   if (declaranteOPendiente && Set(mediador))
     registrar("915");
-  else if (!declaranteOPendiente && U(mediador) == "X" && U(clavePer) == "C")
+  else if (!declaranteOPendiente && mediadorX && clavePer == "C")
     registrar("815");
-  else if (!declaranteOPendiente && U(mediador) != "X" && Set(mediador))
+  else if (!declaranteOPendiente && !mediadorX && Set(mediador))
     registrar("815");
 
   if (Set(mediador) && Blank(nifPer) && Set(nifRep)) registrar("976");
@@ -168,7 +169,7 @@ bool clsValidaciones193::booValidarCodProv(plat::ColeccionObjetos& p_Declaracion
   bool ok = true;
   Valores v(Objetos(), p_Declaracion, kPerceptor, kMediador, ok);
   const int32_t codPro = v.Entero(p::kCodPro);
-  const std::string pendiente = v.Texto(p::kPendiente);
+  const std::string& pendiente = v.Texto(p::kPendiente);
   if (codPro > 0 && U(pendiente) == "X") {
     Hallazgo(kMediador, ok, p_Errores, "831");
   }
@@ -182,11 +183,11 @@ bool clsValidaciones193::booValidarClaveCodigo(plat::ColeccionObjetos& p_Declara
                                                outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kClaveCodigo, p_Errores);
   const int32_t clave = v.Entero(p::kClave);
-  const std::string k = UT(v.Texto(p::kClavePer));
-  const std::string nDeclarante = v.Texto(p::kNDeclarante);
+  const std::string& k = v.Mayusculas(p::kClavePer);
+  const std::string& nDeclarante = v.Mayusculas(p::kNDeclarante);
   const int32_t pago = v.Entero(p::kPago);
 
-  if (UT(nDeclarante) == "S") {
+  if (nDeclarante == "S") {
     if (clave != 0) registrar("916");
     return ok;
   }
@@ -201,18 +202,18 @@ bool clsValidaciones193::booValidarClaveCodigo(plat::ColeccionObjetos& p_Declara
 bool clsValidaciones193::booValidarCodigoEmisor(plat::ColeccionObjetos& p_Declaracion,
                                                 outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kCodigoEmisor, p_Errores);
-  const std::string emisor = v.Texto(p::kCodEmisor);
-  const std::string k = UT(v.Texto(p::kClavePer));
+  const std::string& emisor = v.Texto(p::kCodEmisor);
+  const std::string& k = v.Mayusculas(p::kClavePer);
   const int32_t clave = v.Entero(p::kClave);
-  const std::string nDeclarante = v.Texto(p::kNDeclarante);
+  const std::string& nDeclarante = v.Recortado(p::kNDeclarante);
   const int32_t pago = v.Entero(p::kPago);
   const bool ab = k == "A" || k == "B";
   const std::string emisorT = T(emisor);
   const std::string inicial = U(plat::Left(emisor, 1));
 
   if (k == "C" && Set(emisor)) registrar("817");
-  if (ab && Set(emisor) && T(nDeclarante) == "S") registrar("977");
-  if (ab && !Set(emisor) && Blank(nDeclarante) && pago == 2) registrar("978");
+  if (ab && Set(emisor) && nDeclarante == "S") registrar("977");
+  if (ab && !Set(emisor) && nDeclarante.empty() && pago == 2) registrar("978");
 
   // Format of the issuer code by key code: one code for the group.
   std::string formato;
@@ -239,7 +240,7 @@ bool clsValidaciones193::booValidarClavePercepcion(plat::ColeccionObjetos& p_Dec
                                                    outside::ColeccionErrores& p_Errores) {
   bool ok = true;
   Valores v(Objetos(), p_Declaracion, kPerceptor, kClavePercepcion, ok);
-  const std::string clavePer = U(v.Texto(p::kClavePer));
+  const std::string& clavePer = v.Capitales(p::kClavePer);
   if (!In(clavePer, {"A", "B", "C"})) {
     Hallazgo(kClavePercepcion, ok, p_Errores, "818");
   }
@@ -251,7 +252,7 @@ bool clsValidaciones193::booValidarNaturaleza(plat::ColeccionObjetos& p_Declarac
   bool ok = true;
   Valores v(Objetos(), p_Declaracion, kPerceptor, kNaturaleza, ok);
   const int32_t naturaleza = v.Entero(p::kNaturaleza);
-  const std::string clavePer = U(v.Texto(p::kClavePer));
+  const std::string& clavePer = v.Capitales(p::kClavePer);
   int32_t maxima = 0;
   if (clavePer == "A") maxima = 6;
   if (clavePer == "B") maxima = 7;

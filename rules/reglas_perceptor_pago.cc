@@ -24,11 +24,11 @@ const std::string kDec193 = "DEC_193";
 bool clsValidaciones193::booValidarCodCtaValores(plat::ColeccionObjetos& p_Declaracion,
                                                  outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kCodCtaValores, p_Errores);
-  const std::string codCV = UT(v.Texto(p::kCodCV));
-  const std::string clavePer = UT(v.Texto(p::kClavePer));
-  const std::string nDeclarante = UT(v.Texto(p::kNDeclarante));
-  const std::string pendiente = UT(v.Texto(p::kPendiente));
-  const std::string tipoCod = UT(v.Texto(p::kTipoCod));
+  const std::string& codCV = v.Mayusculas(p::kCodCV);
+  const std::string& clavePer = v.Mayusculas(p::kClavePer);
+  const std::string& nDeclarante = v.Mayusculas(p::kNDeclarante);
+  const std::string& pendiente = v.Mayusculas(p::kPendiente);
+  const std::string& tipoCod = v.Mayusculas(p::kTipoCod);
 
   const bool declaranteOPendiente = nDeclarante == "S" || pendiente == "X";
   const bool ab = clavePer == "A" || clavePer == "B";
@@ -46,8 +46,8 @@ bool clsValidaciones193::booValidarCodCtaValores(plat::ColeccionObjetos& p_Decla
 
 bool clsValidaciones193::booValidarPago(plat::ColeccionObjetos& p_Declaracion, outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kPago, p_Errores);
-  const std::string nDeclarante = U(v.Texto(p::kNDeclarante));
-  const std::string clavePer = U(v.Texto(p::kClavePer));
+  const std::string& nDeclarante = v.Capitales(p::kNDeclarante);
+  const std::string& clavePer = v.Capitales(p::kClavePer);
   const int32_t pago = v.Entero(p::kPago);
   const int32_t clave = v.Entero(p::kClave);
 
@@ -64,10 +64,10 @@ bool clsValidaciones193::booValidarPago(plat::ColeccionObjetos& p_Declaracion, o
 bool clsValidaciones193::booValidarTipoCodigo(plat::ColeccionObjetos& p_Declaracion,
                                               outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kTipoCodigo, p_Errores);
-  const std::string tipoCod = UT(v.Texto(p::kTipoCod));
-  const std::string clavePer = UT(v.Texto(p::kClavePer));
-  const std::string nDeclarante = UT(v.Texto(p::kNDeclarante));
-  const std::string pendiente = UT(v.Texto(p::kPendiente));
+  const std::string& tipoCod = v.Mayusculas(p::kTipoCod);
+  const std::string& clavePer = v.Mayusculas(p::kClavePer);
+  const std::string& nDeclarante = v.Mayusculas(p::kNDeclarante);
+  const std::string& pendiente = v.Mayusculas(p::kPendiente);
   const int32_t pago = v.Entero(p::kPago);
 
   const bool declaranteOPendiente = nDeclarante == "S" || pendiente == "X";
@@ -84,8 +84,8 @@ bool clsValidaciones193::booValidarTipoCodigo(plat::ColeccionObjetos& p_Declarac
 bool clsValidaciones193::booValidarPendiente(plat::ColeccionObjetos& p_Declaracion,
                                              outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kPendiente, p_Errores);
-  const std::string pendiente = v.Texto(p::kPendiente);
-  const std::string clavePer = U(v.Texto(p::kClavePer));
+  const std::string& pendiente = v.Texto(p::kPendiente);
+  const std::string& clavePer = v.Capitales(p::kClavePer);
 
   std::string codigo;
   if (Set(pendiente) && U(pendiente) != "X" && (clavePer == "A" || clavePer == "B"))
@@ -97,15 +97,15 @@ bool clsValidaciones193::booValidarPendiente(plat::ColeccionObjetos& p_Declaraci
     return ok;
   }
   if (pendiente == "X") {
-    const std::string nifPer = v.Texto(p::kNifPer.dos());
-    const std::string nifRep = v.Texto(p::kNifRep.dos());
-    const std::string nombre = v.Texto(p::kNomPer.dos());
-    const std::string mediador = v.Texto(p::kMediador);
+    const std::string& nifPer = v.Texto(p::kNifPer.dos());
+    const std::string& nifRep = v.Texto(p::kNifRep.dos());
+    const std::string& nombre = v.Mayusculas(p::kNomPer.dos());
+    const std::string& mediador = v.Texto(p::kMediador);
     const int32_t codPro = v.Entero(p::kCodPro);
-    const std::string tipoCod = v.Texto(p::kTipoCod);
-    const std::string codCV = v.Texto(p::kCodCV);
+    const std::string& tipoCod = v.Texto(p::kTipoCod);
+    const std::string& codCV = v.Texto(p::kCodCV);
     const int32_t ejDevengo = v.Entero(p::kEjDevengo);
-    if (nifPer != kPendientes || nifRep != kPendientes || UT(nombre) != "VALORES PENDIENTES DE ABONO" ||
+    if (nifPer != kPendientes || nifRep != kPendientes || nombre != "VALORES PENDIENTES DE ABONO" ||
         Set(mediador) || codPro != 0 || Set(tipoCod) || Set(codCV) || ejDevengo != 0)
       registrar("826");
   }
@@ -115,8 +115,8 @@ bool clsValidaciones193::booValidarPendiente(plat::ColeccionObjetos& p_Declaraci
 bool clsValidaciones193::booValidarEjDevengo(plat::ColeccionObjetos& p_Declaracion,
                                              outside::ColeccionErrores& p_Errores) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, kPerceptor, kEjDevengo, p_Errores);
-  const std::string pendiente = U(v.Texto(p::kPendiente));
-  const std::string clavePer = U(v.Texto(p::kClavePer));
+  const std::string& pendiente = v.Capitales(p::kPendiente);
+  const std::string& clavePer = v.Capitales(p::kClavePer);
   const int32_t ejDevengo = v.Entero(p::kEjDevengo);
 
   std::string codigo;
@@ -145,7 +145,8 @@ bool clsValidaciones193::booValidarNaturaleza_Dec(plat::ColeccionObjetos& p_Decl
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, p_strObjeto, kNaturalezaDec, p_Errores);
   const bool perceptor = p_strObjeto == kPerceptor;
   const std::string codigo = perceptor ? "832" : "839";
-  const std::string valor = perceptor ? v.Texto(p::kNDeclarante) : v.Texto("NATURALEZA");
+  std::string naturaleza;
+  const std::string& valor = perceptor ? v.Texto(p::kNDeclarante) : (naturaleza = v.Texto("NATURALEZA"));
   if (Set(valor) && U(valor) != "S") registrar(codigo);
   if (U(valor) == "S" && p_strObjeto == "RETENEDOR") {
     Valores dec(Objetos(), p_Declaracion, kDec193, kNaturalezaDec, ok);

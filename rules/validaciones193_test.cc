@@ -1,7 +1,11 @@
 // The shared rule helpers (mandatory fields, fiscal year, tax identifiers, words, bank account,
 // country code, amount range, allowed values), the failure report of the rules, and whole records:
 // a record valid in every field passes every rule, and spoiling one field gives its code.
+#include <optional>
+#include <tuple>
+
 #include "prueba_reglas.h"
+#include "rules/propiedades_perceptor.h"
 
 namespace {
 
@@ -222,6 +226,46 @@ TEST_F(PruebaReglas, ValidPerceptorRecordAndOneSpoiledField) {
     EXPECT_EQ(Codigos(), c.codigos) << c.campo << " = [" << c.valor << "]";
   }
   EXPECT_TRUE(puerto_.boxes.empty());
+}
+
+// The perceptor group runs the rules of a record under the objects store's memo: they give the
+// same entries and the same message boxes (title and text, in order) as without it, for values
+// whose text forms differ (blanks around, lower case, blank, not a number) and for reads that fail.
+TEST_F(PruebaReglas, PerceptorRulesUnderTheMemoAsWithout) {
+  const std::vector<std::pair<const char*, plat::Value>> casos = {
+      {"", plat::Value("")},
+      {"CLAVE_PER", plat::Value(" a ")},     {"CLAVE_PER", plat::Value("b")},   {"CLAVE_PER", plat::Value("C ")},
+      {"CLAVE_PER", plat::Value("   ")},     {"N_DECLARANTE", plat::Value(" s")}, {"N_DECLARANTE", plat::Value("s")},
+      {"PENDIENTE", plat::Value("x")},       {"PENDIENTE", plat::Value(" X ")}, {"MEDIADOR", plat::Value(" x")},
+      {"TIPO_COD", plat::Value(" o ")},      {"COD_CV", plat::Value(" " + kCuentaBuena)},
+      {"CLAVE", plat::Value(" 1 ")},         {"CLAVE", plat::Value("uno")},     {"PAGO", plat::Value("2 ")},
+      {"NOM_PER_2", plat::Value(" valores pendientes de abono ")},
+      {"NIF_PER_2", plat::Value(" " + kNifPersona)},
+      // Reads that fail: every rule that reads the value reports it under its own title.
+      {"CLAVE_PER", plat::Value::Null()},    {"N_DECLARANTE", plat::Value::Null()},
+      {"PAGO", plat::Value::Null()},         {"IMP_PER", plat::Value::Null()},
+      {"NOM_PER_2", plat::Value::Null()},    {"CLAVE_PER", plat::Value(int32_t{7})},
+  };
+  using Cajas = std::vector<std::pair<std::string, std::string>>;
+  for (const auto& [campo, valor] : casos) {
+    auto correr = [&, campo = campo, valor = valor](bool memo) {
+      errores_col_.Clear();
+      puerto_.boxes.clear();
+      plat::ColeccionObjetos datos = Registro(kPerceptorValido);
+      if (*campo) objetos_.booAsignarPropiedad("PERCEPTOR", campo, valor, datos.Item("PERCEPTOR"));
+      std::optional<outside::clsGestorObjetos::Memo> abierto;
+      if (memo) abierto.emplace(objetos_, datos, reglas::perceptor::kObjeto);
+      const bool ok = ReglasPerceptor(reglas_, objetos_, datos, errores_col_);
+      Cajas cajas;
+      for (const auto& b : puerto_.boxes) cajas.emplace_back(b.title, b.text);
+      return std::make_tuple(ok, Codigos(), cajas);
+    };
+    const auto sin_memo = correr(false);
+    EXPECT_EQ(correr(true), sin_memo) << campo;
+    if (valor.IsNull()) {
+      EXPECT_FALSE(std::get<2>(sin_memo).empty()) << campo;  // the failure is shown
+    }
+  }
 }
 
 // A declarant (records "1" and "8") valid in every field, and every declarant rule in its order.

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -65,13 +66,15 @@ class clsGestorObjetos {
   // The same reads and writes through a handle: the same conversions and failures (named by the
   // handle's names), without a lookup by name once the handle is resolved.
   bool booObtenerPropiedad(const Propiedad& propiedad, std::string& variable, const plat::ValoresObjeto& valores) {
-    Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
+    Leer(propiedad, valores, &Enlace::texto, variable);
     return true;
   }
   bool booObtenerPropiedad(const Propiedad& propiedad, int32_t& variable, const plat::ValoresObjeto& valores) {
-    Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
+    Leer(propiedad, valores, &Enlace::entero, variable);
     return true;
   }
+  // Amounts and Booleans are converted at every read (the rules read each amount once and store
+  // it back scaled).
   bool booObtenerPropiedad(const Propiedad& propiedad, plat::Currency& variable, const plat::ValoresObjeto& valores) {
     variable = LeerImporte(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores));
     return true;
@@ -81,6 +84,61 @@ class clsGestorObjetos {
     return true;
   }
   bool booAsignarPropiedad(const Propiedad& propiedad, const plat::Value& variable, plat::ValoresObjeto& valores);
+
+  // The text of a property read through a handle without a copy, in one of its forms: as it is,
+  // without leading and trailing blanks (plat::Trim), in capitals (plat::UCase), or both. The same
+  // value, and the same failures, as the read into a text gives. The text is the value's own, or
+  // what the store keeps of the handle: it is valid until the next write through the store or the
+  // next read of the same handle in the same form.
+  enum class Forma { kTal, kRecortado, kCapitales, kMayusculas };
+  const std::string& Texto(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Forma forma = Forma::kTal);
+  // The same read when it cannot fail, else null (the caller reads through Texto): the text value
+  // itself through a resolved handle, or what an open memo kept of a read that did not fail.
+  const std::string* TextoSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores,
+                                   Forma forma) const noexcept;
+  // An integer an open memo kept of a read that did not fail, else null.
+  const int32_t* EnteroSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const noexcept {
+    const Celda<int32_t>* c = Guardada(propiedad, valores, &Enlace::entero);
+    return c && !c->fallo ? &c->valor : nullptr;
+  }
+
+  // While a Memo lives, the handle reads of one object's values (the object named `objeto` in the
+  // collection `datos`) convert each property once as a text, an integer and each text form: a later read through a
+  // handle gives what was kept, and a conversion that failed raises the same failure again at every
+  // read. Any write through the store, a new load of definitions or the end of the memo forgets what
+  // was kept. While the memo lives the values change only through the store, and the collection
+  // gains or loses no object (the rules of one record keep to both). A collection without the object
+  // opens no memo. One memo at a time; a memo inside another restores the outer one, emptied, when
+  // it ends.
+  class Memo {
+   public:
+    Memo(clsGestorObjetos& almacen, plat::ColeccionObjetos& datos, const std::string& objeto)
+        : almacen_(almacen), previo_(almacen.memo_) {
+      almacen_.memo_ = Abierto{&datos, &objeto, datos.Find(objeto)};
+      ++almacen_.vuelta_;
+    }
+    ~Memo() {
+      almacen_.memo_ = previo_;
+      ++almacen_.vuelta_;
+    }
+    Memo(const Memo&) = delete;
+    Memo& operator=(const Memo&) = delete;
+
+   private:
+    clsGestorObjetos& almacen_;
+    struct Abierto {
+      plat::ColeccionObjetos* datos = nullptr;
+      const std::string* objeto = nullptr;
+      plat::ValoresObjeto* valores = nullptr;  // null when the collection lacks the object
+    } previo_;
+    friend class clsGestorObjetos;
+  };
+  // The values of the open memo when they are the object `objeto` of `datos`, else null: found
+  // without a lookup in the collection.
+  plat::ValoresObjeto* ValoresDelMemo(const plat::ColeccionObjetos& datos, const std::string& objeto) const noexcept {
+    if (&datos != memo_.datos || !memo_.valores) return nullptr;
+    return &objeto == memo_.objeto || objeto == *memo_.objeto ? memo_.valores : nullptr;
+  }
 
   // True when the property is mandatory and has no value (empty or blank text, or empty value).
   bool booFaltaObligatoria(const std::string& objeto, const std::string& propiedad, const plat::ValoresObjeto& valores);
@@ -168,16 +226,49 @@ class clsGestorObjetos {
   // What the store remembers of a handle: the property resolved, and the key table of the values
   // last read through it with the property's slot there (the table held, so that its address is
   // never another table's).
+  // A value converted under the memo: valid while `vuelta` is the store's.
+  template <typename V>
+  struct Celda {
+    uint64_t vuelta = 0;
+    V valor{};
+    std::exception_ptr fallo;  // the failure of the conversion, when it failed
+  };
   struct Enlace {
     const Objeto* objeto = nullptr;  // null until resolved
     size_t posicion = 0;
     std::shared_ptr<const plat::KeyTable> tabla;
     size_t slot = 0;
+    Celda<std::string> texto;  // of a value that is not a text
+    Celda<std::string> recortado, capitales, mayusculas;
+    Celda<int32_t> entero;
   };
+  static Celda<std::string> Enlace::*CeldaDe(Forma forma) {
+    switch (forma) {
+      case Forma::kRecortado: return &Enlace::recortado;
+      case Forma::kCapitales: return &Enlace::capitales;
+      case Forma::kMayusculas: return &Enlace::mayusculas;
+      case Forma::kTal: break;
+    }
+    return &Enlace::texto;
+  }
+  // The cell the open memo keeps of these values through a resolved handle, when it is current.
+  template <typename V>
+  const Celda<V>* Guardada(const Propiedad& propiedad, const plat::ValoresObjeto& valores,
+                           Celda<V> Enlace::*celda) const noexcept {
+    if (&valores != memo_.valores) return nullptr;
+    const Enlace* e = Resuelto(propiedad);
+    if (e == nullptr || (e->*celda).vuelta != vuelta_) return nullptr;
+    return &(e->*celda);
+  }
+  // The handle's resolution when it is resolved already, else null.
+  Enlace* Resuelto(const Propiedad& propiedad) const noexcept {
+    if (propiedad.numero() >= enlaces_.size()) return nullptr;
+    Enlace* e = enlaces_[propiedad.numero()].get();
+    return e != nullptr && e->objeto != nullptr ? e : nullptr;
+  }
   // The handle's resolution, resolved by its names on its first use (raises as Resolver).
   Enlace& Enlazar(const Propiedad& propiedad) const {
-    if (propiedad.numero() < enlaces_.size() && enlaces_[propiedad.numero()].objeto != nullptr)
-      return enlaces_[propiedad.numero()];
+    if (Enlace* e = Resuelto(propiedad)) return *e;
     return EnlazarPorNombre(propiedad);
   }
   Enlace& EnlazarPorNombre(const Propiedad& propiedad) const;
@@ -192,6 +283,26 @@ class clsGestorObjetos {
     return ValorDe(e, valores);
   }
   const plat::Value& ValorDe(Enlace& e, const plat::ValoresObjeto& valores) const;
+  // A handle read: converted, or kept by the memo when it holds these values.
+  template <typename V>
+  void Leer(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Celda<V> Enlace::*celda, V& variable) {
+    if (memo_.valores != &valores) {
+      Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
+      return;
+    }
+    Celda<V>& c = Enlazar(propiedad).*celda;
+    if (c.vuelta != vuelta_) {
+      c.fallo = nullptr;
+      try {
+        Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), c.valor);
+      } catch (...) {
+        c.fallo = std::current_exception();
+      }
+      c.vuelta = vuelta_;
+    }
+    if (c.fallo) std::rethrow_exception(c.fallo);
+    variable = c.valor;
+  }
   // The conversions of the typed reads; the names only name the property in a failure.
   static void Convertir(const std::string& objeto, const std::string& propiedad, const plat::Value& v,
                         std::string& variable);
@@ -222,9 +333,14 @@ class clsGestorObjetos {
   // in runs. The store is used by one thread at a time.
   mutable const Objeto* ultimo_ = nullptr;
   mutable std::string ultimo_nombre_;
-  // The handles used with this store, by their number (see Propiedad::numero).
-  mutable std::vector<Enlace> enlaces_;
+  // The handles used with this store, by their number (see Propiedad::numero); each held on its
+  // own, so that a text kept in a cell stays where it is when later handles are added.
+  mutable std::vector<std::unique_ptr<Enlace>> enlaces_;
   uint64_t numero_carga_ = 0;
+  // The open memo (none when its values are null) and its round: a cell of another round is not
+  // valid.
+  Memo::Abierto memo_;
+  mutable uint64_t vuelta_ = 1;
 };
 
 }  // namespace outside
