@@ -242,10 +242,9 @@ bool LecturaDatos::booLeerLinea(std::string& linea, bool& saltar) {
 
 bool LecturaDatos::booComprobarLinea(std::string& linea, std::string& tipo) {
   outside::clsProcesadorFicheros& procesador = *main_.procesador_ficheros_;
-  std::string error;
   tipo.clear();
   Paso([&] {
-    tipo = procesador.strObtenerCampo(linea, "TIPO_REG", "", 0, error);
+    tipo.assign(procesador.TipoDe(linea));
     if (tipo == "2") {
       // The key's field is looked up once for the run.
       if (!campo_clave_) campo_clave_ = procesador.Campo("2", "CLAVE");

@@ -200,11 +200,15 @@ void clsRegistroPDFPerceptor::ElegirComprobacion() {
 bool clsRegistroPDFPerceptor::booComponible(const std::string& p_strRegistro, bool p_booGastos) const {
   if (comprobable_ && !p_booGastos && !p_strRegistro.empty() && p_strRegistro[0] == '2') {
     bool decidido = true;
-    for (const auto& [campo, cifras] : cifras_)
+    for (const auto& [campo, cifras] : cifras_) {
+      // Mostly the field is all digits and no wider than the digits it may hold.
+      const std::string_view bytes = outside::BytesCampo(p_strRegistro, *campo);
+      if (bytes.size() <= cifras && plat::AllDigits(bytes)) continue;
       if (!booCifrasSencillas(outside::TextoCampo(p_strRegistro, *campo), cifras)) {
         decidido = false;  // left to the composition, which knows what else the text may be
         break;
       }
+    }
     if (decidido) return true;
   }
   std::string linea;

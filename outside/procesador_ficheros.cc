@@ -206,6 +206,7 @@ bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::C
   for (size_t i : r->campos) {
     const CampoRegistro& c = campos_[i];
     if (c.clase != 'N') continue;
+    if (plat::AllDigits(BytesCampo(linea, c))) continue;
     std::string_view t = TextoCampo(linea, c);
     if (EsNumeroCampo(t)) continue;
     problemas.Add("Campo " + c.campo + Posicion(c) + " no num\xE9rico: '" + std::string(t) + "'");

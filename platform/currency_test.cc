@@ -59,6 +59,26 @@ TEST(Currency, PlainTextAndDoubles) {
   EXPECT_THROW(Currency::FromDouble(1e300), Failure);
 }
 
+// A text value takes every new text whole, whether longer, shorter, of the same length (written in
+// place) or a part of itself; a value of another kind becomes that text.
+TEST(Value, AssignTextReplacesTheWholeText) {
+  Value v("ABCDEF");
+  const char* cambios[] = {"GHIJKL", "XY", "", "", "MNOPQRSTUV", "mnopqrstuv"};
+  for (const char* t : cambios) {
+    v.AssignText(t);
+    ASSERT_NE(v.AsText(), nullptr);
+    EXPECT_EQ(*v.AsText(), t);
+  }
+  v.AssignText(std::string_view(*v.AsText()).substr(0, 10));
+  EXPECT_EQ(*v.AsText(), "mnopqrstuv");
+  v.AssignText(std::string_view(*v.AsText()).substr(3, 4));
+  EXPECT_EQ(*v.AsText(), "pqrs");
+  Value n(int32_t{7});
+  n.AssignText("7");
+  ASSERT_NE(n.AsText(), nullptr);
+  EXPECT_EQ(*n.AsText(), "7");
+}
+
 TEST(Value, ConvertsStrictly) {
   EXPECT_EQ(Value("  42 ").ToLong(), 42);
   EXPECT_EQ(Value("12,5").ToCurrency().raw(), 125000);

@@ -26,6 +26,12 @@ struct CampoRegistro {
 // The text of a field of a line as a split gives it: trailing blanks removed; the part present when
 // the line ends inside the field, nothing when it ends before.
 std::string_view TextoCampo(std::string_view linea, const CampoRegistro& c);
+// The bytes of a field as they stand, when the line holds the whole field; empty otherwise. A
+// number field of digits only is then settled without trimming it.
+inline std::string_view BytesCampo(std::string_view linea, const CampoRegistro& c) {
+  const size_t inicio = static_cast<size_t>(c.inicio - 1), ancho = static_cast<size_t>(c.ancho);
+  return inicio + ancho <= linea.size() ? linea.substr(inicio, ancho) : std::string_view{};
+}
 
 class clsProcesadorFicheros {
  public:
@@ -76,6 +82,8 @@ class clsProcesadorFicheros {
   // The layout, for the loader test and the documentation.
   const std::vector<CampoRegistro>& Campos() const { return campos_; }
   int32_t LongitudRegistro(const std::string& tipo) const;  // 0 when the type has no layout
+  // The record type of a line: its "TIPO_REG" as strObtenerCampo gives it.
+  std::string_view TipoDe(std::string_view linea) const;
 
  private:
   struct Registro {
@@ -90,7 +98,6 @@ class clsProcesadorFicheros {
     std::shared_ptr<const plat::KeyTable> claves_objetos;
     std::vector<std::shared_ptr<const plat::KeyTable>> claves_campos;
   };
-  std::string_view TipoDe(std::string_view linea) const;
   const Registro* BuscarRegistro(std::string_view tipo) const;
   const CampoRegistro* BuscarCampo(std::string_view tipo, const std::string& campo) const;
   std::map<std::string, Registro, std::less<>> registros_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -51,10 +52,18 @@ class Value {
   bool ToBool() const;               // numbers: non-zero; text: "True"/"False" (any case), or a number
 
   const std::string* AsText() const { return std::get_if<std::string>(&v_); }
-  // Makes the value that text, reusing the storage of a text it holds.
+  // Makes the value that text, reusing the storage of a text it holds. A text of the same length
+  // (the fields of fixed-width records mostly are) is overwritten in place.
   void AssignText(std::string_view s) {
-    if (std::string* t = std::get_if<std::string>(&v_)) t->assign(s);
-    else v_ = std::string(s);
+    if (std::string* t = std::get_if<std::string>(&v_)) {
+      if (t->size() == s.size()) {
+        if (!s.empty()) std::memmove(t->data(), s.data(), s.size());
+      } else {
+        t->assign(s);
+      }
+    } else {
+      v_ = std::string(s);
+    }
   }
   bool operator==(const Value& o) const = default;
 
