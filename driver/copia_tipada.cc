@@ -2,7 +2,45 @@
 
 #include "driver/valores_objeto.h"
 #include "outside/gestor_objetos.h"
+#include "outside/procesador_ficheros.h"
+#include "platform/text.h"
 #include "platform/trap.h"
+
+bool CopiaTipada::ConversionDe(const std::string& p_strTipo, Conversion& p_Conversion) {
+  if (p_strTipo == "CUR") p_Conversion = Conversion::Importe;
+  else if (p_strTipo == "BOO") p_Conversion = Conversion::Booleano;
+  else if (p_strTipo == "LNG") p_Conversion = Conversion::Entero;
+  else if (p_strTipo == "STR") p_Conversion = Conversion::Texto;
+  else return false;
+  return true;
+}
+
+bool CopiaTipada::Convertir(Conversion p_Conversion, const std::string& p_strTexto, plat::Value& p_Valor) {
+  return plat::Trap("MAO->MEM", [&] {
+    namespace fc = FuncConversionYColecciones;
+    switch (p_Conversion) {
+      case Conversion::Importe: p_Valor = fc::curBasMemCurrency(p_strTexto); break;
+      case Conversion::Booleano: p_Valor = fc::booBasMemBoolean(p_strTexto); break;
+      case Conversion::Entero: p_Valor = fc::lngBasMemLong(p_strTexto); break;
+      case Conversion::Texto: {
+        // Trimmed of blanks at both ends, as strBasMemString, into the value's own text.
+        size_t b = 0, e = p_strTexto.size();
+        while (b < e && p_strTexto[b] == ' ') ++b;
+        while (e > b && p_strTexto[e - 1] == ' ') --e;
+        p_Valor.AssignText(std::string_view(p_strTexto).substr(b, e - b));
+        break;
+      }
+    }
+  });
+}
+
+plat::ValoresObjeto* CopiaTipada::Destino(plat::ColeccionObjetos& p_colDestino) const {
+  plat::ValoresObjeto* destino = p_colDestino.Find(objeto_);
+  // The slots hold every value only while the values follow their whole table.
+  if (!destino || !destino->SharedKeys() || static_cast<size_t>(destino->Count()) != destino->SharedKeys()->Size())
+    return nullptr;
+  return destino;
+}
 
 bool CopiaTipada::Preparar(outside::clsGestorObjetos& p_Gestor, const std::shared_ptr<const plat::KeyTable>& p_Origen,
                            const std::shared_ptr<const plat::KeyTable>& p_Destino) {
@@ -18,11 +56,7 @@ bool CopiaTipada::Preparar(outside::clsGestorObjetos& p_Gestor, const std::share
     const size_t destino = p_Destino->Find(d.propiedad);
     if (destino == p_Destino->Size()) return false;
     Conversion conversion;
-    if (d.tipo == "CUR") conversion = Conversion::Importe;
-    else if (d.tipo == "BOO") conversion = Conversion::Booleano;
-    else if (d.tipo == "LNG") conversion = Conversion::Entero;
-    else if (d.tipo == "STR") conversion = Conversion::Texto;
-    else return false;
+    if (!ConversionDe(d.tipo, conversion)) return false;
     const size_t origen = p_Origen->Find(d.propiedad);
     if (origen != p_Origen->Size()) campos_.push_back(Campo{origen, destino, conversion});
   }
@@ -33,11 +67,9 @@ bool CopiaTipada::Preparar(outside::clsGestorObjetos& p_Gestor, const std::share
 bool CopiaTipada::Copiar(outside::clsGestorObjetos& p_Gestor, const plat::ColeccionObjetos& p_colOrigen,
                          plat::ColeccionObjetos& p_colDestino) {
   const plat::ValoresObjeto* origen = p_colOrigen.Find(objeto_);
-  plat::ValoresObjeto* destino = p_colDestino.Find(objeto_);
-  // The slots hold every value only while both follow their whole tables.
-  const bool forma = origen && destino && origen->SharedKeys() && destino->SharedKeys() &&
-                     static_cast<size_t>(origen->Count()) == origen->SharedKeys()->Size() &&
-                     static_cast<size_t>(destino->Count()) == destino->SharedKeys()->Size();
+  plat::ValoresObjeto* destino = Destino(p_colDestino);
+  const bool forma = origen && destino && origen->SharedKeys() &&
+                     static_cast<size_t>(origen->Count()) == origen->SharedKeys()->Size();
   if (forma && (gestor_ != &p_Gestor || carga_ != p_Gestor.NumeroCarga() || origen_ != origen->SharedKeys() ||
                 destino_ != destino->SharedKeys()))
     Preparar(p_Gestor, origen->SharedKeys(), destino->SharedKeys());
@@ -50,26 +82,68 @@ bool CopiaTipada::Copiar(outside::clsGestorObjetos& p_Gestor, const plat::Colecc
   for (const Campo& c : campos_) {
     const plat::Value& crudo = *origen->AtKeySlot(c.origen);
     plat::Value& valor = *destino->AtKeySlot(c.destino);
-    if (!plat::Trap("MAO->MEM", [&] {
-          const std::string* leido = crudo.AsText();
-          const std::string texto = leido ? std::string() : crudo.ToText();
-          const std::string& t = leido ? *leido : texto;
-          namespace fc = FuncConversionYColecciones;
-          switch (c.conversion) {
-            case Conversion::Importe: valor = fc::curBasMemCurrency(t); break;
-            case Conversion::Booleano: valor = fc::booBasMemBoolean(t); break;
-            case Conversion::Entero: valor = fc::lngBasMemLong(t); break;
-            case Conversion::Texto: {
-              // Trimmed of blanks at both ends, as strBasMemString, into the value's own text.
-              size_t b = 0, e = t.size();
-              while (b < e && t[b] == ' ') ++b;
-              while (e > b && t[e - 1] == ' ') --e;
-              valor.AssignText(std::string_view(t).substr(b, e - b));
-              break;
-            }
-          }
-        }))
-      resultado = false;
+    const std::string* texto = crudo.AsText();
+    if (texto) {
+      if (!Convertir(c.conversion, *texto, valor)) resultado = false;
+      continue;
+    }
+    // A value that is no text converts from its text; a failure there is the copy's too.
+    bool correcto = true;
+    if (!plat::Trap("MAO->MEM", [&] { texto_ = crudo.ToText(); })) correcto = false;
+    if (!correcto || !Convertir(c.conversion, texto_, valor)) resultado = false;
+  }
+  return resultado;
+}
+
+bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outside::clsProcesadorFicheros& p_Procesador,
+                                const std::string& p_strTipo, const std::shared_ptr<const plat::KeyTable>& p_Destino) {
+  linea_.gestor = &p_Gestor;
+  linea_.carga = p_Gestor.NumeroCarga();
+  linea_.procesador = &p_Procesador;
+  linea_.carga_formatos = p_Procesador.NumeroCarga();
+  linea_.tipo = p_strTipo;
+  linea_.destino = p_Destino;
+  linea_.preparada = false;
+  linea_.campos.clear();
+  // The type as the split reads it in a line: the layout's "TIPO_REG" field, which stands in the
+  // same place in every layout.
+  linea_.campo_tipo = p_Procesador.Campo(p_strTipo, "TIPO_REG");
+  if (!linea_.campo_tipo) return false;
+  const std::vector<outside::DefinicionPropiedad>* definiciones = nullptr;
+  if (!plat::Quietly([&] { definiciones = &p_Gestor.Propiedades(objeto_); })) return false;
+  for (const outside::DefinicionPropiedad& d : *definiciones) {
+    const size_t destino = p_Destino->Find(d.propiedad);
+    if (destino == p_Destino->Size()) return false;
+    Conversion conversion;
+    if (!ConversionDe(d.tipo, conversion)) return false;
+    // The split holds this object's fields under their names: the definition's field, if any.
+    const outside::CampoRegistro* campo = nullptr;
+    for (const outside::CampoRegistro& c : p_Procesador.Campos())
+      if (c.tipo_registro == p_strTipo && plat::EqualsNoCase(c.origen, objeto_) && plat::EqualsNoCase(c.campo, d.propiedad))
+        campo = &c;
+    if (campo) linea_.campos.push_back(CampoLinea{campo, destino, conversion});
+  }
+  linea_.preparada = true;
+  return true;
+}
+
+bool CopiaTipada::DesdeLinea(outside::clsGestorObjetos& p_Gestor, const outside::clsProcesadorFicheros& p_Procesador,
+                             const std::string& p_strTipo, const std::string& p_strLinea,
+                             plat::ColeccionObjetos& p_colDestino) {
+  destino_linea_ = Destino(p_colDestino);
+  if (!destino_linea_) return false;
+  if (linea_.gestor != &p_Gestor || linea_.carga != p_Gestor.NumeroCarga() || linea_.procesador != &p_Procesador ||
+      linea_.carga_formatos != p_Procesador.NumeroCarga() || linea_.tipo != p_strTipo ||
+      linea_.destino != destino_linea_->SharedKeys())
+    PrepararLinea(p_Gestor, p_Procesador, p_strTipo, destino_linea_->SharedKeys());
+  return linea_.preparada && outside::TextoCampo(p_strLinea, *linea_.campo_tipo) == p_strTipo;
+}
+
+bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
+  bool resultado = true;
+  for (const CampoLinea& c : linea_.campos) {
+    texto_.assign(outside::TextoCampo(p_strLinea, *c.campo));
+    if (!Convertir(c.conversion, texto_, *destino_linea_->AtKeySlot(c.destino))) resultado = false;
   }
   return resultado;
 }

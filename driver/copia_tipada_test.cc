@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,9 +81,10 @@ class CopiaTipadaPrueba : public ::testing::Test {
     return r;
   }
 
-  // The prepared copy of both objects and booMaoMem of both leave the same behind.
+  // The prepared copy of both objects and booMaoMem of both leave the same behind; so does the
+  // copy straight from the line the split was made of, when given.
   void Comparar(const std::string& caso, plat::ColeccionObjetos& partido, const plat::ColeccionObjetos& destino,
-                CopiaTipada& retenedor, CopiaTipada& dec193) {
+                CopiaTipada& retenedor, CopiaTipada& dec193, const std::string* linea = nullptr) {
     const Resultado preparada = Copiar(partido, destino, [&](auto& o, auto& d) {
       const bool a = retenedor.Copiar(objetos_, o, d);
       return dec193.Copiar(objetos_, o, d) && a;
@@ -92,6 +95,17 @@ class CopiaTipadaPrueba : public ::testing::Test {
     });
     EXPECT_EQ(preparada, general) << caso;
     EXPECT_FALSE(general.valores.empty()) << caso;
+    if (!linea) return;
+    const std::string tipo(1, (*linea)[0]);
+    const Resultado directa = Copiar(partido, destino, [&](auto&, auto& d) {
+      const bool desde = retenedor.DesdeLinea(objetos_, entrada_, tipo, *linea, d) &&
+                         dec193.DesdeLinea(objetos_, entrada_, tipo, *linea, d);
+      EXPECT_TRUE(desde) << caso;
+      if (!desde) return false;
+      const bool a = retenedor.CopiarLinea(*linea);
+      return dec193.CopiarLinea(*linea) && a;
+    });
+    EXPECT_EQ(directa, general) << caso << ", from the line";
   }
 
   plat::ScriptedPort puerto_;
@@ -130,11 +144,12 @@ TEST_F(CopiaTipadaPrueba, CopiesEveryLineAsTheGeneralCopyDoes) {
   for (const auto& c : casos) {
     plat::ColeccionObjetos& partido = c.tipo == '1' ? partido1 : partido8;
     std::string tipo;
-    ASSERT_TRUE(entrada_.booLeerRegistroDeNuevo(Con(c.tipo, c.campos), partido, tipo)) << c.caso;
+    const std::string linea = Con(c.tipo, c.campos);
+    ASSERT_TRUE(entrada_.booLeerRegistroDeNuevo(linea, partido, tipo)) << c.caso;
     CopiaTipada& retenedor = c.tipo == '1' ? retenedor1 : retenedor8;
     CopiaTipada& dec193 = c.tipo == '1' ? dec1931 : dec1938;
-    Comparar(c.caso, partido, vacio, retenedor, dec193);
-    Comparar(std::string(c.caso) + ", over earlier values", partido, declarante, retenedor, dec193);
+    Comparar(c.caso, partido, vacio, retenedor, dec193, &linea);
+    Comparar(std::string(c.caso) + ", over earlier values", partido, declarante, retenedor, dec193, &linea);
     EXPECT_EQ(retenedor.Copiar(objetos_, partido, declarante) & dec193.Copiar(objetos_, partido, declarante), c.correcto)
         << c.caso;
   }
@@ -142,9 +157,46 @@ TEST_F(CopiaTipadaPrueba, CopiesEveryLineAsTheGeneralCopyDoes) {
   for (const auto& c : casos) {
     plat::ColeccionObjetos& partido = c.tipo == '1' ? partido1 : partido8;
     std::string tipo;
-    ASSERT_TRUE(entrada_.booLeerRegistroDeNuevo(Con(c.tipo, c.campos), partido, tipo));
-    Comparar(std::string(c.caso) + ", one copy for both layouts", partido, declarante, retenedor1, dec1931);
+    const std::string linea = Con(c.tipo, c.campos);
+    ASSERT_TRUE(entrada_.booLeerRegistroDeNuevo(linea, partido, tipo));
+    Comparar(std::string(c.caso) + ", one copy for both layouts", partido, declarante, retenedor1, dec1931, &linea);
   }
+}
+
+// The copy from a line declines a line of another record type, a destination of another shape,
+// and follows record layouts loaded again.
+TEST_F(CopiaTipadaPrueba, TheCopyFromALineTakesOnlyItsOwnShape) {
+  CopiaTipada retenedor("RETENEDOR");
+  plat::ColeccionObjetos destino = Vacio();
+  const std::string linea1 = Con('1', {}), linea8 = Con('8', {});
+  EXPECT_TRUE(retenedor.DesdeLinea(objetos_, entrada_, "1", linea1, destino));
+  EXPECT_FALSE(retenedor.DesdeLinea(objetos_, entrada_, "1", linea8, destino));
+  EXPECT_FALSE(retenedor.DesdeLinea(objetos_, entrada_, "8", linea1, destino));
+  EXPECT_FALSE(retenedor.DesdeLinea(objetos_, entrada_, "1", "", destino));
+  EXPECT_FALSE(retenedor.DesdeLinea(objetos_, entrada_, "3", "3", destino));  // no layout
+  plat::ColeccionObjetos incompleto = Vacio();
+  incompleto.Item("RETENEDOR").Remove("CP");
+  EXPECT_FALSE(retenedor.DesdeLinea(objetos_, entrada_, "1", linea1, incompleto));
+  plat::ColeccionObjetos sin_objeto;
+  EXPECT_FALSE(retenedor.DesdeLinea(objetos_, entrada_, "1", linea1, sin_objeto));
+
+  // Layouts loaded again from a file where "NOMBRE_RET_1" belongs to no object: not copied.
+  const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+  ASSERT_NE(fuente, nullptr);
+  std::ifstream entrada(std::string(fuente) + "/_PRN/F_ENT.TXT", std::ios::binary);
+  std::string formatos((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+  const size_t campo = formatos.find("CAMPO|1|NOMBRE_RET_1|RETENEDOR|");
+  ASSERT_NE(campo, std::string::npos);
+  formatos.replace(campo, 31, "CAMPO|1|NOMBRE_RET_1||");
+  const std::string ruta = ::testing::TempDir() + "copia_tipada_F_ENT.TXT";
+  std::ofstream(ruta, std::ios::binary) << formatos;
+  ASSERT_TRUE(entrada_.booCargarFormatoRegistros(ruta));
+  std::remove(ruta.c_str());
+  destino.Item("RETENEDOR").Item("NOMBRE_RET_1") = plat::Value("ANTES");
+  ASSERT_TRUE(retenedor.DesdeLinea(objetos_, entrada_, "1", linea1, destino));
+  EXPECT_TRUE(retenedor.CopiarLinea(linea1));
+  EXPECT_EQ(destino.Item("RETENEDOR").Item("NOMBRE_RET_1"), plat::Value("ANTES"));
+  EXPECT_EQ(destino.Item("RETENEDOR").Item("NIF_RET_1"), plat::Value(std::string(outside::TextoCampo(linea1, *entrada_.Campo("1", "NIF_RET_1")))));
 }
 
 // Splits and destinations of other shapes are copied by the general copy itself: a split with

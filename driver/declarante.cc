@@ -63,16 +63,23 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   }
   colRegistros.Add(p_strRegistro);
 
-  // The split is filled again in the presentation's collection of its record type.
-  plat::ColeccionObjetos& partido = p_strTipo == "1" ? presentacion.colPartidoDeclarante : presentacion.colPartidoAdicional;
-  if (!booPartirRegistroDeNuevo(presentacion, titulo, p_strRegistro, partido)) {
+  const bool declarante = p_strTipo == "1";
+  CopiaTipada& retenedor = declarante ? presentacion.copiaRetenedorDeclarante : presentacion.copiaRetenedorAdicional;
+  CopiaTipada& dec193 = declarante ? presentacion.copiaDec193Declarante : presentacion.copiaDec193Adicional;
+  outside::clsGestorObjetos& objetos = *presentacion.clsGestorObjetos;
+  // Both objects straight from the line's fields when they can be (what the split would give
+  // them); else the split is filled again in the presentation's collection of its record type.
+  plat::ColeccionObjetos& partido = declarante ? presentacion.colPartidoDeclarante : presentacion.colPartidoAdicional;
+  if (presentacion.clsProcesadorFicheros &&
+      retenedor.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores) &&
+      dec193.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores)) {
+    if (!retenedor.CopiarLinea(p_strRegistro)) correcto = false;
+    if (!dec193.CopiarLinea(p_strRegistro)) correcto = false;
+  } else if (!booPartirRegistroDeNuevo(presentacion, titulo, p_strRegistro, partido)) {
     correcto = false;
   } else {
-    const bool declarante = p_strTipo == "1";
-    CopiaTipada& retenedor = declarante ? presentacion.copiaRetenedorDeclarante : presentacion.copiaRetenedorAdicional;
-    CopiaTipada& dec193 = declarante ? presentacion.copiaDec193Declarante : presentacion.copiaDec193Adicional;
-    if (!retenedor.Copiar(*presentacion.clsGestorObjetos, partido, colValores)) correcto = false;
-    if (!dec193.Copiar(*presentacion.clsGestorObjetos, partido, colValores)) correcto = false;
+    if (!retenedor.Copiar(objetos, partido, colValores)) correcto = false;
+    if (!dec193.Copiar(objetos, partido, colValores)) correcto = false;
   }
   if (!correcto) {
     booAdicionalCargado = false;

@@ -1,6 +1,7 @@
 #include "outside/procesador_ficheros.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -98,6 +99,8 @@ bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
   registros_.clear();
   campos_.clear();
   tipo_inicio_ = tipo_ancho_ = 1;
+  static std::atomic<uint64_t> cargas{0};
+  numero_carga_ = ++cargas;
   LectorDefiniciones lector(ruta);
   if (!lector.Abrir()) return false;
   std::map<std::string, Registro, std::less<>> registros;

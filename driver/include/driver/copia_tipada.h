@@ -18,6 +18,8 @@
 
 namespace outside {
 class clsGestorObjetos;
+class clsProcesadorFicheros;
+struct CampoRegistro;
 }
 
 class CopiaTipada {
@@ -28,12 +30,35 @@ class CopiaTipada {
   bool Copiar(outside::clsGestorObjetos& p_Gestor, const plat::ColeccionObjetos& p_colOrigen,
               plat::ColeccionObjetos& p_colDestino);
 
+  // The same copy straight from the fields of a record line, without its split: true when the
+  // line is of record type `p_strTipo` (the type its layout reads in it) and the layout and the
+  // destination have the shape prepared for (worked out again when they changed); CopiarLinea
+  // then copies that line into that destination as Copiar copies the line's split
+  // (booLeerRegistroDeNuevo). False: split the line and Copiar.
+  bool DesdeLinea(outside::clsGestorObjetos& p_Gestor, const outside::clsProcesadorFicheros& p_Procesador,
+                  const std::string& p_strTipo, const std::string& p_strLinea, plat::ColeccionObjetos& p_colDestino);
+  bool CopiarLinea(const std::string& p_strLinea);
+
  private:
   enum class Conversion : uint8_t { Importe, Booleano, Entero, Texto };
   struct Campo {
     size_t origen, destino;  // slots in the split's and in the destination's key tables
     Conversion conversion;
   };
+  struct CampoLinea {
+    const outside::CampoRegistro* campo;  // the field of the line
+    size_t destino;
+    Conversion conversion;
+  };
+  // The conversion of one field text into the value ("MAO->MEM" reports a failure: false).
+  static bool Convertir(Conversion p_Conversion, const std::string& p_strTexto, plat::Value& p_Valor);
+  // The destination's values of the object when they follow their whole table, else null.
+  plat::ValoresObjeto* Destino(plat::ColeccionObjetos& p_colDestino) const;
+  // Works out the fields of the line's layout (false: a shape only the split and Copiar copy).
+  bool PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outside::clsProcesadorFicheros& p_Procesador,
+                     const std::string& p_strTipo, const std::shared_ptr<const plat::KeyTable>& p_Destino);
+  // The conversion of a definition's type; false for a type only booMaoMem handles.
+  static bool ConversionDe(const std::string& p_strTipo, Conversion& p_Conversion);
   // Works out the fields for the split's and the destination's tables; false when they have a
   // shape only booMaoMem copies (an unknown type, a definition the destination's table lacks).
   bool Preparar(outside::clsGestorObjetos& p_Gestor, const std::shared_ptr<const plat::KeyTable>& p_Origen,
@@ -47,4 +72,20 @@ class CopiaTipada {
   std::shared_ptr<const plat::KeyTable> origen_, destino_;
   bool preparada_ = false;
   std::vector<Campo> campos_;  // in definition order, the order booMaoMem copies in
+
+  // The same for the copy from a line: the processor and its load, the record type and the field
+  // that reads it, the destination's table; the values found by DesdeLinea for CopiarLinea.
+  struct {
+    const outside::clsGestorObjetos* gestor = nullptr;
+    uint64_t carga = 0;
+    const outside::clsProcesadorFicheros* procesador = nullptr;
+    uint64_t carga_formatos = 0;
+    std::string tipo;
+    std::shared_ptr<const plat::KeyTable> destino;
+    bool preparada = false;
+    const outside::CampoRegistro* campo_tipo = nullptr;
+    std::vector<CampoLinea> campos;  // in definition order
+  } linea_;
+  plat::ValoresObjeto* destino_linea_ = nullptr;
+  std::string texto_;  // a field's text, reused for every field
 };

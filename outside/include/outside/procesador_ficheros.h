@@ -81,6 +81,9 @@ class clsProcesadorFicheros {
   const CampoRegistro* Campo(std::string_view tipo, const std::string& campo) const { return BuscarCampo(tipo, campo); }
   // The layout, for the loader test and the documentation.
   const std::vector<CampoRegistro>& Campos() const { return campos_; }
+  // The layouts now loaded, told apart from every other load of any processor of the run (0: none
+  // yet): what a caller that prepares work from the layouts checks before reusing it.
+  uint64_t NumeroCarga() const { return numero_carga_; }
   int32_t LongitudRegistro(const std::string& tipo) const;  // 0 when the type has no layout
   // The record type of a line: its "TIPO_REG" as strObtenerCampo gives it.
   std::string_view TipoDe(std::string_view linea) const;
@@ -103,6 +106,7 @@ class clsProcesadorFicheros {
   std::map<std::string, Registro, std::less<>> registros_;
   std::vector<CampoRegistro> campos_;
   int32_t tipo_inicio_ = 1, tipo_ancho_ = 1;  // where "TIPO_REG" stands in every layout
+  uint64_t numero_carga_ = 0;
 };
 
 }  // namespace outside
