@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "outside/compresor.h"
@@ -81,38 +82,33 @@ std::string CarpetaDeEstaBiblioteca() {
 
 }  // namespace
 
-// A file of the generation opened for appending. Lines are gathered and appended in chunks; the
+// A file of the generation opened for appending, its lines gathered by a plat::AppendFile; the
 // first failure of the opening, a write or the closing is reported once and sticks, so that a file
 // that lost part of its text is never taken for a whole one.
 class clsGestor_XML::Escritor {
  public:
   bool Abrir(const std::string& ruta) {
-    ruta_ = ruta;
     fallo_ = !plat::Trap("Abrir fichero", [&] {
-      if (ruta_.empty()) plat::Raise(plat::kErrFileNotFound, "No file name was given for a file of the submission");
-      plat::AppendToFile(ruta_, "");
+      if (ruta.empty()) plat::Raise(plat::kErrFileNotFound, "No file name was given for a file of the submission");
+      fichero_.emplace(ruta);
     });
     return !fallo_;
   }
   void Linea(std::string_view texto, bool finDeLinea = true) {
     if (fallo_) return;
-    pendiente_ += texto;
-    if (finDeLinea) pendiente_ += "\r\n";
-    if (pendiente_.size() >= kTrozo) Volcar("Escribir linea");
+    fallo_ = !plat::Trap("Escribir linea", [&] {
+      fichero_->Write(texto);
+      if (finDeLinea) fichero_->Write("\r\n");
+    });
   }
   // True when every step since the opening succeeded.
   bool Cerrar() {
-    Volcar("Cerrar fichero");
+    if (!fallo_) fallo_ = !plat::Trap("Cerrar fichero", [&] { fichero_->Close(); });
     return !fallo_;
   }
 
  private:
-  void Volcar(const char* titulo) {
-    if (fallo_ || pendiente_.empty()) return;
-    fallo_ = !plat::Trap(titulo, [&] { plat::AppendToFile(ruta_, pendiente_); });
-    pendiente_.clear();
-  }
-  std::string ruta_, pendiente_;
+  std::optional<plat::AppendFile> fichero_;
   bool fallo_ = true;
 };
 
@@ -519,14 +515,17 @@ bool clsGestor_XML::booConcatenarFicheros(const std::string& p_strDestino, const
     int64_t restante = plat::FileSize(p_strOrigen);
     std::ifstream origen(p_strOrigen, std::ios::binary);
     if (!origen) plat::Raise(plat::kErrFileNotFound, "Cannot open '" + p_strOrigen + "'");
+    if (restante == 0) return;
+    plat::AppendFile destino(p_strDestino);
     std::vector<char> trozo(kTrozo);
     while (restante > 0) {
       const size_t n = static_cast<size_t>(std::min<int64_t>(restante, static_cast<int64_t>(kTrozo)));
       origen.read(trozo.data(), static_cast<std::streamsize>(n));
       if (static_cast<size_t>(origen.gcount()) != n) plat::Raise(plat::kErrIo, "Cannot read '" + p_strOrigen + "'");
-      plat::AppendToFile(p_strDestino, std::string_view(trozo.data(), n));
+      destino.Write(std::string_view(trozo.data(), n));
       restante -= static_cast<int64_t>(n);
     }
+    destino.Close();
   });
 }
 
