@@ -182,11 +182,13 @@ class Particion {
 
   size_t MasLargo(std::string_view datos, size_t estimado) {
     const size_t limite = std::min(datos.size(), kMaximoDatos);
-    if (sitio_ >= 0)
+    if (sitio_ >= 0) {
+      ContadorPDF417 contador(datos);
       return Buscar(limite, estimado, [&](size_t n) {
-        const int palabras = PalabrasPDF417(datos.substr(0, n));
+        const int palabras = contador.Palabras(n);
         return palabras >= 0 ? palabras <= sitio_ : Contestar(datos, n);
       });
+    }
     Prevision& prevista = previstas_[Casilla()];
     const size_t supuesta = prevista.anterior == anterior_ && prevista.antes == antes_ && prevista.longitud ? prevista.longitud : estimado;
     preguntas_.clear();

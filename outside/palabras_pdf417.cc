@@ -94,10 +94,9 @@ int Palabras(std::string_view datos, const std::vector<Bloque>& bloques) {
 
 bool Digito(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
-
-int PalabrasPDF417(std::string_view datos) {
-  if (datos.size() < 16) return -1;
+// The count of `datos` as the start of longer data: `sigue_numero` when a number of 13 digits or
+// more follows it there.
+int Contar(std::string_view datos, bool sigue_numero) {
   for (char c : datos)
     if (!kSubmodos[static_cast<unsigned char>(c)]) return -1;
   std::vector<Bloque> bloques;
@@ -119,10 +118,44 @@ int PalabrasPDF417(std::string_view datos) {
     size_t fin = i;
     while (fin + 1 < bloques.size() && !bloques[fin + 1].numero) ++fin;
     const size_t largo = bloques[fin].inicio + bloques[fin].largo - bloques[i].inicio;
-    if (largo < 5 && bloques.size() > 1) return -1;
+    if (largo < 5 && (bloques.size() > 1 || sigue_numero)) return -1;
     i = fin;
   }
   return Palabras(datos, bloques);
+}
+
+constexpr size_t kMinimo = 16;        // shorter data is zint's to count
+constexpr size_t kNumeroLargo = 13;   // digits that are a number whatever surrounds them
+
+}  // namespace
+
+int PalabrasPDF417(std::string_view datos) { return datos.size() < kMinimo ? -1 : Contar(datos, false); }
+
+// A number of 13 digits or more is a number whatever comes before or after it, so the data before
+// it counts the same whatever follows the number: the count of a start is that of the data before
+// the last such number (kept from one call to the next) plus that of the rest.
+int ContadorPDF417::Palabras(size_t n) {
+  if (n < kMinimo || n > datos_.size()) return -1;
+  if (!(corte_ != kSinCorte && fin_corte_ < n && n - fin_corte_ <= kAlcance)) {
+    corte_ = kSinCorte;
+    // The last run of kNumeroLargo digits or more that a non-digit follows within the start.
+    size_t i = n;
+    while (i > 0 && Digito(datos_[i - 1])) --i;  // a number the start may cut short
+    while (i > 0 && corte_ == kSinCorte) {
+      while (i > 0 && !Digito(datos_[i - 1])) --i;
+      const size_t fin = i;
+      while (i > 0 && Digito(datos_[i - 1])) --i;
+      if (fin - i >= kNumeroLargo) {
+        corte_ = i;
+        fin_corte_ = fin;
+        cabeza_ = Contar(datos_.substr(0, i), true);
+      }
+    }
+  }
+  if (corte_ == kSinCorte) return Contar(datos_.substr(0, n), false);
+  if (cabeza_ < 0) return -1;
+  const int resto = Contar(datos_.substr(corte_, n - corte_), false);
+  return resto < 0 ? -1 : cabeza_ + resto;
 }
 
 }  // namespace outside

@@ -4,6 +4,7 @@
 // without asking zint about every length it tries; zint still confirms every split.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace outside {
@@ -12,5 +13,21 @@ namespace outside {
 // codeword, nor structured-append data, nor correction codewords), or -1 where this count does not
 // know zint's choice (bytes outside the text set, very short data): the caller then asks zint.
 int PalabrasPDF417(std::string_view datos);
+
+// PalabrasPDF417 of the starts of one data, asked about many of them near each other (a search for
+// the longest start that fits): the part of the count that the starts share is worked out once.
+class ContadorPDF417 {
+ public:
+  explicit ContadorPDF417(std::string_view datos) : datos_(datos) {}
+  // PalabrasPDF417(datos.substr(0, n)).
+  int Palabras(size_t n);
+
+ private:
+  static constexpr size_t kSinCorte = static_cast<size_t>(-1);
+  static constexpr size_t kAlcance = 256;  // bytes past the shared part before it is looked for again
+  std::string_view datos_;
+  size_t corte_ = kSinCorte, fin_corte_ = 0;  // the number the shared part ends before, and its end
+  int cabeza_ = 0;                            // the shared part's count
+};
 
 }  // namespace outside

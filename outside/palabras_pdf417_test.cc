@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -103,6 +104,29 @@ TEST(PalabrasPDF417, TheCountIsZintsOnRandomData) {
     Comparar(datos, conocidas);
   }
   EXPECT_GT(conocidas, casos / 2);
+}
+
+// The counter of the starts of one data gives PalabrasPDF417 of each start, asked in any order (it
+// keeps the part they share from one question to the next).
+TEST(PalabrasPDF417, TheCounterOfStartsGivesTheCountOfEachStart) {
+  std::mt19937 azar(417);
+  for (int caso = 0; caso < 60; ++caso) {
+    std::string datos;
+    while (datos.size() < 1200) {
+      const size_t racha = 1 + azar() % 30;
+      const unsigned clase = azar() % 3;
+      for (size_t i = 0; i < racha; ++i)
+        datos += clase == 0 ? static_cast<char>('0' + azar() % 10) : clase == 1 ? static_cast<char>('A' + azar() % 26) : " \r\n"[azar() % 3];
+    }
+    if (caso % 10 == 0) datos[azar() % datos.size()] = '\xD1';  // a byte zint may code as a byte
+    ContadorPDF417 contador(datos);
+    std::vector<size_t> largos;
+    for (size_t n = 0; n <= datos.size() + 1; ++n) largos.push_back(n);
+    if (caso % 2) std::shuffle(largos.begin(), largos.end(), azar);
+    for (size_t n : largos)
+      ASSERT_EQ(contador.Palabras(n), n <= datos.size() ? PalabrasPDF417(std::string_view(datos).substr(0, n)) : -1)
+          << "case " << caso << ", start of " << n;
+  }
 }
 
 }  // namespace
