@@ -18,6 +18,13 @@ namespace {
 
 using Kind = plat::Value::Kind;
 
+// The bytes EscribirNumero writes for n.
+size_t BytesNumero(size_t n) {
+  size_t b = 1;
+  for (; n >= 0x80; n >>= 7) ++b;
+  return b;
+}
+
 void EscribirNumero(std::string& d, size_t n) {
   while (n >= 0x80) {
     d.push_back(static_cast<char>((n & 0x7F) | 0x80));
@@ -70,6 +77,25 @@ void EscribirValor(std::string& d, const plat::Value& v) {
       d.append(*v.AsText());
       break;
   }
+}
+
+// The bytes EscribirClave and EscribirValor write.
+size_t BytesClave(const plat::EntryKey& clave) {
+  return clave ? BytesNumero(clave->size() + 1) + clave->size() : BytesNumero(0);
+}
+
+size_t BytesValor(const plat::Value& v) {
+  switch (v.kind()) {
+    case Kind::Empty:
+    case Kind::Null: return 1;
+    case Kind::Boolean: return 2;
+    case Kind::Integer: return 1 + sizeof(int16_t);
+    case Kind::Long: return 1 + sizeof(int32_t);
+    case Kind::Double: return 1 + sizeof(double);
+    case Kind::Currency: return 1 + sizeof(int64_t);
+    case Kind::Text: return 1 + BytesNumero(v.AsText()->size()) + v.AsText()->size();
+  }
+  return 1;
 }
 
 }  // namespace
@@ -160,8 +186,19 @@ class ValoresCompactos::Lector {
 };
 
 void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
+  // Sized first, so that the buffer and the list of tables are each made once at their size.
+  size_t bytes = BytesNumero(static_cast<size_t>(p_colObjetos.Count())), compartidas = 0;
+  for (const auto& objeto : p_colObjetos) {
+    const plat::ValoresObjeto& valores = objeto.item;
+    const bool tabla = valores.SharedKeys() != nullptr;
+    compartidas += tabla ? 1 : 0;
+    bytes += BytesClave(objeto.key) + 1 + BytesNumero(static_cast<size_t>(valores.Count()));
+    for (const auto& valor : valores) bytes += (tabla ? 0 : BytesClave(valor.key)) + BytesValor(valor.item);
+  }
   std::vector<std::shared_ptr<const plat::KeyTable>> tablas;
+  tablas.reserve(compartidas);
   std::string datos;
+  datos.reserve(bytes);
   EscribirNumero(datos, static_cast<size_t>(p_colObjetos.Count()));
   for (const auto& objeto : p_colObjetos) {
     EscribirClave(datos, objeto.key);
@@ -176,8 +213,9 @@ void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
       EscribirValor(datos, valor.item);
     }
   }
-  datos.shrink_to_fit();
-  tablas.shrink_to_fit();
+  // The sizing and the writing describe the same layout: a mismatch is a fault here, not data.
+  if (datos.size() != bytes || tablas.size() != compartidas)
+    plat::Raise(plat::kErrApplication, "Packed values: the buffer does not have the size worked out for it");
   // Swapped, not assigned: a short text assigned would keep the storage of the one it replaces.
   datos_.swap(datos);
   tablas_.swap(tablas);

@@ -18,7 +18,8 @@ namespace {
 
 using plat::Value;
 
-// Every kind of value, texts long enough for a length of two bytes and texts of any byte.
+// Every kind of value, texts long enough for a length of two bytes (from 128 and from 256) and
+// texts of any byte.
 std::vector<Value> TodosLosTipos() {
   return {Value(),
           Value::Null(),
@@ -30,7 +31,8 @@ std::vector<Value> TodosLosTipos() {
           Value(plat::Currency::FromRaw(-922337203685477580)),
           Value(std::string()),
           Value(std::string(300, 'x')),
-          Value(std::string("\xD1" "A\0B\xFF", 5))};
+          Value(std::string("\xD1" "A\0B\xFF", 5)),
+          Value(std::string(200, 'y'))};
 }
 
 // Two objects as the program holds them: one on a shared key table (not filled to its end), one
