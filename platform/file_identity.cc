@@ -29,6 +29,12 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
   return FileIdentity{st.st_dev, st.st_ino};
 }
 
+bool NameHoldsOpenFile(const std::string& path, int fd, FileSystem& fs) {
+  struct stat held, named;
+  return fs.Fstat(fd, &held) == 0 && fs.Lstat(path, &named) == 0 && S_ISREG(named.st_mode) &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 std::string ResolvedPath(const std::string& path) {
   if (path.empty()) return "";
   if (auto r = RealPath(path)) return *r;

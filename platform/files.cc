@@ -10,6 +10,7 @@
 
 #include "platform/context.h"
 #include "platform/failure.h"
+#include "platform/file_identity.h"
 #include "platform/temp_registry.h"
 
 namespace plat {
@@ -644,11 +645,7 @@ ExclusiveFile::Result ExclusiveFile::Open(const std::string& path) {
 
 bool ExclusiveFile::DeleteAndClose() {
   if (!fd_.IsOpen()) return false;
-  struct stat held, named;
-  bool ok = false;
-  if (fs_->Fstat(fd_.get(), &held) == 0 && fs_->Lstat(path_, &named) == 0 && held.st_dev == named.st_dev &&
-      held.st_ino == named.st_ino)
-    ok = fs_->Unlink(path_) == 0;
+  const bool ok = NameHoldsOpenFile(path_, fd_.get(), *fs_) && fs_->Unlink(path_) == 0;
   Close();
   return ok;
 }

@@ -1,12 +1,12 @@
 #include "platform/run_lock.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/text.h"
 
 namespace plat {
@@ -34,15 +34,10 @@ RunLock::Result RunLock::Take(const std::string& folder, const std::function<boo
   Release();
   const auto limite = std::chrono::steady_clock::now() + bound;
   const std::string ruta = JoinPath(folder, kFileName);
-  struct stat nombrado;
-  if (CurrentFileSystem().Lstat(ruta, &nombrado) == 0) {
-    for (const RunLock* propio : Propios()) {
-      struct stat tenido;
-      if (CurrentFileSystem().Fstat(propio->file_.fd(), &tenido) == 0 && tenido.st_dev == nombrado.st_dev &&
-          tenido.st_ino == nombrado.st_ino) {
-        dentro_de_ = propio;
-        return Result::Ok;
-      }
+  for (const RunLock* propio : Propios()) {
+    if (NameHoldsOpenFile(ruta, propio->file_.fd())) {
+      dentro_de_ = propio;
+      return Result::Ok;
     }
   }
   while (true) {

@@ -1,12 +1,12 @@
 #include "platform/temp_spool.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "platform/failure.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/temp_registry.h"
 
@@ -23,10 +23,7 @@ TempSpool::~TempSpool() { Remove(); }
 void TempSpool::Remove() {
   if (!fd_.IsOpen()) return;
   // A name that now names another file is not ours to remove.
-  struct stat held {}, named {};
-  if (fs_.Fstat(fd_.get(), &held) == 0 && fs_.Lstat(path_, &named) == 0 && S_ISREG(named.st_mode) &&
-      held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-    fs_.Unlink(path_);
+  if (NameHoldsOpenFile(path_, fd_.get(), fs_)) fs_.Unlink(path_);
   DropTempFile(path_);
   fd_.Reset();
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/checked.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/temp_registry.h"
 #include "platform/text.h"
@@ -28,9 +29,7 @@ void clsFicheroTemporal::Reiniciar() {
 
 bool clsFicheroTemporal::EsElMismo() const {
   if (!fd_.IsOpen()) return true;  // a formed name: the caller made the file
-  struct stat held, named;
-  return fs_.Fstat(fd_.get(), &held) == 0 && fs_.Lstat(strNF_Temporal_, &named) == 0 && S_ISREG(named.st_mode) &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  return plat::NameHoldsOpenFile(strNF_Temporal_, fd_.get(), fs_);
 }
 
 void clsFicheroTemporal::Borrar() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace plat {
 
 struct FileIdentity {
@@ -18,6 +20,11 @@ struct FileIdentity {
 
 // The identity of the file a path reaches, links followed; nothing when it does not exist.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
+
+// Whether `path` names the very regular file that is open as `fd`, the name's own entry looked at
+// (a link is not followed). A name that was removed, or that now names another file, a link or no
+// regular file, does not: whoever holds a file removes its name only while this is so.
+bool NameHoldsOpenFile(const std::string& path, int fd, FileSystem& fs = CurrentFileSystem());
 
 // An absolute path with every link and "." or ".." resolved. For a name that does not exist the
 // folder is resolved and the last part kept; where even the folder does not exist the path is only
