@@ -26,7 +26,7 @@ class clsValidaciones193;
 namespace reglas {
 
 // A foreign natural person, with or without a foreigner's identity number.
-inline bool Extranjero(brindolf::clsValNIF& nif) {
+inline bool Extranjero(const brindolf::clsValNIF& nif) {
   return nif.booPFExtranjeroConNie() || nif.booPFExtranjeroConNieNoResidente() || nif.booPFExtranjeroSinNie();
 }
 

@@ -21,7 +21,7 @@ const std::string kNaturaleza = "Validar Naturaleza del Perceptor";
 const std::string kPendientes = "999999999";
 const std::string kNombrePendientes = "VALORES PENDIENTES DE ABONO";
 
-bool PersonaOEntidadGEH(brindolf::clsValNIF& nif) {
+bool PersonaOEntidadGEH(const brindolf::clsValNIF& nif) {
   return nif.booPF() || nif.booPJAsociacion() || nif.booPJComunidadDeBienes() || nif.booPJComunidadDePropietarios();
 }
 
@@ -31,8 +31,9 @@ struct AnalisisPerceptor {
   using Hallazgo = std::function<void(bool& ok, outside::ColeccionErrores&, const std::string& codigo,
                                       const std::string& detalle)>;
 
-  AnalisisPerceptor(Hallazgo hallazgo, outside::ColeccionErrores& errores, bool& ok, std::string tipoReg)
-      : hallazgo(std::move(hallazgo)), errores(errores), ok(ok), tipoReg(std::move(tipoReg)) {}
+  AnalisisPerceptor(Hallazgo hallazgo, outside::ColeccionErrores& errores, bool& ok, std::string tipoReg,
+                    reglas::NIFGuardado& guardado)
+      : hallazgo(std::move(hallazgo)), errores(errores), ok(ok), tipoReg(std::move(tipoReg)), guardado(guardado) {}
 
   Hallazgo hallazgo;
   outside::ColeccionErrores& errores;
@@ -41,19 +42,21 @@ struct AnalisisPerceptor {
   int32_t naturaleza = 0;
   bool representado = false;
   int registradas = 0;  // findings of this rule, also those of the identifier checks
-  brindolf::clsValNIF nif;
+  reglas::NIFGuardado& guardado;
+  const brindolf::clsValNIF* nif = &kSinAnalizar;  // the identifier analysed last
+  static inline const brindolf::clsValNIF kSinAnalizar;
 
   void Registrar(const std::string& codigo, const std::string& detalle = "") {
     ++registradas;
     hallazgo(ok, errores, codigo, detalle);
   }
-  void Analizar(const std::string& identificador) { nif.strValor(identificador); }
+  void Analizar(const std::string& identificador) { nif = &guardado.Analizar(identificador); }
   // Whether the identifier in use is neither a natural person nor an entity of kind E, G or H; a
   // failure counts as not.
   bool NiPersonaNiEntidadGEH() {
     return Si(kDatosPerceptor, ok, [&] {
       Analizar(enUso);
-      return !PersonaOEntidadGEH(nif);
+      return !PersonaOEntidadGEH(*nif);
     });
   }
 };
@@ -65,7 +68,7 @@ void ComprobarIdentificadores(AnalisisPerceptor& a, ValidarNIF&& validar) {
   auto comprobar = [&](const std::string& identificador, int16_t tipo) {
     const int antes = a.errores.Count();
     plat::TrapInto(kDatosPerceptor, a.ok, [&] { a.Analizar(identificador); });
-    if (!validar(a.nif, tipo)) errorNif = true;
+    if (!validar(*a.nif, tipo)) errorNif = true;
     a.registradas += a.errores.Count() - antes;
   };
   if (a.pendiente != "X") {
@@ -94,9 +97,9 @@ void ComprobarPalabrasDelNombre(AnalisisPerceptor& a, const std::string& nombre,
   std::string valor;
   plat::TrapInto(kDatosPerceptor, a.ok, [&] {
     a.Analizar(a.enUso);
-    personaFisica = a.nif.booPF();
-    extranjero = Extranjero(a.nif);
-    valor = a.nif.strValor();
+    personaFisica = a.nif->booPF();
+    extranjero = Extranjero(*a.nif);
+    valor = a.nif->strValor();
   });
   if (!personaFisica) return;
   const int16_t palabras = contar(nombre);
@@ -114,7 +117,7 @@ bool clsValidaciones193::booValidarDatosPerceptor(plat::ColeccionObjetos& p_Decl
       [this](bool& r, outside::ColeccionErrores& e, const std::string& c, const std::string& d) {
         Hallazgo(kDatosPerceptor, r, e, c, d);
       },
-      p_Errores, ok, p_strTipoReg);
+      p_Errores, ok, p_strTipoReg, nif_perceptor_);
   Valores v(Objetos(), p_Declaracion, kPerceptor, kDatosPerceptor, ok);
   if (p_strTipoReg == "2") {
     a.pendiente = v.Texto(p::kPendiente);
@@ -126,7 +129,9 @@ bool clsValidaciones193::booValidarDatosPerceptor(plat::ColeccionObjetos& p_Decl
   a.enUso = Set(a.nifPer) ? a.nifPer : a.nifRep;
   a.representado = Blank(a.nifPer) && Set(a.nifRep);
 
-  ComprobarIdentificadores(a, [&](brindolf::clsValNIF& nif, int16_t tipo) { return booValidarNIF(nif, p_Errores, tipo); });
+  ComprobarIdentificadores(a, [&](const brindolf::clsValNIF& nif, int16_t tipo) {
+    return booValidarNIF(nif, p_Errores, tipo);
+  });
   ComprobarClaveCYGastos(a);
   // 4. The placeholder name of pending values.
   if (a.pendiente == "X" && v.Recortado(p::kNomPer.dos()) != kNombrePendientes) a.Registrar("826");
@@ -156,11 +161,7 @@ bool clsValidaciones193::booValidarMediador(plat::ColeccionObjetos& p_Declaracio
     registrar("815");
 
   if (Set(mediador) && Blank(nifPer) && Set(nifRep)) registrar("976");
-  if (Set(mediador) && Set(nifPer) && Blank(nifRep) && Si(kMediador, ok, [&] {
-        brindolf::clsValNIF nif;
-        nif.strValor(nifPer);
-        return nif.booPF();
-      }))
+  if (Set(mediador) && Set(nifPer) && Blank(nifRep) && Si(kMediador, ok, [&] { return nif_perceptor_.Analizar(nifPer).booPF(); }))
     registrar("976");
   return ok;
 }
@@ -218,11 +219,8 @@ bool clsValidaciones193::booValidarCodigoEmisor(plat::ColeccionObjetos& p_Declar
   // Format of the issuer code by key code: one code for the group.
   std::string formato;
   if (ab && clave == 1 && emisorT.size() != 9) formato = "917";
-  if (ab && clave == 1 && emisorT.size() == 9 && Si(kCodigoEmisor, ok, [&] {
-        brindolf::clsValNIF nif;
-        nif.strValor(emisorT);
-        return !booValidarNIF(nif, p_Errores, 9);
-      }))
+  if (ab && clave == 1 && emisorT.size() == 9 &&
+      Si(kCodigoEmisor, ok, [&] { return !booValidarNIF(nif_emisor_.Analizar(emisorT), p_Errores, 9); }))
     formato = "917";
   if (ab && clave == 2 && emisorT.size() != 12) formato = "918";
   if (ab && clave == 3 && inicial != "Z" && emisorT.size() != 4) formato = "919";

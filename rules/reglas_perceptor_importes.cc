@@ -141,11 +141,10 @@ bool clsValidaciones193::booValidarImportes(plat::ColeccionObjetos& p_Declaracio
   bool personaFisica = false, especial = false, noEspecial = true;
   std::string letra;
   plat::TrapInto(kImportes, ok, [&] {
-    brindolf::clsValNIF nif;
-    if (Set(nifPer))
-      nif.strValor(nifPer);
-    else if (Set(nifRep))
-      nif.strValor(nifRep);
+    static const brindolf::clsValNIF kSinAnalizar;
+    const brindolf::clsValNIF& nif = Set(nifPer)   ? nif_perceptor_.Analizar(nifPer)
+                                     : Set(nifRep) ? nif_perceptor_.Analizar(nifRep)
+                                                   : kSinAnalizar;
     personaFisica = nif.booPF();
     if (!personaFisica) {
       if (nif.booPJAsociacion())
@@ -299,7 +298,7 @@ bool clsValidaciones193::booValidarIngEjAntPeriodificacion(plat::Currency p_curI
   return ok;
 }
 
-bool clsValidaciones193::TipoPersonaEspecial(brindolf::clsValNIF& p_objNIF, bool& p_booEspecial,
+bool clsValidaciones193::TipoPersonaEspecial(const brindolf::clsValNIF& p_objNIF, bool& p_booEspecial,
                                              bool& p_booNoEspecial) {
   p_booEspecial = false;
   p_booNoEspecial = false;
@@ -315,8 +314,7 @@ bool clsValidaciones193::booValidarGastos(plat::Currency p_curValor, outside::Co
                                           const std::string& p_strNifPer, bool p_booRepresentante) {
   bool ok = true;
   if (!p_booRepresentante && Si(kGastos, ok, [&] {
-        brindolf::clsValNIF nif;
-        nif.strValor(p_strNifPer);
+        const brindolf::clsValNIF& nif = nif_perceptor_.Analizar(p_strNifPer);
         return p_curValor != kCero && !(nif.booPF() || nif.booPJAsociacion() || nif.booPJComunidadDeBienes() ||
                                         nif.booPJComunidadDePropietarios());
       }))

@@ -188,7 +188,7 @@ int16_t clsValidaciones193::intObtenerNumeroPalabras(const std::string& p_strTex
   return palabras;
 }
 
-bool clsValidaciones193::booValidarNIF(brindolf::clsValNIF& p_objNIF, outside::ColeccionErrores& p_Errores,
+bool clsValidaciones193::booValidarNIF(const brindolf::clsValNIF& p_objNIF, outside::ColeccionErrores& p_Errores,
                                        int16_t p_intTipo) {
   bool ok = true;
   bool valido = false;

@@ -38,6 +38,7 @@
 #include "platform/currency.h"
 #include "platform/value.h"
 #include "rules/entorno_reglas.h"
+#include "rules/nif_guardado.h"
 
 namespace outside {
 class clsGestorObjetos;
@@ -129,7 +130,8 @@ class clsValidaciones193 {
   int16_t intObtenerNumeroPalabras(const std::string& p_strTexto);
   // The same count for a rule: a failure while counting makes the rule's result False.
   int16_t intObtenerNumeroPalabras(const std::string& p_strTexto, bool& p_booCorrecto);
-  [[nodiscard]] bool booValidarNIF(brindolf::clsValNIF& p_objNIF, outside::ColeccionErrores& p_Errores, int16_t p_intTipo);
+  [[nodiscard]] bool booValidarNIF(const brindolf::clsValNIF& p_objNIF, outside::ColeccionErrores& p_Errores,
+                                   int16_t p_intTipo);
   [[nodiscard]] bool booValidarImportePercepcion(plat::Currency p_curImporte, outside::ColeccionErrores& p_Errores);
   [[nodiscard]] bool booValidarMultiplicador(int32_t p_lngMultiplicador, outside::ColeccionErrores& p_Errores,
                                const std::string& p_strNifPer, const std::string& p_strNifRep, bool p_booPersonaFisica,
@@ -150,7 +152,7 @@ class clsValidaciones193 {
                                          const std::string& p_strClavePer, const std::string& p_strNDeclarante);
   // Sorts the validator's identifier into the two person classes. False when a failure interrupted
   // it (the calling rule then counts as failed).
-  bool TipoPersonaEspecial(brindolf::clsValNIF& p_objNIF, bool& p_booEspecial, bool& p_booNoEspecial);
+  bool TipoPersonaEspecial(const brindolf::clsValNIF& p_objNIF, bool& p_booEspecial, bool& p_booNoEspecial);
   [[nodiscard]] bool booValidarCodigoPais(const std::string& p_strCodigo);
 
   // The parameters manager the rules read the language from (raises when there is none).
@@ -169,4 +171,9 @@ class clsValidaciones193 {
   outside::clsGestorObjetos* Objetos() const;
   // The run the rules check; raises when none was given.
   reglas::EntornoReglas& Entorno() const;
+
+  // The perceptor's identifier, analysed by the rules of its record (the perceptor data first, then
+  // the intermediary, the amounts and the expenses rules ask the same of the same text), and the
+  // issuer code, often the same from record to record.
+  reglas::NIFGuardado nif_perceptor_, nif_emisor_;
 };
