@@ -140,10 +140,26 @@ bool CopiaTipada::DesdeLinea(outside::clsGestorObjetos& p_Gestor, const outside:
 }
 
 bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
+  namespace fc = FuncConversionYColecciones;
   bool resultado = true;
   for (const CampoLinea& c : linea_.campos) {
-    texto_.assign(outside::TextoCampo(p_strLinea, *c.campo));
-    if (!Convertir(c.conversion, texto_, *destino_linea_->AtKeySlot(c.destino))) resultado = false;
+    const std::string_view campo = outside::TextoCampo(p_strLinea, *c.campo);
+    plat::Value& valor = *destino_linea_->AtKeySlot(c.destino);
+    // The common texts straight from the line (what Convertir makes of them); any other through
+    // Convertir, which reports a failure.
+    if (c.conversion == Conversion::Importe) {
+      if (const auto importe = fc::curCifrasCurrency(campo)) {
+        valor = *importe;
+        continue;
+      }
+    } else if (c.conversion == Conversion::Entero) {
+      if (const auto n = fc::lngCifrasLong(campo)) {
+        valor = *n;
+        continue;
+      }
+    }
+    texto_.assign(campo);
+    if (!Convertir(c.conversion, texto_, valor)) resultado = false;
   }
   return resultado;
 }

@@ -179,9 +179,20 @@ plat::Currency curPanMemCurrency(const std::string& p_strTexto, int32_t p_lngDec
   return resultado;
 }
 
-plat::Currency curBasMemCurrency(const std::string& p_strTexto) {
+std::optional<plat::Currency> curCifrasCurrency(std::string_view p_strTexto) {
   // Up to 14 digits always fit an amount and read as whole units.
   if (const auto n = CifrasSencillas(p_strTexto, 14)) return plat::Currency::FromUnits(*n);
+  return std::nullopt;
+}
+
+std::optional<int32_t> lngCifrasLong(std::string_view p_strTexto) {
+  // Up to 9 digits always fit a 32-bit integer.
+  if (const auto n = CifrasSencillas(p_strTexto, 9)) return static_cast<int32_t>(*n);
+  return std::nullopt;
+}
+
+plat::Currency curBasMemCurrency(const std::string& p_strTexto) {
+  if (const auto importe = curCifrasCurrency(p_strTexto)) return *importe;
   return curPanMemCurrency(plat::Replace(p_strTexto, ".", ","), 2);
 }
 
@@ -191,8 +202,7 @@ bool booBasMemBoolean(const std::string& p_strTexto) {
 }
 
 int32_t lngBasMemLong(const std::string& p_strTexto) {
-  // Up to 9 digits always fit a 32-bit integer.
-  if (const auto n = CifrasSencillas(p_strTexto, 9)) return static_cast<int32_t>(*n);
+  if (const auto n = lngCifrasLong(p_strTexto)) return *n;
   return lngPanMemLong(p_strTexto);
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/collection.h"
 #include "platform/currency.h"
@@ -45,6 +47,11 @@ namespace FuncConversionYColecciones {
 plat::Currency curPanMemCurrency(const std::string& p_strTexto, int32_t p_lngDecimales);
 // A data-file amount text ("." and "," both decimal separators) with 2 decimals.
 plat::Currency curBasMemCurrency(const std::string& p_strTexto);
+// The common case of curBasMemCurrency and lngBasMemLong on its own: a text of plain digits
+// between blanks that always fits (at most 14 or 9 digits after its leading zeros) as they read
+// it; nothing for any other text.
+std::optional<plat::Currency> curCifrasCurrency(std::string_view p_strTexto);
+std::optional<int32_t> lngCifrasLong(std::string_view p_strTexto);
 // True for "S" or "X" (trimmed, any case).
 bool booBasMemBoolean(const std::string& p_strTexto);
 int32_t lngBasMemLong(const std::string& p_strTexto);
