@@ -20,9 +20,29 @@ int64_t CheckedMul(int64_t a, int64_t b) {
   return r;
 }
 
+// The same in 64 bits, for n and d that fit (the usual case: a 128-bit division is a library call
+// many times as long). d is not 0, and neither is the lowest 64-bit value, whose sign cannot turn.
+int64_t DivRoundEven64(int64_t n, int64_t d) {
+  if (d < 0) {
+    n = -n;
+    d = -d;
+  }
+  int64_t q = n / d;
+  const int64_t r = n % d;
+  if (r != 0) {
+    const int64_t resto = r < 0 ? -r : r;  // below d: twice it compared as resto against d - resto
+    const bool up = resto > d - resto || (resto == d - resto && (q % 2 != 0));
+    if (up) q += (n < 0 ? -1 : 1);
+  }
+  return q;
+}
+
 // n / d rounded to the nearest integer, an exact half to the even neighbour.
 int64_t DivRoundEven(__int128 n, __int128 d) {
   if (d == 0) Raise(kErrDivisionByZero, "Division by zero");
+  constexpr __int128 kMin = std::numeric_limits<int64_t>::min(), kMax = std::numeric_limits<int64_t>::max();
+  if (n > kMin && n <= kMax && d > kMin && d <= kMax)
+    return DivRoundEven64(static_cast<int64_t>(n), static_cast<int64_t>(d));
   if (d < 0) {
     n = -n;
     d = -d;

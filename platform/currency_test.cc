@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "platform/failure.h"
 #include "platform/value.h"
@@ -47,6 +48,33 @@ TEST(Currency, ArithmeticIsCheckedAndRoundsHalfToEven) {
   EXPECT_EQ(Currency::FromRaw(-150).RoundHalfAwayFromZero(2).raw(), -200);
   EXPECT_EQ(Currency::FromRaw(-125).RoundHalfAwayFromZero(2).raw(), -100);
   EXPECT_EQ(Currency::FromRaw(124).RoundHalfAwayFromZero(2).raw(), 100);
+}
+
+// Division rounds half to even over the whole 64-bit range, as exact 128-bit arithmetic does.
+TEST(Currency, DivisionRoundsAsExactArithmetic) {
+  auto exacta = [](__int128 n, __int128 d) {
+    if (d < 0) n = -n, d = -d;
+    __int128 q = n / d, r = n % d;
+    __int128 twice = (r < 0 ? -r : r) * 2;
+    if (r != 0 && (twice > d || (twice == d && q % 2 != 0))) q += n < 0 ? -1 : 1;
+    return q;
+  };
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min(), kMax = std::numeric_limits<int64_t>::max();
+  std::vector<int64_t> valores = {kMin, kMin + 1, kMax, kMax - 1, kMax / 2, kMax / 2 + 1, kMin / 2, kMin / 2 - 1,
+                                  4611686018427387904, -4611686018427387904, 999999999999999999};
+  for (int64_t v = -260; v <= 260; ++v) valores.push_back(v);
+  for (int64_t n : valores)
+    for (int64_t d : valores) {
+      if (d == 0) continue;
+      const __int128 q = exacta(n, d);
+      if (q > kMax || q < kMin) {
+        EXPECT_THROW(Currency::FromRaw(n) / d, Failure) << static_cast<long long>(n) << " / " << static_cast<long long>(d);
+      } else {
+        EXPECT_EQ((Currency::FromRaw(n) / d).raw(), static_cast<int64_t>(q))
+            << static_cast<long long>(n) << " / " << static_cast<long long>(d);
+      }
+    }
+  EXPECT_THROW(Currency::FromRaw(1) / int64_t{0}, Failure);
 }
 
 TEST(Currency, PlainTextAndDoubles) {
