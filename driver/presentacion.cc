@@ -214,8 +214,8 @@ bool clsPresentacion::booValidar(outside::ColeccionErrores& p_colErrores) {
 
 bool clsPresentacion::booAgregarNifsDeclarantes() {
   bool correcto = true;
-  // The identifiers, sorted without regard to letter case so that a repeated one lies next to its
-  // twin: a plain list, not a keyed collection, for a presentation of any number of declarations.
+  // The identifiers in capitals, sorted so that a repeated one lies next to its twin: a plain
+  // list, not a keyed collection, for a presentation of any number of declarations.
   std::vector<std::string> nifs;
   nifs.reserve(colDeclaraciones.size());
   for (auto& declaracion : colDeclaraciones) {
@@ -228,14 +228,11 @@ bool clsPresentacion::booAgregarNifsDeclarantes() {
         }))
       correcto = false;
   }
-  const auto menor = [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return static_cast<unsigned char>(plat::UpperChar(x)) < static_cast<unsigned char>(plat::UpperChar(y));
-    });
-  };
-  std::sort(nifs.begin(), nifs.end(), menor);
+  // In capitals already (a capital stays one): two are equal without regard to letter case
+  // exactly when their bytes are, and the plain order puts them side by side.
+  std::sort(nifs.begin(), nifs.end());
   for (size_t i = 1; i < nifs.size(); ++i)
-    if (plat::EqualsNoCase(nifs[i - 1], nifs[i])) correcto = false;
+    if (nifs[i - 1] == nifs[i]) correcto = false;
   return correcto;
 }
 

@@ -35,6 +35,12 @@ TEST(Text, UpperCaseFollowsWindows1252) {
   EXPECT_EQ(UCase("abc\xE1\xF1\xFF\x9A\xF7\xDF"), "ABC\xC1\xD1\x9F\x8A\xF7\xDF");
   EXPECT_EQ(LCase("\xC1\xD1Z"), "\xE1\xF1z");
   EXPECT_TRUE(EqualsNoCase("pe\xF1" "a", "PE\xD1" "A"));
+  // A text in capitals stays as it is: texts put in capitals are equal without regard to letter
+  // case exactly when they are equal.
+  for (int c = 0; c < 256; ++c) {
+    const char mayuscula = UpperChar(static_cast<char>(c));
+    EXPECT_EQ(UpperChar(mayuscula), mayuscula) << c;
+  }
 }
 
 TEST(Text, SubstringsNeverFail) {
