@@ -185,8 +185,11 @@ class Particion {
     if (sitio_ >= 0) {
       ContadorPDF417 contador(datos);
       return Buscar(limite, estimado, [&](size_t n) {
-        const int palabras = contador.Palabras(n);
-        return palabras >= 0 ? palabras <= sitio_ : Contestar(datos, n);
+        // Where zint has a choice for the last bytes, either choice may give the answer.
+        const CotaPDF417 palabras = contador.Cota(n);
+        if (palabras.menos >= 0 && palabras.mas <= sitio_) return true;
+        if (palabras.menos > sitio_) return false;
+        return Contestar(datos, n);
       });
     }
     Prevision& prevista = previstas_[Casilla()];

@@ -1,5 +1,6 @@
 #include "palabras_pdf417.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -94,11 +95,13 @@ int Palabras(std::string_view datos, const std::vector<Bloque>& bloques) {
 
 bool Digito(char c) { return c >= '0' && c <= '9'; }
 
-// The count of `datos` as the start of longer data: `sigue_numero` when a number of 13 digits or
-// more follows it there.
-int Contar(std::string_view datos, bool sigue_numero) {
+// The count of `datos` as the start of longer data (`sigue_numero`: a number of 13 digits or more
+// follows it there), or as the whole data. Where zint's choice for the last block of the whole data
+// is one of two (11 or 12 digits: a number or text; text shorter than 5 characters after a number:
+// text or bytes) the count is the least and the most of the two.
+CotaPDF417 Contar(std::string_view datos, bool sigue_numero) {
   for (char c : datos)
-    if (!kSubmodos[static_cast<unsigned char>(c)]) return -1;
+    if (!kSubmodos[static_cast<unsigned char>(c)]) return {};
   std::vector<Bloque> bloques;
   for (size_t i = 0; i < datos.size();) {
     size_t j = i;
@@ -109,19 +112,41 @@ int Contar(std::string_view datos, bool sigue_numero) {
     i = j;
   }
   // Where zint's choice is not known: 11 or 12 digits (a number or text, by rules of its own), and
-  // text shorter than 5 characters next to a number (which zint may make bytes).
+  // text shorter than 5 characters next to a number (which zint may make bytes); at the very end of
+  // the data, the count of either choice.
+  enum { kNinguno, kNumeroDudoso, kTextoCorto } final = kNinguno;
   for (size_t i = 0; i < bloques.size(); ++i) {
+    const bool ultimo = !sigue_numero && i + 1 == bloques.size();
     if (bloques[i].numero) {
-      if (bloques[i].largo <= 12) return -1;
+      if (bloques[i].largo <= 12) {
+        if (!ultimo) return {};
+        final = kNumeroDudoso;
+      }
       continue;
     }
     size_t fin = i;
     while (fin + 1 < bloques.size() && !bloques[fin + 1].numero) ++fin;
     const size_t largo = bloques[fin].inicio + bloques[fin].largo - bloques[i].inicio;
-    if (largo < 5 && (bloques.size() > 1 || sigue_numero)) return -1;
+    if (largo < 5 && (bloques.size() > 1 || sigue_numero)) {
+      if (!(!sigue_numero && fin + 1 == bloques.size() && i > 0)) return {};
+      final = kTextoCorto;
+    }
     i = fin;
   }
-  return Palabras(datos, bloques);
+  const int tal_cual = Palabras(datos, bloques);
+  int otra = tal_cual;
+  if (final == kNumeroDudoso) {
+    bloques.back().numero = false;  // the digits as text, with the text before them
+    otra = Palabras(datos, bloques);
+  } else if (final == kTextoCorto) {
+    // The short text as bytes: a latch and one codeword a byte (fewer than six).
+    size_t primero = bloques.size() - 1;
+    while (primero > 0 && !bloques[primero - 1].numero) --primero;
+    const size_t largo = datos.size() - bloques[primero].inicio;
+    bloques.resize(primero);
+    otra = Palabras(datos, bloques) + 1 + static_cast<int>(largo);
+  }
+  return {std::min(tal_cual, otra), std::max(tal_cual, otra)};
 }
 
 constexpr size_t kMinimo = 16;        // shorter data is zint's to count
@@ -129,13 +154,19 @@ constexpr size_t kNumeroLargo = 13;   // digits that are a number whatever surro
 
 }  // namespace
 
-int PalabrasPDF417(std::string_view datos) { return datos.size() < kMinimo ? -1 : Contar(datos, false); }
+int PalabrasPDF417(std::string_view datos) {
+  if (datos.size() < kMinimo) return -1;
+  const CotaPDF417 c = Contar(datos, false);
+  return c.menos == c.mas ? c.menos : -1;
+}
+
+CotaPDF417 CotaPalabrasPDF417(std::string_view datos) { return datos.size() < kMinimo ? CotaPDF417{} : Contar(datos, false); }
 
 // A number of 13 digits or more is a number whatever comes before or after it, so the data before
 // it counts the same whatever follows the number: the count of a start is that of the data before
 // the last such number (kept from one call to the next) plus that of the rest.
-int ContadorPDF417::Palabras(size_t n) {
-  if (n < kMinimo || n > datos_.size()) return -1;
+CotaPDF417 ContadorPDF417::Cota(size_t n) {
+  if (n < kMinimo || n > datos_.size()) return {};
   if (!(corte_ != kSinCorte && fin_corte_ < n && n - fin_corte_ <= kAlcance)) {
     corte_ = kSinCorte;
     // The last run of kNumeroLargo digits or more that a non-digit follows within the start.
@@ -148,14 +179,20 @@ int ContadorPDF417::Palabras(size_t n) {
       if (fin - i >= kNumeroLargo) {
         corte_ = i;
         fin_corte_ = fin;
-        cabeza_ = Contar(datos_.substr(0, i), true);
+        cabeza_ = Contar(datos_.substr(0, i), true).menos;  // exact: what follows it is a number
       }
     }
   }
   if (corte_ == kSinCorte) return Contar(datos_.substr(0, n), false);
-  if (cabeza_ < 0) return -1;
-  const int resto = Contar(datos_.substr(corte_, n - corte_), false);
-  return resto < 0 ? -1 : cabeza_ + resto;
+  if (cabeza_ < 0) return {};
+  const CotaPDF417 resto = Contar(datos_.substr(corte_, n - corte_), false);
+  if (resto.menos < 0) return {};
+  return {cabeza_ + resto.menos, cabeza_ + resto.mas};
+}
+
+int ContadorPDF417::Palabras(size_t n) {
+  const CotaPDF417 c = Cota(n);
+  return c.menos == c.mas ? c.menos : -1;
 }
 
 }  // namespace outside

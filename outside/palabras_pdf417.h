@@ -14,6 +14,15 @@ namespace outside {
 // know zint's choice (bytes outside the text set, very short data): the caller then asks zint.
 int PalabrasPDF417(std::string_view datos);
 
+// The least and the most data codewords zint may make of `datos`: where the count knows zint's
+// choice for everything but the data's last few bytes, the counts of the choices zint has there
+// (equal when it knows everything). Both -1 where PalabrasPDF417 does not know and no such pair
+// can be given.
+struct CotaPDF417 {
+  int menos = -1, mas = -1;
+};
+CotaPDF417 CotaPalabrasPDF417(std::string_view datos);
+
 // PalabrasPDF417 of the starts of one data, asked about many of them near each other (a search for
 // the longest start that fits): the part of the count that the starts share is worked out once.
 class ContadorPDF417 {
@@ -21,6 +30,8 @@ class ContadorPDF417 {
   explicit ContadorPDF417(std::string_view datos) : datos_(datos) {}
   // PalabrasPDF417(datos.substr(0, n)).
   int Palabras(size_t n);
+  // CotaPalabrasPDF417(datos.substr(0, n)).
+  CotaPDF417 Cota(size_t n);
 
  private:
   static constexpr size_t kSinCorte = static_cast<size_t>(-1);

@@ -33,12 +33,23 @@ int PalabrasDeZint(const std::string& datos) {
 }
 
 // Our count is zint's wherever it gives one; where it does not know, it says so (-1) and zint is
-// asked. `conocidas` counts the data it knew, which must be most of the data of the split's kind.
-void Comparar(const std::string& datos, int& conocidas) {
+// asked. Where it gives two (zint's choice for the last bytes), zint's is one of them. `conocidas`
+// counts the data it knew, which must be most of the data of the split's kind; `dobles` those of
+// two counts.
+void Comparar(const std::string& datos, int& conocidas, int* dobles = nullptr) {
   const int nuestra = PalabrasPDF417(datos);
-  if (nuestra < 0) return;
-  ++conocidas;
-  EXPECT_EQ(nuestra, PalabrasDeZint(datos)) << "[" << datos << "]";
+  const CotaPDF417 cota = CotaPalabrasPDF417(datos);
+  if (nuestra >= 0) {
+    ++conocidas;
+    EXPECT_EQ(cota.menos, nuestra);
+    EXPECT_EQ(cota.mas, nuestra);
+    EXPECT_EQ(nuestra, PalabrasDeZint(datos)) << "[" << datos << "]";
+  } else if (cota.menos >= 0) {
+    if (dobles) ++*dobles;
+    EXPECT_LT(cota.menos, cota.mas);
+    const int zint = PalabrasDeZint(datos);
+    EXPECT_TRUE(zint == cota.menos || zint == cota.mas) << zint << " not " << cota.menos << " or " << cota.mas << ": [" << datos << "]";
+  }
 }
 
 std::string Repetir(const std::string& trozo, size_t largo) {
@@ -86,7 +97,7 @@ TEST(PalabrasPDF417, TheCountIsZintsAroundItsModeSwitches) {
 TEST(PalabrasPDF417, TheCountIsZintsOnRandomData) {
   std::mt19937 azar(1930);
   const std::string letras = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789\r\n\t,.-/:;&*#$%()+=?!@";
-  int conocidas = 0;
+  int conocidas = 0, dobles = 0;
   const int casos = 1500;
   for (int caso = 0; caso < casos; ++caso) {
     std::string datos;
@@ -101,9 +112,22 @@ TEST(PalabrasPDF417, TheCountIsZintsOnRandomData) {
       for (size_t i = 0; i < racha; ++i)
         datos += clase == 0 ? static_cast<char>('0' + azar() % 10) : clase == 1 ? static_cast<char>('A' + azar() % 26) : clase == 2 ? " \r\n"[azar() % 3] : ",.-/"[azar() % 4];
     }
-    Comparar(datos, conocidas);
+    // Every other data ends where zint has a choice: 11 or 12 digits after text, or a short text
+    // after a long number.
+    if (caso % 2 == 0) {
+      if (caso % 4 == 0) {
+        datos += " ABCDE";
+        for (size_t i = 0, n = 11 + azar() % 2; i < n; ++i) datos += static_cast<char>('0' + azar() % 10);
+      } else {
+        datos += " ABCDE";
+        for (size_t i = 0, n = 13 + azar() % 30; i < n; ++i) datos += static_cast<char>('0' + azar() % 10);
+        for (size_t i = 0, n = 1 + azar() % 4; i < n; ++i) datos += "AZ a,\r\n58"[azar() % 9];
+      }
+    }
+    Comparar(datos, conocidas, &dobles);
   }
-  EXPECT_GT(conocidas, casos / 2);
+  EXPECT_GT(conocidas, casos / 4);
+  EXPECT_GT(dobles, casos / 10) << "data ending where zint has a choice";
 }
 
 // The counter of the starts of one data gives PalabrasPDF417 of each start, asked in any order (it
@@ -123,9 +147,14 @@ TEST(PalabrasPDF417, TheCounterOfStartsGivesTheCountOfEachStart) {
     std::vector<size_t> largos;
     for (size_t n = 0; n <= datos.size() + 1; ++n) largos.push_back(n);
     if (caso % 2) std::shuffle(largos.begin(), largos.end(), azar);
-    for (size_t n : largos)
+    for (size_t n : largos) {
       ASSERT_EQ(contador.Palabras(n), n <= datos.size() ? PalabrasPDF417(std::string_view(datos).substr(0, n)) : -1)
           << "case " << caso << ", start of " << n;
+      const CotaPDF417 cota = n <= datos.size() ? CotaPalabrasPDF417(std::string_view(datos).substr(0, n)) : CotaPDF417{};
+      const CotaPDF417 del_contador = contador.Cota(n);
+      ASSERT_EQ(del_contador.menos, cota.menos) << "case " << caso << ", start of " << n;
+      ASSERT_EQ(del_contador.mas, cota.mas) << "case " << caso << ", start of " << n;
+    }
   }
 }
 
