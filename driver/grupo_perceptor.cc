@@ -52,12 +52,13 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
         leido = presentacion.clsProcesadorFicheros->booLeerRegistroDeNuevo(p_strRegistro, partido, tipo);
       }))
     leido = false;
+  // The rules of the record and its sums read its perceptor's values many times over: each is
+  // converted once while they run (the values change only through the store until the record is
+  // done).
+  std::optional<outside::clsGestorObjetos::Memo> memo;
   if (!leido) {
     correcto = false;
   } else if (tipo == "2" || tipo == "9") {
-    // The rules of the record read its perceptor's values many times over: each is converted once
-    // while they run (the values change only through the store until the record is done).
-    std::optional<outside::clsGestorObjetos::Memo> memo;
     if (presentacion.clsGestorObjetos) memo.emplace(*presentacion.clsGestorObjetos, partido, kPerceptor);
     // The mandatory data and the identifiers first; the other rules only when they passed.
     bool previo = true;
@@ -183,21 +184,19 @@ bool clsGrupoPerceptor::booAcumularDatosPerceptor(plat::ColeccionObjetos& p_colP
     outside::clsGestorObjetos& gestor = *objDeclaracion->objPresentacion->clsGestorObjetos;
     const plat::ValoresObjeto& valores = p_colPartido.Item(kPerceptor);
     plat::Currency base, retencion, anteriores;
-    std::string clave, declarante;
     int32_t pago = 0;
     gestor.booObtenerPropiedad(p::kBaseRetIC, base, valores);
     gestor.booObtenerPropiedad(p::kRetIC, retencion, valores);
     gestor.booObtenerPropiedad(p::kIngEjAnt, anteriores, valores);
-    gestor.booObtenerPropiedad(p::kClavePer, clave, valores);
+    using F = outside::clsGestorObjetos::Forma;
+    const std::string& clave = gestor.Texto(p::kClavePer, valores, F::kCapitales);
     gestor.booObtenerPropiedad(p::kPago, pago, valores);
-    gestor.booObtenerPropiedad(p::kNDeclarante, declarante, valores);
-    declarante = plat::UCase(plat::Trim(declarante));
+    const std::string& declarante = gestor.Texto(p::kNDeclarante, valores, F::kMayusculas);
     curBaseRIC += base;
     curRETIC += retencion;
     curIngEjAnt += anteriores;
     const plat::Currency cero;
     bool ingresado = false, periodificado = false;
-    clave = plat::UCase(clave);
     if (clave == "A") {
       ingresado = anteriores == cero && declarante.empty() && pago == 1;
     } else if (clave == "B") {
