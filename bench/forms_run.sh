@@ -1,7 +1,8 @@
 #!/bin/sh
 # Whole-run cost of the printed forms, on generated valid presentations of one declaration, with the
 # administration copy (every barcode symbol printed) and one interested-party copy into a folder:
-#  - 100,000 perceptor records with the forms against the same file without them: at most 5x;
+#  - 100,000 perceptor records with the forms against the same file without them: at most 5x (each the
+#    shortest of three runs);
 #  - 1,000,000 records with the forms against 100,000 with the forms: at most 12x;
 #  - peak memory of the 1,000,000-record run with the forms: at most 64 MiB.
 # Every run must close with "098" and exit status 0, leaving no temporary file, before its figures
@@ -16,15 +17,20 @@ grande=${2:-1000000}
 pequeno=$((grande / 10))
 . "$raiz/bench/comun.sh"
 
+# The machine may be shared: the 100,000-record runs without and with the forms are made three times,
+# one after the other, and the shortest of each counts.
 generar "$pequeno" "$pequeno"
-parametros 0 0
-r=$(correr)
-set -- $r
-t_sin=$1
-parametros 1 1
-r=$(correr)
-set -- $r
-t_con=$1
+t_sin= t_con=
+for vuelta in 1 2 3; do
+  parametros 0 0
+  r=$(correr)
+  set -- $r
+  t_sin=$(python3 -c "print(min(float(x) for x in '$t_sin $1'.split()))")
+  parametros 1 1
+  r=$(correr)
+  set -- $r
+  t_con=$(python3 -c "print(min(float(x) for x in '$t_con $1'.split()))")
+done
 pdf=$(du -sk "$trabajo/impresos" | cut -f1)
 echo "$pequeno records, one declaration: without forms ${t_sin} s, with forms ${t_con} s (${pdf} kB of PDF)" >&2
 
