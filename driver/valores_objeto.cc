@@ -180,6 +180,8 @@ plat::Currency curPanMemCurrency(const std::string& p_strTexto, int32_t p_lngDec
 }
 
 std::optional<plat::Currency> curCifrasCurrency(std::string_view p_strTexto) {
+  // A blank field (an amount left out) reads as 0, as the general reading reads it.
+  if (p_strTexto.find_first_not_of(' ') == std::string_view::npos) return plat::Currency();
   // Up to 14 digits always fit an amount and read as whole units.
   if (const auto n = CifrasSencillas(p_strTexto, 14)) return plat::Currency::FromUnits(*n);
   return std::nullopt;

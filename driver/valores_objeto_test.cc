@@ -74,6 +74,13 @@ TEST(Conversions, PlainDigitsReadAsTheGeneralReadingReadsThem) {
         << texto;
     EXPECT_EQ(fc::lngBasMemLong(texto), fc::lngPanMemLong(texto)) << texto;  // a long one overflows to 0 alike
   }
+  // A blank amount field reads as 0, as the general reading reads it, without a failure.
+  puerto.boxes.clear();
+  for (const char* blanco : {"", " ", "            "}) {
+    ASSERT_TRUE(fc::curCifrasCurrency(blanco)) << "[" << blanco << "]";
+    EXPECT_EQ(*fc::curCifrasCurrency(blanco), fc::curPanMemCurrency(blanco, 2)) << "[" << blanco << "]";
+  }
+  EXPECT_TRUE(puerto.boxes.empty());
 }
 
 // Amounts written without decimals as the general writing writes them: zero, whole, negative,

@@ -48,8 +48,8 @@ plat::Currency curPanMemCurrency(const std::string& p_strTexto, int32_t p_lngDec
 // A data-file amount text ("." and "," both decimal separators) with 2 decimals.
 plat::Currency curBasMemCurrency(const std::string& p_strTexto);
 // The common case of curBasMemCurrency and lngBasMemLong on its own: a text of plain digits
-// between blanks that always fits (at most 14 or 9 digits after its leading zeros) as they read
-// it; nothing for any other text.
+// between blanks that always fits (at most 14 or 9 digits after its leading zeros), or for an
+// amount a blank text, as they read it; nothing for any other text.
 std::optional<plat::Currency> curCifrasCurrency(std::string_view p_strTexto);
 std::optional<int32_t> lngCifrasLong(std::string_view p_strTexto);
 // True for "S" or "X" (trimmed, any case).
