@@ -173,7 +173,11 @@ std::string PadLeft(std::string_view s, size_t width, char fill) {
 }
 
 std::optional<int64_t> ParseInteger(std::string_view s) {
-  std::string t = Trim(s);
+  // The blanks around are passed over in place: no trimmed copy for every number read.
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  const std::string_view t = s.substr(b, e - b);
   if (t.empty()) return std::nullopt;
   size_t i = 0;
   bool negative = false;

@@ -58,7 +58,9 @@ TEST(Text, ParsesWholeNumbersStrictly) {
   for (const Caso& c : {Caso{"12", 12}, Caso{" -3 ", -3}, Caso{"+0", 0}, Caso{"", std::nullopt},
                         Caso{"1.0", std::nullopt}, Caso{"1e2", std::nullopt}, Caso{"0x1", std::nullopt},
                         Caso{"9223372036854775807", INT64_MAX}, Caso{"-9223372036854775808", INT64_MIN},
-                        Caso{"9223372036854775808", std::nullopt}}) {
+                        Caso{"9223372036854775808", std::nullopt}, Caso{"   ", std::nullopt},
+                        Caso{"  007  ", 7}, Caso{"- 1", std::nullopt}, Caso{"+", std::nullopt},
+                        Caso{"1 2", std::nullopt}, Caso{"\t1", std::nullopt}}) {
     EXPECT_EQ(ParseInteger(c.t), c.v) << c.t;
   }
   EXPECT_EQ(ParseLong("2147483648"), std::nullopt);
