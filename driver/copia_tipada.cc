@@ -6,6 +6,18 @@
 #include "platform/text.h"
 #include "platform/trap.h"
 
+namespace {
+
+// The text without blanks at both ends, as strBasMemString trims it.
+std::string_view SinBlancos(std::string_view t) {
+  size_t b = 0, e = t.size();
+  while (b < e && t[b] == ' ') ++b;
+  while (e > b && t[e - 1] == ' ') --e;
+  return t.substr(b, e - b);
+}
+
+}  // namespace
+
 bool CopiaTipada::ConversionDe(const std::string& p_strTipo, Conversion& p_Conversion) {
   if (p_strTipo == "CUR") p_Conversion = Conversion::Importe;
   else if (p_strTipo == "BOO") p_Conversion = Conversion::Booleano;
@@ -22,14 +34,7 @@ bool CopiaTipada::Convertir(Conversion p_Conversion, const std::string& p_strTex
       case Conversion::Importe: p_Valor = fc::curBasMemCurrency(p_strTexto); break;
       case Conversion::Booleano: p_Valor = fc::booBasMemBoolean(p_strTexto); break;
       case Conversion::Entero: p_Valor = fc::lngBasMemLong(p_strTexto); break;
-      case Conversion::Texto: {
-        // Trimmed of blanks at both ends, as strBasMemString, into the value's own text.
-        size_t b = 0, e = p_strTexto.size();
-        while (b < e && p_strTexto[b] == ' ') ++b;
-        while (e > b && p_strTexto[e - 1] == ' ') --e;
-        p_Valor.AssignText(std::string_view(p_strTexto).substr(b, e - b));
-        break;
-      }
+      case Conversion::Texto: p_Valor.AssignText(SinBlancos(p_strTexto)); break;  // into the value's own text
     }
   });
 }
@@ -156,6 +161,13 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
       if (const auto n = fc::lngCifrasLong(campo)) {
         valor = *n;
         continue;
+      }
+    } else if (c.conversion == Conversion::Texto) {
+      try {
+        valor.AssignText(SinBlancos(campo));
+        continue;
+      } catch (const std::exception&) {
+        // (no memory for the text) Convertir tries again and reports it.
       }
     }
     texto_.assign(campo);
