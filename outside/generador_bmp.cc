@@ -6,6 +6,7 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -95,8 +96,25 @@ class Codificador {
 
   // The data codewords (as PalabrasPDF417 counts them) that a symbol of a sequence holds, with the
   // room the largest sequence needs for its control data: found by asking zint about text of which
-  // every pair of letters is one codeword. -1 when not even one codeword fits.
+  // every pair of letters is one codeword; once for each size in a run, as every declaration of
+  // several symbols asks it. -1 when not even one codeword fits.
   int SitioDeDatos() const {
+    static std::mutex cerrojo;
+    static std::vector<std::pair<std::array<int, 3>, int>> sabidos;
+    const std::array<int, 3> tamano{compacto_ ? 1 : 0, columnas_, filas_};
+    {
+      std::lock_guard<std::mutex> l(cerrojo);
+      for (const auto& [t, sitio] : sabidos)
+        if (t == tamano) return sitio;
+    }
+    const int sitio = AveriguarSitio();
+    std::lock_guard<std::mutex> l(cerrojo);
+    sabidos.push_back({tamano, sitio});
+    return sitio;
+  }
+
+ private:
+  int AveriguarSitio() const {
     const std::string letras(static_cast<size_t>(2 * columnas_ * filas_ + 2), 'A');
     auto cabe = [&](int k) { return CabeEnSecuencia(letras, static_cast<size_t>(2 * k)); };
     if (!cabe(1)) return -1;
@@ -109,7 +127,6 @@ class Codificador {
     return bajo;
   }
 
- private:
   // The cheaper symbol of CabeEnSecuenciaRapido, if the size has one (0 columns: none).
   void ElegirRapido() {
     const int sitio = columnas_ * filas_ - (2 << kNivelCorreccion) + 2;
