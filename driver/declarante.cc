@@ -31,9 +31,6 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   const std::string titulo = "Cargar Registro";
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
   bool correcto = true;
-  std::string idioma;
-  if (!plat::Trap(titulo, [&] { idioma = presentacion.clsGestorParametros->strParametro("IDIOMA"); }))
-    correcto = false;
 
   const int32_t esperadas = p_strTipo == "1" ? 0 : 1;
   if (p_strTipo == "1") {
@@ -46,7 +43,12 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
       FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kDec193, colValores);
     }
   }
-  auto rechazar = [&](const char* codigo) { RechazarRegistro(presentacion, titulo, codigo, idioma, p_colErrores); };
+  // The language names a refusal's entry only: read when there is one (a refused record fails).
+  auto rechazar = [&](const char* codigo) {
+    std::string idioma;
+    plat::Trap(titulo, [&] { idioma = presentacion.clsGestorParametros->strParametro("IDIOMA"); });
+    RechazarRegistro(presentacion, titulo, codigo, idioma, p_colErrores);
+  };
   bool rechazado = false;
   const int32_t presentador = presentacion.objPresentador->colRegistros.Count();
   if (presentador != 0 && presentador != 2) {
