@@ -109,18 +109,6 @@ const std::string& clsGestorObjetos::Texto(const Propiedad& propiedad, const pla
   return c.valor;
 }
 
-const std::string* clsGestorObjetos::TextoSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores,
-                                                   Forma forma) const noexcept {
-  if (forma == Forma::kTal)
-    if (const Enlace* e = Resuelto(propiedad)) {
-      const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
-      if (tabla && tabla == e->tabla)
-        if (const plat::Value* v = valores.AtKeySlot(e->slot))
-          if (const std::string* t = v->AsText()) return t;
-    }
-  const Celda<std::string>* c = Guardada(propiedad, valores, CeldaDe(forma));
-  return c && !c->fallo ? &c->valor : nullptr;
-}
 
 bool clsGestorObjetos::booAsignarPropiedad(const Propiedad& propiedad, const plat::Value& variable,
                                            plat::ValoresObjeto& valores) {

@@ -98,6 +98,11 @@ class Valores {
   const std::string& Forma(const outside::Propiedad& propiedad, outside::clsGestorObjetos::Forma forma) {
     if (plat::ValoresObjeto* valores = Hallados(); valores && DeEsteObjeto(propiedad))
       if (const std::string* t = objetos_->TextoSinFallo(propiedad, *valores, forma)) return *t;
+    return FormaLeida(propiedad, forma);
+  }
+  // The same read through the store, under the trap.
+  [[gnu::noinline]] const std::string& FormaLeida(const outside::Propiedad& propiedad,
+                                                  outside::clsGestorObjetos::Forma forma) {
     const std::string* t = &kVacio;
     plat::TrapInto(titulo_.str(), ok_, [&] {
       if (DeEsteObjeto(propiedad)) {

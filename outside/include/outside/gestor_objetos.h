@@ -95,7 +95,17 @@ class clsGestorObjetos {
   // The same read when it cannot fail, else null (the caller reads through Texto): the text value
   // itself through a resolved handle, or what an open memo kept of a read that did not fail.
   const std::string* TextoSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores,
-                                   Forma forma) const noexcept;
+                                   Forma forma) const noexcept {
+    if (forma == Forma::kTal)
+      if (const Enlace* e = Resuelto(propiedad)) {
+        const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
+        if (tabla && tabla == e->tabla)
+          if (const plat::Value* v = valores.AtKeySlot(e->slot))
+            if (const std::string* t = v->AsText()) return t;
+      }
+    const Celda<std::string>* c = Guardada(propiedad, valores, CeldaDe(forma));
+    return c && !c->fallo ? &c->valor : nullptr;
+  }
   // An integer an open memo kept of a read that did not fail, else null.
   const int32_t* EnteroSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const noexcept {
     const Celda<int32_t>* c = Guardada(propiedad, valores, &Enlace::entero);
