@@ -201,9 +201,9 @@ bool clsRegistroPDFPerceptor::booComponible(const std::string& p_strRegistro, bo
   if (comprobable_ && !p_booGastos && !p_strRegistro.empty() && p_strRegistro[0] == '2') {
     bool decidido = true;
     for (const auto& [campo, cifras] : cifras_) {
-      // Mostly the field is all digits and no wider than the digits it may hold.
+      // Mostly the field is all digits and no wider than the digits it may hold, or blank.
       const std::string_view bytes = outside::BytesCampo(p_strRegistro, *campo);
-      if (bytes.size() <= cifras && plat::AllDigits(bytes)) continue;
+      if ((bytes.size() <= cifras && plat::AllDigits(bytes)) || (!bytes.empty() && plat::IsBlank(bytes))) continue;
       if (!booCifrasSencillas(outside::TextoCampo(p_strRegistro, *campo), cifras)) {
         decidido = false;  // left to the composition, which knows what else the text may be
         break;

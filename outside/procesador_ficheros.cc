@@ -209,7 +209,8 @@ bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::C
   for (size_t i : r->campos) {
     const CampoRegistro& c = campos_[i];
     if (c.clase != 'N') continue;
-    if (plat::AllDigits(BytesCampo(linea, c))) continue;
+    const std::string_view bytes = BytesCampo(linea, c);
+    if (plat::AllDigits(bytes) || (!bytes.empty() && plat::IsBlank(bytes))) continue;
     std::string_view t = TextoCampo(linea, c);
     if (EsNumeroCampo(t)) continue;
     problemas.Add("Campo " + c.campo + Posicion(c) + " no num\xE9rico: '" + std::string(t) + "'");

@@ -38,11 +38,6 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-bool IsBlank(std::string_view s) {
-  for (char c : s)
-    if (c != ' ') return false;
-  return true;
-}
 
 namespace {
 
@@ -173,6 +168,12 @@ std::string PadLeft(std::string_view s, size_t width, char fill) {
 }
 
 std::optional<int64_t> ParseInteger(std::string_view s) {
+  // Plain digits, as the number fields of a data file mostly are: below 19 digits no overflow.
+  if (s.size() <= 18 && AllDigits(s)) {
+    int64_t v = 0;
+    for (char c : s) v = v * 10 + (c - '0');
+    return v;
+  }
   // The blanks around are passed over in place: no trimmed copy for every number read.
   size_t b = 0, e = s.size();
   while (b < e && s[b] == ' ') ++b;

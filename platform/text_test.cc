@@ -13,6 +13,16 @@ TEST(Text, TrimsBlanksOnly) {
   EXPECT_EQ(RTrim("  x "), "  x");
   EXPECT_TRUE(IsBlank("   "));
   EXPECT_FALSE(IsBlank(" \t"));
+  EXPECT_TRUE(IsBlank(""));
+  // Every place of texts around the eight-blank steps.
+  for (size_t largo : {7, 8, 9, 16, 17}) {
+    EXPECT_TRUE(IsBlank(std::string(largo, ' ')));
+    for (size_t sitio = 0; sitio < largo; ++sitio) {
+      std::string t(largo, ' ');
+      t[sitio] = '\0';
+      EXPECT_FALSE(IsBlank(t)) << largo << " " << sitio;
+    }
+  }
 }
 
 // Every byte value in every place of texts of the lengths around the eight-byte steps.
@@ -60,7 +70,9 @@ TEST(Text, ParsesWholeNumbersStrictly) {
                         Caso{"9223372036854775807", INT64_MAX}, Caso{"-9223372036854775808", INT64_MIN},
                         Caso{"9223372036854775808", std::nullopt}, Caso{"   ", std::nullopt},
                         Caso{"  007  ", 7}, Caso{"- 1", std::nullopt}, Caso{"+", std::nullopt},
-                        Caso{"1 2", std::nullopt}, Caso{"\t1", std::nullopt}}) {
+                        Caso{"1 2", std::nullopt}, Caso{"\t1", std::nullopt}, Caso{"000123", 123}, Caso{"7", 7},
+                        Caso{"999999999999999999", 999999999999999999},
+                        Caso{"0999999999999999999", 999999999999999999}}) {
     EXPECT_EQ(ParseInteger(c.t), c.v) << c.t;
   }
   EXPECT_EQ(ParseLong("2147483648"), std::nullopt);

@@ -22,22 +22,39 @@ inline bool AllDigits(std::string_view s) {
   // Eight at a time: a byte is a digit when its high half is 3 and adding 6 keeps it so (no carry
   // crosses a byte once every high half is 3).
   constexpr uint64_t kAltas = 0xF0F0F0F0F0F0F0F0ULL, kTres = 0x3030303030303030ULL, kSeis = 0x0606060606060606ULL;
-  size_t i = 0;
-  for (uint64_t w; i + 8 <= s.size(); i += 8) {
+  auto cifras8 = [&](size_t i) {
+    uint64_t w;
     std::memcpy(&w, s.data() + i, 8);
-    if ((w & kAltas) != kTres || ((w + kSeis) & kAltas) != kTres) return false;
+    return (w & kAltas) == kTres && ((w + kSeis) & kAltas) == kTres;
+  };
+  if (s.size() < 8) {
+    for (char c : s)
+      if (!IsAsciiDigit(c)) return false;
+    return true;
   }
-  for (; i < s.size(); ++i)
-    if (!IsAsciiDigit(s[i])) return false;
-  return true;
+  // Whole words, then the last eight characters (overlapping the words already seen).
+  for (size_t i = 0; i + 8 <= s.size(); i += 8)
+    if (!cifras8(i)) return false;
+  return cifras8(s.size() - 8);
 }
 
 // Trimming removes blanks (the space character) only.
 std::string Trim(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
-// True for the empty text and for a text of blanks only.
-bool IsBlank(std::string_view s);
+// True for the empty text and for a text of blanks only. Inline and eight at a time: it is asked
+// of every field of every record.
+inline bool IsBlank(std::string_view s) {
+  constexpr uint64_t kBlancos = 0x2020202020202020ULL;
+  size_t i = 0;
+  for (uint64_t w; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&w, s.data() + i, 8);
+    if (w != kBlancos) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (s[i] != ' ') return false;
+  return true;
+}
 
 // Windows-1252 upper and lower case (a-z, the accented letters, š œ ž ÿ and their capitals).
 extern const std::array<unsigned char, 256> kUpper1252;
