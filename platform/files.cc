@@ -203,23 +203,13 @@ AppendFile::~AppendFile() = default;
 
 void AppendFile::Write(std::string_view bytes) {
   if (!fd_.IsOpen()) Raise(kErrApplication, "Cannot write " + path_ + ": the file is closed");
-  if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-  if (bytes.size() >= kBufferSize) {
-    WriteAll(fs_, fd_.get(), bytes, path_);
-    return;
-  }
-  if (buffer_.capacity() < kBufferSize) buffer_.reserve(kBufferSize);
-  buffer_.append(bytes);
+  buffer_.Write(bytes, [&](std::string_view b) { WriteAll(fs_, fd_.get(), b, path_); });
 }
 
 void AppendFile::Flush() {
   if (buffer_.empty()) return;
   if (!fd_.IsOpen()) Raise(kErrApplication, "Cannot write " + path_ + ": the file is closed");
-  std::string pending;
-  pending.swap(buffer_);  // a failed write is not retried with the same bytes
-  WriteAll(fs_, fd_.get(), pending, path_);
-  pending.clear();
-  buffer_.swap(pending);  // keeps the buffer's storage
+  buffer_.Flush([&](std::string_view b) { WriteAll(fs_, fd_.get(), b, path_); });
 }
 
 void AppendFile::Close() {
@@ -450,28 +440,11 @@ AtomicFile::~AtomicFile() { Discard(); }
 
 void AtomicFile::Write(std::string_view bytes) {
   if (!fd_.IsOpen()) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
-  if (buffer_.size() + bytes.size() < kBufferSize) {
-    buffer_.append(bytes);
-    return;
-  }
-  // A piece as large as the buffer goes to the file as it is, after what was gathered before it.
-  Flush();
-  if (bytes.size() >= kBufferSize) {
-    WriteAll(fs_, fd_.get(), bytes, final_path_);
-    return;
-  }
-  buffer_.append(bytes);
+  buffer_.Write(bytes, [&](std::string_view b) { WriteAll(fs_, fd_.get(), b, final_path_); });
 }
 
 void AtomicFile::Flush() {
-  // The buffer keeps its room for the next writes: a large file costs no allocation per piece.
-  try {
-    WriteAll(fs_, fd_.get(), buffer_, final_path_);
-  } catch (...) {
-    buffer_.clear();
-    throw;
-  }
-  buffer_.clear();
+  buffer_.Flush([&](std::string_view b) { WriteAll(fs_, fd_.get(), b, final_path_); });
 }
 
 void AtomicFile::Commit() {
@@ -540,7 +513,7 @@ void AtomicFile::ProveWritable() {
 }
 
 void AtomicFile::Discard() {
-  buffer_.clear();
+  buffer_.Clear();
   fd_.Reset();
   if (!temp_path_.empty()) {
     fs_.Unlink(temp_path_);

@@ -13,9 +13,8 @@
 namespace plat {
 
 TempSpool::TempSpool(std::string_view prefix, const std::string& folder, FileSystem& fs, size_t buffer)
-    : fs_(fs), buffer_size_(buffer) {
+    : fs_(fs), buffer_(buffer) {
   fd_ = Fd(fs_, CreateOpenTempFile(path_, prefix, ".tmp", folder, fs_));
-  buffer_.reserve(buffer_size_);
 }
 
 TempSpool::~TempSpool() { Remove(); }
@@ -30,25 +29,19 @@ void TempSpool::Remove() {
 
 void TempSpool::Write(std::string_view bytes) {
   if (failed_) Raise(kErrIo, "Cannot write " + path_ + ": an earlier write failed");
-  if (buffer_.size() + bytes.size() > buffer_size_) Flush();
-  if (bytes.size() >= buffer_size_) {
-    failed_ = true;  // until every byte is written
-    WriteAll(fs_, fd_.get(), bytes, path_);
-    failed_ = false;
-    written_ += static_cast<int64_t>(bytes.size());
-    return;
-  }
-  buffer_.append(bytes);
+  buffer_.Write(bytes, [this](std::string_view b) { Send(b); });
 }
 
 void TempSpool::Flush() {
   if (failed_) Raise(kErrIo, "Cannot write " + path_ + ": an earlier write failed");
-  if (buffer_.empty()) return;
+  buffer_.Flush([this](std::string_view b) { Send(b); });
+}
+
+void TempSpool::Send(std::string_view bytes) {
   failed_ = true;  // a write that fails half-way leaves the file short of what End() counts
-  WriteAll(fs_, fd_.get(), buffer_, path_);
+  WriteAll(fs_, fd_.get(), bytes, path_);
   failed_ = false;
-  written_ += static_cast<int64_t>(buffer_.size());
-  buffer_.clear();
+  written_ += static_cast<int64_t>(bytes.size());
 }
 
 void TempSpool::TakeBack(int64_t end) {
@@ -57,10 +50,10 @@ void TempSpool::TakeBack(int64_t end) {
     Raise(kErrIo, "Cannot cut back " + path_ + " to byte " + std::to_string(end) + ": it holds " +
                       std::to_string(End()));
   if (end >= written_) {  // only buffered bytes go
-    buffer_.resize(static_cast<size_t>(end - written_));
+    buffer_.Keep(static_cast<size_t>(end - written_));
     return;
   }
-  buffer_.clear();
+  buffer_.Clear();
   failed_ = true;  // until the file is as long as what is counted, and written from its end
   if (fs_.Truncate(fd_.get(), static_cast<off_t>(end)) != 0 || ::lseek(fd_.get(), static_cast<off_t>(end), SEEK_SET) < 0) {
     const int err = errno;

@@ -14,6 +14,7 @@
 
 #include "platform/fd.h"
 #include "platform/file_system.h"
+#include "platform/write_buffer.h"
 
 namespace plat {
 
@@ -119,7 +120,7 @@ class AtomicFile {
   void Flush();
   FileSystem& fs_;
   std::string final_path_, temp_path_;
-  std::string buffer_;  // writes are gathered so that a file costs few system calls
+  WriteBuffer buffer_{kBufferSize};  // a file costs few system calls
   mode_t mode_ = 0644;
   Fd fd_;
 };
@@ -168,7 +169,7 @@ class AppendFile {
   static constexpr size_t kBufferSize = 64 * 1024;
   FileSystem& fs_;
   std::string path_;
-  std::string buffer_;
+  WriteBuffer buffer_{kBufferSize};
   Fd fd_;
 };
 

@@ -18,6 +18,7 @@
 
 #include "platform/fd.h"
 #include "platform/file_system.h"
+#include "platform/write_buffer.h"
 
 namespace plat {
 
@@ -77,13 +78,13 @@ class TempSpool {
  private:
   void Check(Range range) const;
   void Fill(int64_t at, size_t size);  // the window of `size` bytes from `at` on
+  void Send(std::string_view bytes);   // hands bytes to the system at the file's end
   void Remove();
 
   FileSystem& fs_;
-  const size_t buffer_size_;
   std::string path_;
   Fd fd_;
-  std::string buffer_;
+  WriteBuffer buffer_;
   int64_t written_ = 0;  // bytes handed to the system
   std::string window_;   // bytes [window_offset_, window_offset_ + size) of the file
   int64_t window_offset_ = 0;
