@@ -18,6 +18,7 @@
 
 #include "platform/cancel_signals.h"
 #include "platform/failure.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/temp_registry.h"
 #include "platform/text.h"
@@ -374,10 +375,7 @@ void clsGeneradorBMP::CerrarDatos() { datos_.Reset(); }
 
 void clsGeneradorBMP::Quitar(std::vector<Imagen>& imagenes) {
   for (Imagen& i : imagenes) {
-    struct stat propio {}, nombrado {};
-    if (i.fs->Fstat(i.fd.get(), &propio) == 0 && i.fs->Lstat(i.ruta, &nombrado) == 0 && propio.st_dev == nombrado.st_dev &&
-        propio.st_ino == nombrado.st_ino)
-      i.fs->Unlink(i.ruta);
+    if (plat::NameHoldsOpenFile(i.ruta, i.fd.get(), *i.fs)) i.fs->Unlink(i.ruta);
     plat::DropTempFile(i.ruta);
     i.fd.Reset();  // the image is gone or not ours: nothing written to it matters any more
   }
