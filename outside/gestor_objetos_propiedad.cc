@@ -68,7 +68,7 @@ namespace {
 void Formar(const std::string& texto, clsGestorObjetos::Forma forma, std::string& salida) {
   using F = clsGestorObjetos::Forma;
   if (forma == F::kCapitales) salida.assign(texto);
-  else salida = plat::Trim(texto);
+  else salida.assign(plat::TrimView(texto));
   if (forma != F::kRecortado)
     for (char& c : salida) c = plat::UpperChar(c);
 }
@@ -84,7 +84,7 @@ const std::string& clsGestorObjetos::Texto(const Propiedad& propiedad, const pla
   }
   // Without the memo the cell is only where the text is made: never taken as kept.
   c.vuelta = 0;
-  c.fallo = nullptr;
+  if (c.fallo) c.fallo = nullptr;
   try {
     const plat::Value& v = ValorDe(propiedad, valores);
     const std::string* t = v.AsText();

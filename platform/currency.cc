@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/failure.h"
+#include "platform/text.h"
 
 namespace plat {
 namespace {
@@ -71,10 +72,7 @@ Currency Currency::FromDouble(double v) {
 }
 
 std::optional<Currency> Currency::Parse(std::string_view t) {
-  size_t b = 0, e = t.size();
-  while (b < e && t[b] == ' ') ++b;
-  while (e > b && t[e - 1] == ' ') --e;
-  t = t.substr(b, e - b);
+  t = TrimView(t);
   if (t.empty()) return Currency();
   bool negative = false;
   size_t i = 0;

@@ -31,12 +31,7 @@ std::string RTrim(std::string_view s) {
   return std::string(s.substr(0, e));
 }
 
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
 
 namespace {
@@ -175,10 +170,7 @@ std::optional<int64_t> ParseInteger(std::string_view s) {
     return v;
   }
   // The blanks around are passed over in place: no trimmed copy for every number read.
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  const std::string_view t = s.substr(b, e - b);
+  const std::string_view t = TrimView(s);
   if (t.empty()) return std::nullopt;
   size_t i = 0;
   bool negative = false;

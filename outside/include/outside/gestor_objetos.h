@@ -302,7 +302,7 @@ class clsGestorObjetos {
     }
     Celda<V>& c = Enlazar(propiedad).*celda;
     if (c.vuelta != vuelta_) {
-      c.fallo = nullptr;
+      if (c.fallo) c.fallo = nullptr;
       try {
         Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), c.valor);
       } catch (...) {

@@ -40,6 +40,13 @@ inline bool AllDigits(std::string_view s) {
 
 // Trimming removes blanks (the space character) only.
 std::string Trim(std::string_view s);
+// The same as a view into the text, for callers that need no copy.
+inline std::string_view TrimView(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 // True for the empty text and for a text of blanks only. Inline and eight at a time: it is asked
