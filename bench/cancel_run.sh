@@ -58,7 +58,10 @@ cancelada() {
   lanzar
   sleep "$1"
   senal=$(ahora)
-  kill -TERM "$pid"
+  kill -TERM "$pid" 2> /dev/null || {
+    echo "SIGTERM $1 s into the routes: the run had already ended (the uncancelled runs it was timed by were slower: a busy machine): measure again on a quieter one" >&2
+    exit 1
+  }
   estado=0
   wait "$pid" || estado=$?
   fin=$(ahora)
