@@ -571,6 +571,9 @@ void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imag
   const size_t n = imagenes.size();
   errores.assign(n, std::string());
   Codificador codificador(compacto_, columnas_, filas_);
+  // Only the first image, drawn alone, looks for the geometry: when it fails, the others of the run
+  // are drawn by zint and the next run looks again, so no two threads ever write it.
+  const bool buscar = trama_.estado == Trama::kSinBuscar && n > 0;
   // Each image is drawn from its symbol's modules, on the geometry of zint's raster; the first one
   // of the generator's size is drawn by zint itself, and gives that geometry.
   auto hacer = [&](size_t i) {
@@ -589,13 +592,13 @@ void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imag
         return;
       }
       int r = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(datos.data()), static_cast<int>(datos.size()));
-      const bool de_modulos = trama_.estado == Trama::kHallada;
+      const bool de_modulos = trama_.estado == Trama::kHallada && EncajaEnTrama(*s, trama_.trama);
       if (r == 0 && !de_modulos) r = ZBarcode_Buffer(s.get(), 0);
       if (r != 0) {
         errores[i] = "symbol " + std::to_string(k) + ": " + s->errtxt;
         return;
       }
-      if (trama_.estado == Trama::kSinBuscar) {  // only ever the first image of a run, alone
+      if (buscar && i == 0) {  // the first image of a run, drawn alone before the others start
         const std::optional<TramaSimbolo> t = TramaDe(*s);
         trama_.estado = t ? Trama::kHallada : Trama::kNinguna;
         if (t) trama_.trama = *t;
@@ -607,7 +610,7 @@ void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imag
     }
   };
   size_t primera = 0;
-  if (trama_.estado == Trama::kSinBuscar && n > 0) hacer(primera++);
+  if (buscar) hacer(primera++);
   equipo.Repartir(n - primera, [&](size_t i) { hacer(primera + i); });
 }
 

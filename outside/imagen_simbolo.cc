@@ -86,6 +86,14 @@ std::string ImagenBMP(const zint_symbol& s) {
   return b;
 }
 
+bool EncajaEnTrama(const zint_symbol& s, const TramaSimbolo& t) {
+  if (s.rows <= 0 || s.width <= 0 || t.escala <= 0 || s.width * t.escala + 2 * t.margen_x != t.ancho) return false;
+  const float libre = AltoLibre(s);
+  int alto = 2 * t.margen_y;
+  for (int r = 0; r < s.rows; ++r) alto += AltoFila(s, r, t.escala, libre);
+  return alto == t.alto;
+}
+
 std::string ImagenBMPDeModulos(const zint_symbol& s, const TramaSimbolo& t) {
   const uint32_t ancho = static_cast<uint32_t>(t.ancho), alto = static_cast<uint32_t>(t.alto);
   const uint32_t paso = BytesFila(ancho);

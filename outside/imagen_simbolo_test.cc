@@ -63,8 +63,22 @@ TEST(ImagenSimbolo, TheModulesDrawnOnTheRastersGeometryGiveTheRastersImage) {
       const bool secuencia = caso % 3 == 0 && sitio > 20;
       const Simbolo s = Codificar(t, datos, true, secuencia ? 2 : 0, secuencia ? 5 : 0);
       ASSERT_EQ(s->rows, t.filas) << "the data is sized to fit";
+      EXPECT_TRUE(EncajaEnTrama(*s, *trama)) << "case " << caso;
       EXPECT_EQ(ImagenBMPDeModulos(*s, *trama), ImagenBMP(*s)) << "case " << caso;
     }
+  }
+}
+
+// A geometry fits only the symbols of its own size: with other columns, rows or compaction an image
+// is drawn by zint instead of on a geometry it would not fill or would overrun.
+TEST(ImagenSimbolo, AGeometryFitsOnlySymbolsOfItsOwnSize) {
+  const Simbolo base = Codificar({false, 8, 58}, "A", true);
+  const std::optional<TramaSimbolo> trama = TramaDe(*base);
+  ASSERT_TRUE(trama.has_value());
+  EXPECT_TRUE(EncajaEnTrama(*Codificar({false, 8, 58}, "OTHER DATA 0123456789", false), *trama));
+  for (const Tamano& t : {Tamano{false, 9, 58}, Tamano{false, 7, 58}, Tamano{false, 8, 57}, Tamano{true, 8, 58}, Tamano{false, 30, 30}}) {
+    SCOPED_TRACE(std::to_string(t.columnas) + "x" + std::to_string(t.filas) + (t.compacto ? " compact" : ""));
+    EXPECT_FALSE(EncajaEnTrama(*Codificar(t, "A", false), *trama));
   }
 }
 

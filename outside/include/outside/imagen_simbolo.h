@@ -28,8 +28,13 @@ std::string ImagenBMP(const zint_symbol& s);
 // whole pixels; the raster is then the only way.
 std::optional<TramaSimbolo> TramaDe(const zint_symbol& s);
 
+// Whether `s` (after ZBarcode_Encode) fills the geometry `t` exactly: as many modules across and
+// rows of the same heights as the symbol it was taken from.
+bool EncajaEnTrama(const zint_symbol& s, const TramaSimbolo& t);
+
 // The BMP of `s` (after ZBarcode_Encode) drawn from its modules on the geometry `t` of a symbol of
-// the same size (columns, rows, compaction, row height, quiet zones).
+// the same size (columns, rows, compaction, row height, quiet zones); `s` must fit `t`
+// (EncajaEnTrama).
 std::string ImagenBMPDeModulos(const zint_symbol& s, const TramaSimbolo& t);
 
 }  // namespace outside
