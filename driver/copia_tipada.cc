@@ -47,6 +47,20 @@ plat::ValoresObjeto* CopiaTipada::Destino(plat::ColeccionObjetos& p_colDestino) 
   return destino;
 }
 
+template <typename Cada>
+bool CopiaTipada::CadaDefinicion(outside::clsGestorObjetos& p_Gestor, const plat::KeyTable& p_Destino, Cada&& p_Cada) const {
+  const std::vector<outside::DefinicionPropiedad>* definiciones = nullptr;
+  if (!plat::Quietly([&] { definiciones = &p_Gestor.Propiedades(objeto_); })) return false;
+  for (const outside::DefinicionPropiedad& d : *definiciones) {
+    const size_t destino = p_Destino.Find(d.propiedad);
+    if (destino == p_Destino.Size()) return false;
+    Conversion conversion;
+    if (!ConversionDe(d.tipo, conversion)) return false;
+    p_Cada(d, destino, conversion);
+  }
+  return true;
+}
+
 bool CopiaTipada::Preparar(outside::clsGestorObjetos& p_Gestor, const std::shared_ptr<const plat::KeyTable>& p_Origen,
                            const std::shared_ptr<const plat::KeyTable>& p_Destino) {
   gestor_ = &p_Gestor;
@@ -55,16 +69,11 @@ bool CopiaTipada::Preparar(outside::clsGestorObjetos& p_Gestor, const std::share
   destino_ = p_Destino;
   preparada_ = false;
   campos_.clear();
-  const std::vector<outside::DefinicionPropiedad>* definiciones = nullptr;
-  if (!plat::Quietly([&] { definiciones = &p_Gestor.Propiedades(objeto_); })) return false;
-  for (const outside::DefinicionPropiedad& d : *definiciones) {
-    const size_t destino = p_Destino->Find(d.propiedad);
-    if (destino == p_Destino->Size()) return false;
-    Conversion conversion;
-    if (!ConversionDe(d.tipo, conversion)) return false;
-    const size_t origen = p_Origen->Find(d.propiedad);
-    if (origen != p_Origen->Size()) campos_.push_back(Campo{origen, destino, conversion});
-  }
+  if (!CadaDefinicion(p_Gestor, *p_Destino, [&](const outside::DefinicionPropiedad& d, size_t destino, Conversion conversion) {
+        const size_t origen = p_Origen->Find(d.propiedad);
+        if (origen != p_Origen->Size()) campos_.push_back(Campo{origen, destino, conversion});
+      }))
+    return false;
   preparada_ = true;
   return true;
 }
@@ -114,20 +123,15 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
   // same place in every layout.
   linea_.campo_tipo = p_Procesador.Campo(p_strTipo, "TIPO_REG");
   if (!linea_.campo_tipo) return false;
-  const std::vector<outside::DefinicionPropiedad>* definiciones = nullptr;
-  if (!plat::Quietly([&] { definiciones = &p_Gestor.Propiedades(objeto_); })) return false;
-  for (const outside::DefinicionPropiedad& d : *definiciones) {
-    const size_t destino = p_Destino->Find(d.propiedad);
-    if (destino == p_Destino->Size()) return false;
-    Conversion conversion;
-    if (!ConversionDe(d.tipo, conversion)) return false;
+  if (!CadaDefinicion(p_Gestor, *p_Destino, [&](const outside::DefinicionPropiedad& d, size_t destino, Conversion conversion) {
     // The split holds this object's fields under their names: the definition's field, if any.
     const outside::CampoRegistro* campo = nullptr;
     for (const outside::CampoRegistro& c : p_Procesador.Campos())
       if (c.tipo_registro == p_strTipo && plat::EqualsNoCase(c.origen, objeto_) && plat::EqualsNoCase(c.campo, d.propiedad))
         campo = &c;
     if (campo) linea_.campos.push_back(CampoLinea{campo, destino, conversion});
-  }
+  }))
+    return false;
   linea_.preparada = true;
   return true;
 }

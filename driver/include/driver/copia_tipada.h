@@ -59,6 +59,11 @@ class CopiaTipada {
                      const std::string& p_strTipo, const std::shared_ptr<const plat::KeyTable>& p_Destino);
   // The conversion of a definition's type; false for a type only booMaoMem handles.
   static bool ConversionDe(const std::string& p_strTipo, Conversion& p_Conversion);
+  // Hands each of the object's definitions, in order, with its slot in `p_Destino` and its
+  // conversion to `p_Cada`; false when the object is unknown or a definition has no slot there or
+  // a type only booMaoMem handles.
+  template <typename Cada>
+  bool CadaDefinicion(outside::clsGestorObjetos& p_Gestor, const plat::KeyTable& p_Destino, Cada&& p_Cada) const;
   // Works out the fields for the split's and the destination's tables; false when they have a
   // shape only booMaoMem copies (an unknown type, a definition the destination's table lacks).
   bool Preparar(outside::clsGestorObjetos& p_Gestor, const std::shared_ptr<const plat::KeyTable>& p_Origen,
