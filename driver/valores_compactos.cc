@@ -18,68 +18,90 @@ namespace {
 
 using Kind = plat::Value::Kind;
 
-// The bytes EscribirNumero writes for n.
+// The bytes Escritor::Numero writes for n.
 size_t BytesNumero(size_t n) {
   size_t b = 1;
   for (; n >= 0x80; n >>= 7) ++b;
   return b;
 }
 
-void EscribirNumero(std::string& d, size_t n) {
-  while (n >= 0x80) {
-    d.push_back(static_cast<char>((n & 0x7F) | 0x80));
-    n >>= 7;
+// Writes into a buffer sized beforehand, never past its end.
+class Escritor {
+ public:
+  explicit Escritor(std::string& d) : p_(d.data()), fin_(d.data() + d.size()) {}
+
+  void Numero(size_t n) {
+    Sitio(BytesNumero(n));
+    while (n >= 0x80) {
+      *p_++ = static_cast<char>((n & 0x7F) | 0x80);
+      n >>= 7;
+    }
+    *p_++ = static_cast<char>(n);
   }
-  d.push_back(static_cast<char>(n));
-}
-
-template <typename T>
-void EscribirFijo(std::string& d, T v) {
-  char b[sizeof(T)];
-  std::memcpy(b, &v, sizeof(T));
-  d.append(b, sizeof(T));
-}
-
-// An optional key or name: 0, or its length + 1 and its bytes.
-void EscribirClave(std::string& d, const plat::EntryKey& clave) {
-  if (!clave) {
-    EscribirNumero(d, 0);
-    return;
+  void Byte(char c) { *Sitio(1)++ = c; }
+  void Bytes(const char* b, size_t n) {
+    if (n == 0) return;
+    std::memcpy(Sitio(n), b, n);
+    p_ += n;
   }
-  EscribirNumero(d, clave->size() + 1);
-  d.append(*clave);
-}
-
-void EscribirValor(std::string& d, const plat::Value& v) {
-  const Kind tipo = v.kind();
-  d.push_back(static_cast<char>(tipo));
-  switch (tipo) {
-    case Kind::Empty:
-    case Kind::Null:
-      break;
-    case Kind::Boolean:
-      d.push_back(v.ToBool() ? 1 : 0);
-      break;
-    case Kind::Integer:
-      EscribirFijo(d, v.ToInt());
-      break;
-    case Kind::Long:
-      EscribirFijo(d, v.ToLong());
-      break;
-    case Kind::Double:
-      EscribirFijo(d, v.ToDouble());
-      break;
-    case Kind::Currency:
-      EscribirFijo(d, v.ToCurrency().raw());
-      break;
-    case Kind::Text:
-      EscribirNumero(d, v.AsText()->size());
-      d.append(*v.AsText());
-      break;
+  template <typename T>
+  void Fijo(T v) {
+    char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    Bytes(b, sizeof(T));
   }
-}
+  // An optional key or name: 0, or its length + 1 and its bytes.
+  void Clave(const plat::EntryKey& clave) {
+    if (!clave) {
+      Numero(0);
+      return;
+    }
+    Numero(clave->size() + 1);
+    Bytes(clave->data(), clave->size());
+  }
+  void Valor(const plat::Value& v) {
+    const Kind tipo = v.kind();
+    Byte(static_cast<char>(tipo));
+    switch (tipo) {
+      case Kind::Empty:
+      case Kind::Null:
+        break;
+      case Kind::Boolean:
+        Byte(v.ToBool() ? 1 : 0);
+        break;
+      case Kind::Integer:
+        Fijo(v.ToInt());
+        break;
+      case Kind::Long:
+        Fijo(v.ToLong());
+        break;
+      case Kind::Double:
+        Fijo(v.ToDouble());
+        break;
+      case Kind::Currency:
+        Fijo(v.ToCurrency().raw());
+        break;
+      case Kind::Text:
+        Numero(v.AsText()->size());
+        Bytes(v.AsText()->data(), v.AsText()->size());
+        break;
+    }
+  }
+  bool Lleno() const { return p_ == fin_; }
 
-// The bytes EscribirClave and EscribirValor write.
+ private:
+  // Where n more bytes go; the sizing and the writing describe the same layout, so running out of
+  // room is a fault here, not data.
+  char*& Sitio(size_t n) {
+    if (static_cast<size_t>(fin_ - p_) < n)
+      plat::Raise(plat::kErrApplication, "Packed values: the buffer does not have the size worked out for it");
+    return p_;
+  }
+  char* p_;
+  char* fin_;
+};
+
+// The bytes Escritor::Clave and Escritor::Valor write.
 size_t BytesClave(const plat::EntryKey& clave) {
   return clave ? BytesNumero(clave->size() + 1) + clave->size() : BytesNumero(0);
 }
@@ -197,24 +219,23 @@ void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
   }
   std::vector<std::shared_ptr<const plat::KeyTable>> tablas;
   tablas.reserve(compartidas);
-  std::string datos;
-  datos.reserve(bytes);
-  EscribirNumero(datos, static_cast<size_t>(p_colObjetos.Count()));
+  std::string datos(bytes, '\0');
+  Escritor escritor(datos);
+  escritor.Numero(static_cast<size_t>(p_colObjetos.Count()));
   for (const auto& objeto : p_colObjetos) {
-    EscribirClave(datos, objeto.key);
+    escritor.Clave(objeto.key);
     const plat::ValoresObjeto& valores = objeto.item;
     // While the values follow their shared table, their keys are that table's first keys.
     const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
-    datos.push_back(tabla ? 1 : 0);
+    escritor.Byte(tabla ? 1 : 0);
     if (tabla) tablas.push_back(tabla);
-    EscribirNumero(datos, static_cast<size_t>(valores.Count()));
+    escritor.Numero(static_cast<size_t>(valores.Count()));
     for (const auto& valor : valores) {
-      if (!tabla) EscribirClave(datos, valor.key);
-      EscribirValor(datos, valor.item);
+      if (!tabla) escritor.Clave(valor.key);
+      escritor.Valor(valor.item);
     }
   }
-  // The sizing and the writing describe the same layout: a mismatch is a fault here, not data.
-  if (datos.size() != bytes || tablas.size() != compartidas)
+  if (!escritor.Lleno() || tablas.size() != compartidas)
     plat::Raise(plat::kErrApplication, "Packed values: the buffer does not have the size worked out for it");
   // Swapped, not assigned: a short text assigned would keep the storage of the one it replaces.
   datos_.swap(datos);
