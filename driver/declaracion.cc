@@ -47,12 +47,19 @@ void clsDeclaracion::Terminar() {
 
 std::string clsDeclaracion::strReferencia() {
   std::string referencia;
-  plat::Trap("Referencia", [&] {
+  booReferencia(referencia);
+  return referencia;
+}
+
+bool clsDeclaracion::booReferencia(std::string& p_strReferencia) {
+  std::string referencia;
+  const bool leida = plat::Trap("Referencia", [&] {
     plat::ValoresObjeto copia;
     objPresentacion->clsGestorObjetos->booObtenerPropiedad(kReferencia, referencia,
                                                            objDeclarante->Objeto(kDec193, copia));
   });
-  return referencia;
+  p_strReferencia = std::move(referencia);
+  return leida;
 }
 
 std::string clsDeclaracion::strNIFDeclarante() {

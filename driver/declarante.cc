@@ -34,11 +34,8 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
 
   const int32_t esperadas = p_strTipo == "1" ? 0 : 1;
   if (p_strTipo == "1") {
-    // A fresh declarant takes a copy of the empty values made once for the run.
-    const plat::ColeccionObjetos* vacio = colValores.Empty() ? presentacion.DeclaranteVacio() : nullptr;
-    if (vacio) {
-      colValores = *vacio;
-    } else {
+    // A fresh declarant takes the empty values made once for the run.
+    if (!colValores.Empty() || !presentacion.booNuevoDeclarante(colValores)) {
       FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kRetenedor, colValores);
       FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kDec193, colValores);
     }
@@ -89,10 +86,16 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   }
 
   clsValidaciones193& reglas = *presentacion.objValidaciones;
-  // The rules' own entries for this record carry this declaration's number and reference.
-  if (!plat::Trap(titulo, [&] { reglas.EstablecerDeclaracion(NumeroEnCurso(p_Declaracion), p_Declaracion.strReferencia()); }))
+  // The rules' own entries for this record carry this declaration's number and reference. Nothing
+  // up to the mandatory-data checks changes the values: the reference read here serves them too
+  // (one that could not be read is read, and reported, again at each use).
+  std::string referencia;
+  const bool con_referencia = p_Declaracion.booReferencia(referencia);
+  if (!plat::Trap(titulo, [&] { reglas.EstablecerDeclaracion(NumeroEnCurso(p_Declaracion), referencia); }))
     correcto = false;
-  plat::TrapInto(titulo, p_booDatosObligatoriosOK, [&] { return booValidarObligatorios(p_Declaracion, p_colErrores, p_strTipo); });
+  plat::TrapInto(titulo, p_booDatosObligatoriosOK, [&] {
+    return booValidarObligatorios(p_Declaracion, p_colErrores, p_strTipo, con_referencia ? &referencia : nullptr);
+  });
   plat::TrapInto(titulo, correcto, [&] {
     return reglas.booValidarModeloEjercicio(static_cast<int16_t>(p_Declaracion.intEjercicio()), colValores,
                                             p_colErrores, kRetenedor, p_strTipo);
@@ -105,14 +108,14 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
 }
 
 bool clsDeclarante::booValidarObligatorios(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
-                                           const std::string& p_strTipo) {
+                                           const std::string& p_strTipo, const std::string* p_strReferencia) {
   bool correcto = true;
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
   for (const char* objeto : {kRetenedor, kDec193}) {
     if (!plat::Trap("Validar Obligatorios", [&] {
           if (!presentacion.objValidaciones->booValidarDatosObligatorios(
                   *presentacion.clsGestorObjetos, colValores.Item(objeto), p_colErrores, objeto,
-                  p_Declaracion.strReferencia(), p_strTipo))
+                  p_strReferencia ? *p_strReferencia : p_Declaracion.strReferencia(), p_strTipo))
             correcto = false;
         }))
       correcto = false;
@@ -120,13 +123,15 @@ bool clsDeclarante::booValidarObligatorios(clsDeclaracion& p_Declaracion, outsid
   return correcto;
 }
 
-bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores) {
+bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
+                               const std::string* p_strReferencia) {
   const std::string titulo = "Validar Declarante";
   bool correcto = true;
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
   clsValidaciones193& reglas = *presentacion.objValidaciones;
   if (!plat::Trap(titulo, [&] {
-        reglas.EstablecerDeclaracion(static_cast<int64_t>(presentacion.colDeclaraciones.size()), p_Declaracion.strReferencia());
+        reglas.EstablecerDeclaracion(static_cast<int64_t>(presentacion.colDeclaraciones.size()),
+                                     p_strReferencia ? *p_strReferencia : p_Declaracion.strReferencia());
       }))
     correcto = false;
   plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarDatosDeclaracion(colValores, p_colErrores); });
@@ -136,11 +141,13 @@ bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::Coleccion
   return correcto;
 }
 
-void clsDeclarante::Retener() noexcept {
+void clsDeclarante::Retener(clsPresentacion* p_Presentacion) noexcept {
   if (!compactado_) {
     plat::Quietly([&] {
       compactos_.Compactar(colValores);
-      // A fresh collection: the cleared one would keep its storage.
+      // The next declarant starts from these values' storage; else a fresh collection (the
+      // cleared one would keep its storage).
+      if (p_Presentacion) p_Presentacion->GuardarSobrante(std::move(colValores));
       colValores = plat::ColeccionObjetos();
       compactado_ = true;
     });

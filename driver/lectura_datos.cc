@@ -136,7 +136,7 @@ void LecturaDatos::CerrarDeclaracion(clsDeclaracion& declaracion) {
   });
   Paso([&] { referencia_ = declaracion.strReferencia(); });
   // Complete: the declaration is held for the outputs with what they read of it.
-  declaracion.objDeclarante->Retener();
+  declaracion.objDeclarante->Retener(presentacion_.get());
 }
 
 // --- set-up ---------------------------------------------------------------------------------------
@@ -329,9 +329,11 @@ void LecturaDatos::RegistroAdicional(std::string& linea, const std::string& tipo
         !datos_completos_)
       grave_ = true;
   });
-  Paso([&] { referencia_ = declaracion->strReferencia(); });
+  // The rules start from the reference just read (nothing changes the values in between).
+  bool leida = false;
+  Paso([&] { leida = declaracion->booReferencia(referencia_); });
   Paso([&] {
-    if (!declaracion->objDeclarante->booValidar(*declaracion, *errores_)) grave_ = true;
+    if (!declaracion->objDeclarante->booValidar(*declaracion, *errores_, leida ? &referencia_ : nullptr)) grave_ = true;
   });
   Paso([&] { referencia_ = declaracion->strReferencia(); });
   bytes_ += kBytesAdicionalDeclarante;

@@ -81,6 +81,43 @@ const plat::ColeccionObjetos* clsPresentacion::DeclaranteVacio() {
   return hay_declarante_vacio_ ? &declarante_vacio_ : nullptr;
 }
 
+namespace {
+// Both hold the same objects, in the same order and under the same names, each following the same
+// whole shared key table: the values of one stand at the same places as the other's.
+bool MismaForma(const plat::ColeccionObjetos& a, const plat::ColeccionObjetos& b) {
+  if (a.Count() != b.Count()) return false;
+  for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+    if (!i->key || !j->key || *i->key != *j->key) return false;
+    const plat::ValoresObjeto &x = i->item, &y = j->item;
+    if (!x.SharedKeys() || x.SharedKeys() != y.SharedKeys() || x.Count() != y.Count() ||
+        static_cast<size_t>(x.Count()) != x.SharedKeys()->Size())
+      return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool clsPresentacion::booNuevoDeclarante(plat::ColeccionObjetos& p_Valores) {
+  const plat::ColeccionObjetos* vacio = DeclaranteVacio();
+  if (!vacio) return false;
+  if (!MismaForma(declarante_sobrante_, *vacio)) {
+    p_Valores = *vacio;
+    return true;
+  }
+  p_Valores = std::move(declarante_sobrante_);
+  declarante_sobrante_ = plat::ColeccionObjetos();
+  auto j = vacio->begin();
+  for (auto& objeto : p_Valores) {
+    auto v = (j++)->item.begin();
+    for (auto& valor : objeto.item) valor.item = (v++)->item;
+  }
+  return true;
+}
+
+void clsPresentacion::GuardarSobrante(plat::ColeccionObjetos&& p_Valores) {
+  if (declarante_sobrante_.Empty()) declarante_sobrante_ = std::move(p_Valores);
+}
+
 clsPresentacion::~clsPresentacion() {
   if (!terminada_) Liberar();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/declarante.h"
+#include "driver/presentacion.h"
 #include "driver/valores_objeto.h"
 #include "objetos_proyecto_prueba.h"
 #include "outside/gestor_objetos.h"
@@ -198,6 +199,42 @@ TEST_F(DeclaranteRetenido, HeldValuesArePackedReadInPlaceAndOpenedWithTheirChang
   EXPECT_FALSE(d_.booRetenido());
   EXPECT_EQ(&d_.Valores(), &abiertos);
   EsperarIguales(abiertos.Item("RETENEDOR"), antes_.Item("RETENEDOR"));
+}
+
+TEST_F(DeclaranteRetenido, TheNextDeclarantStartsFromTheEmptyValuesOnTheHeldOnesStorage) {
+  clsPresentacion presentacion;
+  presentacion.clsGestorObjetos = &objetos_;
+  const plat::ColeccionObjetos* vacio = presentacion.DeclaranteVacio();
+  ASSERT_NE(vacio, nullptr);
+  auto esperar_vacio = [&](const plat::ColeccionObjetos& valores) {
+    ASSERT_EQ(valores.Count(), vacio->Count());
+    for (int32_t i = 1; i <= vacio->Count(); ++i) {
+      EXPECT_EQ(valores.KeyAt(i), vacio->KeyAt(i));
+      EsperarIguales(valores.Item(i), vacio->Item(i));
+    }
+  };
+  const Value* primero = &d_.colValores.Item(1).Item(1);
+  d_.Retener(&presentacion);
+  ASSERT_TRUE(d_.booRetenido());
+  plat::ValoresObjeto copia;
+  EsperarIguales(d_.Objeto("DEC_193", copia), antes_.Item("DEC_193"));
+
+  // Every value of the held declarant is emptied again, in the same place.
+  clsDeclarante siguiente;
+  ASSERT_TRUE(presentacion.booNuevoDeclarante(siguiente.colValores));
+  esperar_vacio(siguiente.colValores);
+  EXPECT_EQ(&siguiente.colValores.Item(1).Item(1), primero);
+  // Nothing left over: a copy of the empty values.
+  clsDeclarante tercero;
+  ASSERT_TRUE(presentacion.booNuevoDeclarante(tercero.colValores));
+  esperar_vacio(tercero.colValores);
+  // Left-over values of another shape (a value off the key table) are not started from.
+  plat::ColeccionObjetos otra = *vacio;
+  otra.Item("DEC_193").Add(Value("x"), "OTRA");
+  presentacion.GuardarSobrante(std::move(otra));
+  clsDeclarante cuarto;
+  ASSERT_TRUE(presentacion.booNuevoDeclarante(cuarto.colValores));
+  esperar_vacio(cuarto.colValores);
 }
 
 TEST_F(DeclaranteRetenido, ADeclarantNotHeldIsReadAndOpenedInPlace) {

@@ -39,6 +39,8 @@ class clsDeclaracion {
   void Terminar();
   int32_t intEjercicio() const { return valdrun::kEjercicio; }
   std::string strReferencia();     // "REF_1" of "DEC_193"
+  // The same read into p_strReferencia ("" when it fails); False when it failed (and was reported).
+  bool booReferencia(std::string& p_strReferencia);
   std::string strNIFDeclarante();  // "NIF_RET_1" of "RETENEDOR"
 
   // The declared totals against the sums of the perceptor records: "801", "840" to "845".

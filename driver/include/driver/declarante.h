@@ -12,6 +12,7 @@
 #include "platform/collection.h"
 
 class clsDeclaracion;
+class clsPresentacion;
 
 class clsDeclarante {
  public:
@@ -23,7 +24,8 @@ class clsDeclarante {
 
   // The declaration is complete: the values are packed and the record lines dropped (the
   // declaration's saved records carry them on). A packing that fails keeps the values as they are.
-  void Retener() noexcept;
+  // With p_Presentacion, the unpacked values go to it for the next declarant (GuardarSobrante).
+  void Retener(clsPresentacion* p_Presentacion = nullptr) noexcept;
   // The values as the outputs read and change them: a held declarant unpacks them into
   // colValores, where they stay (changes included) until it is held again.
   plat::ColeccionObjetos& Valores();
@@ -60,12 +62,15 @@ class clsDeclarante {
   [[nodiscard]] bool booCargarRegistro(clsDeclaracion& p_Declaracion, const std::string& p_strRegistro,
                          outside::ColeccionErrores& p_colErrores, const std::string& p_strTipo,
                          bool& p_booDatosObligatoriosOK);
-  // The declaration-level rules over the values, after each "8" record.
-  [[nodiscard]] bool booValidar(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores);
+  // The declaration-level rules over the values, after each "8" record. p_strReferencia: the
+  // declaration's reference as just read, when the caller has it; else it is read here.
+  [[nodiscard]] bool booValidar(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
+                                const std::string* p_strReferencia = nullptr);
 
  private:
+  // The mandatory-data rule over both objects; p_strReferencia as for booValidar.
   [[nodiscard]] bool booValidarObligatorios(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
-                              const std::string& p_strTipo);
+                              const std::string& p_strTipo, const std::string* p_strReferencia);
 
   ValoresCompactos compactos_;
   bool compactado_ = false;  // the values are in compactos_, colValores is empty

@@ -139,6 +139,12 @@ class clsPresentacion : public reglas::EntornoReglas {
   // A declarant's values before its first record ("RETENEDOR" and "DEC_193" empty), made once from
   // the lent objects store; nullptr when the store does not make them.
   const plat::ColeccionObjetos* DeclaranteVacio();
+  // Makes p_Valores the values of DeclaranteVacio, over the storage of the last declarant held
+  // when it still has their shape; False (p_Valores untouched) when there are no empty values.
+  bool booNuevoDeclarante(plat::ColeccionObjetos& p_Valores);
+  // Takes the values of a declarant just held, for the next one to start from (booNuevoDeclarante)
+  // instead of releasing them here and making them again there.
+  void GuardarSobrante(plat::ColeccionObjetos&& p_Valores);
   // The keys of the values a declarant's PDF-data line is composed from, in the order the first
   // declaration gave them: later declarations fill theirs on this shared table.
   std::shared_ptr<const plat::KeyTable> clavesRegistroPDFDeclarante;
@@ -182,6 +188,7 @@ class clsPresentacion : public reglas::EntornoReglas {
   bool registro_pdf_preparado_ = false;
   bool registro_pdf_declarante_preparado_ = false;
   plat::ColeccionObjetos declarante_vacio_;
+  plat::ColeccionObjetos declarante_sobrante_;  // see GuardarSobrante
   bool declarante_vacio_preparado_ = false;
   bool hay_declarante_vacio_ = false;
   bool terminada_ = false;
