@@ -96,13 +96,6 @@ std::unique_ptr<clsRegistroPDFDeclarante> clsRegistroPDFDeclarante::Preparar(out
   return r;
 }
 
-const plat::Value* clsRegistroPDFDeclarante::Valor(const plat::ValoresObjeto& p_Valores, size_t p_Objeto,
-                                                   size_t p_Posicion) const {
-  const Objeto& o = objetos_[p_Objeto];
-  if (p_Valores.SharedKeys() == o.claves) return p_Valores.AtKeySlot(p_Posicion);
-  return p_Valores.Find(o.propiedades[p_Posicion]);
-}
-
 namespace {
 
 // Whether the layout's placing takes the text as the number of a class N field of that width: once
@@ -122,6 +115,14 @@ bool CabeNumero(std::string_view numero, size_t ancho) {
   return ancho != 0 && t.size() <= (negativo ? ancho - 1 : ancho);
 }
 
+// CabeNumero of the plain writing of a whole number, without writing it.
+bool CabeEntero(int64_t n, size_t ancho) {
+  uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  size_t cifras = 1;
+  for (; m >= 10; m /= 10) ++cifras;
+  return ancho != 0 && cifras <= (n < 0 ? ancho - 1 : ancho);
+}
+
 }  // namespace
 
 bool clsRegistroPDFDeclarante::Cabe(const outside::CampoRegistro& p_Campo, const plat::Value& p_Valor) const {
@@ -132,10 +133,10 @@ bool clsRegistroPDFDeclarante::Cabe(const outside::CampoRegistro& p_Campo, const
       case plat::Value::Kind::Text: return CabeNumero(*p_Valor.AsText(), ancho);
       case plat::Value::Kind::Boolean: return CabeNumero(p_Valor.ToBool() ? "1" : "0", ancho);
       case plat::Value::Kind::Long:
-      case plat::Value::Kind::Integer: return CabeNumero(std::to_string(p_Valor.ToLong()), ancho);
+      case plat::Value::Kind::Integer: return CabeEntero(p_Valor.ToLong(), ancho);
       case plat::Value::Kind::Currency: {
         const plat::Currency m = p_Valor.ToCurrency();
-        return m.IsWhole() && CabeNumero(std::to_string(m.WholeUnits()), ancho);
+        return m.IsWhole() && CabeEntero(m.WholeUnits(), ancho);
       }
       default: break;
     }
@@ -168,30 +169,41 @@ bool clsRegistroPDFDeclarante::Recorrer(const plat::ColeccionObjetos& p_Declaran
     const plat::ValoresObjeto* valores[kObjetos] = {&p_Declarante.Item(kRetenedor), &p_Declarante.Item(kDec193),
                                                     &p_Otros.Item(kOtros), &p_Presentador.Item(kPresentador)};
     // The general composition copies every value of the four objects: each must be there.
+    // Values that follow their object's table are then read by slot, else by name.
+    bool por_slot[kObjetos];
     for (size_t k = 0; k < kObjetos; ++k) {
       const Objeto& o = objetos_[k];
-      if (valores[k]->SharedKeys() == o.claves) {
+      por_slot[k] = valores[k]->SharedKeys() == o.claves;
+      if (por_slot[k]) {
         if (static_cast<size_t>(valores[k]->Count()) < o.propiedades.size()) return false;
       } else {
         for (size_t i = 0; i < o.propiedades.size(); ++i)
           if (!valores[k]->Find(o.propiedades[i])) return false;
       }
     }
+    auto valor_de = [&](size_t k, size_t i) -> const plat::Value* {
+      return por_slot[k] ? valores[k]->AtKeySlot(i) : valores[k]->Find(objetos_[k].propiedades[i]);
+    };
     // Every boxed amount is read, printed or not (a reading failure fails the line); a printed one
     // is placed as the text of its whole hundredths. (Writing an amount as text cannot fail.)
     for (size_t b = 0; b < casillas_.size(); ++b) {
       const Casilla& c = casillas_[b];
-      const plat::Currency importe =
-          outside::clsGestorObjetos::LeerImporte(kDec193, c.nombre, *Valor(*valores[kPosicionDec193], kPosicionDec193, c.propiedad));
+      const plat::Value& casilla = *valor_de(kPosicionDec193, c.propiedad);
+      // A value that is no text reads as its own conversion (the general reading's, which fails
+      // alike; only the failure's text differs, and a failure here only declines the line).
+      const plat::Currency importe = casilla.AsText() ? outside::clsGestorObjetos::LeerImporte(kDec193, c.nombre, casilla)
+                                                      : casilla.ToCurrency();
       if (c.impresa) importes_[b] = plat::Value(FuncConversionYColecciones::strMemFicCurrency(importe, 0));
     }
     if (p_Linea) p_Linea->assign(longitud_, ' ');
     for (const Salida& s : salidas_) {
       const plat::Value* valor = &s.literal;
-      if (s.fuente == Fuente::Valor) valor = Valor(*valores[s.objeto], s.objeto, s.posicion);
+      if (s.fuente == Fuente::Valor) valor = valor_de(s.objeto, s.posicion);
       else if (s.fuente == Fuente::Casilla) valor = &importes_[s.posicion];
       if (!p_Linea) {
-        if (!Cabe(*s.campo, *valor)) return false;
+        // A text into a text field fits by its length (as Cabe tells it).
+        const std::string* texto = s.campo->clase != 'N' ? valor->AsText() : nullptr;
+        if (texto ? texto->size() > static_cast<size_t>(s.campo->ancho) : !Cabe(*s.campo, *valor)) return false;
         continue;
       }
       // A text into a text field goes in as it is, blank-filled, as the layout's placing puts it.

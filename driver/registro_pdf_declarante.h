@@ -71,8 +71,6 @@ class clsRegistroPDFDeclarante {
                 const plat::ColeccionObjetos& p_Presentador, std::string* p_Linea) const;
   // Whether the layout's placing of the value into the field succeeds (see ColocarCampo).
   bool Cabe(const outside::CampoRegistro& p_Campo, const plat::Value& p_Valor) const;
-  // The value of a property in the values of its object (null when they do not hold it).
-  const plat::Value* Valor(const plat::ValoresObjeto& p_Valores, size_t p_Objeto, size_t p_Posicion) const;
 
   std::array<Objeto, kObjetos> objetos_;
   std::vector<Casilla> casillas_;  // the boxed amounts of "DEC_193"
