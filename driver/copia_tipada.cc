@@ -152,21 +152,25 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
   namespace fc = FuncConversionYColecciones;
   bool resultado = true;
   for (const CampoLinea& c : linea_.campos) {
-    const std::string_view campo = outside::TextoCampo(p_strLinea, *c.campo);
     plat::Value& valor = *destino_linea_->AtKeySlot(c.destino);
     // The common texts straight from the line (what Convertir makes of them); any other through
-    // Convertir, which reports a failure.
-    if (c.conversion == Conversion::Importe) {
-      if (const auto importe = fc::curCifrasCurrency(campo)) {
-        valor = *importe;
-        continue;
-      }
-    } else if (c.conversion == Conversion::Entero) {
-      if (const auto n = fc::lngCifrasLong(campo)) {
+    // Convertir, which reports a failure. Digits are read between blanks from the field's bytes
+    // as they stand when the line holds the whole field (the same number as from its text).
+    if (c.conversion == Conversion::Importe || c.conversion == Conversion::Entero) {
+      std::string_view bytes = outside::BytesCampo(p_strLinea, *c.campo);
+      if (bytes.empty()) bytes = outside::TextoCampo(p_strLinea, *c.campo);
+      if (c.conversion == Conversion::Importe) {
+        if (const auto importe = fc::curCifrasCurrency(bytes)) {
+          valor = *importe;
+          continue;
+        }
+      } else if (const auto n = fc::lngCifrasLong(bytes)) {
         valor = *n;
         continue;
       }
-    } else if (c.conversion == Conversion::Texto) {
+    }
+    const std::string_view campo = outside::TextoCampo(p_strLinea, *c.campo);
+    if (c.conversion == Conversion::Texto) {
       try {
         valor.AssignText(SinBlancos(campo));
         continue;

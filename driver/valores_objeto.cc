@@ -142,13 +142,16 @@ namespace {
 // leading zeros (the common text of an amount or integer field, zero-filled to its width); nothing
 // for any other text, the general reading's case.
 std::optional<int64_t> CifrasSencillas(std::string_view t, size_t cifras) {
-  const size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return std::nullopt;
-  t = t.substr(a, t.find_last_not_of(' ') - a + 1);
-  const size_t ceros = std::min(t.find_first_not_of('0'), t.size() - 1);
-  if (t.size() - ceros > cifras) return std::nullopt;
+  size_t a = 0, e = t.size();
+  while (a < e && t[a] == ' ') ++a;
+  if (a == e) return std::nullopt;
+  while (t[e - 1] == ' ') --e;
+  // Leading zeros (all but a last digit) count for nothing.
+  while (a + 1 < e && t[a] == '0') ++a;
+  if (e - a > cifras) return std::nullopt;
   int64_t n = 0;
-  for (char c : t) {
+  for (; a < e; ++a) {
+    const char c = t[a];
     if (c < '0' || c > '9') return std::nullopt;
     n = n * 10 + (c - '0');
   }
@@ -181,7 +184,7 @@ plat::Currency curPanMemCurrency(const std::string& p_strTexto, int32_t p_lngDec
 
 std::optional<plat::Currency> curCifrasCurrency(std::string_view p_strTexto) {
   // A blank field (an amount left out) reads as 0, as the general reading reads it.
-  if (p_strTexto.find_first_not_of(' ') == std::string_view::npos) return plat::Currency();
+  if (plat::IsBlank(p_strTexto)) return plat::Currency();
   // Up to 14 digits always fit an amount and read as whole units.
   if (const auto n = CifrasSencillas(p_strTexto, 14)) return plat::Currency::FromUnits(*n);
   return std::nullopt;
