@@ -21,6 +21,8 @@ namespace {
 const std::string kObligatorios = "Validar Datos Obligatorios";
 const std::string kPalabras = "Obtener N\xFAmero de Palabras";
 const std::string kModelo = "Validar Modelo Ejercicio";
+// The declarant's year, read for every declarant record, by handle.
+const outside::Propiedad kEjercicioDeclarante1("RETENEDOR", "EJERCICIO_1"), kEjercicioDeclarante8("RETENEDOR", "EJERCICIO_8");
 const std::string kNif = "Validar NIF";
 const std::string kCumple = "Cumple Condici\xF3n";
 const std::string kPais = "Validar C\xF3" "digo Pa\xEDs";
@@ -130,7 +132,12 @@ bool clsValidaciones193::booValidarModeloEjercicio(int16_t p_intEjercicio, plat:
                                                    const std::string& p_strObjeto, const std::string& p_strTipoReg) {
   bool ok = true;
   int32_t ejercicio = 0;
-  Valores(Objetos(), p_colDatos, p_strObjeto, kModelo, ok).Leer(perceptor::kEjercicio, p_strTipoReg, ejercicio);
+  Valores valores(Objetos(), p_colDatos, p_strObjeto, kModelo, ok);
+  const outside::Propiedad* declarante = nullptr;
+  if (p_strObjeto == kEjercicioDeclarante1.objeto())
+    declarante = p_strTipoReg == "1" ? &kEjercicioDeclarante1 : p_strTipoReg == "8" ? &kEjercicioDeclarante8 : nullptr;
+  if (declarante) valores.Leer(*declarante, ejercicio);
+  else valores.Leer(perceptor::kEjercicio, p_strTipoReg, ejercicio);
   if (ejercicio != p_intEjercicio) {
     ok = false;
     plat::TrapInto(kModelo, ok, [&] { Directo("834", strTextoMensaje("834", strIdioma()), strReferencia, p_colErrores); });

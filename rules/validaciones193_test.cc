@@ -44,11 +44,28 @@ TEST_F(PruebaReglas, ModeloEjercicio) {
   };
   for (const CasoEjercicio& c : {CasoEjercicio{"PERCEPTOR", "2", "2002", false}, CasoEjercicio{"PERCEPTOR", "2", "2003", true},
                                  CasoEjercicio{"PERCEPTOR", "9", "", false}, CasoEjercicio{"RETENEDOR", "8", "2003", true},
+                                 CasoEjercicio{"RETENEDOR", "1", "2002", false}, CasoEjercicio{"RETENEDOR", "8", "", false},
                                  CasoEjercicio{"PRESENTADOR", "0", "2004", false}}) {
     errores_col_.Clear();
     plat::ColeccionObjetos datos = Registro({{std::string("EJERCICIO_") + c.tipo, c.ejercicio}}, c.objeto);
     EXPECT_EQ(reglas_.booValidarModeloEjercicio(2003, datos, errores_col_, c.objeto, c.tipo), c.correcto) << c.objeto;
     CompararEntradas(c.correcto ? std::vector<Esperada>{} : std::vector<Esperada>{{"834", ""}}, 4, "REF-0004", c.objeto);
+  }
+  // A declarant's year that does not read is reported as a read of it by its key reports it.
+  for (const std::string tipo : {"1", "8"}) {
+    puerto_.boxes.clear();
+    plat::ColeccionObjetos datos = Registro({{"EJERCICIO_" + tipo, "20X3"}}, "RETENEDOR");
+    EXPECT_FALSE(reglas_.booValidarModeloEjercicio(2003, datos, errores_col_, "RETENEDOR", tipo));
+    const std::vector<plat::MessageBox> cajas = puerto_.boxes;
+    puerto_.boxes.clear();
+    plat::Trap("Validar Modelo Ejercicio", [&] {
+      int32_t n = 0;
+      objetos_.booObtenerPropiedad("RETENEDOR", "EJERCICIO_" + tipo, n, datos.Item("RETENEDOR"));
+    });
+    ASSERT_EQ(cajas.size(), 1u) << tipo;
+    ASSERT_EQ(puerto_.boxes.size(), 1u) << tipo;
+    EXPECT_EQ(cajas[0].title, puerto_.boxes[0].title);
+    EXPECT_EQ(cajas[0].text, puerto_.boxes[0].text);
   }
 }
 
