@@ -52,14 +52,13 @@ std::string clsDeclaracion::strReferencia() {
 }
 
 bool clsDeclaracion::booReferencia(std::string& p_strReferencia) {
-  std::string referencia;
-  const bool leida = plat::Trap("Referencia", [&] {
+  // A read that fails leaves the text as it was: empty.
+  p_strReferencia.clear();
+  return plat::Trap("Referencia", [&] {
     plat::ValoresObjeto copia;
-    objPresentacion->clsGestorObjetos->booObtenerPropiedad(kReferencia, referencia,
+    objPresentacion->clsGestorObjetos->booObtenerPropiedad(kReferencia, p_strReferencia,
                                                            objDeclarante->Objeto(kDec193, copia));
   });
-  p_strReferencia = std::move(referencia);
-  return leida;
 }
 
 std::string clsDeclaracion::strNIFDeclarante() {
