@@ -133,9 +133,11 @@ bool clsValidaciones193::booValidarModeloEjercicio(int16_t p_intEjercicio, plat:
   bool ok = true;
   int32_t ejercicio = 0;
   Valores valores(Objetos(), p_colDatos, p_strObjeto, kModelo, ok);
-  const outside::Propiedad* declarante = nullptr;
-  if (p_strObjeto == kEjercicioDeclarante1.objeto())
-    declarante = p_strTipoReg == "1" ? &kEjercicioDeclarante1 : p_strTipoReg == "8" ? &kEjercicioDeclarante8 : nullptr;
+  const outside::Propiedad* declarante = p_strTipoReg.size() != 1   ? nullptr
+                                         : p_strTipoReg[0] == '1' ? &kEjercicioDeclarante1
+                                         : p_strTipoReg[0] == '8' ? &kEjercicioDeclarante8
+                                                                  : nullptr;
+  if (declarante && p_strObjeto != declarante->objeto()) declarante = nullptr;
   if (declarante) valores.Leer(*declarante, ejercicio);
   else valores.Leer(perceptor::kEjercicio, p_strTipoReg, ejercicio);
   if (ejercicio != p_intEjercicio) {
