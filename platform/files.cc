@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "platform/context.h"
 #include "platform/failure.h"
@@ -31,9 +33,16 @@ int FailureNumberForErrno(int err) {
   throw Failure(FailureNumberForErrno(err), what + " '" + path + "': " + SystemErrorText(err), err);
 }
 
-// Opens a file for reading. The open never blocks (a FIFO or a device under the name would wait for
-// a writer or a medium), and only a regular file is read; the descriptor then blocks as usual.
-Fd OpenRegularForReading(const std::string& path, FileSystem& fs = RealFileSystem()) {
+size_t LastSeparator(std::string_view p) {
+  size_t a = p.find_last_of("/\\");
+  return a;
+}
+
+}  // namespace
+
+Fd OpenRegularForReading(const std::string& path, FileSystem& fs) {
+  // The open never blocks (a FIFO or a device under the name would wait for a writer or a medium);
+  // the descriptor then blocks as usual.
   Fd fd(fs, fs.Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.IsOpen()) RaiseErrno("Cannot open", path, errno);
   struct stat st;
@@ -42,13 +51,6 @@ Fd OpenRegularForReading(const std::string& path, FileSystem& fs = RealFileSyste
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
-
-size_t LastSeparator(std::string_view p) {
-  size_t a = p.find_last_of("/\\");
-  return a;
-}
-
-}  // namespace
 
 void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string& path) {
   while (!bytes.empty()) {
@@ -71,6 +73,26 @@ ssize_t ReadAllAt(int fd, char* buf, size_t n, off_t at) {
     got += static_cast<size_t>(r);
   }
   return static_cast<ssize_t>(got);
+}
+
+int64_t CopyFileBytes(FileSystem& fs, int from_fd, int64_t offset, int64_t length, int to_fd,
+                      const std::string& from_path, const std::string& to_path) {
+  // Read here in large pieces: copying inside the system (copy_file_range) was measured no faster
+  // on the file systems the run writes to, and the writes then go through `fs` like any other.
+  // One buffer per thread, kept: a run copies many volumes, each would fault in a new one.
+  thread_local std::vector<char> buf;
+  const auto need = static_cast<size_t>(std::clamp<int64_t>(length, 1, kCopyPiece));
+  if (buf.size() < need) buf.resize(need);
+  int64_t copied = 0;
+  while (copied < length) {
+    const size_t piece = static_cast<size_t>(std::min<int64_t>(length - copied, static_cast<int64_t>(buf.size())));
+    const ssize_t n = ReadAllAt(from_fd, buf.data(), piece, static_cast<off_t>(offset + copied));
+    if (n < 0) RaiseErrno("Cannot read", from_path, errno);
+    if (n == 0) break;  // the source ends here
+    WriteAll(fs, to_fd, std::string_view(buf.data(), static_cast<size_t>(n)), to_path);
+    copied += n;
+  }
+  return copied;
 }
 
 std::string SystemErrorText(int err) {
@@ -146,21 +168,11 @@ void DeleteRegularFile(const std::string& path, FileSystem& fs) {
 bool CopyFileReplacing(const std::string& src, const std::string& dst, FileSystem& fs) {
   if (SameFile(src, dst)) return false;
   const Fd fd = OpenRegularForReading(src, fs);
-  // In pieces: a data file may be far larger than what the run keeps in memory.
   AtomicFile out(dst, fs);
   struct stat origen;
   if (fs.Fstat(fd.get(), &origen) != 0) RaiseErrno("Cannot read", src, errno);
   out.TakeModeOf(origen.st_mode);
-  std::vector<char> buf(1 << 20);
-  while (true) {
-    ssize_t n = ::read(fd.get(), buf.data(), buf.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseErrno("Cannot read", src, errno);
-    }
-    if (n == 0) break;
-    out.Write(std::string_view(buf.data(), static_cast<size_t>(n)));
-  }
+  out.CopyFrom(fd.get(), 0, std::numeric_limits<int64_t>::max(), src);
   out.Commit();
   return true;
 }
@@ -445,6 +457,12 @@ void AtomicFile::Write(std::string_view bytes) {
 
 void AtomicFile::Flush() {
   buffer_.Flush([&](std::string_view b) { WriteAll(fs_, fd_.get(), b, final_path_); });
+}
+
+int64_t AtomicFile::CopyFrom(int from_fd, int64_t offset, int64_t length, const std::string& from_path) {
+  if (!fd_.IsOpen()) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
+  Flush();  // the copied bytes follow those written before
+  return CopyFileBytes(fs_, from_fd, offset, length, fd_.get(), from_path, final_path_);
 }
 
 void AtomicFile::Commit() {

@@ -353,6 +353,51 @@ TEST(Paths, SplitAtBothSeparatorsAndJoinWithSlash) {
   EXPECT_EQ(FileNameOf("a/b\\c.193"), "c.193");
 }
 
+// A range of another open file is copied after what was written, in pieces: a source that ends
+// first gives what it has, and the destination's write faults and a full medium fail the copy.
+TEST(Files, AnAtomicFileCopiesARangeOfAnotherFileAfterWhatItHolds) {
+  CarpetaTemporal dir;
+  const std::string src = dir.Ruta("src.txt"), dst = dir.Ruta("dst.txt");
+  std::string content;
+  for (int i = 0; content.size() < 3 * static_cast<size_t>(kCopyPiece); ++i) content += std::to_string(i) + (i % 7 ? "," : "\r\n");
+  WriteWholeFile(src, content);
+  const Fd in = OpenRegularForReading(src);
+  const int64_t size = static_cast<int64_t>(content.size());
+  {
+    AtomicFile out(dst);
+    out.Write("head|");  // still buffered when the copy begins
+    EXPECT_EQ(out.CopyFrom(in.get(), 100001, kCopyPiece + 5000, src), kCopyPiece + 5000);  // more than one piece
+    out.Write("|");
+    EXPECT_EQ(out.CopyFrom(in.get(), size - 10, 50, src), 10);  // the source ends first
+    EXPECT_EQ(out.CopyFrom(in.get(), size, 50, src), 0);
+    out.Write("|tail");
+    out.Commit();
+  }
+  EXPECT_EQ(ReadWholeFile(dst), "head|" + content.substr(100001, static_cast<size_t>(kCopyPiece) + 5000) + "|" +
+                                    content.substr(content.size() - 10) + "|tail");
+
+  struct Fallo {
+    const char* nombre;
+    int64_t sitio;  // >= 0: a medium with room for that many bytes; else the first write fails
+  };
+  for (const Fallo& f : {Fallo{"write fails", -1}, Fallo{"medium full part-way", 70000}}) {
+    SCOPED_TRACE(f.nombre);
+    FaultyFileSystem fs;
+    if (f.sitio >= 0) fs.FullAfter(f.sitio);
+    else fs.Fail(FaultyFileSystem::Op::Write, 1, ENOSPC);
+    AtomicFile out(dir.Ruta("lleno.txt"), fs);
+    try {
+      out.CopyFrom(in.get(), 0, size, src);
+      ADD_FAILURE() << "no failure raised";
+    } catch (const Failure& e) {
+      EXPECT_EQ(e.system_error(), ENOSPC);
+    }
+    EXPECT_EQ(fs.Calls(FaultyFileSystem::Op::Write), f.sitio >= 0 ? 2 : 1);
+  }
+  const Fd vacio;
+  EXPECT_THROW(AtomicFile(dir.Ruta("x.txt")).CopyFrom(vacio.get(), 0, 10, "nothing"), Failure);  // an unreadable source
+}
+
 // A read at an offset takes every byte asked for, stops short where the file ends, and reports a
 // refused read as -1 with the system's reason.
 TEST(Files, ReadAllAtReadsTheRangeOrSaysWhyNot) {

@@ -48,6 +48,10 @@ std::string ReadWholeFile(const std::string& path);
 // Writes a whole file through a temporary name and a rename.
 void WriteWholeFile(const std::string& path, std::string_view content, FileSystem& fs = CurrentFileSystem());
 
+// Opens a regular file for reading through `fs`; raises when it cannot be opened or is no regular
+// file (a FIFO or a device under the name raises without blocking the open).
+Fd OpenRegularForReading(const std::string& path, FileSystem& fs = RealFileSystem());
+
 // --- reading text files line by line ------------------------------------------------------------
 // A line ends at CR LF, CR or LF; the line end is not part of the line.
 class LineReader {
@@ -100,6 +104,9 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
   void Write(std::string_view bytes);  // raises on a write error (disk full, ...)
   void WriteLine(std::string_view line) { Write(line); Write("\r\n"); }
+  // Appends `length` bytes of the open file `from_fd` from `offset` on, after what was written
+  // (CopyFileBytes); the count copied, fewer only when the source ends first. Raises as Write.
+  int64_t CopyFrom(int from_fd, int64_t offset, int64_t length, const std::string& from_path);
   // Flushes to the medium, renames onto the final name and flushes the folder. A replaced file keeps
   // its mode; a new one gets the mode the umask gives.
   void Commit();
@@ -146,6 +153,14 @@ void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string&
 // Reads `n` bytes at offset `at` of an open descriptor into `buf` (a short read goes on with the
 // rest). Returns n; fewer when the file ends first; -1 with errno set when the system refuses.
 ssize_t ReadAllAt(int fd, char* buf, size_t n, off_t at);
+
+// Copies `length` bytes of the open file `from_fd`, from `offset` on, to `to_fd` at its file offset,
+// writing through `fs`, a piece of at most kCopyPiece bytes at a time. Returns the count copied,
+// fewer than `length` only when the source ends first. Raises on failure, naming `from_path` when
+// the source cannot be read and `to_path` when the destination cannot be written.
+inline constexpr int64_t kCopyPiece = 1 << 20;
+int64_t CopyFileBytes(FileSystem& fs, int from_fd, int64_t offset, int64_t length, int to_fd,
+                      const std::string& from_path, const std::string& to_path);
 
 // Appends bytes to a file (created if missing), raising on failure.
 void AppendToFile(const std::string& path, std::string_view bytes, FileSystem& fs = CurrentFileSystem());
