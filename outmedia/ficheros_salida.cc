@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "corte_volumenes.h"
 #include "medios_extraibles.h"
 #include "platform/checked.h"
 #include "platform/currency.h"
@@ -69,23 +70,6 @@ std::string clsFicherosSalida::Mensaje(const std::string& codigo) const {
   return plat::Trim(m_GestorMensajes_->strMensaje(codigo, "MEN", strIdioma_));
 }
 
-std::vector<int64_t> clsFicherosSalida::CortarVolumenes(const std::string& p_strFichero) {
-  std::vector<int64_t> volumenes;
-  plat::LineReader lector(p_strFichero);
-  std::string linea;
-  int64_t caracteres = 0;
-  while (lector.Next(linea)) {
-    const int64_t largo = static_cast<int64_t>(linea.size());
-    if (volumenes.empty() || (caracteres > 0 && caracteres + largo > kMaxCaracteresVolumen)) {
-      volumenes.push_back(0);
-      caracteres = 0;
-    }
-    ++volumenes.back();
-    caracteres += largo;
-  }
-  return volumenes;
-}
-
 std::string clsFicherosSalida::NombreVolumen(const std::string& p_strBase, int64_t i, int64_t n) {
   if (n == 1) return p_strBase;
   return p_strBase + "." + plat::PadLeft(std::to_string(i), 3, '0');
@@ -101,13 +85,15 @@ bool clsFicherosSalida::EsVolumenDe(const std::string& p_strNombre, const std::s
 
 bool clsFicherosSalida::booMostrar(int16_t& p_intTotalDiscos, const std::string& p_strUnidad) {
   bool ok = true;
-  std::vector<int64_t> volumenes;
+  std::vector<TramoVolumen> volumenes;
   int16_t n = 0;
   // The count comes from the same rule that cuts the volumes, so the count, the names and the
-  // labels the caller prints always match what is written.
+  // labels the caller prints always match what is written. The file is read here once; the
+  // volumes are then copied from it by their ranges.
   const bool contado = plat::Trap(kTituloCargar, [&] {
     ComprobarBase(strFicheroSalida_);
-    volumenes = CortarVolumenes(strFicheroDisco_);
+    disco_ = plat::OpenRegularForReading(strFicheroDisco_);
+    volumenes = CortarVolumenes(disco_.get(), strFicheroDisco_, kMaxCaracteresVolumen);
     n = plat::CheckedNarrow<int16_t>(static_cast<int64_t>(volumenes.size()));
   });
   if (!contado) {
@@ -135,7 +121,7 @@ bool clsFicherosSalida::booMostrar(int16_t& p_intTotalDiscos, const std::string&
   }
   p_intTotalDiscos = n;
   // The diskette file is consumed, whatever happened above.
-  lector_.reset();
+  disco_.Reset();
   if (!strFicheroDisco_.empty() && !plat::Trap(kTituloGenerar, [&] { plat::DeleteRegularFile(strFicheroDisco_); }))
     ok = false;
   return ok;
@@ -172,7 +158,7 @@ bool clsFicherosSalida::booPasoEscritura(const std::string& unidad, Paso&& paso)
   }
 }
 
-bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std::vector<int64_t>& volumenes) {
+bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std::vector<TramoVolumen>& volumenes) {
   // A destination without a name (an empty choice) fails without a message.
   if (unidad.empty()) return false;
   const std::string paso = Mensaje(kMsgPaso);
@@ -186,12 +172,9 @@ bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std:
   }
   if (reserva.Held()) BorrarRestosDeEjecucionesMuertas(unidad);
   propios_.clear();
-  lector_.reset();
-  lineas_leidas_ = 0;
 
   bool ok = true;
   if (n == 0) ok = booPasoEscritura(unidad, [&] { BorrarVolumenesAnteriores(unidad); });
-  int64_t primera = 0;
   for (int64_t i = 1; ok && i <= n; ++i) {
     // A cancelled run writes no further volume (the run takes back those already written).
     if (m_GestorProgreso_ && pirolan::booCanceladoAqui(*m_GestorProgreso_)) {
@@ -209,12 +192,10 @@ bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std:
         break;
       }
     }
-    const int64_t lineas = volumenes[static_cast<size_t>(i - 1)];
+    const TramoVolumen& tramo = volumenes[static_cast<size_t>(i - 1)];
     ok = booPasoEscritura(unidad, [&] { BorrarVolumenesAnteriores(unidad); }) &&
-         booPasoEscritura(unidad, [&] { EscribirVolumen(ruta, primera, lineas); });
-    primera += lineas;
+         booPasoEscritura(unidad, [&] { EscribirVolumen(ruta, tramo); });
   }
-  lector_.reset();
   return ok;
 }
 
@@ -277,25 +258,25 @@ void clsFicherosSalida::BorrarVolumenesAnteriores(const std::string& unidad) {
     plat::ShowMessage(Mensaje(kMsgAnterioresBorrados) + ": " + borrados, kTituloGenerar, plat::BoxIcon::Information);
 }
 
-void clsFicherosSalida::EscribirVolumen(const std::string& ruta, int64_t primera, int64_t lineas) {
-  std::string linea;
-  auto fin_inesperado = [&] {
+void clsFicherosSalida::EscribirVolumen(const std::string& ruta, const TramoVolumen& tramo) {
+  auto cambiado = [&] {
     plat::Raise(plat::kErrIo, "The diskette file changed while it was written out: '" + strFicheroDisco_ + "'");
   };
-  // After a failed attempt the reader is somewhere inside the volume: read the file again.
-  if (!lector_ || lineas_leidas_ != primera) {
-    lector_.reset();
-    lineas_leidas_ = 0;
-    lector_ = std::make_unique<plat::LineReader>(strFicheroDisco_);
-    for (; lineas_leidas_ < primera; ++lineas_leidas_)
-      if (!lector_->Next(linea)) fin_inesperado();
-  }
+  // Every attempt writes the volume whole from its first line: a failed one left nothing.
   std::unique_ptr<_clsVolumen> volumen = sistema_->Crear(ruta);
-  for (int64_t k = 0; k < lineas; ++k) {
-    if (!lector_->Next(linea)) fin_inesperado();
-    ++lineas_leidas_;
-    volumen->Escribir(linea);
-    volumen->Escribir("\r\n");
+  if (tramo.exacto) {
+    if (volumen->Copiar(disco_.get(), strFicheroDisco_, tramo.desde, tramo.bytes) != tramo.bytes) cambiado();
+  } else {
+    // Lines that end otherwise than with CR LF get that end.
+    plat::LineReader lector(disco_.get(), tramo.desde, tramo.bytes, strFicheroDisco_);
+    std::string linea;
+    int64_t lineas = 0;
+    while (lector.Next(linea)) {
+      ++lineas;
+      volumen->Escribir(linea);
+      volumen->Escribir("\r\n");
+    }
+    if (lineas != tramo.lineas) cambiado();
   }
   volumen->Confirmar();
   propios_.insert(sistema_->Identidad(ruta));

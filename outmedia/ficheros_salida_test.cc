@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "platform/run_lock.h"
 #include "platform/scripted_port.h"
@@ -22,6 +23,7 @@ namespace delvasto {
 namespace {
 
 using plat::BoxAnswer;
+using Op = plat::FaultyFileSystem::Op;
 
 // The progress object of the caller: records what the writer shows.
 class ProgresoFalso : public pirolan::_clsGestorProgreso {
@@ -46,42 +48,6 @@ class ProgresoFalso : public pirolan::_clsGestorProgreso {
  private:
   plat::Currency porcentaje_;
   std::string en_curso_;
-};
-
-// The real file system with failures put in the way of the volume writes: the first `fallos`
-// writes from the `desde`-th one on (counted over all volumes) fail with `err`.
-class SistemaConFallos : public _clsSistemaFicheros {
- public:
-  int err = ENOSPC;
-  int desde = 1;
-  int fallos = 0;
-  int escrituras = 0;
-
-  std::vector<std::string> Listar(const std::string& c) override { return real_->Listar(c); }
-  std::string Identidad(const std::string& r) override { return real_->Identidad(r); }
-  void Borrar(const std::string& r) override { real_->Borrar(r); }
-  std::unique_ptr<_clsVolumen> Crear(const std::string& r) override {
-    return std::make_unique<Volumen>(*this, real_->Crear(r));
-  }
-
- private:
-  class Volumen : public _clsVolumen {
-   public:
-    Volumen(SistemaConFallos& s, std::unique_ptr<_clsVolumen> v) : s_(s), v_(std::move(v)) {}
-    void Escribir(std::string_view b) override {
-      if (++s_.escrituras >= s_.desde && s_.fallos > 0) {
-        --s_.fallos;
-        LanzarErrorSistema("Cannot write", "volume", s_.err);
-      }
-      v_->Escribir(b);
-    }
-    void Confirmar() override { v_->Confirmar(); }
-
-   private:
-    SistemaConFallos& s_;
-    std::unique_ptr<_clsVolumen> v_;
-  };
-  std::unique_ptr<_clsSistemaFicheros> real_ = CrearSistemaFicherosReal();
 };
 
 constexpr const char* kPaso = "Generando fichero";
@@ -164,7 +130,11 @@ class FicherosSalidaTest : public ::testing::Test {
     return v;
   }
 
+  // The real file system with faults put in the way of the writer's changes; it outlives the writer.
+  std::unique_ptr<_clsSistemaFicheros> ConFallos() { return CrearSistemaFicherosReal(fallos); }
+
   CarpetaTemporal tmp;
+  plat::FaultyFileSystem fallos;
   plat::ScriptedPort port;
   plat::ScopedPort scoped{port};
   outside::clsGestorMensajes mensajes;
@@ -280,11 +250,8 @@ TEST_F(FicherosSalidaTest, AFailedWriteOffersRetryAndCancelWithTheMessageOfItsCa
     for (const auto& f : Ficheros()) plat::DeleteRegularFile(plat::JoinPath(destino, f));
     port.boxes.clear();
     port.answers = {BoxAnswer::OK, BoxAnswer::Retry, BoxAnswer::Cancel};  // medium prompt, then the failure
-    auto sistema = std::make_unique<SistemaConFallos>();
-    sistema->err = c.err;
-    sistema->desde = 5600 * 2 + 7;  // inside volume 2 (two writes a line)
-    sistema->fallos = 1000;
-    auto e = Escritor(std::move(sistema));
+    fallos.Fail(Op::Write, 1, c.err, /*and_later=*/true, "/.RC2003.002.tmp");  // every write of volume 2
+    auto e = Escritor(ConFallos());
     int16_t n = 0;
     EXPECT_FALSE(e->booMostrar(n, destino));
     EXPECT_FALSE(e->BooAceptar());
@@ -306,25 +273,85 @@ TEST_F(FicherosSalidaTest, AFailedWriteOffersRetryAndCancelWithTheMessageOfItsCa
 
 TEST_F(FicherosSalidaTest, RetryAfterAFullMediumWritesTheVolumeWholeFromItsFirstLine) {
   Disco(11201);
-  port.answers = {BoxAnswer::OK, BoxAnswer::Retry, BoxAnswer::Retry};
-  auto sistema = std::make_unique<SistemaConFallos>();
-  sistema->desde = 5600 * 2 + 101;  // inside volume 2, then at the first write of the retry
-  sistema->fallos = 2;
-  auto e = Escritor(std::move(sistema));
+  // The medium fills inside volume 2; the user frees a little room (the retry fails again at its
+  // first bytes), then enough.
+  struct PuertoQueLibera : plat::ScriptedPort {
+    plat::FaultyFileSystem* fs = nullptr;
+    int fallidas = 0;
+    plat::BoxAnswer Show(const plat::MessageBox& b) override {
+      if (b.buttons == plat::BoxButtons::RetryCancel) fs->FullAfter(++fallidas == 1 ? 100 : -1);
+      return ScriptedPort::Show(b);
+    }
+  } puerto;
+  puerto.fs = &fallos;
+  puerto.answers = {BoxAnswer::OK, BoxAnswer::Retry, BoxAnswer::Retry};
+  plat::ScopedPort s{puerto};
+  fallos.FullAfter(5600 * 252 + 5000);
+  auto e = Escritor(ConFallos());
   int16_t n = 0;
   EXPECT_TRUE(e->booMostrar(n, destino));
   EXPECT_TRUE(e->BooAceptar());
-  EXPECT_EQ(port.boxes.size(), 4u);  // two failures, two medium prompts
+  ASSERT_EQ(puerto.boxes.size(), 4u);  // two failures, two medium prompts
+  EXPECT_EQ(puerto.boxes[1].text, std::string(kLleno) + ": " + destino);
+  EXPECT_EQ(puerto.boxes[2].text, std::string(kLleno) + ": " + destino);
   EXPECT_EQ(Ficheros(), Nombres(3));
   EXPECT_EQ(Lineas(Ficheros()), entrada);
   EXPECT_FALSE(plat::PathExists(disco));
 }
 
+// The diskette file is cut once, then copied by ranges: a file that shrank since (a medium prompt
+// came between) fails the volume instead of writing it short.
+TEST_F(FicherosSalidaTest, ADisketteFileThatChangedMeanwhileFailsTheVolume) {
+  Disco(11201);
+  struct PuertoQueAcorta : plat::ScriptedPort {
+    std::string disco;
+    plat::BoxAnswer Show(const plat::MessageBox& b) override {
+      if (b.buttons == plat::BoxButtons::OKCancel) {
+        EXPECT_EQ(::truncate(disco.c_str(), 5600 * 252 + 1000), 0);
+      }
+      return ScriptedPort::Show(b);
+    }
+  } puerto;
+  puerto.disco = disco;
+  plat::ScopedPort s{puerto};
+  auto e = Escritor();
+  int16_t n = 0;
+  EXPECT_FALSE(e->booMostrar(n, destino));
+  EXPECT_FALSE(e->BooAceptar());
+  ASSERT_EQ(puerto.boxes.size(), 2u);  // the medium prompt, then the failure (unattended: Cancel)
+  EXPECT_EQ(puerto.boxes[1].text, "The diskette file changed while it was written out: '" + disco + "'");
+  EXPECT_EQ(Ficheros(), std::vector<std::string>{"RC2003.001"});
+  EXPECT_FALSE(plat::PathExists(disco));
+}
+
+// Lines that end with CR or LF alone, or with the end of the file, reach their volume with CR LF;
+// the volumes of CR LF lines around them are copied as they are.
+TEST_F(FicherosSalidaTest, LinesEndedOtherwiseThanWithCrLfGetCrLfInTheirVolume) {
+  std::string todo;
+  std::vector<std::string> lineas;
+  for (int k = 0; k < 5600 * 3; ++k) {
+    lineas.push_back(plat::PadLeft(std::to_string(k), 250, '0'));
+    const bool otra = k / 5600 == 1;  // volume 2 only
+    todo += lineas.back() + (otra ? (k % 2 ? "\n" : "\r") : "\r\n");
+  }
+  lineas.push_back("ultima");
+  todo += "ultima";
+  plat::WriteWholeFile(disco, todo);
+  auto e = Escritor();
+  int16_t n = 0;
+  EXPECT_TRUE(e->booMostrar(n, destino));
+  EXPECT_EQ(n, 4);
+  std::string volumenes;
+  for (const auto& f : Ficheros()) volumenes += plat::ReadWholeFile(plat::JoinPath(destino, f));
+  std::string esperado;
+  for (const auto& l : lineas) esperado += l + "\r\n";
+  EXPECT_EQ(volumenes, esperado);
+}
+
 TEST_F(FicherosSalidaTest, UnattendedAFailedWriteIsCancelledAtOnce) {
   Disco(20);
-  auto sistema = std::make_unique<SistemaConFallos>();
-  sistema->fallos = 1000;
-  auto e = Escritor(std::move(sistema));
+  fallos.Fail(Op::Write, 1, ENOSPC, /*and_later=*/true);
+  auto e = Escritor(ConFallos());
   int16_t n = 0;
   EXPECT_FALSE(e->booMostrar(n, destino));
   EXPECT_EQ(port.boxes.size(), 1u);
@@ -448,16 +475,11 @@ TEST_F(FicherosSalidaTest, HalfWrittenVolumesOfKilledRunsAreRemovedAndNothingEls
 
 // A leftover that cannot be removed is told, and the output goes on.
 TEST_F(FicherosSalidaTest, ALeftoverThatCannotBeRemovedIsToldAndTheOutputGoesOn) {
-  struct SinBorrarRestos : SistemaConFallos {
-    void Borrar(const std::string& r) override {
-      if (plat::FileNameOf(r)[0] == '.') LanzarErrorSistema("Cannot delete", r, EACCES);
-      SistemaConFallos::Borrar(r);
-    }
-  };
   const std::string resto = plat::JoinPath(destino, ".RC2003.tmpAb3xZ9");
   plat::WriteWholeFile(resto, "medio\r\n");
+  fallos.Fail(Op::Unlink, 1, EACCES, /*and_later=*/true, resto);
   Disco(3);
-  auto e = Escritor(std::make_unique<SinBorrarRestos>());
+  auto e = Escritor(ConFallos());
   int16_t n = 0;
   EXPECT_TRUE(e->booMostrar(n, destino));
   EXPECT_TRUE(e->BooAceptar());

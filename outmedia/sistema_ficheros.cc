@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -34,6 +35,11 @@ class clsVolumenReal : public _clsVolumen {
   }
   void Escribir(std::string_view bytes) override {
     Traducir([&] { fichero_->Write(bytes); });
+  }
+  int64_t Copiar(int fd, const std::string& nombre, int64_t desde, int64_t bytes) override {
+    int64_t copiados = 0;
+    Traducir([&] { copiados = fichero_->CopyFrom(fd, desde, bytes, nombre); });
+    return copiados;
   }
   void Confirmar() override {
     Traducir([&] { fichero_->Commit(); });
@@ -69,9 +75,13 @@ class clsSistemaFicherosReal : public _clsSistemaFicheros {
     while (dirent* e = ::readdir(d)) {
       std::string nombre = e->d_name;
       if (nombre == "." || nombre == "..") continue;
-      struct stat st;
-      if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-        nombres.push_back(nombre);
+      // The entry's own type where the folder tells it (a link is a link, never its target).
+      bool regular = e->d_type == DT_REG;
+      if (e->d_type == DT_UNKNOWN) {
+        struct stat st;
+        regular = ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+      }
+      if (regular) nombres.push_back(std::move(nombre));
       errno = 0;
     }
     int e = errno;

@@ -21,15 +21,17 @@
 #include <vector>
 
 #include "outmedia/sistema_ficheros.h"
+#include "platform/fd.h"
 #include "outside/gestor_mensajes.h"
 #include "progress/gestor_progreso.h"
 
 namespace plat {
-class LineReader;
 class RunLock;
 }
 
 namespace delvasto {
+
+struct TramoVolumen;
 
 // Class and interface identities of the writer.
 inline constexpr const char* kClsidFicherosSalida = "726D59AB-B16B-476D-9FFC-F782C2F4D9CC";
@@ -98,17 +100,13 @@ class clsFicherosSalida : public _clsFicherosSalida {
 
   bool booMostrar(int16_t& p_intTotalDiscos, const std::string& p_strUnidad = "") override;
 
-  // The number of lines of each volume that a diskette file makes, in order: a line joins the
-  // current volume while the volume stays within kMaxCaracteresVolumen characters; a line longer
-  // than that makes a volume of its own. An empty file makes no volume.
-  static std::vector<int64_t> CortarVolumenes(const std::string& p_strFichero);
   // The name of volume i (from 1) of n: the base alone when n is 1, else base.001, base.002, ...
   static std::string NombreVolumen(const std::string& p_strBase, int64_t i, int64_t n);
   // Whether a file name belongs to the volumes of a base name (the base, or base.<3+ digits>).
   static bool EsVolumenDe(const std::string& p_strNombre, const std::string& p_strBase);
 
  private:
-  bool booGenerarFicheros(const std::string& unidad, const std::vector<int64_t>& volumenes);
+  bool booGenerarFicheros(const std::string& unidad, const std::vector<TramoVolumen>& volumenes);
   bool booNuevoDisco(const std::string& unidad);
   // Runs one step of the write; on a failure asks Retry or Cancel. False after Cancel.
   template <typename Paso>
@@ -120,7 +118,7 @@ class clsFicherosSalida : public _clsFicherosSalida {
   // Removes the half-written volumes that killed runs left under their temporary names; only while
   // this run holds the destination, so that no live run can be writing them.
   void BorrarRestosDeEjecucionesMuertas(const std::string& unidad);
-  void EscribirVolumen(const std::string& ruta, int64_t primera, int64_t lineas);
+  void EscribirVolumen(const std::string& ruta, const TramoVolumen& tramo);
   void Progreso(const std::string& paso, int64_t i, int64_t n, const std::string& ruta);
   std::string Mensaje(const std::string& codigo) const;
 
@@ -133,9 +131,8 @@ class clsFicherosSalida : public _clsFicherosSalida {
   bool BooAceptar_ = false;
 
   std::unique_ptr<_clsSistemaFicheros> sistema_;
-  // The reader of the diskette file while the volumes are written, and the lines it has given.
-  std::unique_ptr<plat::LineReader> lector_;
-  int64_t lineas_leidas_ = 0;
+  // The diskette file, open from its cut until the writer is done with it.
+  plat::Fd disco_;
   // Identities of the volumes written by this output, which the removal of old ones keeps.
   std::set<std::string> propios_;
 };

@@ -37,6 +37,9 @@ class _clsVolumen {
  public:
   virtual ~_clsVolumen() = default;
   virtual void Escribir(std::string_view bytes) = 0;
+  // Appends bytes [desde, desde + bytes) of the open file `fd` (named `nombre`), after what was
+  // written; the count copied, fewer only when that file ends first.
+  virtual int64_t Copiar(int fd, const std::string& nombre, int64_t desde, int64_t bytes) = 0;
   virtual void Confirmar() = 0;
 };
 
