@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/failure.h"
@@ -168,6 +170,34 @@ TEST_F(GeneradorBMPTest, ALargeFileTakesSeveralSymbolsOfTheSameSizeMadeARunAtATi
   compacto.booOpcion(true);
   ASSERT_TRUE(compacto.booPreparar()) << compacto.strError();
   EXPECT_NE(Imagenes(compacto)[0].substr(18, 8), bmps[0].substr(18, 8)) << "compact symbols are narrower";
+}
+
+// Whoever asked is told of every image as its file is written, with exactly the bytes the file
+// holds, also for a run made in the background; once told no more, nothing is reported.
+TEST_F(GeneradorBMPTest, EveryImageWrittenIsToldWithTheBytesItsFileHolds) {
+  std::string texto;
+  for (int i = 0; i < 40; ++i) texto += Linea(i);
+  clsGeneradorBMP g = Generador(texto);
+  ASSERT_TRUE(g.booPreparar()) << g.strError();
+  ASSERT_GT(g.lngNumeroSimbolos(), 4);
+  std::mutex m;
+  std::map<std::string, std::string> dichas;
+  g.AlEscribirImagen([&](const std::string& ruta, const std::string& bytes) {
+    std::lock_guard<std::mutex> l(m);
+    EXPECT_TRUE(dichas.emplace(ruta, bytes).second) << ruta << " told twice in one run";
+  });
+  for (int64_t primero : {int64_t{1}, int64_t{3}}) {
+    dichas.clear();
+    ASSERT_TRUE(g.booGenerarImagenes(primero, 2)) << g.strError();
+    if (primero == 1) g.Anticipar(3, 2);  // the run after is told from its own threads
+    std::lock_guard<std::mutex> l(m);
+    ASSERT_EQ(dichas.size(), g.Imagenes().size());
+    for (const std::string& ruta : g.Imagenes()) EXPECT_EQ(dichas[ruta], plat::ReadWholeFile(ruta)) << ruta;
+  }
+  g.AlEscribirImagen(nullptr);
+  dichas.clear();
+  ASSERT_TRUE(g.booGenerarImagenes(5, 2)) << g.strError();
+  EXPECT_TRUE(dichas.empty());
 }
 
 // One declaration's data within a file of the whole run's: the same symbols as a file of its own,
