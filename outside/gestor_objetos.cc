@@ -425,12 +425,14 @@ const plat::Value* clsGestorObjetos::ValorEnPosicion(const std::string& objeto, 
   return Buscar(EnPosicion(objeto, posicion), valores);
 }
 
-bool clsGestorObjetos::FaltaObligatoria(const Resuelta& r, const plat::ValoresObjeto& valores) const {
-  if (!r.definicion().obligatoria) return false;
-  const plat::Value* v = Buscar(r, valores);
+bool clsGestorObjetos::SinValor(const plat::Value* v) {
   if (!v || v->IsEmpty() || v->IsNull()) return true;
   const std::string* t = v->AsText();
   return t && plat::IsBlank(*t);
+}
+
+bool clsGestorObjetos::FaltaObligatoria(const Resuelta& r, const plat::ValoresObjeto& valores) const {
+  return r.definicion().obligatoria && SinValor(Buscar(r, valores));
 }
 
 std::string clsGestorObjetos::strTipoPropiedad(const std::string& objeto, const std::string& propiedad) const {
@@ -477,6 +479,28 @@ const std::vector<size_t>& clsGestorObjetos::PosicionesObligatorias(const std::s
   for (const auto& [tipo, posiciones] : BuscarObjeto(objeto).obligatorias)
     if (tipo == tipo_registro) return posiciones;
   return kNinguna;
+}
+
+void clsGestorObjetos::FaltasObligatorias(const std::string& objeto, const std::string& tipo_registro,
+                                          const plat::ValoresObjeto& valores, std::vector<size_t>& faltan) const {
+  faltan.clear();
+  const Objeto& o = BuscarObjeto(objeto);
+  const std::vector<size_t>* posiciones = nullptr;
+  for (const auto& [tipo, lista] : o.obligatorias)
+    if (tipo == tipo_registro) {
+      posiciones = &lista;
+      break;
+    }
+  if (!posiciones) return;
+  // The values' slot of each position: the object's own table, its kept translation, or one at a time.
+  const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
+  const std::vector<size_t>* slots = tabla && tabla != o.claves ? Traduccion(o, tabla) : nullptr;
+  for (const size_t posicion : *posiciones) {
+    const Resuelta r{&o, posicion};
+    const plat::Value* v = !tabla ? Buscar(r, valores)
+                           : valores.AtKeySlot(tabla == o.claves ? posicion : slots ? (*slots)[posicion] : Slot(r, tabla));
+    if (SinValor(v)) faltan.push_back(posicion);
+  }
 }
 
 bool clsGestorObjetos::booVolcarValores(const plat::ValoresObjeto& valores, const std::string& objeto,

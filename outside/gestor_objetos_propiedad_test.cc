@@ -285,5 +285,49 @@ TEST_F(PropiedadTest, MandatoryByPosition) {
   EXPECT_THROW(go.PosicionesObligatorias("NINGUNO", "1"), plat::Failure);
 }
 
+// The walk over a record type's mandatory properties finds what asking for each one finds, on
+// values of the object's own table, of other tables (a record split's; more of them than the
+// store keeps translations for) and of no shared table, whatever each value holds.
+TEST_F(PropiedadTest, MissingMandatoryAsAskedOneByOne) {
+  clsGestorObjetos go;
+  Cargar(go, kPropiedades);
+  const plat::Value contenidos[] = {plat::Value(), plat::Value::Null(), plat::Value(""), plat::Value("  "),
+                                    plat::Value(" A"), plat::Value(0), plat::Value(false)};
+  auto comprobar = [&](const plat::ValoresObjeto& v) {
+    for (const char* tipo : {"1", "2", "9"}) {
+      std::vector<size_t> esperadas;
+      for (size_t i : go.PosicionesObligatorias("DEC_193", tipo))
+        if (go.booFaltaObligatoria("DEC_193", go.Propiedades("DEC_193")[i].propiedad, v)) esperadas.push_back(i);
+      std::vector<size_t> faltan{99};  // emptied first
+      go.FaltasObligatorias("DEC_193", tipo, v, faltan);
+      EXPECT_EQ(faltan, esperadas) << tipo;
+    }
+  };
+  for (const plat::Value& a : contenidos) {
+    for (const plat::Value& b : contenidos) {
+      SCOPED_TRACE(std::to_string(&a - contenidos) + "|" + std::to_string(&b - contenidos));
+      plat::ValoresObjeto propios;
+      ASSERT_TRUE(go.booCrearObjeto("DEC_193", propios));
+      propios.Item("TOT_PER") = a;
+      propios.Item("NOMBRE") = b;
+      comprobar(propios);
+      for (int n = 0; n < 10; ++n) {  // a split's table: another order, NOMBRE lacking from some
+        const bool con_nombre = n % 2 == 0;
+        auto tabla = std::make_shared<const plat::KeyTable>(
+            con_nombre ? std::vector<std::string>{"IMPORTE", "nombre", "TOT_PER"} : std::vector<std::string>{"TOT_PER"});
+        plat::ValoresObjeto v(tabla);
+        if (con_nombre) v.Add(plat::Value("1"), "IMPORTE"), v.Add(b, "nombre");
+        v.Add(a, "TOT_PER");
+        comprobar(v);
+      }
+      plat::ValoresObjeto sin_tabla;
+      sin_tabla.Add(b, "NOMBRE");
+      comprobar(sin_tabla);
+    }
+  }
+  std::vector<size_t> faltan;
+  EXPECT_THROW(go.FaltasObligatorias("NINGUNO", "1", plat::ValoresObjeto(), faltan), plat::Failure);
+}
+
 }  // namespace
 }  // namespace outside

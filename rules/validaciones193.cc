@@ -98,24 +98,23 @@ bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& 
     if (!idioma) idioma = conIdioma ? strIdioma() : std::string();
     return *idioma;
   };
-  // The definitions walked in place, in definition order: no list of keys is built per record,
-  // and only the mandatory properties of the record type are looked at.
+  // Only the mandatory properties of the record type are looked at, the object and the values'
+  // slots found once for them all; an entry names each missing one, in definition order.
   static const std::vector<outside::DefinicionPropiedad> kNinguna;
-  static const std::vector<size_t> kNingunaPosicion;
   const std::vector<outside::DefinicionPropiedad>* propiedades = &kNinguna;
-  const std::vector<size_t>* obligatorias = &kNingunaPosicion;
+  std::vector<size_t> faltan;  // no storage unless a property is missing
   plat::TrapInto(kObligatorios, ok, [&] {
     GestorParametrosDeReglas();
     conIdioma = true;
   });
   plat::TrapInto(kObligatorios, ok, [&] {
-    propiedades = &p_GestorObjetos.Propiedades(p_strObjeto);
-    obligatorias = &p_GestorObjetos.PosicionesObligatorias(p_strObjeto, p_strTipoReg);
+    std::vector<size_t> halladas;
+    p_GestorObjetos.FaltasObligatorias(p_strObjeto, p_strTipoReg, p_Objeto, halladas);
+    if (!halladas.empty()) propiedades = &p_GestorObjetos.Propiedades(p_strObjeto);
+    faltan = std::move(halladas);  // only with the definitions that name them
   });
-  for (const size_t posicion : *obligatorias) {
+  for (const size_t posicion : faltan) {
     const std::string& propiedad = (*propiedades)[posicion].propiedad;
-    if (!Si(kObligatorios, ok, [&] { return p_GestorObjetos.booFaltaObligatoria(p_strObjeto, posicion, p_Objeto); }))
-      continue;
     ok = false;
     plat::TrapInto(kObligatorios, ok, [&] {
       const std::string& lengua = idiomaEntradas();

@@ -158,6 +158,10 @@ class clsGestorObjetos {
   // The positions of the object's mandatory properties of one record type, in definition order
   // (raises on an unknown object).
   const std::vector<size_t>& PosicionesObligatorias(const std::string& objeto, const std::string& tipo_registro) const;
+  // Of those, the positions where booFaltaObligatoria is true, into `faltan` (emptied first): the
+  // object and the values' slots found once for the whole walk (raises on an unknown object).
+  void FaltasObligatorias(const std::string& objeto, const std::string& tipo_registro, const plat::ValoresObjeto& valores,
+                          std::vector<size_t>& faltan) const;
   // Reads and writes of the property at a position of the object's definitions, for callers that
   // walk them: as the name-taking calls with the definition's key (the object's name as given
   // names it in a failure). A position past the definitions raises.
@@ -232,6 +236,7 @@ class clsGestorObjetos {
   };
   Resuelta Resolver(const std::string& objeto, const std::string& propiedad) const;  // raises
   bool FaltaObligatoria(const Resuelta& r, const plat::ValoresObjeto& valores) const;
+  static bool SinValor(const plat::Value* v);  // what a mandatory property may not be
   Resuelta EnPosicion(const std::string& objeto, size_t posicion) const;  // raises
   // What the store remembers of a handle: the property resolved, and the key table of the values
   // last read through it with the property's slot there (the table held, so that its address is
