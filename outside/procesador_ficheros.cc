@@ -10,21 +10,6 @@
 #include "platform/text.h"
 
 namespace outside {
-std::string_view TextoCampo(std::string_view linea, const CampoRegistro& c) {
-  const size_t inicio = static_cast<size_t>(c.inicio - 1);
-  if (inicio >= linea.size()) return {};
-  std::string_view t = linea.substr(inicio, static_cast<size_t>(c.ancho));
-  size_t fin = t.size();
-  // Wide text fields end in long runs of blanks: eight at a time first.
-  constexpr uint64_t kBlancos = 0x2020202020202020ULL;
-  for (uint64_t w; fin >= 8; fin -= 8) {
-    std::memcpy(&w, t.data() + fin - 8, 8);
-    if (w != kBlancos) break;
-  }
-  while (fin > 0 && t[fin - 1] == ' ') --fin;
-  return t.substr(0, fin);
-}
-
 namespace {
 
 // Class N reading: blank, or an optional sign and digits once trimmed.
@@ -97,6 +82,7 @@ bool SitioDelTipo(const CampoRegistro& campo, int32_t& inicio, int32_t& ancho) {
 
 bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
   registros_.clear();
+  por_caracter_.fill(nullptr);
   campos_.clear();
   tipo_inicio_ = tipo_ancho_ = 1;
   static std::atomic<uint64_t> cargas{0};
@@ -144,18 +130,30 @@ bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
     }
   }
   if (lector.error() || lector.SinEntradas()) return false;
+  auto tramo = [&](size_t i) {
+    return Tramo{static_cast<size_t>(campos[i].inicio - 1), static_cast<size_t>(campos[i].ancho)};
+  };
   for (auto& [tipo, r] : registros) {
     std::vector<std::string> nombres;
     for (const auto& [objeto, posiciones] : r.objetos) {
       nombres.push_back(objeto);
       std::vector<std::string> claves;
-      for (size_t i : posiciones) claves.push_back(campos[i].campo);
+      std::vector<Tramo> tramos;
+      for (size_t i : posiciones) {
+        claves.push_back(campos[i].campo);
+        tramos.push_back(tramo(i));
+      }
       r.claves_campos.push_back(std::make_shared<const plat::KeyTable>(std::move(claves)));
+      r.tramos.push_back(std::move(tramos));
     }
     r.claves_objetos = std::make_shared<const plat::KeyTable>(std::move(nombres));
+    for (size_t i : r.campos)
+      if (campos[i].clase == 'N') r.numericos.emplace_back(i, tramo(i));
   }
   registros_ = std::move(registros);
   campos_ = std::move(campos);
+  for (const auto& [tipo, r] : registros_)
+    if (tipo.size() == 1) por_caracter_[static_cast<unsigned char>(tipo[0])] = &r;
   if (tipo_inicio > 0) {
     tipo_inicio_ = tipo_inicio;
     tipo_ancho_ = tipo_ancho;
@@ -173,6 +171,7 @@ std::string_view clsProcesadorFicheros::TipoDe(std::string_view linea) const {
 }
 
 const clsProcesadorFicheros::Registro* clsProcesadorFicheros::BuscarRegistro(std::string_view tipo) const {
+  if (tipo.size() == 1) return por_caracter_[static_cast<unsigned char>(tipo[0])];
   auto it = registros_.find(tipo);
   return it == registros_.end() ? nullptr : &it->second;
 }
@@ -206,11 +205,13 @@ bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::C
                   " incorrecta: debe ser " + std::to_string(r->longitud));
     correcto = false;
   }
-  for (size_t i : r->campos) {
+  for (const auto& [i, tramo] : r->numericos) {
+    // Mostly the whole field is there, all digits or all blank.
+    if (tramo.inicio + tramo.ancho <= linea.size()) {
+      const std::string_view bytes(linea.data() + tramo.inicio, tramo.ancho);
+      if (plat::AllDigits(bytes) || plat::IsBlank(bytes)) continue;
+    }
     const CampoRegistro& c = campos_[i];
-    if (c.clase != 'N') continue;
-    const std::string_view bytes = BytesCampo(linea, c);
-    if (plat::AllDigits(bytes) || (!bytes.empty() && plat::IsBlank(bytes))) continue;
     std::string_view t = TextoCampo(linea, c);
     if (EsNumeroCampo(t)) continue;
     problemas.Add("Campo " + c.campo + Posicion(c) + " no num\xE9rico: '" + std::string(t) + "'");
@@ -308,10 +309,11 @@ bool clsProcesadorFicheros::booLeerRegistroDeNuevo(const std::string& linea, pla
     return booLeerRegistro(linea, objetos, tipo);
   }
   tipo = std::string(TipoDe(linea));
-  for (size_t k = 0; k < r->objetos.size(); ++k) {
+  for (size_t k = 0; k < r->tramos.size(); ++k) {
     plat::ValoresObjeto& valores = *objetos.AtKeySlot(k);
-    const std::vector<size_t>& campos = r->objetos[k].second;
-    for (size_t i = 0; i < campos.size(); ++i) valores.AtKeySlot(i)->AssignText(TextoCampo(linea, campos_[campos[i]]));
+    const std::vector<Tramo>& tramos = r->tramos[k];
+    for (size_t i = 0; i < tramos.size(); ++i)
+      valores.AtKeySlot(i)->AssignText(TextoTramo(linea, tramos[i].inicio, tramos[i].ancho));
   }
   return true;
 }

@@ -107,6 +107,30 @@ TEST(Value, AssignTextReplacesTheWholeText) {
   EXPECT_EQ(*n.AsText(), "7");
 }
 
+// Every length to every length (the short copies and the in-place shortening), from a text
+// elsewhere and from any part of the value's own text.
+TEST(Value, AssignTextOfEveryLengthAndOverlap) {
+  auto texto = [](size_t n, char primero) {
+    std::string t(n, ' ');
+    for (size_t i = 0; i < n; ++i) t[i] = static_cast<char>(primero + i % 26);
+    return t;
+  };
+  for (size_t antes = 0; antes <= 24; ++antes) {
+    for (size_t despues = 0; despues <= 24; ++despues) {
+      Value v(texto(antes, 'a'));
+      const std::string nuevo = texto(despues, 'A');
+      v.AssignText(nuevo);
+      ASSERT_EQ(*v.AsText(), nuevo) << antes << " " << despues;
+      for (size_t desde = 0; desde + despues <= antes; ++desde) {
+        Value propio(texto(antes, 'a'));
+        const std::string esperado = texto(antes, 'a').substr(desde, despues);
+        propio.AssignText(std::string_view(*propio.AsText()).substr(desde, despues));
+        ASSERT_EQ(*propio.AsText(), esperado) << antes << " " << despues << " " << desde;
+      }
+    }
+  }
+}
+
 TEST(Value, ConvertsStrictly) {
   EXPECT_EQ(Value("  42 ").ToLong(), 42);
   EXPECT_EQ(Value("12,5").ToCurrency().raw(), 125000);

@@ -3,7 +3,11 @@
 // into objects, and composing a PDF-data line.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <endian.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,9 +27,29 @@ struct CampoRegistro {
   char clase = 'A';                          // A text, N number
 };
 
-// The text of a field of a line as a split gives it: trailing blanks removed; the part present when
-// the line ends inside the field, nothing when it ends before.
-std::string_view TextoCampo(std::string_view linea, const CampoRegistro& c);
+// The text of the field at 0-based `inicio`, `ancho` wide, as a split gives it: trailing blanks
+// removed; the part present when the line ends inside the field, nothing when it ends before.
+// Inline: it is asked of every field of every record.
+inline std::string_view TextoTramo(std::string_view linea, size_t inicio, size_t ancho) {
+  if (inicio >= linea.size()) return {};
+  const char* t = linea.data() + inicio;
+  size_t fin = std::min(ancho, linea.size() - inicio);
+  // Wide text fields end in long runs of blanks: eight at a time, and the blanks that end the
+  // last word holding something else counted from its top bytes (the word read little-endian).
+  constexpr uint64_t kBlancos = 0x2020202020202020ULL;
+  while (fin >= 8) {
+    uint64_t w;
+    std::memcpy(&w, t + fin - 8, 8);
+    w = le64toh(w) ^ kBlancos;
+    if (w != 0) return {t, fin - static_cast<size_t>(__builtin_clzll(w) / 8)};
+    fin -= 8;
+  }
+  while (fin > 0 && t[fin - 1] == ' ') --fin;
+  return {t, fin};
+}
+inline std::string_view TextoCampo(std::string_view linea, const CampoRegistro& c) {
+  return TextoTramo(linea, static_cast<size_t>(c.inicio - 1), static_cast<size_t>(c.ancho));
+}
 // The bytes of a field as they stand, when the line holds the whole field; empty otherwise. A
 // number field of digits only is then settled without trimming it.
 inline std::string_view BytesCampo(std::string_view linea, const CampoRegistro& c) {
@@ -35,6 +59,13 @@ inline std::string_view BytesCampo(std::string_view linea, const CampoRegistro& 
 
 class clsProcesadorFicheros {
  public:
+  clsProcesadorFicheros() = default;
+  // Its tables point into its own layouts: it is moved, never copied.
+  clsProcesadorFicheros(const clsProcesadorFicheros&) = delete;
+  clsProcesadorFicheros& operator=(const clsProcesadorFicheros&) = delete;
+  clsProcesadorFicheros(clsProcesadorFicheros&&) = default;
+  clsProcesadorFicheros& operator=(clsProcesadorFicheros&&) = default;
+
   // False (after one line on standard error naming file, line and problem) when missing or malformed;
   // the processor is then left empty.
   [[nodiscard]] bool booCargarFormatoRegistros(const std::string& ruta);
@@ -89,9 +120,17 @@ class clsProcesadorFicheros {
   std::string_view TipoDe(std::string_view linea) const;
 
  private:
+  // A field's place in a line, for the loops over every record: 0-based start and width.
+  struct Tramo {
+    size_t inicio = 0, ancho = 0;
+  };
   struct Registro {
     int32_t longitud = 0;
     std::vector<size_t> campos;                          // positions in campos_, in file order
+    // The class N fields, in file order: each one's position in campos_ and its place.
+    std::vector<std::pair<size_t, Tramo>> numericos;
+    // The places of each object's fields (in the order of `objetos`), for the split.
+    std::vector<std::vector<Tramo>> tramos;
     // Field name (any letter case) -> position in campos_.
     std::unordered_map<std::string, size_t, plat::KeyHashNoCase, plat::KeyEqualNoCase> por_nombre;
     // The objects of the layout in order of first appearance, each with its fields.
@@ -104,6 +143,8 @@ class clsProcesadorFicheros {
   const Registro* BuscarRegistro(std::string_view tipo) const;
   const CampoRegistro* BuscarCampo(std::string_view tipo, const std::string& campo) const;
   std::map<std::string, Registro, std::less<>> registros_;
+  // The layouts of one-character record types by that character (every record line asks).
+  std::array<const Registro*, 256> por_caracter_{};
   std::vector<CampoRegistro> campos_;
   int32_t tipo_inicio_ = 1, tipo_ancho_ = 1;  // where "TIPO_REG" stands in every layout
   uint64_t numero_carga_ = 0;

@@ -54,10 +54,12 @@ class Value {
   const std::string* AsText() const { return std::get_if<std::string>(&v_); }
   // Makes the value that text, reusing the storage of a text it holds. A text of the same length
   // (the fields of fixed-width records mostly are) is overwritten in place.
+  // A shorter text is written in place too (the split's trimmed fields vary in length).
   void AssignText(std::string_view s) {
     if (std::string* t = std::get_if<std::string>(&v_)) {
-      if (t->size() == s.size()) {
-        if (!s.empty()) std::memmove(t->data(), s.data(), s.size());
+      if (s.size() <= t->size()) {
+        MoveBytes(t->data(), s.data(), s.size());
+        t->resize(s.size());
       } else {
         t->assign(s);
       }
@@ -68,6 +70,30 @@ class Value {
   bool operator==(const Value& o) const = default;
 
  private:
+  // memmove for the few bytes of a field, without a call: every source byte is read before any
+  // is written, so the two may overlap.
+  static void MoveBytes(char* d, const char* s, size_t n) {
+    if (n > 16) {
+      std::memmove(d, s, n);
+    } else if (n >= 8) {
+      uint64_t a, b;
+      std::memcpy(&a, s, 8);
+      std::memcpy(&b, s + n - 8, 8);
+      std::memcpy(d, &a, 8);
+      std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, s, 4);
+      std::memcpy(&b, s + n - 4, 4);
+      std::memcpy(d, &a, 4);
+      std::memcpy(d + n - 4, &b, 4);
+    } else if (n > 0) {
+      const char a = s[0], b = s[n / 2], c = s[n - 1];
+      d[0] = a;
+      d[n / 2] = b;
+      d[n - 1] = c;
+    }
+  }
   std::variant<EmptyValue, NullValue, bool, int16_t, int32_t, double, Currency, std::string> v_;
 };
 
