@@ -89,15 +89,21 @@ const Tablas& LasTablas() {
   return tablas;
 }
 
+// Gathers codes into bits, written out 32 at a time (a barcode image codes into several thousand
+// bytes: one at a time was most of the coding).
 class Escritor {
  public:
   explicit Escritor(std::string& salida) : salida_(salida) {}
+  // `c.longitud` is at most 32.
   void Poner(Codigo c) {
-    acumulado_ = (acumulado_ << c.longitud) | c.bits;
+    acumulado_ = (acumulado_ << c.longitud) | c.bits;  // fewer than 32 bits wait, so none is lost
     pendientes_ += c.longitud;
-    while (pendientes_ >= 8) {
-      pendientes_ -= 8;
-      salida_.push_back(static_cast<char>((acumulado_ >> pendientes_) & 0xFF));
+    if (pendientes_ >= 32) {
+      pendientes_ -= 32;
+      const auto palabra = static_cast<uint32_t>(acumulado_ >> pendientes_);
+      const char bytes[4] = {static_cast<char>(palabra >> 24), static_cast<char>(palabra >> 16),
+                             static_cast<char>(palabra >> 8), static_cast<char>(palabra)};
+      salida_.append(bytes, 4);
     }
   }
   // `n` 1 bits.
@@ -111,8 +117,9 @@ class Escritor {
     if (longitud >= 64) Poner(t.completa[color][static_cast<size_t>(longitud / 64 - 1)]);
     Poner(t.fin[color][static_cast<size_t>(longitud % 64)]);
   }
-  // Pads the last byte with zero bits.
+  // Writes the bits still waiting, the last byte padded with zero bits.
   void Cerrar() {
+    for (; pendientes_ >= 8; pendientes_ -= 8) salida_.push_back(static_cast<char>((acumulado_ >> (pendientes_ - 8)) & 0xFF));
     if (pendientes_ > 0) salida_.push_back(static_cast<char>((acumulado_ << (8 - pendientes_)) & 0xFF));
     pendientes_ = 0;
   }
@@ -150,6 +157,7 @@ void Cambios(const unsigned char* fila, int ancho, bool bit_negro, std::vector<i
 std::string CodificarG4(const unsigned char* filas, ptrdiff_t paso, int ancho, int alto, bool bit_negro) {
   const Tablas& t = LasTablas();
   std::string salida;
+  salida.reserve(static_cast<size_t>(alto) * 32);  // about what a barcode image codes into
   Escritor escritor(salida);
   std::vector<int> referencia(3, ancho), actual;  // the row above the first is white
   const size_t bytes = static_cast<size_t>(ancho + 7) / 8;
