@@ -174,9 +174,14 @@ TEST_F(PropiedadTest, MemoReadsAsWithoutIt) {
           EXPECT_EQ(Resultado(*t, ""), Probar([&] { return go.Texto(*p, v, forma); }));
           ++sin_fallo;
         }
-      if (const int32_t* i = go.EnteroSinFallo(*p, v)) {
+      if (const std::optional<int32_t> i = go.EnteroSinFallo(*p, v)) {
         EXPECT_EQ(Resultado(std::to_string(*i), ""),
                   Probar([&] { int32_t e = 0; go.booObtenerPropiedad(*p, e, v); return std::to_string(e); }));
+        ++sin_fallo;
+      }
+      if (const std::optional<plat::Currency> c = go.ImporteSinFallo(*p, v)) {
+        EXPECT_EQ(Resultado(plat::Value(*c).ToText(), ""),
+                  Probar([&] { plat::Currency e; go.booObtenerPropiedad(*p, e, v); return plat::Value(e).ToText(); }));
         ++sin_fallo;
       }
     }
@@ -205,6 +210,9 @@ TEST_F(PropiedadTest, MemoReadsAsWithoutIt) {
   const std::vector<plat::Value> valores = {
       plat::Value("7"),   plat::Value(""),   plat::Value("   "),         plat::Value(" 12 "), plat::Value("x"),
       plat::Value("1,5"), plat::Value("-3"), plat::Value("99999999999"), plat::Value("S"),    plat::Value(" anaé "),
+      // Plain digits at the widths where a whole number or an amount stops fitting.
+      plat::Value("000000042"), plat::Value("999999999"), plat::Value("2147483648"), plat::Value("99999999999999"),
+      plat::Value("999999999999999"), plat::Value("922337203685477"),
       plat::Value(plat::Currency::FromUnits(-4)), plat::Value(int32_t{9}), plat::Value(true), plat::Value::Null()};
   for (const plat::Value& valor : valores) {
     SCOPED_TRACE(valor.IsNull() ? std::string("Null") : "'" + valor.ToText() + "'");

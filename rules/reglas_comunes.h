@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -152,7 +153,7 @@ class Valores {
   }
   int32_t Entero(const outside::Propiedad& propiedad) {
     if (plat::ValoresObjeto* valores = Hallados(); valores && DeEsteObjeto(propiedad))
-      if (const int32_t* kept = objetos_->EnteroSinFallo(propiedad, *valores)) return *kept;
+      if (const std::optional<int32_t> n = objetos_->EnteroSinFallo(propiedad, *valores)) return *n;
     int32_t v = 0;
     Leer(propiedad, v);
     return v;
@@ -161,6 +162,14 @@ class Valores {
   plat::Currency Importe(const K& clave) {
     plat::Currency v;
     Leer(clave, v);
+    return v;
+  }
+  // An amount through its handle: without a trap when it cannot fail to convert.
+  plat::Currency Importe(const outside::Propiedad& propiedad) {
+    if (plat::ValoresObjeto* valores = Hallados(); valores && DeEsteObjeto(propiedad))
+      if (const std::optional<plat::Currency> c = objetos_->ImporteSinFallo(propiedad, *valores)) return *c;
+    plat::Currency v;
+    Leer(propiedad, v);
     return v;
   }
   void Escribir(const std::string& clave, const plat::Value& valor) {

@@ -192,11 +192,11 @@ bool clsValidaciones193::booValidarClaveCodigo(plat::ColeccionObjetos& p_Declara
     if (clave != 0) registrar("916");
     return ok;
   }
-  static const std::vector<plat::Value> kNinguno, kDeAB = {int16_t{0}, int16_t{1}, int16_t{2}, int16_t{3}},
-                                                 kDeC = {int16_t{0}};
-  const std::vector<plat::Value>& permitidos = (k == "A" || k == "B") ? kDeAB : k == "C" ? kDeC : kNinguno;
-  if (!booCumpleCondicion(plat::Value(clave), permitidos)) registrar("816");
-  if ((k == "A" || k == "B") && clave == 0 && pago == 2) registrar("992");
+  // The key codes each perception key allows: 0 to 3 for A and B, 0 for C, none for any other.
+  const bool ab = k == "A" || k == "B";
+  const bool permitido = ab ? clave >= 0 && clave <= 3 : k == "C" && clave == 0;
+  if (!permitido) registrar("816");
+  if (ab && clave == 0 && pago == 2) registrar("992");
   return ok;
 }
 

@@ -49,68 +49,82 @@ enum class Clase { Especial, NoEspecial, Cualquiera };
 enum class Devengo { Cero, NoCero, Cualquiera };
 enum class CasoG { Ignorar, Exigir, Excluir };  // key A, nature 2, an entity of kind G
 
+// A row of the retention table, prepared once: its perception keys (a letter each) with the natures
+// of each as bits, and the retention percentages it allows as amounts (the comparison of the
+// allowed-values rule: a percentage equals an allowed whole number or decimal by its amount).
 struct Fila {
-  std::vector<std::pair<std::string, std::vector<int32_t>>> claves;  // key: natures
+  struct Clave {
+    char letra;
+    uint32_t naturalezas;  // bit n: nature n
+  };
+  std::vector<Clave> claves;
   Clase clase;
   Devengo devengo;
-  std::vector<plat::Value> permitidos;
+  std::vector<plat::Currency> permitidos;
   const char* codigo;
   CasoG casoG = CasoG::Ignorar;
+
+  Fila(std::initializer_list<std::pair<char, std::initializer_list<int>>> c, Clase cl, Devengo d,
+       std::initializer_list<plat::Value> p, const char* cod, CasoG g = CasoG::Ignorar)
+      : clase(cl), devengo(d), codigo(cod), casoG(g) {
+    for (const auto& [letra, naturalezas] : c) {
+      uint32_t bits = 0;
+      for (int n : naturalezas) bits |= uint32_t{1} << n;
+      claves.push_back({letra, bits});
+    }
+    for (const plat::Value& v : p) permitidos.push_back(v.ToCurrency());
+  }
 };
 
 const std::vector<Fila>& TablaRetenciones() {
-  using V = std::vector<plat::Value>;
   auto i = [](int n) { return plat::Value(static_cast<int16_t>(n)); };
   auto d = [](double n) { return plat::Value(n); };
   static const std::vector<Fila> tabla = {
-      {{{"A", {2}}}, Clase::Especial, Devengo::Cero, V{i(0), i(15)}, "996", CasoG::Exigir},
-      {{{"A", {1, 2, 3, 4, 5}}, {"B", {2, 3, 5, 6}}}, Clase::Especial, Devengo::Cero, V{d(7.5), i(15)}, "960",
+      {{{'A', {2}}}, Clase::Especial, Devengo::Cero, {i(0), i(15)}, "996", CasoG::Exigir},
+      {{{'A', {1, 2, 3, 4, 5}}, {'B', {2, 3, 5, 6}}}, Clase::Especial, Devengo::Cero, {d(7.5), i(15)}, "960",
        CasoG::Excluir},
-      {{{"A", {1, 2, 3, 4, 5}}, {"B", {2, 3, 5, 6}}}, Clase::Especial, Devengo::NoCero, V{i(9), d(12.5), i(18), i(25)},
+      {{{'A', {1, 2, 3, 4, 5}}, {'B', {2, 3, 5, 6}}}, Clase::Especial, Devengo::NoCero, {i(9), d(12.5), i(18), i(25)},
        "965"},
-      {{{"A", {1, 2, 3, 4, 5}}, {"B", {2, 3, 5, 6}}}, Clase::NoEspecial, Devengo::NoCero, V{i(18), i(25)}, "964"},
-      {{{"A", {1, 3, 4, 5}}, {"B", {2, 3, 5, 6}}}, Clase::NoEspecial, Devengo::Cero, V{i(15)}, "999"},
-      {{{"A", {2}}}, Clase::NoEspecial, Devengo::Cero, V{i(0), i(15)}, "996"},
-      {{{"A", {6}}, {"B", {7}}}, Clase::Cualquiera, Devengo::Cualquiera, V{i(0)}, "959"},
-      {{{"B", {1}}}, Clase::Especial, Devengo::Cualquiera, V{d(1.2), d(7.5), i(15)}, "997"},
-      {{{"B", {1}}}, Clase::NoEspecial, Devengo::Cualquiera, V{d(1.2), i(15)}, "998"},
-      {{{"C", {1, 2, 3}}}, Clase::Especial, Devengo::Cualquiera, V{i(15)}, "999"},
-      {{{"C", {4}}}, Clase::Especial, Devengo::Cualquiera, V{d(7.5), i(15)}, "960"},
-      {{{"C", {1, 2, 3, 4}}}, Clase::NoEspecial, Devengo::Cualquiera, V{i(15)}, "999"},
-      {{{"C", {8}}}, Clase::Cualquiera, Devengo::Cualquiera, V{i(20)}, "963"},
-      {{{"C", {5, 9, 10}}}, Clase::Cualquiera, Devengo::Cualquiera, V{i(15)}, "999"},
-      {{{"C", {6}}}, Clase::Especial, Devengo::Cualquiera, V{i(20)}, "963"},
-      {{{"C", {7}}}, Clase::Especial, Devengo::Cualquiera, V{d(7.5), i(15)}, "960"},
-      {{{"C", {11}}}, Clase::Cualquiera, Devengo::Cualquiera, V{i(0)}, "959"},
-      {{{"C", {12}}}, Clase::Especial, Devengo::Cualquiera, V{d(7.5), i(15)}, "960"},
-      {{{"C", {12}}}, Clase::NoEspecial, Devengo::Cualquiera, V{i(15)}, "999"},
+      {{{'A', {1, 2, 3, 4, 5}}, {'B', {2, 3, 5, 6}}}, Clase::NoEspecial, Devengo::NoCero, {i(18), i(25)}, "964"},
+      {{{'A', {1, 3, 4, 5}}, {'B', {2, 3, 5, 6}}}, Clase::NoEspecial, Devengo::Cero, {i(15)}, "999"},
+      {{{'A', {2}}}, Clase::NoEspecial, Devengo::Cero, {i(0), i(15)}, "996"},
+      {{{'A', {6}}, {'B', {7}}}, Clase::Cualquiera, Devengo::Cualquiera, {i(0)}, "959"},
+      {{{'B', {1}}}, Clase::Especial, Devengo::Cualquiera, {d(1.2), d(7.5), i(15)}, "997"},
+      {{{'B', {1}}}, Clase::NoEspecial, Devengo::Cualquiera, {d(1.2), i(15)}, "998"},
+      {{{'C', {1, 2, 3}}}, Clase::Especial, Devengo::Cualquiera, {i(15)}, "999"},
+      {{{'C', {4}}}, Clase::Especial, Devengo::Cualquiera, {d(7.5), i(15)}, "960"},
+      {{{'C', {1, 2, 3, 4}}}, Clase::NoEspecial, Devengo::Cualquiera, {i(15)}, "999"},
+      {{{'C', {8}}}, Clase::Cualquiera, Devengo::Cualquiera, {i(20)}, "963"},
+      {{{'C', {5, 9, 10}}}, Clase::Cualquiera, Devengo::Cualquiera, {i(15)}, "999"},
+      {{{'C', {6}}}, Clase::Especial, Devengo::Cualquiera, {i(20)}, "963"},
+      {{{'C', {7}}}, Clase::Especial, Devengo::Cualquiera, {d(7.5), i(15)}, "960"},
+      {{{'C', {11}}}, Clase::Cualquiera, Devengo::Cualquiera, {i(0)}, "959"},
+      {{{'C', {12}}}, Clase::Especial, Devengo::Cualquiera, {d(7.5), i(15)}, "960"},
+      {{{'C', {12}}}, Clase::NoEspecial, Devengo::Cualquiera, {i(15)}, "999"},
   };
   return tabla;
 }
 
-// The keys of the table are a letter each: compared in place, for every row of every record.
-bool MismaClave(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
+// What a record brings to the table's rows, worked out once for all of them.
+struct CasoRetencion {
+  bool unaLetra;  // the key in capitals without blanks around is one letter...
+  char letra;     // ...this one
+  int32_t naturaleza, devengo;
+  bool especial, noEspecial, casoG;
+};
 
-bool Aplica(const Fila& fila, const std::string& clave, int32_t naturaleza, int32_t devengo, bool especial,
-            bool noEspecial, const std::string& letra) {
+bool Aplica(const Fila& fila, const CasoRetencion& c) {
+  if (!c.unaLetra || c.naturaleza < 0 || c.naturaleza > 31) return false;
   bool enClaves = false;
-  for (const auto& [k, naturalezas] : fila.claves)
-    if (MismaClave(k, clave))
-      for (int32_t n : naturalezas)
-        if (n == naturaleza) enClaves = true;
+  for (const Fila::Clave& k : fila.claves)
+    if (k.letra == c.letra && (k.naturalezas >> c.naturaleza & 1u) != 0) enClaves = true;
   if (!enClaves) return false;
-  if (fila.clase == Clase::Especial && !especial) return false;
-  if (fila.clase == Clase::NoEspecial && !noEspecial) return false;
-  if (fila.devengo == Devengo::Cero && devengo != 0) return false;
-  if (fila.devengo == Devengo::NoCero && devengo == 0) return false;
-  const bool casoG = clave == "A" && naturaleza == 2 && plat::Trim(letra) == "G";
-  if (fila.casoG == CasoG::Exigir && !casoG) return false;
-  if (fila.casoG == CasoG::Excluir && casoG) return false;
+  if (fila.clase == Clase::Especial && !c.especial) return false;
+  if (fila.clase == Clase::NoEspecial && !c.noEspecial) return false;
+  if (fila.devengo == Devengo::Cero && c.devengo != 0) return false;
+  if (fila.devengo == Devengo::NoCero && c.devengo == 0) return false;
+  if (fila.casoG == CasoG::Exigir && !c.casoG) return false;
+  if (fila.casoG == CasoG::Excluir && c.casoG) return false;
   return true;
 }
 
@@ -247,18 +261,19 @@ bool clsValidaciones193::booValidarPorcentajeRetencion(plat::Currency p_curRet, 
                                                        int32_t p_lngEjDevengo, bool p_booEspecial,
                                                        bool p_booNoEspecial, const std::string& p_strLetraEntidad) {
   bool ok = true;
-  bool fallo = false;
-  std::string codigo;
-  const std::string clave = UT(p_strClavePer);
+  const char* codigo = nullptr;
+  const std::string_view clave = plat::TrimView(p_strClavePer);
+  CasoRetencion caso{clave.size() == 1, clave.size() == 1 ? plat::UpperChar(clave[0]) : '\0', p_lngNaturaleza,
+                     p_lngEjDevengo, p_booEspecial, p_booNoEspecial, false};
+  caso.casoG = caso.unaLetra && caso.letra == 'A' && p_lngNaturaleza == 2 && plat::TrimView(p_strLetraEntidad) == "G";
   for (const Fila& fila : TablaRetenciones()) {
-    if (!Aplica(fila, clave, p_lngNaturaleza, p_lngEjDevengo, p_booEspecial, p_booNoEspecial, p_strLetraEntidad))
-      continue;
-    if (!booCumpleCondicion(plat::Value(p_curRet), fila.permitidos)) {
-      fallo = true;
-      codigo = fila.codigo;
-    }
+    if (!Aplica(fila, caso)) continue;
+    bool permitido = false;
+    for (const plat::Currency& p : fila.permitidos)
+      if (p_curRet == p) permitido = true;
+    if (!permitido) codigo = fila.codigo;
   }
-  if (fallo) Hallazgo(kPorcentaje, ok, p_Errores, codigo);
+  if (codigo != nullptr) Hallazgo(kPorcentaje, ok, p_Errores, codigo);
   return ok;
 }
 

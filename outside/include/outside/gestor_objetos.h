@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <string>
@@ -22,6 +23,7 @@
 #include "outside/interfaz_almacenamiento.h"
 #include "platform/collection.h"
 #include "platform/currency.h"
+#include "platform/text.h"
 #include "platform/value.h"
 
 namespace outside {
@@ -97,19 +99,45 @@ class clsGestorObjetos {
   const std::string* TextoSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores,
                                    Forma forma) const noexcept {
     if (forma == Forma::kTal)
-      if (const Enlace* e = Resuelto(propiedad)) {
-        const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
-        if (tabla && tabla == e->tabla)
-          if (const plat::Value* v = valores.AtKeySlot(e->slot))
-            if (const std::string* t = v->AsText()) return t;
-      }
+      if (const plat::Value* v = ValorSinBuscar(propiedad, valores))
+        if (const std::string* t = v->AsText()) return t;
     const Celda<std::string>* c = Guardada(propiedad, valores, CeldaDe(forma));
     return c && !c->fallo ? &c->valor : nullptr;
   }
-  // An integer an open memo kept of a read that did not fail, else null.
-  const int32_t* EnteroSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const noexcept {
-    const Celda<int32_t>* c = Guardada(propiedad, valores, &Enlace::entero);
-    return c && !c->fallo ? &c->valor : nullptr;
+  // The same for a 32-bit integer: what an open memo kept of a read that did not fail, or a text
+  // value through a resolved handle that converts without a failure (blank, or up to nine plain
+  // digits); else nothing (the caller reads through booObtenerPropiedad).
+  std::optional<int32_t> EnteroSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const noexcept {
+    if (const Celda<int32_t>* c = Guardada(propiedad, valores, &Enlace::entero)) {
+      if (c->fallo) return std::nullopt;  // raised again by the read
+      return c->valor;
+    }
+    if (const plat::Value* v = ValorSinBuscar(propiedad, valores))
+      if (const std::string* t = v->AsText()) {
+        int32_t n;
+        if (t->size() <= 9 && plat::AllDigits(*t)) n = static_cast<int32_t>(Cifras(*t));
+        else if (plat::IsBlank(*t)) n = 0;
+        else return std::nullopt;
+        if (&valores == memo_.valores) {  // kept as the read under the memo keeps it
+          Celda<int32_t>& c = Resuelto(propiedad)->entero;
+          c.valor = n;
+          c.fallo = nullptr;
+          c.vuelta = vuelta_;
+        }
+        return n;
+      }
+    return std::nullopt;
+  }
+  // The same for an amount: a text value through a resolved handle that converts without a failure
+  // (blank, or up to fourteen plain digits, which fit in ten-thousandths); else nothing.
+  std::optional<plat::Currency> ImporteSinFallo(const Propiedad& propiedad,
+                                                const plat::ValoresObjeto& valores) const noexcept {
+    if (const plat::Value* v = ValorSinBuscar(propiedad, valores))
+      if (const std::string* t = v->AsText()) {
+        if (t->size() <= 14 && plat::AllDigits(*t)) return plat::Currency::FromRaw(Cifras(*t) * plat::Currency::kScale);
+        if (plat::IsBlank(*t)) return plat::Currency();
+      }
+    return std::nullopt;
   }
 
   // While a Memo lives, the handle reads of one object's values (the object named `objeto` in the
@@ -274,6 +302,20 @@ class clsGestorObjetos {
     const Enlace* e = Resuelto(propiedad);
     if (e == nullptr || (e->*celda).vuelta != vuelta_) return nullptr;
     return &(e->*celda);
+  }
+  // The value through a resolved handle while the values follow the key table it read last, else null.
+  const plat::Value* ValorSinBuscar(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const noexcept {
+    if (const Enlace* e = Resuelto(propiedad)) {
+      const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
+      if (tabla && tabla == e->tabla) return valores.AtKeySlot(e->slot);
+    }
+    return nullptr;
+  }
+  // The number of a text of plain digits short enough not to overflow.
+  static int64_t Cifras(std::string_view cifras) noexcept {
+    int64_t n = 0;
+    for (char c : cifras) n = n * 10 + (c - '0');
+    return n;
   }
   // The handle's resolution when it is resolved already, else null.
   Enlace* Resuelto(const Propiedad& propiedad) const noexcept {
