@@ -18,12 +18,18 @@ namespace {
 namespace p = reglas::perceptor;
 const std::string& kPerceptor = p::kObjeto;
 
-// Reads a property whose key ends in the record type.
-template <typename V>
-void Leer(outside::clsGestorObjetos& gestor, const reglas::PropiedadDelTipo& propiedad, const std::string& tipo,
-          V& variable, const plat::ValoresObjeto& valores) {
-  if (const outside::Propiedad* h = propiedad.Para(tipo)) gestor.booObtenerPropiedad(*h, variable, valores);
-  else gestor.booObtenerPropiedad(kPerceptor, propiedad.Clave(tipo), variable, valores);
+// The text of a property whose key ends in the record type, without blanks around: the store's
+// trimmed form through the handle, or the text read by its key and trimmed in `porClave`.
+const std::string& Recortado(outside::clsGestorObjetos& gestor, const reglas::PropiedadDelTipo& propiedad,
+                             const std::string& tipo, const plat::ValoresObjeto& valores, std::string& porClave) {
+  using F = outside::clsGestorObjetos::Forma;
+  if (const outside::Propiedad* h = propiedad.Para(tipo)) {
+    if (const std::string* t = gestor.TextoSinFallo(*h, valores, F::kRecortado)) return *t;
+    return gestor.Texto(*h, valores, F::kRecortado);
+  }
+  gestor.booObtenerPropiedad(kPerceptor, propiedad.Clave(tipo), porClave, valores);
+  porClave = plat::Trim(porClave);
+  return porClave;
 }
 }
 
@@ -122,27 +128,25 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
         p_colErrores);
   };
   outside::clsGestorObjetos& gestor = *presentacion.clsGestorObjetos;
-  std::string retenedor;
+  // The identifiers trimmed, as the store makes them (a read that failed leaves "").
+  static const std::string kVacio;
+  std::string retenedorPorClave, perceptorPorClave;
+  const std::string* retenedor = &kVacio;
   // A split without the perceptor's values fails each of these steps (the collection raises).
   paso([&] {
-    Leer(gestor, p::kNifRet, p_strTipo, retenedor, p_colPartido.Item(kPerceptor));
+    retenedor = &Recortado(gestor, p::kNifRet, p_strTipo, p_colPartido.Item(kPerceptor), retenedorPorClave);
     // The record's field is fixed-width; the declarant's identifier is held trimmed.
-    if (plat::Trim(retenedor) != plat::Trim(objDeclaracion->strNIFDeclarante())) {
+    if (*retenedor != plat::TrimView(objDeclaracion->strNIFDeclarante())) {
       entrada("814");
       return false;
     }
     return true;
   });
   paso([&] {
-    std::string perceptor;
     const plat::ValoresObjeto& valores = p_colPartido.Item(kPerceptor);
-    Leer(gestor, p::kNifPer, p_strTipo, perceptor, valores);
-    perceptor = plat::Trim(perceptor);
-    if (perceptor.empty()) {
-      Leer(gestor, p::kNifRep, p_strTipo, perceptor, valores);
-      perceptor = plat::Trim(perceptor);
-    }
-    if (perceptor == plat::Trim(retenedor)) {
+    const std::string* perceptor = &Recortado(gestor, p::kNifPer, p_strTipo, valores, perceptorPorClave);
+    if (perceptor->empty()) perceptor = &Recortado(gestor, p::kNifRep, p_strTipo, valores, perceptorPorClave);
+    if (*perceptor == *retenedor) {
       entrada("995");
       return false;
     }

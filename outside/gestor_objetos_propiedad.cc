@@ -74,6 +74,14 @@ void Formar(const std::string& texto, clsGestorObjetos::Forma forma, std::string
 }
 }  // namespace
 
+const std::string& clsGestorObjetos::FormaGuardada(Enlace& e, const std::string& texto, Forma forma) const {
+  Celda<std::string>& c = e.*CeldaDe(forma);
+  if (c.fallo) c.fallo = nullptr;
+  Formar(texto, forma, c.valor);
+  c.vuelta = vuelta_;
+  return c.valor;
+}
+
 const std::string& clsGestorObjetos::Texto(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Forma forma) {
   Enlace& e = Enlazar(propiedad);
   const bool memo = &valores == memo_.valores;

@@ -209,8 +209,8 @@ bool clsValidaciones193::booValidarCodigoEmisor(plat::ColeccionObjetos& p_Declar
   const std::string& nDeclarante = v.Recortado(p::kNDeclarante);
   const int32_t pago = v.Entero(p::kPago);
   const bool ab = k == "A" || k == "B";
-  const std::string emisorT = T(emisor);
-  const std::string inicial = U(plat::Left(emisor, 1));
+  const std::string_view emisorT = plat::TrimView(emisor);
+  const bool inicialZ = !emisor.empty() && plat::UpperChar(emisor[0]) == 'Z';
 
   if (k == "C" && Set(emisor)) registrar("817");
   if (ab && Set(emisor) && nDeclarante == "S") registrar("977");
@@ -220,16 +220,16 @@ bool clsValidaciones193::booValidarCodigoEmisor(plat::ColeccionObjetos& p_Declar
   std::string formato;
   if (ab && clave == 1 && emisorT.size() != 9) formato = "917";
   if (ab && clave == 1 && emisorT.size() == 9 &&
-      Si(kCodigoEmisor, ok, [&] { return !booValidarNIF(nif_emisor_.Analizar(emisorT), p_Errores, 9); }))
+      Si(kCodigoEmisor, ok, [&] { return !booValidarNIF(nif_emisor_.Analizar(std::string(emisorT)), p_Errores, 9); }))
     formato = "917";
   if (ab && clave == 2 && emisorT.size() != 12) formato = "918";
-  if (ab && clave == 3 && inicial != "Z" && emisorT.size() != 4) formato = "919";
+  if (ab && clave == 3 && !inicialZ && emisorT.size() != 4) formato = "919";
   // After the "Z" a country code is three digits: any other text is no country, never a number
   // read loosely ("4.4") nor a failed conversion.
-  const std::string pais = plat::Mid(emisor, 2, 3);
-  if (ab && clave == 3 && inicial == "Z" && pais != "999" &&
-      (pais.size() != 3 || !plat::AllDigits(pais) || !booValidarCodigoPais(pais)))
-    formato = "919";
+  if (ab && clave == 3 && inicialZ) {
+    const std::string pais = plat::Mid(emisor, 2, 3);
+    if (pais != "999" && (pais.size() != 3 || !plat::AllDigits(pais) || !booValidarCodigoPais(pais))) formato = "919";
+  }
   if (!formato.empty()) registrar(formato);
   return ok;
 }

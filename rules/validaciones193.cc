@@ -138,7 +138,8 @@ bool clsValidaciones193::booValidarModeloEjercicio(int16_t p_intEjercicio, plat:
                                                                   : nullptr;
   if (declarante && p_strObjeto != declarante->objeto()) declarante = nullptr;
   if (declarante) valores.Leer(*declarante, ejercicio);
-  else valores.Leer(perceptor::kEjercicio, p_strTipoReg, ejercicio);
+  else if (const outside::Propiedad* h = perceptor::kEjercicio.Para(p_strTipoReg)) ejercicio = valores.Entero(*h);
+  else valores.Leer(perceptor::kEjercicio.Clave(p_strTipoReg), ejercicio);
   if (ejercicio != p_intEjercicio) {
     ok = false;
     plat::TrapInto(kModelo, ok, [&] { Directo("834", strTextoMensaje("834", strIdioma()), strReferencia, p_colErrores); });

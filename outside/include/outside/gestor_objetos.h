@@ -96,13 +96,16 @@ class clsGestorObjetos {
   const std::string& Texto(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Forma forma = Forma::kTal);
   // The same read when it cannot fail, else null (the caller reads through Texto): the text value
   // itself through a resolved handle, or what an open memo kept of a read that did not fail.
-  const std::string* TextoSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores,
-                                   Forma forma) const noexcept {
+  // Under an open memo, a form of a text value not kept yet is made and kept here (it cannot fail).
+  const std::string* TextoSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Forma forma) const {
     if (forma == Forma::kTal)
       if (const plat::Value* v = ValorSinBuscar(propiedad, valores))
         if (const std::string* t = v->AsText()) return t;
-    const Celda<std::string>* c = Guardada(propiedad, valores, CeldaDe(forma));
-    return c && !c->fallo ? &c->valor : nullptr;
+    if (const Celda<std::string>* c = Guardada(propiedad, valores, CeldaDe(forma))) return c->fallo ? nullptr : &c->valor;
+    if (forma != Forma::kTal && &valores == memo_.valores)
+      if (const plat::Value* v = ValorSinBuscar(propiedad, valores))
+        if (const std::string* t = v->AsText()) return &FormaGuardada(*Resuelto(propiedad), *t, forma);
+    return nullptr;
   }
   // The same for a 32-bit integer: what an open memo kept of a read that did not fail, or a text
   // value through a resolved handle that converts without a failure (blank, or up to nine plain
@@ -329,6 +332,8 @@ class clsGestorObjetos {
     return EnlazarPorNombre(propiedad);
   }
   Enlace& EnlazarPorNombre(const Propiedad& propiedad) const;
+  // The form of the text made in the handle's cell of that form and kept for the memo's round.
+  const std::string& FormaGuardada(Enlace& e, const std::string& texto, Forma forma) const;
   const plat::Value* Buscar(Enlace& e, const plat::ValoresObjeto& valores) const;
   plat::Value* Buscar(Enlace& e, plat::ValoresObjeto& valores) const;
   // Inline while the values follow the key table the handle read last; else through Buscar.
