@@ -192,10 +192,17 @@ bool clsGrupoPerceptor::booAcumularDatosPerceptor(plat::ColeccionObjetos& p_colP
     gestor.booObtenerPropiedad(p::kBaseRetIC, base, valores);
     gestor.booObtenerPropiedad(p::kRetIC, retencion, valores);
     gestor.booObtenerPropiedad(p::kIngEjAnt, anteriores, valores);
+    // The texts and the payment code as the rules read them, without the store's read where it
+    // cannot fail.
     using F = outside::clsGestorObjetos::Forma;
-    const std::string& clave = gestor.Texto(p::kClavePer, valores, F::kCapitales);
-    gestor.booObtenerPropiedad(p::kPago, pago, valores);
-    const std::string& declarante = gestor.Texto(p::kNDeclarante, valores, F::kMayusculas);
+    auto texto = [&](const outside::Propiedad& propiedad, F forma) -> const std::string& {
+      if (const std::string* t = gestor.TextoSinFallo(propiedad, valores, forma)) return *t;
+      return gestor.Texto(propiedad, valores, forma);
+    };
+    const std::string& clave = texto(p::kClavePer, F::kCapitales);
+    if (const std::optional<int32_t> n = gestor.EnteroSinFallo(p::kPago, valores)) pago = *n;
+    else gestor.booObtenerPropiedad(p::kPago, pago, valores);
+    const std::string& declarante = texto(p::kNDeclarante, F::kMayusculas);
     curBaseRIC += base;
     curRETIC += retencion;
     curIngEjAnt += anteriores;

@@ -118,8 +118,8 @@ const std::string& clsGestorObjetos::Texto(const Propiedad& propiedad, const pla
 }
 
 
-bool clsGestorObjetos::booAsignarPropiedad(const Propiedad& propiedad, const plat::Value& variable,
-                                           plat::ValoresObjeto& valores) {
+bool clsGestorObjetos::AsignarPorEnlace(const Propiedad& propiedad, const plat::Value& variable,
+                                        plat::ValoresObjeto& valores) {
   ++vuelta_;  // the memo forgets what it kept
   Enlace& e = Enlazar(propiedad);
   if (plat::Value* v = Buscar(e, valores)) *v = variable;

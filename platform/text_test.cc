@@ -41,6 +41,32 @@ TEST(Text, AllDigitsTellsEveryByteThatIsNoDigit) {
   }
 }
 
+// The number of plain digits of every length up to the widest asked for, each digit in each place;
+// any other byte anywhere, a text longer than asked, or the empty text is no number.
+TEST(Text, PlainDigitsReadsEveryDigitInEveryPlace) {
+  int64_t n = -1;
+  EXPECT_FALSE(PlainDigits("", 18, n));
+  EXPECT_FALSE(PlainDigits("123", 2, n));
+  EXPECT_TRUE(PlainDigits("999999999999999999", 18, n));
+  EXPECT_EQ(n, 999999999999999999);
+  for (size_t largo = 1; largo <= 18; ++largo) {
+    for (size_t sitio = 0; sitio < largo; ++sitio) {
+      for (int b = 0; b < 256; ++b) {
+        std::string t;
+        for (size_t i = 0; i < largo; ++i) t += static_cast<char>('0' + (i * 7 + largo) % 10);
+        t[sitio] = static_cast<char>(b);
+        const bool cifra = b >= '0' && b <= '9';
+        ASSERT_EQ(PlainDigits(t, 18, n), cifra) << t;
+        if (cifra) {
+          int64_t esperado = 0;
+          for (char c : t) esperado = esperado * 10 + (c - '0');
+          ASSERT_EQ(n, esperado) << t;
+        }
+      }
+    }
+  }
+}
+
 TEST(Text, UpperCaseFollowsWindows1252) {
   EXPECT_EQ(UCase("abc\xE1\xF1\xFF\x9A\xF7\xDF"), "ABC\xC1\xD1\x9F\x8A\xF7\xDF");
   EXPECT_EQ(LCase("\xC1\xD1Z"), "\xE1\xF1z");

@@ -85,7 +85,15 @@ class clsGestorObjetos {
     Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
     return true;
   }
-  bool booAsignarPropiedad(const Propiedad& propiedad, const plat::Value& variable, plat::ValoresObjeto& valores);
+  // Inline while the values follow the key table the handle read last.
+  bool booAsignarPropiedad(const Propiedad& propiedad, const plat::Value& variable, plat::ValoresObjeto& valores) {
+    if (plat::Value* v = ValorSinBuscar(propiedad, valores)) {
+      ++vuelta_;  // the memo forgets what it kept
+      *v = variable;
+      return true;
+    }
+    return AsignarPorEnlace(propiedad, variable, valores);
+  }
 
   // The text of a property read through a handle without a copy, in one of its forms: as it is,
   // without leading and trailing blanks (plat::Trim), in capitals (plat::UCase), or both. The same
@@ -117,8 +125,9 @@ class clsGestorObjetos {
     }
     if (const plat::Value* v = ValorSinBuscar(propiedad, valores))
       if (const std::string* t = v->AsText()) {
+        int64_t cifras;
         int32_t n;
-        if (t->size() <= 9 && plat::AllDigits(*t)) n = static_cast<int32_t>(Cifras(*t));
+        if (plat::PlainDigits(*t, 9, cifras)) n = static_cast<int32_t>(cifras);
         else if (plat::IsBlank(*t)) n = 0;
         else return std::nullopt;
         if (&valores == memo_.valores) {  // kept as the read under the memo keeps it
@@ -137,7 +146,7 @@ class clsGestorObjetos {
                                                 const plat::ValoresObjeto& valores) const noexcept {
     if (const plat::Value* v = ValorSinBuscar(propiedad, valores))
       if (const std::string* t = v->AsText()) {
-        if (t->size() <= 14 && plat::AllDigits(*t)) return plat::Currency::FromRaw(Cifras(*t) * plat::Currency::kScale);
+        if (int64_t cifras; plat::PlainDigits(*t, 14, cifras)) return plat::Currency::FromRaw(cifras * plat::Currency::kScale);
         if (plat::IsBlank(*t)) return plat::Currency();
       }
     return std::nullopt;
@@ -314,11 +323,8 @@ class clsGestorObjetos {
     }
     return nullptr;
   }
-  // The number of a text of plain digits short enough not to overflow.
-  static int64_t Cifras(std::string_view cifras) noexcept {
-    int64_t n = 0;
-    for (char c : cifras) n = n * 10 + (c - '0');
-    return n;
+  plat::Value* ValorSinBuscar(const Propiedad& propiedad, plat::ValoresObjeto& valores) const noexcept {
+    return const_cast<plat::Value*>(ValorSinBuscar(propiedad, static_cast<const plat::ValoresObjeto&>(valores)));
   }
   // The handle's resolution when it is resolved already, else null.
   Enlace* Resuelto(const Propiedad& propiedad) const noexcept {
@@ -332,6 +338,7 @@ class clsGestorObjetos {
     return EnlazarPorNombre(propiedad);
   }
   Enlace& EnlazarPorNombre(const Propiedad& propiedad) const;
+  bool AsignarPorEnlace(const Propiedad& propiedad, const plat::Value& variable, plat::ValoresObjeto& valores);
   // The form of the text made in the handle's cell of that form and kept for the memo's round.
   const std::string& FormaGuardada(Enlace& e, const std::string& texto, Forma forma) const;
   const plat::Value* Buscar(Enlace& e, const plat::ValoresObjeto& valores) const;

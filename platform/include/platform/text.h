@@ -38,6 +38,33 @@ inline bool AllDigits(std::string_view s) {
   return cifras8(s.size() - 8);
 }
 
+// The number a text of at most `maximo` plain ASCII digits (no sign, no blanks) spells, in `n`;
+// false, `n` undefined, for any other text (the empty one too). For widths that cannot overflow:
+// `maximo` at most 18. Eight digits at a time: every record reads its number fields so.
+inline bool PlainDigits(std::string_view s, size_t maximo, int64_t& n) {
+  if (s.empty() || s.size() > maximo) return false;
+  n = 0;
+  size_t i = 0;
+  for (const size_t cabeza = s.size() % 8; i < cabeza; ++i) {
+    const unsigned d = static_cast<unsigned char>(s[i]) - unsigned{'0'};
+    if (d > 9) return false;
+    n = n * 10 + d;
+  }
+  for (; i < s.size(); i += 8) {
+    constexpr uint64_t kAltas = 0xF0F0F0F0F0F0F0F0ULL, kTres = 0x3030303030303030ULL, kSeis = 0x0606060606060606ULL;
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);  // the first digit in the lowest byte
+    if ((w & kAltas) != kTres || ((w + kSeis) & kAltas) != kTres) return false;
+    // Pairs, then fours, then the eight digits' value, by multiplying the byte lanes together.
+    w -= kTres;
+    w = w * 10 + (w >> 8);
+    w = (((w & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
+         (((w >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >> 32;
+    n = n * 100000000 + static_cast<int64_t>(w);
+  }
+  return true;
+}
+
 // Trimming removes blanks (the space character) only.
 std::string Trim(std::string_view s);
 // The same as a view into the text, for callers that need no copy.
