@@ -75,26 +75,6 @@ ssize_t ReadAllAt(int fd, char* buf, size_t n, off_t at) {
   return static_cast<ssize_t>(got);
 }
 
-int64_t CopyFileBytes(FileSystem& fs, int from_fd, int64_t offset, int64_t length, int to_fd,
-                      const std::string& from_path, const std::string& to_path) {
-  // Read here in large pieces: copying inside the system (copy_file_range) was measured no faster
-  // on the file systems the run writes to, and the writes then go through `fs` like any other.
-  // One buffer per thread, kept: a run copies many volumes, each would fault in a new one.
-  thread_local std::vector<char> buf;
-  const auto need = static_cast<size_t>(std::clamp<int64_t>(length, 1, kCopyPiece));
-  if (buf.size() < need) buf.resize(need);
-  int64_t copied = 0;
-  while (copied < length) {
-    const size_t piece = static_cast<size_t>(std::min<int64_t>(length - copied, static_cast<int64_t>(buf.size())));
-    const ssize_t n = ReadAllAt(from_fd, buf.data(), piece, static_cast<off_t>(offset + copied));
-    if (n < 0) RaiseErrno("Cannot read", from_path, errno);
-    if (n == 0) break;  // the source ends here
-    WriteAll(fs, to_fd, std::string_view(buf.data(), static_cast<size_t>(n)), to_path);
-    copied += n;
-  }
-  return copied;
-}
-
 std::string SystemErrorText(int err) {
   char buf[256];
   return std::string(strerror_r(err, buf, sizeof buf));
@@ -462,7 +442,22 @@ void AtomicFile::Flush() {
 int64_t AtomicFile::CopyFrom(int from_fd, int64_t offset, int64_t length, const std::string& from_path) {
   if (!fd_.IsOpen()) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
   Flush();  // the copied bytes follow those written before
-  return CopyFileBytes(fs_, from_fd, offset, length, fd_.get(), from_path, final_path_);
+  // Read here in large pieces: copying inside the system (copy_file_range) was measured no faster
+  // on the file systems the run writes to, and the writes then go through the file system like
+  // any other. One buffer per thread, kept: a run copies many volumes, each would fault in a new one.
+  thread_local std::vector<char> buf;
+  const auto need = static_cast<size_t>(std::clamp<int64_t>(length, 1, kCopyPiece));
+  if (buf.size() < need) buf.resize(need);
+  int64_t copied = 0;
+  while (copied < length) {
+    const size_t piece = static_cast<size_t>(std::min<int64_t>(length - copied, static_cast<int64_t>(buf.size())));
+    const ssize_t n = ReadAllAt(from_fd, buf.data(), piece, static_cast<off_t>(offset + copied));
+    if (n < 0) RaiseErrno("Cannot read", from_path, errno);
+    if (n == 0) break;  // the source ends here
+    WriteAll(fs_, fd_.get(), std::string_view(buf.data(), static_cast<size_t>(n)), final_path_);
+    copied += n;
+  }
+  return copied;
 }
 
 void AtomicFile::Commit() {

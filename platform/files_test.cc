@@ -359,22 +359,23 @@ TEST(Files, AnAtomicFileCopiesARangeOfAnotherFileAfterWhatItHolds) {
   CarpetaTemporal dir;
   const std::string src = dir.Ruta("src.txt"), dst = dir.Ruta("dst.txt");
   std::string content;
-  for (int i = 0; content.size() < 3 * static_cast<size_t>(kCopyPiece); ++i) content += std::to_string(i) + (i % 7 ? "," : "\r\n");
+  const auto pieza = static_cast<size_t>(AtomicFile::kCopyPiece);
+  for (int i = 0; content.size() < 3 * pieza; ++i) content += std::to_string(i) + (i % 7 ? "," : "\r\n");
   WriteWholeFile(src, content);
   const Fd in = OpenRegularForReading(src);
   const int64_t size = static_cast<int64_t>(content.size());
   {
     AtomicFile out(dst);
     out.Write("head|");  // still buffered when the copy begins
-    EXPECT_EQ(out.CopyFrom(in.get(), 100001, kCopyPiece + 5000, src), kCopyPiece + 5000);  // more than one piece
+    const int64_t largo = AtomicFile::kCopyPiece + 5000;  // more than one piece
+    EXPECT_EQ(out.CopyFrom(in.get(), 100001, largo, src), largo);
     out.Write("|");
     EXPECT_EQ(out.CopyFrom(in.get(), size - 10, 50, src), 10);  // the source ends first
     EXPECT_EQ(out.CopyFrom(in.get(), size, 50, src), 0);
     out.Write("|tail");
     out.Commit();
   }
-  EXPECT_EQ(ReadWholeFile(dst), "head|" + content.substr(100001, static_cast<size_t>(kCopyPiece) + 5000) + "|" +
-                                    content.substr(content.size() - 10) + "|tail");
+  EXPECT_EQ(ReadWholeFile(dst), "head|" + content.substr(100001, pieza + 5000) + "|" + content.substr(content.size() - 10) + "|tail");
 
   struct Fallo {
     const char* nombre;

@@ -104,8 +104,9 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
   void Write(std::string_view bytes);  // raises on a write error (disk full, ...)
   void WriteLine(std::string_view line) { Write(line); Write("\r\n"); }
-  // Appends `length` bytes of the open file `from_fd` from `offset` on, after what was written
-  // (CopyFileBytes); the count copied, fewer only when the source ends first. Raises as Write.
+  // Appends `length` bytes of the open file `from_fd` from `offset` on, after what was written, a
+  // piece of at most kCopyPiece bytes at a time; the count copied, fewer only when the source ends
+  // first. Raises as Write, or naming `from_path` when the source cannot be read.
   int64_t CopyFrom(int from_fd, int64_t offset, int64_t length, const std::string& from_path);
   // Flushes to the medium, renames onto the final name and flushes the folder. A replaced file keeps
   // its mode; a new one gets the mode the umask gives.
@@ -121,6 +122,8 @@ class AtomicFile {
   // replacing a file; the file takes the mode of a new file. False, with the file kept for another
   // name, when the name is taken.
   bool CommitAsNew(const std::string& name);
+
+  static constexpr int64_t kCopyPiece = 1 << 20;
 
  private:
   static constexpr size_t kBufferSize = 64 * 1024;
@@ -153,14 +156,6 @@ void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string&
 // Reads `n` bytes at offset `at` of an open descriptor into `buf` (a short read goes on with the
 // rest). Returns n; fewer when the file ends first; -1 with errno set when the system refuses.
 ssize_t ReadAllAt(int fd, char* buf, size_t n, off_t at);
-
-// Copies `length` bytes of the open file `from_fd`, from `offset` on, to `to_fd` at its file offset,
-// writing through `fs`, a piece of at most kCopyPiece bytes at a time. Returns the count copied,
-// fewer than `length` only when the source ends first. Raises on failure, naming `from_path` when
-// the source cannot be read and `to_path` when the destination cannot be written.
-inline constexpr int64_t kCopyPiece = 1 << 20;
-int64_t CopyFileBytes(FileSystem& fs, int from_fd, int64_t offset, int64_t length, int to_fd,
-                      const std::string& from_path, const std::string& to_path);
 
 // Appends bytes to a file (created if missing), raising on failure.
 void AppendToFile(const std::string& path, std::string_view bytes, FileSystem& fs = CurrentFileSystem());
