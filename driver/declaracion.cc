@@ -159,9 +159,24 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
           objPresentacion->clsGestorObjetos->booObtenerPropiedad(kOrigenFichero, origen, objPresentacion->colOtros.Item("OTROS"));
         }))
       correcto = false;
-    asignar(origen, "ORIGEN_FIC");
-    asignar("D", "SOPORTE");
-    asignar(objPresentacion->strSelloDigital, "SELLO");
+    // Into the fields found once while the line reads as a declarant's (as they would be found by
+    // name), else by name.
+    const outside::CampoRegistro* const* campos = CamposSello(procesador);
+    auto asignar_sello = [&](const std::string& valor, const char* campo, size_t i) {
+      if (!campos[i] || procesador.TipoDe(copia) != "1") {
+        asignar(valor, campo);
+        return;
+      }
+      if (!plat::Trap(titulo, [&] {
+            std::string error;
+            if (!outside::clsProcesadorFicheros::booAsignarCampo(copia, valor, *campos[i], error))
+              plat::Raise(plat::kErrApplication, std::string(campo) + ": " + error);
+          }))
+        correcto = false;
+    };
+    asignar_sello(origen, "ORIGEN_FIC", 0);
+    asignar_sello("D", "SOPORTE", 1);
+    asignar_sello(objPresentacion->strSelloDigital, "SELLO", 2);
   } else if (!gastos) {
     bool cambiar = false;
     if (!plat::Trap(titulo, [&] {
@@ -198,6 +213,15 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
   if (oem.empty()) return false;
   if (!booAnexar(objPresentacion->ficheroLineasPDF.get(), rangoPDF, oem)) correcto = false;
   return correcto;
+}
+
+const outside::CampoRegistro* const* clsDeclaracion::CamposSello(const outside::clsProcesadorFicheros& p_Procesador) {
+  if (objPresentacion->camposSelloCarga != p_Procesador.NumeroCarga()) {
+    const char* nombres[] = {"ORIGEN_FIC", "SOPORTE", "SELLO"};
+    for (size_t i = 0; i < 3; ++i) objPresentacion->camposSello[i] = p_Procesador.Campo("1", nombres[i]);
+    objPresentacion->camposSelloCarga = p_Procesador.NumeroCarga();
+  }
+  return objPresentacion->camposSello;
 }
 
 const outside::CampoRegistro* clsDeclaracion::CampoEjercicioDevengo(const outside::clsProcesadorFicheros& p_Procesador) {

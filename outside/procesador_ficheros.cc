@@ -249,21 +249,27 @@ bool clsProcesadorFicheros::booAsignarCampo(std::string& linea, const std::strin
     error = BuscarRegistro(tipo) ? "Record type " + tipo + " has no field " + campo : "Unknown record type '" + tipo + "'";
     return false;
   }
-  const size_t ancho = static_cast<size_t>(c->ancho);
+  return booAsignarCampo(linea, valor, *c, error);
+}
+
+bool clsProcesadorFicheros::booAsignarCampo(std::string& linea, const std::string& valor, const CampoRegistro& c,
+                                            std::string& error) {
+  error.clear();
+  const size_t ancho = static_cast<size_t>(c.ancho);
   std::string texto;
-  if (c->clase == 'N') {
+  if (c.clase == 'N') {
     if (!FormarNumero(valor, ancho, texto)) {
-      error = "The value '" + valor + "' is not a number that fits field " + c->campo + Posicion(*c);
+      error = "The value '" + valor + "' is not a number that fits field " + c.campo + Posicion(c);
       return false;
     }
   } else {
     if (valor.size() > ancho) {
-      error = "The value '" + valor + "' does not fit field " + c->campo + Posicion(*c);
+      error = "The value '" + valor + "' does not fit field " + c.campo + Posicion(c);
       return false;
     }
     texto = plat::PadRight(valor, ancho);
   }
-  const size_t inicio = static_cast<size_t>(c->inicio - 1);
+  const size_t inicio = static_cast<size_t>(c.inicio - 1);
   if (linea.size() < inicio + ancho) linea.resize(inicio + ancho, ' ');
   linea.replace(inicio, ancho, texto);
   return true;

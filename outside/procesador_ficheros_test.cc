@@ -127,6 +127,13 @@ TEST_F(ProcesadorTest, WritesFieldsInPlace) {
     EXPECT_EQ(pf.booAsignarCampo(linea, c.valor, c.campo, "", 0, error), c.ok) << c.campo << c.valor;
     EXPECT_EQ(linea, c.resultado) << c.campo << c.valor;
     EXPECT_EQ(error.empty(), c.ok) << error;
+    // Into the field found beforehand in the line's layout: the same line and the same error.
+    const outside::CampoRegistro* campo = pf.Campo(pf.TipoDe(c.linea), c.campo);
+    if (!campo) continue;
+    std::string en_campo = c.linea, error_campo = "previous";
+    EXPECT_EQ(outside::clsProcesadorFicheros::booAsignarCampo(en_campo, c.valor, *campo, error_campo), c.ok) << c.campo;
+    EXPECT_EQ(en_campo, linea) << c.campo << c.valor;
+    EXPECT_EQ(error_campo, error) << c.campo << c.valor;
   }
 }
 

@@ -59,6 +59,9 @@ class clsDeclaracion {
   // True when the direct composition settles that a declarant, perceptor or expenses line composes; False
   // when only strCalcularRegistroPDF can tell (and report why not).
   bool booRegistroPDFComponible(const std::string& p_strRegistro, const std::string& p_strTipo);
+  // "ORIGEN_FIC", "SOPORTE" and "SELLO" of a declarant line in the layout (each nullptr when the
+  // layout lacks it).
+  const outside::CampoRegistro* const* CamposSello(const outside::clsProcesadorFicheros& p_Procesador);
   // "EJ_DEVENGO" of a perceptor line in the layout; nullptr when it must be read by name.
   const outside::CampoRegistro* CampoEjercicioDevengo(const outside::clsProcesadorFicheros& p_Procesador);
 };

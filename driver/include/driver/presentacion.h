@@ -82,6 +82,10 @@ class clsPresentacion : public reglas::EntornoReglas {
   // "EJ_DEVENGO" of a perceptor line, found in the lent layouts on the first perceptor saved.
   const outside::CampoRegistro* campoEjDevengo = nullptr;
   bool campoEjDevengoBuscado = false;
+  // "ORIGEN_FIC", "SOPORTE" and "SELLO" of a declarant line, found in the lent layouts of that load
+  // (camposSelloCarga, 0 before the first declarant saved); nullptr for one the layout lacks.
+  const outside::CampoRegistro* camposSello[3] = {};
+  uint64_t camposSelloCarga = 0;
   std::string strSelloDigital;
 
   void Terminar();

@@ -88,6 +88,9 @@ class clsProcesadorFicheros {
   // fit, or a class N value is not blank or an optional sign and digits once trimmed.
   bool booAsignarCampo(std::string& linea, const std::string& valor, const std::string& campo,
                        const std::string& seccion, int32_t indice, std::string& error);
+  // The same into a field of the line's record type found already (see Campo).
+  static bool booAsignarCampo(std::string& linea, const std::string& valor, const CampoRegistro& campo,
+                              std::string& error);
   // Splits the line by the layout of its record type into one ValoresObjeto per object of the layout
   // (each property key -> the field's text, trailing blanks removed, leading characters kept) and
   // returns the record type in `tipo`. False when the record type has no layout.
