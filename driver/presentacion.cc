@@ -109,7 +109,11 @@ bool clsPresentacion::booNuevoDeclarante(plat::ColeccionObjetos& p_Valores) {
   auto j = vacio->begin();
   for (auto& objeto : p_Valores) {
     auto v = (j++)->item.begin();
-    for (auto& valor : objeto.item) valor.item = (v++)->item;
+    for (auto& valor : objeto.item) {
+      const plat::Value& vacia = (v++)->item;
+      if (!vacia.IsEmpty()) valor.item = vacia;
+      else if (!valor.item.IsEmpty()) valor.item.Clear();
+    }
   }
   return true;
 }

@@ -131,6 +131,14 @@ TEST(Value, AssignTextOfEveryLengthAndOverlap) {
   }
 }
 
+TEST(Value, ClearedIsEmpty) {
+  for (Value v : {Value("texto"), Value(std::string(100, 'x')), Value(int32_t{7}), Value(Currency::FromUnits(3)), Value::Null(), Value()}) {
+    v.Clear();
+    EXPECT_TRUE(v.IsEmpty());
+    EXPECT_EQ(v, Value());
+  }
+}
+
 TEST(Value, ConvertsStrictly) {
   EXPECT_EQ(Value("  42 ").ToLong(), 42);
   EXPECT_EQ(Value("12,5").ToCurrency().raw(), 125000);

@@ -67,6 +67,8 @@ class Value {
       v_ = std::string(s);
     }
   }
+  // Makes the value Empty (what assigning an Empty value makes it, without the general copy).
+  void Clear() noexcept { v_.emplace<EmptyValue>(); }
   bool operator==(const Value& o) const = default;
 
  private:
