@@ -31,20 +31,24 @@ struct AnalisisPerceptor {
   using Hallazgo = std::function<void(bool& ok, outside::ColeccionErrores&, const std::string& codigo,
                                       const std::string& detalle)>;
 
-  AnalisisPerceptor(Hallazgo hallazgo, outside::ColeccionErrores& errores, bool& ok, std::string tipoReg,
+  AnalisisPerceptor(Hallazgo hallazgo, outside::ColeccionErrores& errores, bool& ok, const std::string& tipoReg,
                     reglas::NIFGuardado& guardado)
-      : hallazgo(std::move(hallazgo)), errores(errores), ok(ok), tipoReg(std::move(tipoReg)), guardado(guardado) {}
+      : hallazgo(std::move(hallazgo)), errores(errores), ok(ok), tipoReg(tipoReg), guardado(guardado) {}
 
   Hallazgo hallazgo;
   outside::ColeccionErrores& errores;
   bool& ok;
-  std::string tipoReg, pendiente, clavePer, nifRep, nifPer, enUso;
+  const std::string& tipoReg;
+  // The line's texts as the reads give them (valid while the rule runs: it writes nothing); "" for
+  // those a record "9" has not.
+  const std::string *pendiente = &kVacio, *clavePer = &kVacio, *nifRep = &kVacio, *nifPer = &kVacio, *enUso = &kVacio;
   int32_t naturaleza = 0;
   bool representado = false;
   int registradas = 0;  // findings of this rule, also those of the identifier checks
   reglas::NIFGuardado& guardado;
   const brindolf::clsValNIF* nif = &kSinAnalizar;  // the identifier analysed last
   static inline const brindolf::clsValNIF kSinAnalizar;
+  static inline const std::string kVacio;
 
   void Registrar(const std::string& codigo, const std::string& detalle = "") {
     ++registradas;
@@ -55,7 +59,7 @@ struct AnalisisPerceptor {
   // failure counts as not.
   bool NiPersonaNiEntidadGEH() {
     return Si(kDatosPerceptor, ok, [&] {
-      Analizar(enUso);
+      Analizar(*enUso);
       return !PersonaOEntidadGEH(*nif);
     });
   }
@@ -71,11 +75,11 @@ void ComprobarIdentificadores(AnalisisPerceptor& a, ValidarNIF&& validar) {
     if (!validar(*a.nif, tipo)) errorNif = true;
     a.registradas += a.errores.Count() - antes;
   };
-  if (a.pendiente != "X") {
-    if (Blank(a.nifPer) && Blank(a.nifRep)) errorNif = true;
-    if (Set(a.nifRep)) comprobar(a.nifRep, 3);
-    if (Set(a.nifPer) && !(a.tipoReg == "9" && a.nifPer == kPendientes)) comprobar(a.nifPer, 2);
-  } else if (!(a.nifPer == kPendientes && a.nifRep == kPendientes)) {
+  if (*a.pendiente != "X") {
+    if (Blank(*a.nifPer) && Blank(*a.nifRep)) errorNif = true;
+    if (Set(*a.nifRep)) comprobar(*a.nifRep, 3);
+    if (Set(*a.nifPer) && !(a.tipoReg == "9" && *a.nifPer == kPendientes)) comprobar(*a.nifPer, 2);
+  } else if (!(*a.nifPer == kPendientes && *a.nifRep == kPendientes)) {
     errorNif = true;
   }
   if (errorNif) a.Registrar("813");
@@ -83,8 +87,9 @@ void ComprobarIdentificadores(AnalisisPerceptor& a, ValidarNIF&& validar) {
 
 // 2. Key C; 3. an expenses record of the perceptor itself.
 void ComprobarClaveCYGastos(AnalisisPerceptor& a) {
-  if (UT(a.clavePer) == "C") {
-    if (T(a.enUso) == kPendientes) a.Registrar("973");
+  const std::string_view clave = plat::TrimView(*a.clavePer);  // UT(clavePer) == "C", without a copy
+  if (clave.size() == 1 && plat::UpperChar(clave[0]) == 'C') {
+    if (plat::TrimView(*a.enUso) == kPendientes) a.Registrar("973");
     if ((a.naturaleza == 6 || a.naturaleza == 7) && a.NiPersonaNiEntidadGEH()) a.Registrar("974");
   }
   if (!a.representado && a.tipoReg == "9" && a.NiPersonaNiEntidadGEH()) a.Registrar("975");
@@ -96,7 +101,7 @@ void ComprobarPalabrasDelNombre(AnalisisPerceptor& a, const std::string& nombre,
   bool personaFisica = false, extranjero = false;
   std::string valor;
   plat::TrapInto(kDatosPerceptor, a.ok, [&] {
-    a.Analizar(a.enUso);
+    a.Analizar(*a.enUso);
     personaFisica = a.nif->booPF();
     extranjero = Extranjero(*a.nif);
     valor = a.nif->strValor();
@@ -120,21 +125,21 @@ bool clsValidaciones193::booValidarDatosPerceptor(plat::ColeccionObjetos& p_Decl
       p_Errores, ok, p_strTipoReg, nif_perceptor_);
   Valores v(Objetos(), p_Declaracion, kPerceptor, kDatosPerceptor, ok);
   if (p_strTipoReg == "2") {
-    a.pendiente = v.Texto(p::kPendiente);
-    a.clavePer = v.Texto(p::kClavePer);
+    a.pendiente = &v.Texto(p::kPendiente);
+    a.clavePer = &v.Texto(p::kClavePer);
     a.naturaleza = v.Entero(p::kNaturaleza);
   }
-  a.nifRep = v.Texto(p::kNifRep, p_strTipoReg);
-  a.nifPer = v.Texto(p::kNifPer, p_strTipoReg);
-  a.enUso = Set(a.nifPer) ? a.nifPer : a.nifRep;
-  a.representado = Blank(a.nifPer) && Set(a.nifRep);
+  a.nifRep = &v.Texto(p::kNifRep, p_strTipoReg);
+  a.nifPer = &v.Texto(p::kNifPer, p_strTipoReg);
+  a.enUso = Set(*a.nifPer) ? a.nifPer : a.nifRep;
+  a.representado = Blank(*a.nifPer) && Set(*a.nifRep);
 
   ComprobarIdentificadores(a, [&](const brindolf::clsValNIF& nif, int16_t tipo) {
     return booValidarNIF(nif, p_Errores, tipo);
   });
   ComprobarClaveCYGastos(a);
   // 4. The placeholder name of pending values.
-  if (a.pendiente == "X" && v.Recortado(p::kNomPer.dos()) != kNombrePendientes) a.Registrar("826");
+  if (*a.pendiente == "X" && v.Recortado(p::kNomPer.dos()) != kNombrePendientes) a.Registrar("826");
   // 5. Only when nothing else was found.
   if (a.registradas == 0)
     ComprobarPalabrasDelNombre(a, v.Texto(p::kNomPer, p_strTipoReg),
