@@ -75,7 +75,9 @@ bool clsDeclaracion::booValidarDeclaracion(outside::ColeccionErrores& p_colError
   const std::string titulo = "Validar Declaraci\xF3n";
   bool correcto = true;
   outside::clsGestorObjetos* gestor = objPresentacion ? objPresentacion->clsGestorObjetos : nullptr;
-  auto valores = [&]() -> const plat::ValoresObjeto& { return objDeclarante->colValores.Item(kDec193); };
+  // Found once; without them each read below fails (and is reported) as the lookup fails.
+  const plat::ValoresObjeto* dec193 = objDeclarante->colValores.Find(kDec193);
+  auto valores = [&]() -> const plat::ValoresObjeto& { return dec193 ? *dec193 : objDeclarante->colValores.Item(kDec193); };
   auto diferencia = [&](const char* codigo) {
     correcto = false;
     ColeccionarErrorGrave(*objPresentacion, codigo, p_colErrores, "");

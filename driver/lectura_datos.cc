@@ -335,7 +335,8 @@ void LecturaDatos::RegistroAdicional(std::string& linea, const std::string& tipo
   Paso([&] {
     if (!declaracion->objDeclarante->booValidar(*declaracion, *errores_, leida ? &referencia_ : nullptr)) grave_ = true;
   });
-  Paso([&] { referencia_ = declaracion->strReferencia(); });
+  // The declarant rules write no reference ("REF_1"): it is read again only when it did not read.
+  if (!leida) Paso([&] { referencia_ = declaracion->strReferencia(); });
   bytes_ += kBytesAdicionalDeclarante;
   Paso([&] { progreso_.strProcesoGeneral(TextoProgreso("846") + " " + referencia_); });
 }
