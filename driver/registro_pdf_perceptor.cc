@@ -202,8 +202,11 @@ bool clsRegistroPDFPerceptor::booComponible(const std::string& p_strRegistro, bo
     bool decidido = true;
     for (const auto& [campo, cifras] : cifras_) {
       // Mostly the field is all digits and no wider than the digits it may hold, or blank.
-      const std::string_view bytes = outside::BytesCampo(p_strRegistro, *campo);
-      if ((bytes.size() <= cifras && plat::AllDigits(bytes)) || (!bytes.empty() && plat::IsBlank(bytes))) continue;
+      const size_t inicio = static_cast<size_t>(campo->inicio - 1), ancho = static_cast<size_t>(campo->ancho);
+      if (inicio + ancho <= p_strRegistro.size() &&
+          ((ancho <= cifras && plat::FieldAllDigits(p_strRegistro, inicio, ancho)) ||
+           plat::FieldAllBlank(p_strRegistro, inicio, ancho)))
+        continue;
       if (!booCifrasSencillas(outside::TextoCampo(p_strRegistro, *campo), cifras)) {
         decidido = false;  // left to the composition, which knows what else the text may be
         break;

@@ -207,10 +207,9 @@ bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::C
   }
   for (const auto& [i, tramo] : r->numericos) {
     // Mostly the whole field is there, all digits or all blank.
-    if (tramo.inicio + tramo.ancho <= linea.size()) {
-      const std::string_view bytes(linea.data() + tramo.inicio, tramo.ancho);
-      if (plat::AllDigits(bytes) || plat::IsBlank(bytes)) continue;
-    }
+    if (tramo.inicio + tramo.ancho <= linea.size() &&
+        (plat::FieldAllDigits(linea, tramo.inicio, tramo.ancho) || plat::FieldAllBlank(linea, tramo.inicio, tramo.ancho)))
+      continue;
     const CampoRegistro& c = campos_[i];
     std::string_view t = TextoCampo(linea, c);
     if (EsNumeroCampo(t)) continue;
@@ -314,12 +313,14 @@ bool clsProcesadorFicheros::booLeerRegistroDeNuevo(const std::string& linea, pla
     objetos.Clear();
     return booLeerRegistro(linea, objetos, tipo);
   }
-  tipo = std::string(TipoDe(linea));
+  tipo.assign(TipoDe(linea));
+  // The values stand in their fields' order (the shape checked above): walked side by side.
   for (size_t k = 0; k < r->tramos.size(); ++k) {
-    plat::ValoresObjeto& valores = *objetos.AtKeySlot(k);
-    const std::vector<Tramo>& tramos = r->tramos[k];
-    for (size_t i = 0; i < tramos.size(); ++i)
-      valores.AtKeySlot(i)->AssignText(TextoTramo(linea, tramos[i].inicio, tramos[i].ancho));
+    const Tramo* tramo = r->tramos[k].data();
+    for (auto& e : *objetos.AtKeySlot(k)) {
+      e.item.AssignText(TextoTramo(linea, tramo->inicio, tramo->ancho));
+      ++tramo;
+    }
   }
   return true;
 }

@@ -127,3 +127,43 @@ TEST(CodePage, Cp850AndWindows1252RoundTrip) {
 
 }  // namespace
 }  // namespace plat
+
+namespace plat {
+namespace {
+
+// A line of runs of digits, blanks and other bytes (every byte value among them).
+std::string LineaDeTramos(size_t largo, unsigned semilla) {
+  std::string l;
+  unsigned x = semilla;
+  while (l.size() < largo) {
+    x = x * 1103515245u + 12345u;
+    const size_t tramo = 1 + (x >> 16) % 24;
+    const unsigned clase = (x >> 8) % 3;
+    for (size_t i = 0; i < tramo && l.size() < largo; ++i)
+      l += clase == 0 ? static_cast<char>('0' + l.size() % 10)
+           : clase == 1 ? ' '
+                        : static_cast<char>((l.size() * 37 + semilla) % 256);
+  }
+  return l;
+}
+
+// Every field of every width at every place of lines shorter and longer than a word answers as
+// the checks of its bytes do (the field's neighbours never count).
+TEST(Text, FieldChecksAnswerAsTheChecksOfTheFieldsBytes) {
+  unsigned semilla = 1;
+  for (size_t largo : {1, 5, 7, 8, 9, 15, 16, 17, 24, 40, 250}) {
+    for (int variante = 0; variante < 40; ++variante, ++semilla) {
+      const std::string linea = LineaDeTramos(largo, semilla);
+      for (size_t inicio = 0; inicio < largo; ++inicio) {
+        for (size_t ancho = 1; inicio + ancho <= largo && ancho <= 20; ++ancho) {
+          const std::string_view campo = std::string_view(linea).substr(inicio, ancho);
+          ASSERT_EQ(FieldAllDigits(linea, inicio, ancho), AllDigits(campo)) << largo << " " << inicio << " " << ancho;
+          ASSERT_EQ(FieldAllBlank(linea, inicio, ancho), IsBlank(campo)) << largo << " " << inicio << " " << ancho;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace plat

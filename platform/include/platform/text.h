@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <endian.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,43 @@ inline bool IsBlank(std::string_view s) {
   for (; i < s.size(); ++i)
     if (s[i] != ' ') return false;
   return true;
+}
+
+// Whether the field [start, start + width) of a line, which lies inside it and is not empty, is
+// all digits (as AllDigits) or all blanks (as IsBlank). Inline and without a walk over its bytes
+// for fields of up to sixteen: they are asked of every number field of every record.
+namespace text_detail {
+constexpr uint64_t kBlanks8 = 0x2020202020202020ULL, kThrees8 = 0x3030303030303030ULL;
+// The eight bytes of the line from `start` (or ending at start + width when the line ends
+// sooner; the line holds eight at least) with every byte outside the field set to `fill`.
+inline uint64_t FieldWord(std::string_view line, size_t start, size_t width, uint64_t fill) {
+  uint64_t w, mask;
+  if (start + 8 <= line.size()) {
+    std::memcpy(&w, line.data() + start, 8);
+    mask = width >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * width)) - 1;
+  } else {
+    std::memcpy(&w, line.data() + start + width - 8, 8);
+    mask = width >= 8 ? ~uint64_t{0} : ~uint64_t{0} << (8 * (8 - width));
+  }
+  w = le64toh(w);
+  return (w & mask) | (fill & ~mask);
+}
+inline bool Digits8(uint64_t w) {
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL, kSix = 0x0606060606060606ULL;
+  return (w & kHigh) == kThrees8 && ((w + kSix) & kHigh) == kThrees8;
+}
+}  // namespace text_detail
+inline bool FieldAllDigits(std::string_view line, size_t start, size_t width) {
+  using namespace text_detail;
+  if (line.size() < 8 || width > 16) return AllDigits(line.substr(start, width));
+  if (width <= 8) return Digits8(FieldWord(line, start, width, kThrees8));
+  return Digits8(FieldWord(line, start, 8, kThrees8)) && Digits8(FieldWord(line, start + width - 8, 8, kThrees8));
+}
+inline bool FieldAllBlank(std::string_view line, size_t start, size_t width) {
+  using namespace text_detail;
+  if (line.size() < 8 || width > 16) return IsBlank(line.substr(start, width));
+  if (width <= 8) return FieldWord(line, start, width, kBlanks8) == kBlanks8;
+  return FieldWord(line, start, 8, kBlanks8) == kBlanks8 && FieldWord(line, start + width - 8, 8, kBlanks8) == kBlanks8;
 }
 
 // Windows-1252 upper and lower case (a-z, the accented letters, š œ ž ÿ and their capitals).
