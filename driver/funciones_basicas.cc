@@ -35,29 +35,46 @@ constexpr std::array<unsigned char, 256> kFormaHost = {
 // Sixteen bytes that the form keeps as they are: blanks, digits and capitals, which make up most of
 // a data line.
 using Bloque = unsigned char __attribute__((vector_size(16)));
-bool booBloqueSinCambios(const char* p) {
+// 0xFF where the byte stays.
+inline Bloque Quedan(const char* p) {
   Bloque v;
   std::memcpy(&v, p, sizeof v);
   const Bloque cifra = (v - static_cast<unsigned char>('0')) < static_cast<unsigned char>(10);
   const Bloque capital = (v - static_cast<unsigned char>('A')) < static_cast<unsigned char>(26);
   const Bloque blanco = v == static_cast<unsigned char>(' ');
-  const Bloque todos = cifra | capital | blanco;  // 0xFF where the byte stays
+  return cifra | capital | blanco;
+}
+inline bool booTodosQuedan(Bloque todos) {
+#if defined(__SSE2__)
+  using Bytes = char __attribute__((vector_size(16)));
+  return __builtin_ia32_pmovmskb128(reinterpret_cast<Bytes>(todos)) == 0xFFFF;
+#else
   uint64_t a, b;
   std::memcpy(&a, &todos, 8);
   std::memcpy(&b, reinterpret_cast<const char*>(&todos) + 8, 8);
   return (a & b) == ~uint64_t{0};
+#endif
 }
+bool booBloqueSinCambios(const char* p) { return booTodosQuedan(Quedan(p)); }
+// Thirty-two bytes asked at once: a data line mostly has nothing to change.
+bool booDobleBloqueSinCambios(const char* p) { return booTodosQuedan(Quedan(p) & Quedan(p + 16)); }
 
 }  // namespace
 
 bool booConvertir_Cadena_HOST(std::string& texto) {
   const size_t longitud = texto.size();
   char* c = texto.data();
-  size_t i = 0;
-  for (; i + 16 <= longitud; i += 16) {
-    if (booBloqueSinCambios(c + i)) continue;
+  auto convertir16 = [&](size_t i) {
+    if (booBloqueSinCambios(c + i)) return;
     for (size_t j = i; j < i + 16; ++j) c[j] = static_cast<char>(kFormaHost[static_cast<unsigned char>(c[j])]);
+  };
+  size_t i = 0;
+  for (; i + 32 <= longitud; i += 32) {
+    if (booDobleBloqueSinCambios(c + i)) continue;
+    convertir16(i);
+    convertir16(i + 16);
   }
+  for (; i + 16 <= longitud; i += 16) convertir16(i);
   for (; i < longitud; ++i) c[i] = static_cast<char>(kFormaHost[static_cast<unsigned char>(c[i])]);
   return texto.size() == longitud;
 }

@@ -42,7 +42,8 @@ TEST(ConvertirCadenaHost, EveryResultIsInTheFileCharacterSet) {
 // A long line is converted in blocks, the blocks of blanks, digits and capitals left as they are:
 // every character at every place of such a line takes the form it takes alone.
 TEST(ConvertirCadenaHost, ALongLineTakesTheFormOfEachCharacterAlone) {
-  const std::string base = "0193 2003 B12345674 GARCIA LOPEZ JUAN 48A1 0000000010000 00100 ";
+  // Two runs of thirty-two, one of sixteen and a few more.
+  const std::string base = "0193 2003 B12345674 GARCIA LOPEZ JUAN 48A1 0000000010000 00100 ABCDEFGHIJ 12345 XYZ";
   for (int c = 0; c < 256; ++c) {
     std::string solo(1, static_cast<char>(c));
     ASSERT_TRUE(booConvertir_Cadena_HOST(solo));
