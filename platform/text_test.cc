@@ -1,6 +1,11 @@
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
 
 #include "platform/codepage.h"
 
@@ -147,18 +152,49 @@ std::string LineaDeTramos(size_t largo, unsigned semilla) {
   return l;
 }
 
+// A page of memory between two that cannot be read: a line laid at either end of it shows any read
+// of a byte before or after the line (the check crashes instead of answering).
+class PaginaVallada {
+ public:
+  PaginaVallada() : tamano_(static_cast<size_t>(::sysconf(_SC_PAGESIZE))) {
+    void* p = ::mmap(nullptr, 3 * tamano_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::runtime_error("mmap failed");
+    base_ = static_cast<char*>(p);
+    if (::mprotect(base_, tamano_, PROT_NONE) != 0 || ::mprotect(base_ + 2 * tamano_, tamano_, PROT_NONE) != 0)
+      throw std::runtime_error("mprotect failed");
+  }
+  ~PaginaVallada() { ::munmap(base_, 3 * tamano_); }
+  PaginaVallada(const PaginaVallada&) = delete;
+  PaginaVallada& operator=(const PaginaVallada&) = delete;
+  // The text copied to the start (al_final false) or the end of the readable page.
+  std::string_view Poner(std::string_view texto, bool al_final) {
+    char* d = base_ + tamano_ + (al_final ? tamano_ - texto.size() : 0);
+    std::memcpy(d, texto.data(), texto.size());
+    return {d, texto.size()};
+  }
+
+ private:
+  size_t tamano_;
+  char* base_;
+};
+
 // Every field of every width at every place of lines shorter and longer than a word answers as
-// the checks of its bytes do (the field's neighbours never count).
+// the checks of its bytes do (the field's neighbours never count), and no byte outside the line
+// is read, wherever the line lies in memory.
 TEST(Text, FieldChecksAnswerAsTheChecksOfTheFieldsBytes) {
+  PaginaVallada pagina;
   unsigned semilla = 1;
   for (size_t largo : {1, 5, 7, 8, 9, 15, 16, 17, 24, 40, 250}) {
     for (int variante = 0; variante < 40; ++variante, ++semilla) {
-      const std::string linea = LineaDeTramos(largo, semilla);
-      for (size_t inicio = 0; inicio < largo; ++inicio) {
-        for (size_t ancho = 1; inicio + ancho <= largo && ancho <= 20; ++ancho) {
-          const std::string_view campo = std::string_view(linea).substr(inicio, ancho);
-          ASSERT_EQ(FieldAllDigits(linea, inicio, ancho), AllDigits(campo)) << largo << " " << inicio << " " << ancho;
-          ASSERT_EQ(FieldAllBlank(linea, inicio, ancho), IsBlank(campo)) << largo << " " << inicio << " " << ancho;
+      const std::string texto = LineaDeTramos(largo, semilla);
+      for (const bool al_final : {false, true}) {
+        const std::string_view linea = pagina.Poner(texto, al_final);
+        for (size_t inicio = 0; inicio < largo; ++inicio) {
+          for (size_t ancho = 1; inicio + ancho <= largo && ancho <= 20; ++ancho) {
+            const std::string_view campo = linea.substr(inicio, ancho);
+            ASSERT_EQ(FieldAllDigits(linea, inicio, ancho), AllDigits(campo)) << largo << " " << inicio << " " << ancho;
+            ASSERT_EQ(FieldAllBlank(linea, inicio, ancho), IsBlank(campo)) << largo << " " << inicio << " " << ancho;
+          }
         }
       }
     }

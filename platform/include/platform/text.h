@@ -96,16 +96,19 @@ inline bool IsBlank(std::string_view s) {
 // for fields of up to sixteen: they are asked of every number field of every record.
 namespace text_detail {
 constexpr uint64_t kBlanks8 = 0x2020202020202020ULL, kThrees8 = 0x3030303030303030ULL;
-// The eight bytes of the line from `start` (or ending at start + width when the line ends
-// sooner; the line holds eight at least) with every byte outside the field set to `fill`.
+// The eight bytes of the line from `start` (or its last eight when the line ends sooner; the line
+// holds eight at least) with every byte outside the field set to `fill`. The field may then begin
+// less than eight bytes into the line: the word is never read from before the line's start.
 inline uint64_t FieldWord(std::string_view line, size_t start, size_t width, uint64_t fill) {
   uint64_t w, mask;
   if (start + 8 <= line.size()) {
     std::memcpy(&w, line.data() + start, 8);
     mask = width >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * width)) - 1;
   } else {
-    std::memcpy(&w, line.data() + start + width - 8, 8);
-    mask = width >= 8 ? ~uint64_t{0} : ~uint64_t{0} << (8 * (8 - width));
+    // Here the field is narrower than eight and lies inside the last eight bytes.
+    const size_t base = line.size() - 8;
+    std::memcpy(&w, line.data() + base, 8);
+    mask = ((uint64_t{1} << (8 * width)) - 1) << (8 * (start - base));
   }
   w = le64toh(w);
   return (w & mask) | (fill & ~mask);
