@@ -43,6 +43,7 @@ void clsDeclaracion::Terminar() {
   });
   rangoDisco = {};
   rangoPDF = {};
+  referenciaLeida_ = false;
 }
 
 std::string clsDeclaracion::strReferencia() {
@@ -59,6 +60,14 @@ bool clsDeclaracion::booReferencia(std::string& p_strReferencia) {
     objPresentacion->clsGestorObjetos->booObtenerPropiedad(kReferencia, p_strReferencia,
                                                            objDeclarante->Objeto(kDec193, copia));
   });
+}
+
+const std::string& clsDeclaracion::ReferenciaPerceptores() {
+  if (!referenciaLeida_ || referenciaCambios_ != objDeclarante->Cambios()) {
+    referenciaLeida_ = booReferencia(referencia_);
+    referenciaCambios_ = objDeclarante->Cambios();
+  }
+  return referencia_;
 }
 
 std::string clsDeclaracion::strNIFDeclarante() {

@@ -31,6 +31,7 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   const std::string titulo = "Cargar Registro";
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
   bool correcto = true;
+  ++cambios_;
 
   const int32_t esperadas = p_strTipo == "1" ? 0 : 1;
   if (p_strTipo == "1") {
@@ -127,6 +128,7 @@ bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::Coleccion
                                const std::string* p_strReferencia) {
   const std::string titulo = "Validar Declarante";
   bool correcto = true;
+  ++cambios_;
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
   clsValidaciones193& reglas = *presentacion.objValidaciones;
   if (!plat::Trap(titulo, [&] {
@@ -142,6 +144,7 @@ bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::Coleccion
 }
 
 void clsDeclarante::Retener(clsPresentacion* p_Presentacion) noexcept {
+  ++cambios_;
   if (!compactado_) {
     plat::Quietly([&] {
       compactos_.Compactar(colValores);
@@ -156,6 +159,7 @@ void clsDeclarante::Retener(clsPresentacion* p_Presentacion) noexcept {
 }
 
 plat::ColeccionObjetos& clsDeclarante::Valores() {
+  ++cambios_;
   if (compactado_) {
     colValores = compactos_.Desplegar();
     compactos_.Vaciar();

@@ -37,7 +37,7 @@ bool clsGrupoPerceptor::booValidar(std::string& p_strRegistro, outside::Coleccio
   bool correcto = true;
   if (!plat::Trap("Validar Registro de Perceptor", [&] {
         objDeclaracion->objPresentacion->objValidaciones->EstablecerDeclaracion(objDeclaracion->intNumeroDeclaracion,
-                                                                                objDeclaracion->strReferencia());
+                                                                                objDeclaracion->ReferenciaPerceptores());
       }))
     correcto = false;
   if (!booValidarRegistroPerceptor(p_strRegistro, p_colErrores)) correcto = false;
@@ -70,7 +70,7 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
     bool previo = true;
     plat::TrapInto(titulo, previo, [&] {
       return reglas.booValidarDatosObligatorios(*presentacion.clsGestorObjetos, partido.Item(kPerceptor), p_colErrores,
-                                                kPerceptor, objDeclaracion->strReferencia(), tipo);
+                                                kPerceptor, objDeclaracion->ReferenciaPerceptores(), tipo);
     });
     plat::TrapInto(titulo, previo, [&] { return booValidarNIFPerceptor(partido, p_colErrores, tipo); });
     if (!previo) {
@@ -124,7 +124,7 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
     if (!idioma) idioma = presentacion.clsGestorParametros->strParametro("IDIOMA");
     presentacion.clsGestorErrores->booAgregarError(
         objDeclaracion->intNumeroDeclaracion, codigo, "GRV",
-        plat::Trim(presentacion.clsGestorMensajes->strMensaje(codigo, "GRV", *idioma)), objDeclaracion->strReferencia(),
+        plat::Trim(presentacion.clsGestorMensajes->strMensaje(codigo, "GRV", *idioma)), objDeclaracion->ReferenciaPerceptores(),
         p_colErrores);
   };
   outside::clsGestorObjetos& gestor = *presentacion.clsGestorObjetos;

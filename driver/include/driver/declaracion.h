@@ -41,6 +41,10 @@ class clsDeclaracion {
   std::string strReferencia();     // "REF_1" of "DEC_193"
   // The same read into p_strReferencia ("" when it fails); False when it failed (and was reported).
   bool booReferencia(std::string& p_strReferencia);
+  // The reference as the perceptor records take it, read as booReferencia reads it and kept while
+  // the declarant's values do not change (nothing the perceptor records run writes them). A read
+  // that failed is not kept: the next one reads, and reports its failure, again.
+  const std::string& ReferenciaPerceptores();
   std::string strNIFDeclarante();  // "NIF_RET_1" of "RETENEDOR"
 
   // The declared totals against the sums of the perceptor records: "801", "840" to "845".
@@ -55,6 +59,9 @@ class clsDeclaracion {
  private:
   // Appends the line and CR LF to the presentation's file, growing the range at the file's end.
   bool booAnexar(plat::TempSpool* fichero, plat::TempSpool::Range& rango, const std::string& linea);
+  std::string referencia_;
+  uint64_t referenciaCambios_ = 0;  // the declarant's Cambios() when referencia_ was read
+  bool referenciaLeida_ = false;
   std::string strCalcularRegistroPDF(const std::string& p_strRegistro, const std::string& p_strTipo);
   // True when the direct composition settles that a declarant, perceptor or expenses line composes; False
   // when only strCalcularRegistroPDF can tell (and report why not).

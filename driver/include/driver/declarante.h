@@ -37,6 +37,9 @@ class clsDeclarante {
   // it): colValores' own while they are there, else read from the packed values into p_Copia.
   const plat::Value& Valor(int32_t p_intPosicion, std::string_view p_strClave, plat::Value& p_Copia) const;
   bool booRetenido() const { return compactado_; }
+  // Grows whenever the values may have changed (a record loaded, the declarant rules run, the
+  // values packed or opened for an output): what was read of them before is to be read again.
+  uint64_t Cambios() const { return cambios_; }
   // Heap bytes of the packed values (for the memory checks of the tests).
   size_t BytesCompactos() const { return compactos_.Bytes(); }
 
@@ -74,4 +77,5 @@ class clsDeclarante {
 
   ValoresCompactos compactos_;
   bool compactado_ = false;  // the values are in compactos_, colValores is empty
+  uint64_t cambios_ = 0;
 };
