@@ -34,10 +34,7 @@ namespace {
 constexpr int kNivelCorreccion = 5;        // error-correction level of every symbol
 constexpr int64_t kMaximoSecuencia = 99999;  // longest structured-append sequence
 constexpr size_t kMaximoDatos = 4096;      // more than any symbol holds
-// Cores a run of symbols is encoded on, at most, with the drawing one. Each image is also decoded
-// for the print there, so the drawing thread only draws; more threads cost more memory (each keeps
-// its own heap and stack) than they gain.
-constexpr unsigned kMaximoHilos = 4;
+constexpr unsigned kMaximoHilos = 4;       // cores a run of symbols is encoded on, at most (with the drawing one)
 constexpr unsigned kHilosParticion = 6;    // cores the questions of one symbol's split are asked on
 
 struct BorrarSimbolo {
@@ -365,7 +362,7 @@ clsGeneradorBMP::~clsGeneradorBMP() {
 }
 
 clsGeneradorBMP::clsGeneradorBMP(clsGeneradorBMP&& o) noexcept
-    : cancelada_((o.DescartarAnticipada(), std::move(o.cancelada_))), al_escribir_(std::move(o.al_escribir_)), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
+    : cancelada_((o.DescartarAnticipada(), std::move(o.cancelada_))), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
       carpeta_(std::move(o.carpeta_)), error_(std::move(o.error_)), datos_(std::move(o.datos_)), desde_(o.desde_), longitud_(o.longitud_), tamano_(o.tamano_),
       inicios_(std::move(o.inicios_)), imagenes_(std::move(o.imagenes_)), rutas_(std::move(o.rutas_)),
       libres_(std::move(o.libres_)), codificadores_(std::move(o.codificadores_)), trama_(o.trama_) {
@@ -606,11 +603,8 @@ void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imag
         trama_.estado = t ? Trama::kHallada : Trama::kNinguna;
         if (t) trama_.trama = *t;
       }
-      const std::string bmp = de_modulos ? ImagenBMPDeModulos(*s, trama_.trama) : ImagenBMP(*s);
-      s.reset();
-      std::string fallo = EscribirTodo(imagenes[i].fd.get(), bmp);
+      std::string fallo = EscribirTodo(imagenes[i].fd.get(), de_modulos ? ImagenBMPDeModulos(*s, trama_.trama) : ImagenBMP(*s));
       if (!fallo.empty()) errores[i] = "cannot write " + imagenes[i].ruta + ": " + fallo;
-      else if (al_escribir_) al_escribir_(imagenes[i].ruta, bmp);
     } catch (const std::exception& e) {
       errores[i] = e.what();
     }
@@ -618,11 +612,6 @@ void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imag
   size_t primera = 0;
   if (buscar) hacer(primera++);
   equipo.Repartir(n - primera, [&](size_t i) { hacer(primera + i); });
-}
-
-void clsGeneradorBMP::AlEscribirImagen(AlEscribir avisar) {
-  DescartarAnticipada();  // no thread of a run made ahead reads it while it changes
-  al_escribir_ = std::move(avisar);
 }
 
 void clsGeneradorBMP::Anticipar(int64_t primero, int64_t cuantos) {

@@ -18,7 +18,6 @@
 #include <limits>
 
 #include "compresion_g4.h"
-#include "procesador_impresion_anticipadas.h"
 #include "outside/lector_definiciones.h"
 #include "repartir.h"
 #include "platform/currency.h"
@@ -464,23 +463,19 @@ void LlenarUnBitNegro(const FilaDe& fila_de, int64_t alto, int32_t ancho, bool n
 
 }  // namespace
 
-std::string LeerFicheroImagen(const std::string& ruta) {
+cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
   std::string datos;
-  const plat::Fd fd = AbrirImagen(ruta);
-  char trozo[64 * 1024];
-  for (;;) {
-    ssize_t r = ::read(fd.get(), trozo, sizeof trozo);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) plat::Raise(plat::kErrIo, "cannot read the image " + ruta + ": " + plat::SystemErrorText(errno));
-    if (r == 0) break;
-    datos.append(trozo, static_cast<size_t>(r));
+  {
+    const plat::Fd fd = AbrirImagen(ruta);
+    char trozo[64 * 1024];
+    for (;;) {
+      ssize_t r = ::read(fd.get(), trozo, sizeof trozo);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) plat::Raise(plat::kErrIo, "cannot read the image " + ruta + ": " + plat::SystemErrorText(errno));
+      if (r == 0) break;
+      datos.append(trozo, static_cast<size_t>(r));
+    }
   }
-  return datos;
-}
-
-cairo_surface_t* LeerImagenBMP(const std::string& ruta) { return DecodificarBMP(ruta, LeerFicheroImagen(ruta)); }
-
-cairo_surface_t* DecodificarBMP(const std::string& ruta, const std::string& datos) {
   auto fallo = [&](const std::string& problema) -> void {
     plat::Raise(plat::kErrApplication, "the image " + ruta + " is not a readable BMP file: " + problema);
   };
@@ -611,10 +606,7 @@ struct clsProcesadorImpresion::Documento {
   }
 };
 
-// Two barcode pages of images: the one being printed and the one made meanwhile.
-constexpr size_t kImagenesAnticipadas = 16;
-
-clsProcesadorImpresion::clsProcesadorImpresion() : anticipadas_(std::make_unique<ImagenesAnticipadas>(kImagenesAnticipadas)) {}
+clsProcesadorImpresion::clsProcesadorImpresion() = default;
 
 clsProcesadorImpresion::~clsProcesadorImpresion() {
   if (documento_ && documento_->paginas > 0)
@@ -661,11 +653,7 @@ cairo_surface_t* clsProcesadorImpresion::Fondo() {
 cairo_surface_t* clsProcesadorImpresion::CargarImagen(const std::string& nombre, int64_t linea) {
   std::string ruta = nombre.find('/') != std::string::npos ? nombre : plat::JoinPath(imagenes_, nombre);
   std::string extension = plat::LCase(plat::Right(ruta, 4));
-  if (extension == ".bmp") {
-    const std::string datos = LeerFicheroImagen(ruta);
-    if (Superficie s = anticipadas_->Tomar(ruta, datos)) return s.release();
-    return DecodificarBMP(ruta, datos);
-  }
+  if (extension == ".bmp") return LeerImagenBMP(ruta);
   if (extension != ".png")
     plat::Raise(plat::kErrApplication, "the image " + ruta + " (DEF_IMP.TXT line " + std::to_string(linea) + ") is neither PNG nor BMP");
   plat::Fd fichero = AbrirImagen(ruta);
@@ -795,9 +783,7 @@ void clsProcesadorImpresion::CargarImagenes(const DefinicionImpreso& def, const 
     for (size_t k = 0; k < lecturas.size(); ++k) leer(k);
     return;
   }
-  // Barcode images come decoded ahead (AnticiparImagen): reading and comparing their files is
-  // light work, which one thread besides the caller's shares.
-  if (!lectores_) lectores_ = std::make_unique<Equipo>(2);
+  if (!lectores_) lectores_ = std::make_unique<Equipo>(4);
   lectores_->Repartir(lecturas.size(), leer);
 }
 
@@ -862,7 +848,6 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
 void clsProcesadorImpresion::FinalizarDocumento() {
   if (!documento_) return;
   std::unique_ptr<Documento> doc = std::move(documento_);
-  anticipadas_->Vaciar();  // images made ahead for pages that were never printed
   if (doc->paginas == 0) return;
   if (doc->roto) plat::Raise(plat::kErrApplication, "the print document was damaged by a drawing failure and is not printed");
   cairo_surface_finish(doc->superficie.get());
@@ -947,18 +932,6 @@ void clsProcesadorImpresion::Entregado(const std::string& ruta) {
   plat::ListRunOutput(ruta);
 }
 
-void clsProcesadorImpresion::DescartarDocumento() {
-  documento_.reset();
-  anticipadas_->Vaciar();
-}
-
-void clsProcesadorImpresion::AnticiparImagen(const std::string& ruta, const std::string& bytes) {
-  try {
-    Superficie imagen(DecodificarBMP(ruta, bytes));
-    anticipadas_->Guardar(ruta, bytes, std::move(imagen));
-  } catch (...) {
-    // not kept: the form reads and decodes the file itself, and tells its failure
-  }
-}
+void clsProcesadorImpresion::DescartarDocumento() { documento_.reset(); }
 
 }  // namespace outside

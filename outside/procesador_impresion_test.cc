@@ -247,27 +247,6 @@ TEST_F(ProcesadorImpresionTest, AnImageThatIsNotARegularFileIsRefused) {
   EXPECT_TRUE(p_.booImprimirImpreso(v, "A", "t")) << "the file itself is drawn";
 }
 
-// An image decoded ahead is printed only while its file holds the bytes it was decoded from: the
-// form reads the file and prints (or fails on) what the file holds.
-TEST_F(ProcesadorImpresionTest, AnImageDecodedAheadStandsOnlyForTheBytesItsFileHolds) {
-  const std::string bueno = Bmp(2, 1, 24, {0xFF0000, 0x00FF00});
-  const std::string roto = bueno.substr(0, bueno.size() - 3);
-  const std::string ruta = carpeta_.ruta() + "/anticipada.bmp";
-  plat::ValoresCasillas v;
-  v.Add(plat::Value(ruta), "K_4");
-  p_.booIniciarDocumento();
-  carpeta_.Escribir("anticipada.bmp", roto);
-  p_.AnticiparImagen(ruta, bueno);
-  EXPECT_THROW(p_.booImprimirImpreso(v, "A", "t"), plat::Failure) << "the file's own bytes are not an image";
-  carpeta_.Escribir("anticipada.bmp", bueno);
-  p_.AnticiparImagen(ruta, roto);  // cannot be decoded: nothing kept, never a failure here
-  p_.AnticiparImagen(ruta, bueno);
-  EXPECT_TRUE(p_.booImprimirImpreso(v, "A", "t"));
-  carpeta_.Escribir("anticipada.bmp", roto);
-  EXPECT_THROW(p_.booImprimirImpreso(v, "A", "t"), plat::Failure) << "a decoding is used once";
-  EXPECT_EQ(p_.PaginasDocumento(), 1);
-}
-
 TEST_F(ProcesadorImpresionTest, AMissingBackgroundFailsTheFirstFormOnly) {
   p_.strFondo(carpeta_.ruta() + "/_WMF/ZV193BOR.BMP");
   p_.booIniciarDocumento();

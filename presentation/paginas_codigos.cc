@@ -8,7 +8,6 @@
 
 #include "ruta_papel.h"
 #include "outside/generador_bmp.h"
-#include "outside/procesador_impresion.h"
 #include "platform/failure.h"
 #include "platform/trap.h"
 #include "platform/user_port.h"
@@ -38,15 +37,6 @@ bool RutaPapel::booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Imp
     else p_Generador.SoltarImagenes();
     plat::Port().Reached(plat::RunPoint::BarcodePage);
   };
-  // Each image of the later pages is decoded for the print by the thread that made it, while the
-  // page before is drawn; the generator stops telling once these pages are done.
-  struct Avisos {
-    outside::clsGeneradorBMP& generador;
-    ~Avisos() { generador.AlEscribirImagen(nullptr); }
-  } avisos{p_Generador};
-  if (simbolos > pagina)
-    p_Generador.AlEscribirImagen(
-        [&p_Impresion](const std::string& ruta, const std::string& bytes) { p_Impresion.AnticiparImagen(ruta, bytes); });
   // The first page's images are already in the values of the form.
   if (simbolos > pagina) p_Generador.Anticipar(pagina + 1, pagina);
   imprimir(true);

@@ -69,12 +69,6 @@ class clsGeneradorBMP {
   void Cancelacion(std::function<bool()> cancelada) { cancelada_ = std::move(cancelada); }
   bool booCancelado() const { return cancelado_; }
 
-  // Told of every image file once written, with the bytes written, on the thread that made it
-  // (several at a time): the caller may decode it ahead of its page. It must not throw. Setting it
-  // first drops the run made ahead, if any.
-  using AlEscribir = std::function<void(const std::string& ruta, const std::string& bytes)>;
-  void AlEscribirImagen(AlEscribir avisar);
-
   // Splits the data file into symbols; no image is made. False when the file cannot be read or is
   // empty, a setting is out of range, or the data cannot be put in symbols of this size; strError()
   // then tells why (also written as one line to standard error).
@@ -124,7 +118,6 @@ class clsGeneradorBMP {
   bool Cancelar();
 
   std::function<bool()> cancelada_;
-  AlEscribir al_escribir_;
   bool cancelado_ = false;
   bool compacto_ = false;
   int16_t columnas_ = 8, filas_ = 58;

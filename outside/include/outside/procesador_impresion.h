@@ -30,7 +30,6 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace outside {
 
 class Equipo;
-class ImagenesAnticipadas;
 
 // Destroys a cairo surface: the owner of a surface is a Superficie.
 struct BorrarSuperficie {
@@ -73,11 +72,6 @@ std::string TextoCampo(const ElementoImpreso& campo, const plat::Value& valor);
 // Reads an uncompressed 24-bit, 8-bit or 1-bit (palette) BMP file into a new cairo RGB24 image surface (the
 // caller destroys it). Raises plat::Failure naming the file and the problem.
 cairo_surface_t* LeerImagenBMP(const std::string& ruta);
-// The same from the file's bytes as read (`ruta` names the file in messages).
-cairo_surface_t* DecodificarBMP(const std::string& ruta, const std::string& datos);
-// The bytes of an image file, read as LeerImagenBMP reads them (never through a link, never waiting
-// on a FIFO). Raises plat::Failure naming the file and the problem.
-std::string LeerFicheroImagen(const std::string& ruta);
 
 class clsProcesadorImpresion {
  public:
@@ -115,12 +109,6 @@ class clsProcesadorImpresion {
   // Drops the open document unprinted (a cancelled run).
   void DescartarDocumento();
 
-  // The BMP file `ruta` has just been written with `bytes`: it is decoded now, on the caller's
-  // thread (any thread; the call never raises), so that the form naming it need not. That form still
-  // reads the file, and uses this decoding only when the file holds exactly these bytes. The last
-  // two pages' worth of images are kept at most.
-  void AnticiparImagen(const std::string& ruta, const std::string& bytes);
-
   // Inspection, for tests and for the check of the shipped definition files.
   const std::map<std::string, DefinicionImpreso>& Impresos() const { return impresos_; }
   int32_t PaginasDocumento() const;                           // pages of the open document
@@ -147,7 +135,6 @@ class clsProcesadorImpresion {
   Superficie fondo_imagen_;
   bool fondo_intentado_ = false;
   std::unique_ptr<Equipo> lectores_;  // the threads that read a form's images, kept from form to form
-  const std::unique_ptr<ImagenesAnticipadas> anticipadas_;
 };
 
 }  // namespace outside
