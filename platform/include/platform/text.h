@@ -18,15 +18,23 @@ inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 // Every character is an ASCII digit (false for the empty text). Inline: it is asked of every
 // number field of every record.
+namespace text_detail {
+constexpr uint64_t kBlanks8 = 0x2020202020202020ULL, kThrees8 = 0x3030303030303030ULL;
+// Whether the eight bytes of a word are all digits: a byte is a digit when its high half is 3 and
+// adding 6 keeps it so (no carry crosses a byte once every high half is 3).
+inline bool Digits8(uint64_t w) {
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL, kSix = 0x0606060606060606ULL;
+  return (w & kHigh) == kThrees8 && ((w + kSix) & kHigh) == kThrees8;
+}
+}  // namespace text_detail
+
 inline bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
-  // Eight at a time: a byte is a digit when its high half is 3 and adding 6 keeps it so (no carry
-  // crosses a byte once every high half is 3).
-  constexpr uint64_t kAltas = 0xF0F0F0F0F0F0F0F0ULL, kTres = 0x3030303030303030ULL, kSeis = 0x0606060606060606ULL;
+  // Eight at a time.
   auto cifras8 = [&](size_t i) {
     uint64_t w;
     std::memcpy(&w, s.data() + i, 8);
-    return (w & kAltas) == kTres && ((w + kSeis) & kAltas) == kTres;
+    return text_detail::Digits8(w);
   };
   if (s.size() < 8) {
     for (char c : s)
@@ -52,12 +60,12 @@ inline bool PlainDigits(std::string_view s, size_t maximo, int64_t& n) {
     n = n * 10 + d;
   }
   for (; i < s.size(); i += 8) {
-    constexpr uint64_t kAltas = 0xF0F0F0F0F0F0F0F0ULL, kTres = 0x3030303030303030ULL, kSeis = 0x0606060606060606ULL;
     uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);  // the first digit in the lowest byte
-    if ((w & kAltas) != kTres || ((w + kSeis) & kAltas) != kTres) return false;
+    std::memcpy(&w, s.data() + i, 8);
+    w = le64toh(w);  // the first digit in the lowest byte
+    if (!text_detail::Digits8(w)) return false;
     // Pairs, then fours, then the eight digits' value, by multiplying the byte lanes together.
-    w -= kTres;
+    w -= text_detail::kThrees8;
     w = w * 10 + (w >> 8);
     w = (((w & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
          (((w >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >> 32;
@@ -80,11 +88,10 @@ std::string RTrim(std::string_view s);
 // True for the empty text and for a text of blanks only. Inline and eight at a time: it is asked
 // of every field of every record.
 inline bool IsBlank(std::string_view s) {
-  constexpr uint64_t kBlancos = 0x2020202020202020ULL;
   size_t i = 0;
   for (uint64_t w; i + 8 <= s.size(); i += 8) {
     std::memcpy(&w, s.data() + i, 8);
-    if (w != kBlancos) return false;
+    if (w != text_detail::kBlanks8) return false;
   }
   for (; i < s.size(); ++i)
     if (s[i] != ' ') return false;
@@ -95,7 +102,6 @@ inline bool IsBlank(std::string_view s) {
 // all digits (as AllDigits) or all blanks (as IsBlank). Inline and without a walk over its bytes
 // for fields of up to sixteen: they are asked of every number field of every record.
 namespace text_detail {
-constexpr uint64_t kBlanks8 = 0x2020202020202020ULL, kThrees8 = 0x3030303030303030ULL;
 // The eight bytes of the line from `start` (or its last eight when the line ends sooner; the line
 // holds eight at least) with every byte outside the field set to `fill`. The field may then begin
 // less than eight bytes into the line: the word is never read from before the line's start.
@@ -112,10 +118,6 @@ inline uint64_t FieldWord(std::string_view line, size_t start, size_t width, uin
   }
   w = le64toh(w);
   return (w & mask) | (fill & ~mask);
-}
-inline bool Digits8(uint64_t w) {
-  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL, kSix = 0x0606060606060606ULL;
-  return (w & kHigh) == kThrees8 && ((w + kSix) & kHigh) == kThrees8;
 }
 }  // namespace text_detail
 inline bool FieldAllDigits(std::string_view line, size_t start, size_t width) {

@@ -72,23 +72,25 @@ class Value {
   bool operator==(const Value& o) const = default;
 
  private:
+  // The first and the last word of n bytes (sizeof(W) <= n <= 2 * sizeof(W)), both read before
+  // either is written: together they cover the n bytes.
+  template <typename W>
+  static void MoveEnds(char* d, const char* s, size_t n) {
+    W a, b;
+    std::memcpy(&a, s, sizeof a);
+    std::memcpy(&b, s + n - sizeof b, sizeof b);
+    std::memcpy(d, &a, sizeof a);
+    std::memcpy(d + n - sizeof b, &b, sizeof b);
+  }
   // memmove for the few bytes of a field, without a call: every source byte is read before any
   // is written, so the two may overlap.
   static void MoveBytes(char* d, const char* s, size_t n) {
     if (n > 16) {
       std::memmove(d, s, n);
     } else if (n >= 8) {
-      uint64_t a, b;
-      std::memcpy(&a, s, 8);
-      std::memcpy(&b, s + n - 8, 8);
-      std::memcpy(d, &a, 8);
-      std::memcpy(d + n - 8, &b, 8);
+      MoveEnds<uint64_t>(d, s, n);
     } else if (n >= 4) {
-      uint32_t a, b;
-      std::memcpy(&a, s, 4);
-      std::memcpy(&b, s + n - 4, 4);
-      std::memcpy(d, &a, 4);
-      std::memcpy(d + n - 4, &b, 4);
+      MoveEnds<uint32_t>(d, s, n);
     } else if (n > 0) {
       const char a = s[0], b = s[n / 2], c = s[n - 1];
       d[0] = a;
