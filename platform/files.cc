@@ -456,6 +456,10 @@ int64_t AtomicFile::CopyFrom(int from_fd, int64_t offset, int64_t length, const 
     if (n == 0) break;  // the source ends here
     WriteAll(fs_, fd_.get(), std::string_view(buf.data(), static_cast<size_t>(n)), final_path_);
     copied += n;
+    // A large copy asks the system to start writing what it holds so far, so that the disk works
+    // while the copy goes on and the closing fsync finds little left to wait for. Only a hint:
+    // whether it is taken changes nothing, so it is not one of the file system's calls.
+    if (copied % kWritebackEvery < n) ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
   }
   return copied;
 }

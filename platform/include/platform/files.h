@@ -124,6 +124,7 @@ class AtomicFile {
   bool CommitAsNew(const std::string& name);
 
   static constexpr int64_t kCopyPiece = 1 << 20;
+  static constexpr int64_t kWritebackEvery = 8 << 20;  // bytes copied between two write-back hints
 
  private:
   static constexpr size_t kBufferSize = 64 * 1024;
