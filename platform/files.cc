@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/context.h"
@@ -396,6 +398,16 @@ void PublishFile(const std::string& temp_path, const std::string& final_path, Fi
 
 namespace {
 constexpr std::string_view kAtomicTempTag = ".tmp";
+constexpr off_t kLargeReplaced = 8 << 20;  // a replaced file from this size on is released elsewhere
+
+// Closes a descriptor on a thread of its own (here when no thread can be started).
+void CloseElsewhere(int fd) {
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
+}
 constexpr std::string_view kTempLetters = "XXXXXX";  // what MakeTemp replaces
 }  // namespace
 
@@ -426,6 +438,7 @@ AtomicFile::AtomicFile(const std::string& final_path, FileSystem& fs) : fs_(fs),
   ListTempFile(temp_path_);
   // A file that is replaced keeps its mode; a new one gets the mode the umask gives.
   mode_ = existing ? st.st_mode & 07777 : NewFileMode();
+  replaces_large_ = existing && st.st_size >= kLargeReplaced;
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -474,11 +487,17 @@ void AtomicFile::Commit() {
     Discard();
     RaiseErrno("Cannot write", final_path_, e);
   }
+  // The system gives back a replaced file's storage when its last reference goes, inside the rename
+  // itself: for hundreds of megabytes that takes tens of milliseconds. A reference to the old file
+  // (a path-only one, which opens nothing) is kept over the rename and dropped on another thread.
+  const int anterior = replaces_large_ ? ::open(final_path_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
   if (fs_.Rename(temp_path_, final_path_) != 0) {
     int e = errno;
+    if (anterior >= 0) ::close(anterior);
     Discard();
     RaiseErrno("Cannot write", final_path_, e);
   }
+  if (anterior >= 0) CloseElsewhere(anterior);
   DropTempFile(temp_path_);
   temp_path_.clear();
   FlushFolderOf(final_path_, fs_);

@@ -353,6 +353,23 @@ TEST(Paths, SplitAtBothSeparatorsAndJoinWithSlash) {
   EXPECT_EQ(FileNameOf("a/b\\c.193"), "c.193");
 }
 
+// A large file that is replaced is released off the caller's path: the new file stands whole under
+// the name, a reader that had the old one open still reads it whole, and nothing else is left.
+TEST(Files, AnAtomicFileReplacesALargeFile) {
+  CarpetaTemporal dir;
+  const std::string ruta = dir.Ruta("grande.txt");
+  const std::string viejo(9 << 20, 'v');
+  WriteWholeFile(ruta, viejo);
+  const Fd lector = OpenRegularForReading(ruta);
+  WriteWholeFile(ruta, "nuevo");
+  EXPECT_EQ(ReadWholeFile(ruta), "nuevo");
+  std::string leido(viejo.size() + 1, '\0');
+  EXPECT_EQ(::pread(lector.get(), leido.data(), leido.size(), 0), static_cast<ssize_t>(viejo.size()));
+  std::vector<std::string> nombres;
+  for (const auto& e : std::filesystem::directory_iterator(dir.ruta())) nombres.push_back(e.path().filename());
+  EXPECT_EQ(nombres, std::vector<std::string>{"grande.txt"});
+}
+
 // A range of another open file is copied after what was written, in pieces: a source that ends
 // first gives what it has, and the destination's write faults and a full medium fail the copy.
 TEST(Files, AnAtomicFileCopiesARangeOfAnotherFileAfterWhatItHolds) {

@@ -133,6 +133,7 @@ class AtomicFile {
   std::string final_path_, temp_path_;
   WriteBuffer buffer_{kBufferSize};  // a file costs few system calls
   mode_t mode_ = 0644;
+  bool replaces_large_ = false;  // a large file stood under the final name when this one began
   Fd fd_;
 };
 
