@@ -9,6 +9,7 @@
 #include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/temp_registry.h"
+#include "platform/trap.h"
 
 namespace plat {
 
@@ -21,13 +22,28 @@ TempSpool::~TempSpool() { Remove(); }
 
 void TempSpool::Remove() {
   if (!fd_.IsOpen()) return;
-  // A name that now names another file is not ours to remove.
-  if (NameHoldsOpenFile(path_, fd_.get(), fs_)) fs_.Unlink(path_);
-  DropTempFile(path_);
+  if (!handed_over_) {
+    // A name that now names another file is not ours to remove.
+    if (NameHoldsOpenFile(path_, fd_.get(), fs_)) fs_.Unlink(path_);
+    DropTempFile(path_);
+  }
   fd_.Reset();
 }
 
+bool TempSpool::HandOver(const std::string& path) {
+  if (handed_over_ || failed_ || !fd_.IsOpen()) return false;
+  if (!Quietly([&] { Flush(); })) return false;
+  // Listed first: between the rename and the listing an abrupt end would leave the file behind.
+  ListTempFile(path);
+  if (fs_.Rename(path_, path) != 0) return false;
+  DropTempFile(path_);
+  path_ = path;
+  handed_over_ = true;
+  return true;
+}
+
 void TempSpool::Write(std::string_view bytes) {
+  if (handed_over_) Raise(kErrIo, "Cannot write " + path_ + ": the file was handed over");
   if (failed_) Raise(kErrIo, "Cannot write " + path_ + ": an earlier write failed");
   buffer_.Write(bytes, [this](std::string_view b) { Send(b); });
 }
@@ -45,6 +61,7 @@ void TempSpool::Send(std::string_view bytes) {
 }
 
 void TempSpool::TakeBack(int64_t end) {
+  if (handed_over_) Raise(kErrIo, "Cannot cut back " + path_ + ": the file was handed over");
   if (failed_) Raise(kErrIo, "Cannot cut back " + path_ + ": an earlier write failed");
   if (end < 0 || end > End())
     Raise(kErrIo, "Cannot cut back " + path_ + " to byte " + std::to_string(end) + ": it holds " +

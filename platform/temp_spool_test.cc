@@ -244,6 +244,49 @@ TEST(TempSpool, ATakeBackThatCannotBeDoneIsRefused) {
   EXPECT_TRUE(NamesIn(dir.ruta()).empty());
 }
 
+// A spool handed over is its new name's file: still listed for an abrupt end under that name, no
+// longer removed by the spool, readable, and closed to writes. A rename that fails leaves the spool
+// as it was, still removing its own file.
+TEST(TempSpool, HandsItsFileOverToAnotherName) {
+  CarpetaTemporal dir;
+  const std::string destino = dir.Ruta("destino.tmp");
+  const size_t listed = ListedTempFiles();
+  {
+    TempSpool spool("TST", dir.ruta());
+    const std::string propio = spool.Path();
+    WriteWholeFile(destino, "old");
+    const auto a = Save(spool, "uno\r\n"), b = Save(spool, "dos\r\n");  // still buffered
+    ASSERT_TRUE(spool.HandOver(destino));
+    EXPECT_EQ(ReadWholeFile(destino), "uno\r\ndos\r\n");
+    EXPECT_FALSE(PathExists(propio));
+    EXPECT_EQ(spool.Path(), destino);
+    EXPECT_EQ(ListedTempFiles(), listed + 1);
+    EXPECT_EQ(spool.ReadText(b) + spool.ReadText(a), "dos\r\nuno\r\n");
+    EXPECT_THROW(spool.Write("tres\r\n"), Failure);
+    EXPECT_THROW(spool.TakeBack(0), Failure);
+    EXPECT_FALSE(spool.HandOver(dir.Ruta("otro.tmp")));
+  }
+  EXPECT_EQ(ReadWholeFile(destino), "uno\r\ndos\r\n");
+  DeleteRegularFile(destino);
+  EXPECT_EQ(ListedTempFiles(), listed);
+
+  FaultyFileSystem fs;
+  fs.Fail(FaultyFileSystem::Op::Rename, 1, EXDEV);
+  {
+    TempSpool spool("TST", dir.ruta(), fs);
+    const auto a = Save(spool, "uno\r\n");
+    EXPECT_FALSE(spool.HandOver(destino));
+    EXPECT_FALSE(PathExists(destino));
+    Save(spool, "dos\r\n");
+    EXPECT_EQ(spool.ReadText({0, spool.End()}), "uno\r\ndos\r\n");
+    EXPECT_EQ(ReadWholeFile(spool.Path()), "uno\r\ndos\r\n");
+    EXPECT_EQ(spool.ReadText(a), "uno\r\n");
+  }
+  EXPECT_TRUE(NamesIn(dir.ruta()).empty());
+  DropTempFile(destino);  // listed by the failed hand-over, as its owner would have listed it
+  EXPECT_EQ(ListedTempFiles(), listed);
+}
+
 TEST(TempSpool, ItsFolderMustTakeAFile) {
   CarpetaTemporal dir;
   EXPECT_THROW(TempSpool("TST", dir.Ruta("missing")), Failure);

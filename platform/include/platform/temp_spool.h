@@ -71,6 +71,13 @@ class TempSpool {
   std::unique_ptr<LineReader> Lines(Range range);
   // The descriptor, for readers by position (pread) after a Flush; it stays the spool's own.
   int Descriptor() const { return fd_.get(); }
+  // Flushes and gives the file the name `path` (rename(2), replacing what that name held), for a
+  // spool whose bytes are already a whole file someone wants: the file is then that name's, listed
+  // for an abrupt end under it, and the spool no longer removes it; it stays open for reads, and
+  // writes and take-backs are refused. False, with the spool as it was, when the file cannot take
+  // that name (another file system, a flush or rename that fails, a spool already handed over);
+  // the new name then stays listed, as a name its owner was to give a temporary file.
+  bool HandOver(const std::string& path);
 
   static constexpr size_t kPiece = 1 << 20;
   static constexpr size_t kBuffer = 256 * 1024;
@@ -89,6 +96,7 @@ class TempSpool {
   std::string window_;   // bytes [window_offset_, window_offset_ + size) of the file
   int64_t window_offset_ = 0;
   bool failed_ = false;
+  bool handed_over_ = false;  // path_ is no longer the spool's to remove
 };
 
 }  // namespace plat
