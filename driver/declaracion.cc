@@ -210,6 +210,9 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
       correcto = false;
     if (cambiar) asignar("0000", "EJ_DEVENGO");
   }
+  // The first line saved finds the spool still empty: the presenter line goes before it, as the
+  // diskette file begins.
+  if (objPresentacion->ficheroLineasDisco && objPresentacion->ficheroLineasDisco->End() == 0) EmpezarLineasDisco(*objPresentacion);
   if (!booAnexar(objPresentacion->ficheroLineasDisco.get(), rangoDisco, copia)) correcto = false;
 
   const std::string& registro_pdf = gastos ? p_strRegistro : copia;

@@ -4,10 +4,13 @@
 #include <memory>
 
 #include "driver/presentacion.h"
+#include "driver/presentador.h"
 #include "outside/gestor_mensajes.h"
+#include "outside/gestor_objetos.h"
 #include "outside/gestor_parametros.h"
 #include "outside/procesador_ficheros.h"
 #include "platform/checked.h"
+#include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/trap.h"
@@ -17,15 +20,17 @@ bool booDuplicarFichero(const std::string& origen, const std::string& destino) {
   return plat::Quietly([&] { plat::CopyFileReplacing(origen, destino); });
 }
 
-bool booAgregarFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo, std::unique_ptr<plat::AppendFile>& salida,
-                       const std::string& destino, const std::function<bool(int64_t)>& cancelado) {
+namespace {
+// The lines of a range counted by their ends, a cancel asked before each and RecordCopied reached
+// after each; `escribir` (when given) takes each piece read, whole or up to the line where the walk
+// was cancelled, and answers false when it could not write it.
+bool booRecorrer(plat::TempSpool& origen, plat::TempSpool::Range tramo, const std::function<bool(int64_t)>& cancelado,
+                 const std::function<bool(std::string_view)>& escribir) {
   bool ok = true;
   if (!plat::Trap("Agregar Fichero", [&] {
         int64_t lineas = 0;
         bool al_inicio = true;  // the next byte begins a line
         origen.Read(tramo, [&](std::string_view trozo) {
-          // The lines of the piece are counted (and a cancel asked before each) by their ends; the
-          // piece is then written whole, or up to the line where the copy was cancelled.
           size_t hasta = trozo.size();
           for (size_t p = 0; p < trozo.size();) {
             if (al_inicio) {
@@ -42,11 +47,7 @@ bool booAgregarFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo, st
             al_inicio = true;
             plat::Port().Reached(plat::RunPoint::RecordCopied);
           }
-          if (hasta > 0 && !plat::Trap("Agregar Registro ", [&] {
-                if (!salida) salida = std::make_unique<plat::AppendFile>(destino);
-                salida->Write(trozo.substr(0, hasta));
-              }))
-            ok = false;
+          if (hasta > 0 && escribir && !escribir(trozo.substr(0, hasta))) ok = false;
           return ok;
         });
         if (ok && !al_inicio) plat::Port().Reached(plat::RunPoint::RecordCopied);  // a last line without its end
@@ -54,9 +55,61 @@ bool booAgregarFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo, st
     ok = false;
   return ok;
 }
+}  // namespace
+
+bool booAgregarFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo, std::unique_ptr<plat::AppendFile>& salida,
+                       const std::string& destino, const std::function<bool(int64_t)>& cancelado) {
+  // Each piece is written whole, or up to the line where the copy was cancelled.
+  return booRecorrer(origen, tramo, cancelado, [&](std::string_view trozo) {
+    return plat::Trap("Agregar Registro ", [&] {
+      if (!salida) salida = std::make_unique<plat::AppendFile>(destino);
+      salida->Write(trozo);
+    });
+  });
+}
+
+bool booRecorrerFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo,
+                        const std::function<bool(int64_t)>& cancelado) {
+  return booRecorrer(origen, tramo, cancelado, nullptr);
+}
 
 bool booAgregarRegistro(const std::string& fichero, const std::string& texto) {
   return plat::Trap("Agregar Registro ", [&] { plat::AppendToFile(fichero, texto + "\r\n"); });
+}
+
+std::string strLineaPresentadorDisco(clsPresentacion& presentacion, const std::function<bool(const std::function<void()>&)>& paso) {
+  std::string origen, linea;
+  paso([&] {
+    presentacion.clsGestorObjetos->booObtenerPropiedad("OTROS", "ORIGEN_FICHERO", origen, presentacion.colOtros.Item("OTROS"));
+  });
+  paso([&] { linea = presentacion.objPresentador->colRegistros.Item(1); });
+  auto asignar = [&](const std::string& valor, const char* campo) {
+    paso([&] {
+      std::string error;
+      if (!presentacion.clsProcesadorFicheros->booAsignarCampo(linea, valor, campo, "", 0, error))
+        plat::Raise(plat::kErrApplication, error);
+    });
+  };
+  asignar(origen, "ORIGEN_FIC");
+  asignar("D", "SOPORTE");
+  asignar(presentacion.strSelloDigital, "SELLO");
+  return linea;
+}
+
+void EmpezarLineasDisco(clsPresentacion& presentacion) {
+  plat::TempSpool* lineas = presentacion.ficheroLineasDisco.get();
+  if (!lineas || lineas->End() != 0) return;
+  plat::Quietly([&] {
+    if (!presentacion.objPresentador || presentacion.objPresentador->colRegistros.Count() < 1) return;
+    bool formada = true;
+    const std::string linea = strLineaPresentadorDisco(presentacion, [&](const std::function<void()>& p) {
+      if (!plat::Quietly(p)) formada = false;
+      return formada;
+    });
+    if (!formada) return;
+    lineas->Write(linea);
+    lineas->Write("\r\n");
+  });
 }
 
 void ColeccionarErrorGrave(clsPresentacion& presentacion, const std::string& codigo,

@@ -1,8 +1,10 @@
 // The diskette file of the paper route (the presenter line, then every declaration's saved records)
 // and its hand-off to the output-media writer.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "driver/declaracion.h"
 #include "fichero_disco.h"
@@ -22,6 +24,32 @@
 
 namespace salidas {
 
+namespace {
+
+// Whether the spool's bytes are the diskette file already: the head the file begins with, then
+// every declaration's lines, each range right after the one before, up to the spool's end (no gap,
+// none out of order, nothing after the last). Quiet: a spool that cannot say is not taken as one.
+bool booLineasEnSuSitio(plat::TempSpool& lineas, const std::string& cabeza,
+                        const std::vector<std::unique_ptr<clsDeclaracion>>& declaraciones) {
+  bool en_su_sitio = false;
+  plat::Quietly([&] {
+    if (lineas.Failed()) return;
+    int64_t siguiente = static_cast<int64_t>(cabeza.size());
+    for (const auto& declaracion : declaraciones) {
+      const plat::TempSpool::Range& tramo = declaracion->rangoDisco;
+      if (tramo.length == 0) continue;  // nothing to join
+      if (tramo.offset != siguiente) return;
+      siguiente = tramo.end();
+    }
+    if (siguiente != lineas.End()) return;
+    if (!cabeza.empty() && lineas.ReadText({0, static_cast<int64_t>(cabeza.size())}) != cabeza) return;
+    en_su_sitio = true;
+  });
+  return en_su_sitio;
+}
+
+}  // namespace
+
 bool FicheroDisco::booObtenerFicheroDisquette() {
   salidas::Resultado r("Obtener fichero disquette");
   if (presentacion_.strFicheroDisco.empty()) {
@@ -30,27 +58,26 @@ bool FicheroDisco::booObtenerFicheroDisquette() {
   }
   bool con_presentador = false;
   r([&] { con_presentador = presentacion_.objPresentador->colRegistros.Count() >= 1; });
-  if (con_presentador) {
-    std::string origen, linea;
-    r([&] { presentacion_.clsGestorObjetos->booObtenerPropiedad("OTROS", "ORIGEN_FICHERO", origen, presentacion_.colOtros.Item("OTROS")); });
-    r([&] { linea = presentacion_.objPresentador->colRegistros.Item(1); });
-    auto asignar = [&](const std::string& valor, const char* campo) {
-      r([&] {
-        std::string error;
-        if (!presentacion_.clsProcesadorFicheros->booAsignarCampo(linea, valor, campo, "", 0, error))
-          plat::Raise(plat::kErrApplication, error);
-      });
-    };
-    asignar(origen, "ORIGEN_FIC");
-    asignar("D", "SOPORTE");
-    asignar(presentacion_.strSelloDigital, "SELLO");
-    r.Anotar(booAgregarRegistro(presentacion_.strFicheroDisco, linea));
-  }
+  std::string linea;
+  if (con_presentador)
+    linea = strLineaPresentadorDisco(presentacion_, [&](const std::function<void()>& paso) { return r(paso); });
   // A cancel is honoured between two declarations and between two lines of one: the join then stops
   // and fails.
-  auto cancelado = [&](int64_t linea) { return presentacion_.clsGestorProgreso && pirolan::booCanceladoEnBucle(*presentacion_.clsGestorProgreso, linea); };
+  auto cancelado = [&](int64_t n) { return presentacion_.clsGestorProgreso && pirolan::booCanceladoEnBucle(*presentacion_.clsGestorProgreso, n); };
+  plat::TempSpool* lineas = presentacion_.ficheroLineasDisco.get();
+  // When the spool already holds the diskette file's bytes (the presenter line saved at its head,
+  // then every declaration's lines in order) it becomes the diskette file: its lines are walked as a
+  // copy would walk them, for the same cancel questions and progress, without being copied.
+  if (r.booCorrecto() && lineas && booLineasEnSuSitio(*lineas, con_presentador ? linea + "\r\n" : "", presentacion_.colDeclaraciones) &&
+      lineas->HandOver(presentacion_.strFicheroDisco)) {
+    for (auto& declaracion : presentacion_.colDeclaraciones) {
+      if (cancelado(0)) return false;
+      r.Anotar(booRecorrerFichero(*lineas, declaracion->rangoDisco, cancelado));
+    }
+    return r.booCorrecto();
+  }
+  if (con_presentador) r.Anotar(booAgregarRegistro(presentacion_.strFicheroDisco, linea));
   if (r.booCorrecto()) {
-    plat::TempSpool* lineas = presentacion_.ficheroLineasDisco.get();
     if (!lineas) {
       r([] { plat::Raise(plat::kErrFileNotFound, "The temporary file of the declarations' lines could not be created"); });
       return false;

@@ -21,6 +21,7 @@
 #include "driver/lst_descrip.h"
 #include "driver/presentacion.h"
 #include "driver/presentador.h"
+#include "driver/principal.h"
 #include "driver/valores_objeto.h"
 #include "outmedia/ficheros_salida.h"
 #include "outside/gestor_errores.h"
@@ -31,6 +32,7 @@
 #include "outside/procesador_ficheros.h"
 #include "outside/procesador_impresion.h"
 #include "platform/files.h"
+#include "platform/temp_registry.h"
 #include "platform/temp_spool.h"
 #include "platform/scripted_port.h"
 #include "platform/text.h"
@@ -199,7 +201,13 @@ class OutputRoutes : public ::testing::Test {
     ASSERT_TRUE(impresion_.booCargarImpresos(Prn("DEF_IMP.TXT")));
     impresion_.strImpresora(Ruta("impresos") + "/");
     Parametros({});
+    NuevaPresentacion();
+  }
 
+  // The presentation of a test, with the managers of the fixture, the fake writer and an observer
+  // of the forms; its presenter values empty and its "OTROS" values set.
+  void NuevaPresentacion() {
+    if (p_) p_->Terminar();
     p_ = std::make_unique<clsPresentacion>();
     p_->clsProcesadorFicheros = &ficheros_;
     p_->clsGestorParametros = &parametros_;
@@ -427,6 +435,121 @@ TEST_F(OutputRoutes, AFailingFileNeverReachesTheWriter) {
   const auto lineas = plat::ReadLines(p_->strFicheroDisco);
   ASSERT_EQ(lineas.size(), 3u);
   EXPECT_EQ(Campo(lineas[0], "NIF_RET_1"), "22222222J");
+}
+
+// Counts the record lines reached on their way into an output.
+struct PuertoContador : plat::ScriptedPort {
+  void Reached(plat::RunPoint punto) override {
+    if (punto == plat::RunPoint::RecordCopied) ++copiadas;
+    plat::ScriptedPort::Reached(punto);
+  }
+  int copiadas = 0;
+};
+
+// The spool of the declarations' lines becomes the diskette file itself only when it holds that
+// file's bytes already (the presenter line at its head, then every declaration's lines in order);
+// otherwise the lines are copied. Either way the writer reads the same lines, every line is counted
+// once, and nothing is left once the presentation ends.
+TEST_F(OutputRoutes, TheSpoolIsTheDisketteFileOnlyWhenItsBytesAreInPlace) {
+  using Preparar = std::function<void()>;
+  const auto dos = [this] {
+    Declaracion("11111111H");
+    Declaracion("22222222J");
+  };
+  const auto con_cabeza = [this] {
+    ConPresentador(2, 2);
+    EmpezarLineasDisco(*p_);
+  };
+  struct Caso {
+    const char* nombre;
+    Preparar preparar;
+    bool en_su_sitio;
+  } casos[] = {
+      {"presenter line at the head", [&] { con_cabeza(); dos(); }, true},
+      {"no presenter", dos, true},
+      {"a declaration's lines taken back and the next in their place", [&] {
+         con_cabeza();
+         Declaracion("11111111H");
+         clsDeclaracion& b = Declaracion("22222222J");
+         p_->ficheroLineasDisco->TakeBack(b.rangoDisco.offset);
+         b.rangoDisco = {};
+         Declaracion("33333333P");
+       }, true},
+      {"a presenter but no head", [&] { ConPresentador(2, 2); dos(); }, false},
+      {"a head that is no longer the presenter's line", [&] {
+         con_cabeza();
+         dos();
+         p_->strSelloDigital = "SELLO00000043";
+       }, false},
+      {"declarations out of order", [&] {
+         dos();
+         std::swap(p_->colDeclaraciones[0], p_->colDeclaraciones[1]);
+       }, false},
+      {"bytes of no declaration between two", [&] {
+         Declaracion("11111111H");
+         p_->ficheroLineasDisco->Write("NADIE\r\n");
+         Declaracion("22222222J");
+       }, false},
+      {"bytes of no declaration after the last", [&] {
+         dos();
+         p_->ficheroLineasDisco->Write("NADIE\r\n");
+       }, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    NuevaPresentacion();
+    const size_t listadas = plat::ListedTempFiles();
+    c.preparar();
+    std::vector<std::string> esperadas;
+    if (p_->objPresentador->colRegistros.Count() >= 1)
+      esperadas.push_back(strLineaPresentadorDisco(*p_, [](const std::function<void()>& paso) { paso(); return true; }));
+    const size_t presentador = esperadas.size();
+    for (const auto& d : p_->colDeclaraciones)
+      for (const std::string& l : LineasDisco(*d)) esperadas.push_back(l);
+    const std::string spool = p_->ficheroLineasDisco->Path(), disco = p_->strFicheroDisco;
+
+    PuertoContador puerto;
+    plat::ScopedPort scope(puerto);
+    bool cancelado = true;
+    ASSERT_TRUE(p_->booSeleccionarUnidad(cancelado));
+    EXPECT_EQ(escritor_.lineas, esperadas);
+    EXPECT_EQ(puerto.copiadas, static_cast<int>(esperadas.size() - presentador));
+    EXPECT_EQ(plat::PathExists(spool), !c.en_su_sitio);
+    EXPECT_TRUE(puerto.boxes.empty());
+    p_->Terminar();
+    EXPECT_FALSE(plat::PathExists(spool));
+    EXPECT_FALSE(plat::PathExists(disco));
+    EXPECT_EQ(plat::ListedTempFiles(), listadas - 3);
+  }
+}
+
+// A cancel stops the join at the same line whether the lines are walked in place or copied: before
+// the first declaration, inside one, or between two; the join then fails and the writer never runs.
+TEST_F(OutputRoutes, ACancelStopsTheJoinInPlaceAsItStopsTheCopy) {
+  for (const bool cabeza : {true, false}) {
+    for (const int parada : {0, 2, 3, 5}) {
+      SCOPED_TRACE(std::string(cabeza ? "in place" : "copied") + ", cancelled after line " + std::to_string(parada));
+      NuevaPresentacion();
+      ConPresentador(2, 2);
+      if (cabeza) EmpezarLineasDisco(*p_);
+      Declaracion("11111111H");
+      Declaracion("22222222J");  // three lines each
+      const std::string spool = p_->ficheroLineasDisco->Path(), disco = p_->strFicheroDisco;
+      PuertoContador puerto;
+      plat::ScopedPort scope(puerto);
+      progreso_.cancelar = [&] { return puerto.copiadas >= parada; };
+      escritor_.creados = 0;
+      bool cancelado = false;
+      EXPECT_FALSE(p_->booSeleccionarUnidad(cancelado));
+      progreso_.cancelar = nullptr;
+      EXPECT_EQ(puerto.copiadas, parada);
+      EXPECT_EQ(escritor_.creados, 0);
+      EXPECT_EQ(plat::PathExists(spool), !cabeza);
+      p_->Terminar();
+      EXPECT_FALSE(plat::PathExists(spool));
+      EXPECT_FALSE(plat::PathExists(disco));
+    }
+  }
 }
 
 TEST_F(OutputRoutes, APresentationWithoutRoutesAnswersFalseAndWritesNothing) {

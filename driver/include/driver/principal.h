@@ -26,8 +26,24 @@ bool booDuplicarFichero(const std::string& origen, const std::string& destino);
 // before each line with its number, from 1: true stops the copy there, which then answers false.
 bool booAgregarFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo, std::unique_ptr<plat::AppendFile>& salida,
                        const std::string& destino, const std::function<bool(int64_t)>& cancelado = nullptr);
+// Walks the lines of a range as booAgregarFichero copies them (the same cancel questions and
+// RecordCopied points, false on a cancel or a failed read) without writing them anywhere: for lines
+// that already lie where they belong.
+bool booRecorrerFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo,
+                        const std::function<bool(int64_t)>& cancelado = nullptr);
 // Appends one line (the text and CR LF) to the file, creating it when missing.
 bool booAgregarRegistro(const std::string& fichero, const std::string& texto);
+// The presenter's first record line as the diskette file begins with it: the file origin
+// ("ORIGEN_FICHERO" of "OTROS"), medium "D" and the run's stamp set in their fields. Each step runs
+// through `paso` (which traps and tells, or not, a step that raises); a failed step does not stop
+// the next ones.
+std::string strLineaPresentadorDisco(clsPresentacion& presentacion,
+                                     const std::function<bool(const std::function<void()>&)>& paso);
+// Begins the still empty diskette lines' spool with the presenter's line (and CR LF) as the
+// diskette file begins; nothing without a presenter or when the line does not form. The spool
+// itself can then become the diskette file when every declaration's lines follow it in order.
+// Quiet: the diskette file's join forms the line again and tells its failures.
+void EmpezarLineasDisco(clsPresentacion& presentacion);
 // Records a grave entry: the message text of the code in the run's language (": " and the detail when
 // the detail is not empty), with the number of declarations now in the presentation and the
 // presenter's reference.
