@@ -194,7 +194,7 @@ class Particion {
   // `rapida`: the search asks the cheaper question (CabeEnSecuenciaRapido), whose answers the caller
   // then confirms.
   // `sitio` (when not -1): the data codewords a symbol holds; the search then counts the codewords
-  // itself (PalabrasPDF417) and asks zint only about data whose count it does not know.
+  // itself (PalabrasPDF417) and asks zint only about the rare data whose count it does not know.
   Particion(const Codificador& codificador, Equipo& equipo, bool rapida, int sitio)
       : codificador_(codificador), equipo_(equipo), rapida_(rapida), sitio_(sitio) {}
 
@@ -203,11 +203,8 @@ class Particion {
     if (sitio_ >= 0) {
       ContadorPDF417 contador(datos);
       return Buscar(limite, estimado, [&](size_t n) {
-        // Where zint has a choice for the last bytes, either choice may give the answer.
-        const CotaPDF417 palabras = contador.Cota(n);
-        if (palabras.menos >= 0 && palabras.mas <= sitio_) return true;
-        if (palabras.menos > sitio_) return false;
-        return Contestar(datos, n);
+        const int palabras = contador.Palabras(n);
+        return palabras >= 0 ? palabras <= sitio_ : Contestar(datos, n);
       });
     }
     Prevision& prevista = previstas_[Casilla()];

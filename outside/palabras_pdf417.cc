@@ -1,6 +1,5 @@
 #include "palabras_pdf417.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -25,24 +24,30 @@ constexpr std::array<uint8_t, 256> TablaSubmodos() {
 }
 constexpr std::array<uint8_t, 256> kSubmodos = TablaSubmodos();
 
-// Half-codewords of the latch from one sub-mode to another.
+// Half-codewords of the latch from one sub-mode to another; none from or to no sub-mode (what
+// the estimates below pass through on a byte outside the text set).
 int Cambio(uint8_t de, uint8_t a) {
-  auto i = [](uint8_t m) { return m == kAlfa ? 0 : m == kMinusculas ? 1 : m == kMixto ? 2 : 3; };
+  auto i = [](uint8_t m) { return m == kAlfa ? 0 : m == kMinusculas ? 1 : m == kMixto ? 2 : m == kPuntuacion ? 3 : -1; };
   static constexpr int kCoste[4][4] = {{0, 1, 1, 2}, {2, 0, 1, 2}, {1, 1, 0, 1}, {1, 2, 2, 0}};
-  return kCoste[i(de)][i(a)];
+  return i(de) < 0 || i(a) < 0 ? 0 : kCoste[i(de)][i(a)];
 }
 
-// Codewords of text compaction of `t` (starting in upper case), padded to whole codewords.
-int PalabrasTexto(std::string_view t) {
+uint8_t Submodo(char c) { return kSubmodos[static_cast<unsigned char>(c)]; }
+
+// Half-codewords of `t` in text compaction from the sub-mode `actual`, which is left as the text
+// leaves it: a character outside the sub-mode latches to the one it shares with the next character,
+// or is shifted to for itself alone (upper case from lower case, punctuation) when it shares none.
+// zint also runs this over bytes outside the text set to estimate a number's neighbours: a byte
+// latches to no sub-mode, for nothing, and every latch from there is free.
+int MediasTexto(std::string_view t, uint8_t& actual) {
   int medias = 0;
-  uint8_t actual = kAlfa;
   for (size_t j = 0; j < t.size(); ++j) {
-    const uint8_t propio = kSubmodos[static_cast<unsigned char>(t[j])];
+    const uint8_t propio = Submodo(t[j]);
     if (propio & actual) {
       ++medias;
       continue;
     }
-    const uint8_t siguiente = j + 1 < t.size() ? kSubmodos[static_cast<unsigned char>(t[j + 1])] : 0;
+    const uint8_t siguiente = j + 1 < t.size() ? Submodo(t[j + 1]) : 0;
     const bool solo = (propio & siguiente) == 0;
     if (solo && (propio & kAlfa) && actual == kMinusculas) {  // shift to upper case for one letter
       medias += 2;
@@ -52,12 +57,14 @@ int PalabrasTexto(std::string_view t) {
       medias += 2;
       continue;
     }
-    const uint8_t comun = (propio & siguiente) ? (propio & siguiente) : propio;
-    const uint8_t nuevo = (comun & kAlfa) ? kAlfa : (comun & kMinusculas) ? kMinusculas : (comun & kMixto) ? kMixto : kPuntuacion;
+    uint8_t nuevo = solo ? propio : (propio & siguiente);
+    // Of several sub-modes, upper case before lower case and mixed, mixed before punctuation.
+    if (nuevo == (kAlfa | kMinusculas | kMixto)) nuevo = kAlfa;
+    else if (nuevo == (kMixto | kPuntuacion)) nuevo = kMixto;
     medias += Cambio(actual, nuevo) + 1;
     actual = nuevo;
   }
-  return (medias + 1) / 2;
+  return medias;
 }
 
 // Codewords of numeric compaction of `n` digits: groups of 44, each as a number in base 900.
@@ -68,105 +75,181 @@ int PalabrasNumero(size_t n) {
   return p;
 }
 
+// Codewords of byte compaction of `n` bytes after its latch: groups of 6 bytes in 5 codewords, the
+// rest one codeword a byte.
+int PalabrasBytes(size_t n) { return static_cast<int>(n / 6 * 5 + n % 6); }
+
+enum Modo : uint8_t { kTexto, kBytes, kNumero };
+
+Modo Clase(char c) {
+  if (c >= '0' && c <= '9') return kNumero;
+  return Submodo(c) ? kTexto : kBytes;
+}
+
 struct Bloque {
-  size_t inicio, largo;
-  bool numero;
+  int largo, inicio;
+  Modo modo;
 };
 
-// Codewords of the blocks as they are: each later block, and a first numeric one, opens with its
-// latch; text is the starting mode.
-int Palabras(std::string_view datos, const std::vector<Bloque>& bloques) {
-  int p = 0;
-  for (size_t i = 0; i < bloques.size();) {
-    // Adjacent text blocks are one block of text.
-    if (!bloques[i].numero) {
-      size_t fin = i;
-      while (fin + 1 < bloques.size() && !bloques[fin + 1].numero) ++fin;
-      const size_t inicio = bloques[i].inicio, largo = bloques[fin].inicio + bloques[fin].largo - inicio;
-      p += (i == 0 ? 0 : 1) + PalabrasTexto(datos.substr(inicio, largo));
-      i = fin + 1;
-      continue;
+// zint's choice of compaction for each run of characters of one kind (digits, other text, other
+// bytes), made block by block from the left with its own rules of thumb: what the blocks are
+// merged into is rewritten over the list as it goes, and later rules read the list as rewritten.
+class Modos {
+ public:
+  Modos(std::string_view datos, std::vector<Bloque>& b) : datos_(datos), b_(b) {}
+
+  // False where a choice cannot be known (see MediasDe).
+  bool Elegir() {
+    const int n = static_cast<int>(b_.size());
+    int i = 0, ultimo = 0;
+    bool seguir_en_texto = false;
+    while (i < n) {
+      if (b_[i].modo == kNumero && QuedaNumero(i)) {
+        b_[ultimo++] = {b_[i].largo, b_[i].inicio, kNumero};
+        seguir_en_texto = false;
+        ++i;
+        continue;
+      }
+      if (b_[i].modo != kBytes && (seguir_en_texto || i == n - 1 || b_[i].largo >= 5 || LargoTextoNumero(i) >= 5)) {
+        // Text, with the text and the short numbers that follow it.
+        b_[ultimo] = {b_[i].largo, b_[i].inicio, kTexto};
+        seguir_en_texto = false;
+        int siguiente = i + 1;
+        for (; siguiente < n; ++siguiente) {
+          if (b_[siguiente].modo == kBytes || (b_[siguiente].modo == kNumero && QuedaNumero(siguiente))) break;
+          b_[ultimo].largo += b_[siguiente].largo;
+        }
+        ++ultimo;
+        i = siguiente;
+        continue;
+      }
+      // Bytes, with the text and numbers that follow too short to stand alone.
+      b_[ultimo] = {b_[i].largo, b_[i].inicio, kBytes};
+      seguir_en_texto = false;
+      int siguiente = i + 1;
+      for (; siguiente < n; ++siguiente) {
+        if (b_[siguiente].modo != kBytes) {
+          if (b_[ultimo].largo == 1 && ultimo > 0 && b_[ultimo - 1].modo == kTexto) {  // one byte shifted to from text
+            seguir_en_texto = true;
+            break;
+          }
+          if (b_[siguiente].largo >= 5 || LargoTextoNumero(siguiente) >= 5) break;
+        }
+        b_[ultimo].largo += b_[siguiente].largo;
+      }
+      ++ultimo;
+      i = siguiente;
     }
-    p += 1 + PalabrasNumero(bloques[i].largo);
-    ++i;
+    b_.resize(static_cast<size_t>(ultimo));
+    return !desconocido_;
+  }
+
+ private:
+  // A byte from 0x7F on has no entry in zint's table of sub-modes: what its estimate reads there is
+  // not zint's to tell, so the count is then unknown.
+  int MediasDe(int k, uint8_t& tabla) {
+    const std::string_view t = datos_.substr(static_cast<size_t>(b_[k].inicio), static_cast<size_t>(b_[k].largo));
+    for (char c : t)
+      if (static_cast<unsigned char>(c) >= 0x7F) desconocido_ = true;
+    return MediasTexto(t, tabla);
+  }
+
+  // Whether the digits of block `i` stay a number: always from 13 on (or more than 5 as the whole
+  // data), never below 11; 11 or 12 when zint's estimate of a number costs no more than its
+  // estimate of text, both with the blocks either side read as text whatever they are.
+  bool QuedaNumero(int i) {
+    const int n = static_cast<int>(b_.size());
+    const int largo = b_[i].largo;
+    if (largo >= 13 || (n == 1 && largo > 5)) return true;
+    if (largo < 11) return false;
+    uint8_t tabla = kAlfa;
+    const int antes = i == 0 ? 0 : MediasDe(i - 1, tabla);
+    const bool antes_mixto = tabla == kMixto;
+    tabla = kAlfa;  // after a number, text starts in upper case
+    int despues = i == n - 1 ? 0 : MediasDe(i + 1, tabla);
+    const int como_numero = (antes + 1) / 2 + 1 + 4 + (largo > 11 ? 1 : 0) + 1 + (despues + 1) / 2;
+    tabla = kMixto;  // after digits as text, the text goes on from the mixed sub-mode
+    despues = i == n - 1 ? 0 : MediasDe(i + 1, tabla);
+    const int como_texto = (antes + (antes_mixto ? 0 : 1) + largo + despues + 1) / 2;
+    return como_numero <= como_texto;
+  }
+
+  // The characters of the text and number blocks from `i` on, up to a byte block: 5 when 5 or more.
+  int LargoTextoNumero(int i) const {
+    int largo = 0;
+    for (int k = i; k < static_cast<int>(b_.size()) && b_[k].modo != kBytes; ++k) {
+      largo += b_[k].largo;
+      if (largo >= 5) break;
+    }
+    return largo;
+  }
+
+  std::string_view datos_;
+  std::vector<Bloque>& b_;
+  bool desconocido_ = false;  // a choice read a byte zint's estimate has no entry for
+};
+
+// The data codewords zint makes of `datos`, counted block by block as it codes them: text starts
+// in upper case and goes on in the sub-mode it was left in across a single byte shifted to from
+// it; every other change of compaction is a latch.
+int Contar(std::string_view datos) {
+  if (datos.empty()) return -1;
+  thread_local std::vector<Bloque> bloques;
+  bloques.clear();
+  for (size_t i = 0; i < datos.size();) {
+    const Modo m = Clase(datos[i]);
+    size_t j = i + 1;
+    while (j < datos.size() && Clase(datos[j]) == m) ++j;
+    bloques.push_back({static_cast<int>(j - i), static_cast<int>(i), m});
+    i = j;
+  }
+  if (!Modos(datos, bloques).Elegir()) return -1;
+  int p = 0;
+  Modo antes = kTexto;
+  uint8_t tabla = kAlfa;
+  bool relleno = false;  // the text before ended with a padding half-codeword
+  for (const Bloque& b : bloques) {
+    const std::string_view d = datos.substr(static_cast<size_t>(b.inicio), static_cast<size_t>(b.largo));
+    switch (b.modo) {
+      case kTexto: {
+        if (antes != kTexto) {
+          ++p;
+          tabla = kAlfa;
+        }
+        const int medias = MediasTexto(d, tabla);
+        relleno = medias % 2 != 0;
+        p += (medias + 1) / 2;
+        antes = kTexto;
+        break;
+      }
+      case kBytes:
+        p += b.largo == 1 ? 2 : 1 + PalabrasBytes(d.size());
+        if (antes != kTexto || b.largo != 1) antes = kBytes;
+        else if (tabla == kPuntuacion && relleno) tabla = kAlfa;  // the padding latched back to upper case
+        break;
+      case kNumero:
+        p += 1 + PalabrasNumero(d.size());
+        antes = kNumero;
+        break;
+    }
   }
   return p;
 }
 
 bool Digito(char c) { return c >= '0' && c <= '9'; }
 
-// The count of `datos` as the start of longer data (`sigue_numero`: a number of 13 digits or more
-// follows it there), or as the whole data. Where zint's choice for the last block of the whole data
-// is one of two (11 or 12 digits: a number or text; text shorter than 5 characters after a number:
-// text or bytes) the count is the least and the most of the two.
-CotaPDF417 Contar(std::string_view datos, bool sigue_numero) {
-  for (char c : datos)
-    if (!kSubmodos[static_cast<unsigned char>(c)]) return {};
-  std::vector<Bloque> bloques;
-  for (size_t i = 0; i < datos.size();) {
-    size_t j = i;
-    const bool numero = Digito(datos[i]);
-    while (j < datos.size() && Digito(datos[j]) == numero) ++j;
-    // Up to 10 digits stay text, from 13 on they are a number.
-    bloques.push_back({i, j - i, numero && j - i >= 11});
-    i = j;
-  }
-  // Where zint's choice is not known: 11 or 12 digits (a number or text, by rules of its own), and
-  // text shorter than 5 characters next to a number (which zint may make bytes); at the very end of
-  // the data, the count of either choice.
-  enum { kNinguno, kNumeroDudoso, kTextoCorto } final = kNinguno;
-  for (size_t i = 0; i < bloques.size(); ++i) {
-    const bool ultimo = !sigue_numero && i + 1 == bloques.size();
-    if (bloques[i].numero) {
-      if (bloques[i].largo <= 12) {
-        if (!ultimo) return {};
-        final = kNumeroDudoso;
-      }
-      continue;
-    }
-    size_t fin = i;
-    while (fin + 1 < bloques.size() && !bloques[fin + 1].numero) ++fin;
-    const size_t largo = bloques[fin].inicio + bloques[fin].largo - bloques[i].inicio;
-    if (largo < 5 && (bloques.size() > 1 || sigue_numero)) {
-      if (!(!sigue_numero && fin + 1 == bloques.size() && i > 0)) return {};
-      final = kTextoCorto;
-    }
-    i = fin;
-  }
-  const int tal_cual = Palabras(datos, bloques);
-  int otra = tal_cual;
-  if (final == kNumeroDudoso) {
-    bloques.back().numero = false;  // the digits as text, with the text before them
-    otra = Palabras(datos, bloques);
-  } else if (final == kTextoCorto) {
-    // The short text as bytes: a latch and one codeword a byte (fewer than six).
-    size_t primero = bloques.size() - 1;
-    while (primero > 0 && !bloques[primero - 1].numero) --primero;
-    const size_t largo = datos.size() - bloques[primero].inicio;
-    bloques.resize(primero);
-    otra = Palabras(datos, bloques) + 1 + static_cast<int>(largo);
-  }
-  return {std::min(tal_cual, otra), std::max(tal_cual, otra)};
-}
-
-constexpr size_t kMinimo = 16;        // shorter data is zint's to count
-constexpr size_t kNumeroLargo = 13;   // digits that are a number whatever surrounds them
+constexpr size_t kNumeroLargo = 13;  // digits that are a number whatever surrounds them
 
 }  // namespace
 
-int PalabrasPDF417(std::string_view datos) {
-  if (datos.size() < kMinimo) return -1;
-  const CotaPDF417 c = Contar(datos, false);
-  return c.menos == c.mas ? c.menos : -1;
-}
+int PalabrasPDF417(std::string_view datos) { return Contar(datos); }
 
-CotaPDF417 CotaPalabrasPDF417(std::string_view datos) { return datos.size() < kMinimo ? CotaPDF417{} : Contar(datos, false); }
-
-// A number of 13 digits or more is a number whatever comes before or after it, so the data before
-// it counts the same whatever follows the number: the count of a start is that of the data before
-// the last such number (kept from one call to the next) plus that of the rest.
-CotaPDF417 ContadorPDF417::Cota(size_t n) {
-  if (n < kMinimo || n > datos_.size()) return {};
+// A number of 13 digits or more stays a number whatever surrounds it, and zint's choices for the
+// data before it look no further than it: the count of a start is that of the data up to the end
+// of the last such number (kept from one call to the next), less the number's, plus that of the
+// rest from the number on.
+int ContadorPDF417::Palabras(size_t n) {
+  if (n == 0 || n > datos_.size()) return -1;
   if (!(corte_ != kSinCorte && fin_corte_ < n && n - fin_corte_ <= kAlcance)) {
     corte_ = kSinCorte;
     // The last run of kNumeroLargo digits or more that a non-digit follows within the start.
@@ -179,20 +262,14 @@ CotaPDF417 ContadorPDF417::Cota(size_t n) {
       if (fin - i >= kNumeroLargo) {
         corte_ = i;
         fin_corte_ = fin;
-        cabeza_ = Contar(datos_.substr(0, i), true).menos;  // exact: what follows it is a number
+        const int hasta = Contar(datos_.substr(0, fin));
+        cabeza_ = hasta < 0 ? -1 : hasta - 1 - PalabrasNumero(fin - i);
       }
     }
   }
-  if (corte_ == kSinCorte) return Contar(datos_.substr(0, n), false);
-  if (cabeza_ < 0) return {};
-  const CotaPDF417 resto = Contar(datos_.substr(corte_, n - corte_), false);
-  if (resto.menos < 0) return {};
-  return {cabeza_ + resto.menos, cabeza_ + resto.mas};
-}
-
-int ContadorPDF417::Palabras(size_t n) {
-  const CotaPDF417 c = Cota(n);
-  return c.menos == c.mas ? c.menos : -1;
+  if (corte_ == kSinCorte) return Contar(datos_.substr(0, n));
+  const int resto = cabeza_ < 0 ? -1 : Contar(datos_.substr(corte_, n - corte_));
+  return resto < 0 ? -1 : cabeza_ + resto;
 }
 
 }  // namespace outside

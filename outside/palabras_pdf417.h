@@ -1,6 +1,6 @@
 // How many data codewords zint's PDF417 encoder (the version this program is built with) makes of
-// some data, worked out without encoding it: its choice of text and numeric compaction and the text
-// sub-modes it passes through. The barcode split uses it to find where each symbol's data ends
+// some data, worked out without encoding it: its choice of text, byte and numeric compaction and
+// the text sub-modes it passes through. The barcode split uses it to find where each symbol's data ends
 // without asking zint about every length it tries; zint still confirms every split.
 #pragma once
 
@@ -10,28 +10,16 @@
 namespace outside {
 
 // The data codewords of `datos` (mode latches and the text's padding included; neither the length
-// codeword, nor structured-append data, nor correction codewords), or -1 where this count does not
-// know zint's choice (bytes outside the text set, very short data): the caller then asks zint.
+// codeword, nor structured-append data, nor correction codewords); -1 for no data.
 int PalabrasPDF417(std::string_view datos);
-
-// The least and the most data codewords zint may make of `datos`: where the count knows zint's
-// choice for everything but the data's last few bytes, the counts of the choices zint has there
-// (equal when it knows everything). Both -1 where PalabrasPDF417 does not know and no such pair
-// can be given.
-struct CotaPDF417 {
-  int menos = -1, mas = -1;
-};
-CotaPDF417 CotaPalabrasPDF417(std::string_view datos);
 
 // PalabrasPDF417 of the starts of one data, asked about many of them near each other (a search for
 // the longest start that fits): the part of the count that the starts share is worked out once.
 class ContadorPDF417 {
  public:
   explicit ContadorPDF417(std::string_view datos) : datos_(datos) {}
-  // PalabrasPDF417(datos.substr(0, n)).
+  // PalabrasPDF417(datos.substr(0, n)); -1 past the data's end.
   int Palabras(size_t n);
-  // CotaPalabrasPDF417(datos.substr(0, n)).
-  CotaPDF417 Cota(size_t n);
 
  private:
   static constexpr size_t kSinCorte = static_cast<size_t>(-1);
