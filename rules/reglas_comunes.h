@@ -8,6 +8,7 @@
 #include <optional>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "outside/gestor_errores.h"
@@ -187,6 +188,17 @@ class Valores {
   // handle).
   template <typename K>
   plat::Currency Escalar(const K& clave) {
+    if constexpr (std::is_same_v<K, outside::Propiedad>) {
+      // An amount held as one (as the typed copy leaves it) is scaled in place: the same read,
+      // division (by a positive divisor it cannot fail) and write as through the store.
+      if (plat::Value* valor = EnSuSitio(clave))
+        if (const plat::Currency* importe = valor->AsCurrency()) {
+          const plat::Currency v = *importe / int64_t{100};
+          *valor = plat::Value(v);
+          objetos_->Escrito();
+          return v;
+        }
+    }
     plat::Currency v = Importe(clave);
     plat::TrapInto(titulo_.str(), ok_, [&] { v = v / int64_t{100}; });
     Escribir(clave, plat::Value(v));
@@ -195,6 +207,14 @@ class Valores {
   // Reads a 32-bit integer and stores it back as a 32-bit integer.
   template <typename K>
   int32_t Retipar(const K& clave) {
+    if constexpr (std::is_same_v<K, outside::Propiedad>) {
+      // Held as a 32-bit integer already: written back unchanged, which only makes the memo forget.
+      if (const plat::Value* valor = EnSuSitio(clave))
+        if (const int32_t* n = valor->AsLong()) {
+          objetos_->Escrito();
+          return *n;
+        }
+    }
     int32_t v = Entero(clave);
     Escribir(clave, plat::Value(v));
     return v;
@@ -226,6 +246,14 @@ class Valores {
     if (!objetos_) return nullptr;
     if (!valores_) valores_ = objetos_->ValoresDelMemo(datos_, objeto_.str());
     return valores_;
+  }
+  // The value of a property of this object in its place, when the store finds it through the
+  // handle without a lookup; else null (the caller reads and writes through the store).
+  plat::Value* EnSuSitio(const outside::Propiedad& propiedad) {
+    plat::ValoresObjeto* valores = Hallados();
+    if (!valores && objetos_) valores = valores_ = datos_.Find(objeto_.str());  // as Objeto finds them
+    if (!valores || !DeEsteObjeto(propiedad)) return nullptr;
+    return objetos_->ValorEnSuSitio(propiedad, *valores);
   }
   // Whether the handle names this object, spelt the same: compared once per name text (handles
   // of one object share theirs).

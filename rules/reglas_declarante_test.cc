@@ -1,7 +1,10 @@
 // Declarant, declaration-total and presenter rules: each code on the smallest record that produces it,
 // the limits, the values stored back re-typed and scaled, and the entries recorded with the
 // declaration's own number and reference.
+#include <algorithm>
+
 #include "prueba_reglas.h"
+#include "reglas_comunes.h"
 
 namespace {
 
@@ -128,6 +131,60 @@ TEST_F(PruebaReglas, ImportesDeclarante) {
   EXPECT_EQ(datos.Item("DEC_193").Item("TOT_PER"), plat::Value(int32_t{12}));
   EXPECT_EQ(datos.Item("DEC_193").Item("BASE_RET_IC"), plat::Value(plat::Currency::FromRaw(12345600)));
   EXPECT_EQ(datos.Item("DEC_193").Item("GASTOS"), plat::Value(plat::Currency::FromRaw(100)));
+}
+
+// The typed copy from a record's line leaves the amounts as amounts and the whole numbers as
+// 32-bit integers: the rules retype and scale those to the same values as from their texts, and
+// the store's memo forgets what it kept of the values they changed.
+TEST_F(PruebaReglas, DeclarantValuesHeldTypedAreScaledAsFromTheirTexts) {
+  Campos campos = {{"FIRMA_DIA_1", "15"},      {"FIRMA_ANO_1", "2004"}, {"RETENEDOR.CP", "48001"},
+                   {"TOTAL", "100000000000"}, {"TOT_PER", "12"},       {"BASE_RET_IC", "123456"},
+                   {"GASTOS", "5"},            {"RETENEDOR.NATURALEZA", "S"}};
+  for (size_t m = 0; m < clsValidaciones193::ClavesMeses().size(); ++m)
+    campos.emplace_back(clsValidaciones193::ClavesMeses()[m], std::to_string((m + 1) * 1001));
+  const std::vector<std::string> enteros = {"FIRMA_DIA_1", "FIRMA_ANO_1", "CP", "TOT_PER"};
+  auto correr = [&](plat::ColeccionObjetos& datos) {
+    errores_col_.Clear();
+    EXPECT_FALSE(reglas_.booValidarDatosAuxiliares(datos, errores_col_));  // the total above its limit: 984
+    EXPECT_FALSE(reglas_.booValidarImportesDeclarante(datos, errores_col_));  // GASTOS of an S declarant: 991
+    std::vector<std::string> codigos;
+    for (const auto& e : errores_col_) codigos.push_back(e.item.strCodigo);
+    return codigos;
+  };
+  plat::ColeccionObjetos textos = Registro(campos, "DEC_193");
+  const std::vector<std::string> codigos = correr(textos);
+  EXPECT_EQ(codigos, (std::vector<std::string>{"984", "991"}));
+
+  plat::ColeccionObjetos tipados = Registro(campos, "DEC_193");
+  for (auto& objeto : tipados)
+    for (auto& valor : objeto.item) {
+      const std::string* t = valor.item.AsText();
+      if (!t || t->empty() || !plat::AllDigits(*t)) continue;
+      const bool entero = std::find(enteros.begin(), enteros.end(), *valor.key) != enteros.end();
+      if (entero) valor.item = plat::Value(static_cast<int32_t>(std::stol(*t)));
+      else valor.item = plat::Value(plat::Currency::FromUnits(std::stoll(*t)));
+    }
+  const outside::Propiedad enero("DEC_193", "ENERO");
+  {
+    const std::string objeto = "DEC_193", titulo = "Validar Datos del Declarante";
+    outside::clsGestorObjetos::Memo memo(objetos_, tipados, objeto);
+    const plat::ValoresObjeto& dec = tipados.Item(objeto);
+    EXPECT_EQ(objetos_.Texto(enero, dec), "1001");  // kept by the memo
+    bool ok = true;
+    reglas::Valores v(&objetos_, tipados, objeto, titulo, ok);
+    EXPECT_EQ(v.Escalar(enero), plat::Currency::FromRaw(100100));
+    EXPECT_EQ(objetos_.Texto(enero, dec), "10.01");  // read again, not what the memo kept
+    EXPECT_TRUE(ok);
+  }
+  tipados.Item("DEC_193").Item("ENERO") = plat::Value(plat::Currency::FromUnits(1001));  // as it was
+  EXPECT_EQ(correr(tipados), codigos);
+  for (const char* o : {"RETENEDOR", "DEC_193"}) {
+    const plat::ValoresObjeto& a = textos.Item(o);
+    const plat::ValoresObjeto& b = tipados.Item(o);
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int32_t i = 1; i <= a.Count(); ++i) EXPECT_EQ(a.Item(i), b.Item(i)) << o << "." << a.KeyAt(i);
+  }
+  EXPECT_TRUE(puerto_.boxes.empty());
 }
 
 TEST_F(PruebaReglas, DatosPresentador) {

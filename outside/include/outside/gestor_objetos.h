@@ -94,6 +94,13 @@ class clsGestorObjetos {
     }
     return AsignarPorEnlace(propiedad, variable, valores);
   }
+  // The value through a resolved handle while the values follow the key table it read last, else
+  // null, for a caller that changes it in place: it then calls Escrito, as every write through the
+  // store does (the memo forgets what it kept).
+  plat::Value* ValorEnSuSitio(const Propiedad& propiedad, plat::ValoresObjeto& valores) const noexcept {
+    return ValorSinBuscar(propiedad, valores);
+  }
+  void Escrito() noexcept { ++vuelta_; }
 
   // The text of a property read through a handle without a copy, in one of its forms: as it is,
   // without leading and trailing blanks (plat::Trim), in capitals (plat::UCase), or both. The same

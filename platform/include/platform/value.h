@@ -52,6 +52,9 @@ class Value {
   bool ToBool() const;               // numbers: non-zero; text: "True"/"False" (any case), or a number
 
   const std::string* AsText() const { return std::get_if<std::string>(&v_); }
+  // The amount or the 32-bit integer the value holds as such, else null (no conversion).
+  const Currency* AsCurrency() const { return std::get_if<Currency>(&v_); }
+  const int32_t* AsLong() const { return std::get_if<int32_t>(&v_); }
   // Makes the value that text, reusing the storage of a text it holds. A text of the same length
   // (the fields of fixed-width records mostly are) is overwritten in place.
   // A shorter text is written in place too (the split's trimmed fields vary in length).
