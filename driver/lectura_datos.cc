@@ -114,7 +114,7 @@ void LecturaDatos::Actualizar(const char* codigo, int64_t numero) {
     // The text changes with the declaration, not with every record; while reading nothing else
     // sets the bar or this text, so the window already shows what it would be given again.
     if (proceso_codigo_ != codigo || numero != proceso_numero_) {
-      proceso_texto_ = TextoProgreso(codigo) + " " + std::to_string(numero);
+      proceso_texto_.assign(TextoProgreso(codigo)).append(1, ' ').append(std::to_string(numero));
       progreso_.strProcesoEnCurso(proceso_texto_);
       proceso_codigo_ = codigo;
       proceso_numero_ = numero;
@@ -338,7 +338,10 @@ void LecturaDatos::RegistroAdicional(std::string& linea, const std::string& tipo
   // The declarant rules write no reference ("REF_1"): it is read again only when it did not read.
   if (!leida) Paso([&] { referencia_ = declaracion->strReferencia(); });
   bytes_ += kBytesAdicionalDeclarante;
-  Paso([&] { progreso_.strProcesoGeneral(TextoProgreso("846") + " " + referencia_); });
+  Paso([&] {
+    texto_general_.assign(TextoProgreso("846")).append(1, ' ').append(referencia_);
+    progreso_.strProcesoGeneral(texto_general_);
+  });
 }
 
 void LecturaDatos::RegistroPerceptor(std::string& linea, const std::string& tipo) {

@@ -94,6 +94,7 @@ class LecturaDatos {
   std::vector<std::pair<std::string, std::string>> textos_progreso_;  // code, text
   // The last progress text shown and what it was built from, and the bar.
   std::string proceso_texto_;
+  std::string texto_general_;  // the declaration's line under it (storage reused)
   std::string proceso_codigo_;
   int64_t proceso_numero_ = -1;
   int64_t proceso_porcentaje_ = -1;  // the bar as this run last set it

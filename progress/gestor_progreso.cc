@@ -79,13 +79,12 @@ void clsGestorProgreso::Cargar() {
 void clsGestorProgreso::Repintar() {
   const frmProgreso& f = *m_frmProgreso;
   if (!f.cargado || !f.visible) return;  // a loaded window that was never shown stays invisible
-  plat::ProgressView vista;
-  vista.title = f.titulo;
-  vista.text1 = f.lblProceso;
-  vista.text2 = f.lblProcesoGeneral;
-  vista.percentage = static_cast<int32_t>(curProgreso().WholeUnits());
-  vista.cancel_caption = f.cmdCancelar;
-  plat::Port().ShowProgress(vista);
+  vista_.title = f.titulo;
+  vista_.text1 = f.lblProceso;
+  vista_.text2 = f.lblProcesoGeneral;
+  vista_.percentage = static_cast<int32_t>(curProgreso().WholeUnits());
+  vista_.cancel_caption = f.cmdCancelar;
+  plat::Port().ShowProgress(vista_);
 }
 
 void clsGestorProgreso::strIdioma(const std::string& p_strIdioma) { m_frmProgreso->strIdioma = p_strIdioma; }

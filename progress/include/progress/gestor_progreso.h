@@ -122,6 +122,8 @@ class clsGestorProgreso : public _clsGestorProgreso {
   plat::Currency curAnchoMaximo;
   std::unique_ptr<plat::EventHandlerRegistration> registro_;
   bool solicitud_pendiente_ = false;  // a Cancel request seen outside the event pump
+  // The view drawn last: its texts' storage serves the next repaint (one per declaration and more).
+  plat::ProgressView vista_;
 };
 
 }  // namespace pirolan
