@@ -1,5 +1,6 @@
 #include "driver/valores_compactos.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -18,37 +19,29 @@ namespace {
 
 using Kind = plat::Value::Kind;
 
-// The bytes Escritor::Numero writes for n.
-size_t BytesNumero(size_t n) {
-  size_t b = 1;
-  for (; n >= 0x80; n >>= 7) ++b;
-  return b;
-}
-
-// Writes into a buffer sized beforehand, never past its end.
+// Writes into a buffer kept from one packing to the next: before each piece its room is made
+// for the most that piece can take (growing once to the largest declarant's values), so that
+// the bytes themselves are written without a check each.
 class Escritor {
  public:
-  explicit Escritor(std::string& d) : p_(d.data()), fin_(d.data() + d.size()) {}
+  explicit Escritor(std::string& d) : d_(d), p_(d.data()), fin_(d.data() + d.size()) {}
 
+  // Room for n more bytes.
+  void Sitio(size_t n) {
+    if (static_cast<size_t>(fin_ - p_) < n) Crecer(n);
+  }
+  // The bytes written, in a text of their size.
+  std::string Escrito() const { return std::string(d_.data(), static_cast<size_t>(p_ - d_.data())); }
+
+  // A count, seven bits a byte.
   void Numero(size_t n) {
-    Sitio(BytesNumero(n));
-    while (n >= 0x80) {
-      *p_++ = static_cast<char>((n & 0x7F) | 0x80);
-      n >>= 7;
-    }
+    Sitio(kNumero);
+    for (; n >= 0x80; n >>= 7) *p_++ = static_cast<char>((n & 0x7F) | 0x80);
     *p_++ = static_cast<char>(n);
   }
-  void Byte(char c) { *Sitio(1)++ = c; }
-  void Bytes(const char* b, size_t n) {
-    if (n == 0) return;
-    std::memcpy(Sitio(n), b, n);
-    p_ += n;
-  }
-  template <typename T>
-  void Fijo(T v) {
-    char b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    Bytes(b, sizeof(T));
+  void Byte(char c) {
+    Sitio(1);
+    *p_++ = c;
   }
   // An optional key or name: 0, or its length + 1 and its bytes.
   void Clave(const plat::EntryKey& clave) {
@@ -61,64 +54,58 @@ class Escritor {
   }
   void Valor(const plat::Value& v) {
     const Kind tipo = v.kind();
-    Byte(static_cast<char>(tipo));
+    const std::string* texto = v.AsText();
+    Sitio(1 + (texto ? kNumero + texto->size() : sizeof(int64_t)));
+    *p_++ = static_cast<char>(tipo);
     switch (tipo) {
       case Kind::Empty:
       case Kind::Null:
         break;
       case Kind::Boolean:
-        Byte(v.ToBool() ? 1 : 0);
+        *p_++ = v.ToBool() ? 1 : 0;
         break;
       case Kind::Integer:
         Fijo(v.ToInt());
         break;
       case Kind::Long:
-        Fijo(v.ToLong());
+        Fijo(*v.AsLong());  // held as such: the kind says so
         break;
       case Kind::Double:
         Fijo(v.ToDouble());
         break;
       case Kind::Currency:
-        Fijo(v.ToCurrency().raw());
+        Fijo(v.AsCurrency()->raw());
         break;
       case Kind::Text:
-        Numero(v.AsText()->size());
-        Bytes(v.AsText()->data(), v.AsText()->size());
+        Numero(texto->size());
+        Bytes(texto->data(), texto->size());
         break;
     }
   }
-  bool Lleno() const { return p_ == fin_; }
 
  private:
-  // Where n more bytes go; the sizing and the writing describe the same layout, so running out of
-  // room is a fault here, not data.
-  char*& Sitio(size_t n) {
-    if (static_cast<size_t>(fin_ - p_) < n)
-      plat::Raise(plat::kErrApplication, "Packed values: the buffer does not have the size worked out for it");
-    return p_;
+  static constexpr size_t kNumero = (8 * sizeof(size_t) + 6) / 7;  // the most bytes of a count
+  void Bytes(const char* b, size_t n) {
+    Sitio(n);
+    if (n == 0) return;
+    std::memcpy(p_, b, n);
+    p_ += n;
   }
+  template <typename T>
+  void Fijo(T v) {
+    std::memcpy(p_, &v, sizeof(T));
+    p_ += sizeof(T);
+  }
+  [[gnu::noinline]] void Crecer(size_t n) {
+    const size_t usados = static_cast<size_t>(p_ - d_.data());
+    d_.resize(std::max(2 * d_.size(), usados + n + 256));
+    p_ = d_.data() + usados;
+    fin_ = d_.data() + d_.size();
+  }
+  std::string& d_;
   char* p_;
   char* fin_;
 };
-
-// The bytes Escritor::Clave and Escritor::Valor write.
-size_t BytesClave(const plat::EntryKey& clave) {
-  return clave ? BytesNumero(clave->size() + 1) + clave->size() : BytesNumero(0);
-}
-
-size_t BytesValor(const plat::Value& v) {
-  switch (v.kind()) {
-    case Kind::Empty:
-    case Kind::Null: return 1;
-    case Kind::Boolean: return 2;
-    case Kind::Integer: return 1 + sizeof(int16_t);
-    case Kind::Long: return 1 + sizeof(int32_t);
-    case Kind::Double: return 1 + sizeof(double);
-    case Kind::Currency: return 1 + sizeof(int64_t);
-    case Kind::Text: return 1 + BytesNumero(v.AsText()->size()) + v.AsText()->size();
-  }
-  return 1;
-}
 
 }  // namespace
 
@@ -208,19 +195,14 @@ class ValoresCompactos::Lector {
 };
 
 void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
-  // Sized first, so that the buffer and the list of tables are each made once at their size.
-  size_t bytes = BytesNumero(static_cast<size_t>(p_colObjetos.Count())), compartidas = 0;
-  for (const auto& objeto : p_colObjetos) {
-    const plat::ValoresObjeto& valores = objeto.item;
-    const bool tabla = valores.SharedKeys() != nullptr;
-    compartidas += tabla ? 1 : 0;
-    bytes += BytesClave(objeto.key) + 1 + BytesNumero(static_cast<size_t>(valores.Count()));
-    for (const auto& valor : valores) bytes += (tabla ? 0 : BytesClave(valor.key)) + BytesValor(valor.item);
-  }
+  // Written into this thread's kept buffer, then copied once at its size; the list of tables made
+  // once at its size.
+  thread_local std::string trabajo;
+  size_t compartidas = 0;
+  for (const auto& objeto : p_colObjetos) compartidas += objeto.item.SharedKeys() ? 1 : 0;
   std::vector<std::shared_ptr<const plat::KeyTable>> tablas;
   tablas.reserve(compartidas);
-  std::string datos(bytes, '\0');
-  Escritor escritor(datos);
+  Escritor escritor(trabajo);
   escritor.Numero(static_cast<size_t>(p_colObjetos.Count()));
   for (const auto& objeto : p_colObjetos) {
     escritor.Clave(objeto.key);
@@ -235,8 +217,7 @@ void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
       escritor.Valor(valor.item);
     }
   }
-  if (!escritor.Lleno() || tablas.size() != compartidas)
-    plat::Raise(plat::kErrApplication, "Packed values: the buffer does not have the size worked out for it");
+  std::string datos = escritor.Escrito();
   // Swapped, not assigned: a short text assigned would keep the storage of the one it replaces.
   datos_.swap(datos);
   tablas_.swap(tablas);
