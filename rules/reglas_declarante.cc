@@ -66,6 +66,12 @@ void PruebaNombre(brindolf::clsValNIF& nif, const std::string& nombre, const std
 
 // The opening of the declarant and presenter rules: a finding recorded through it also marks that
 // the identifiers had one ("833" and "811" are tested only when none had).
+// A validator that analysed a text without a failure, and that text.
+struct Analisis {
+  const brindolf::clsValNIF* nif = nullptr;
+  std::string texto;
+};
+
 struct PasoIdentidad {
   PasoIdentidad(clsValidaciones193& reglas, outside::clsGestorObjetos* objetos, plat::ColeccionObjetos& datos,
                 Nombre objeto, Nombre titulo, outside::ColeccionErrores& errores)
@@ -75,12 +81,23 @@ struct PasoIdentidad {
     paso.registrar(codigo, detalle);
   }
   // Reads the identifier of `clave`; when it is set the validator takes it and `validar` checks it
-  // (recording its own finding): a refused identifier fails the rule. Gives the value read.
+  // (recording its own finding): a refused identifier fails the rule. Gives the value read. A
+  // fresh validator given the very text `previo` analysed without a failure ends as `previo`
+  // did: it takes that analysis instead of making it again (the second identifier of a
+  // declarant mostly repeats the first).
   template <typename K, typename Validar>
-  std::string LeerNIF(brindolf::clsValNIF& nif, const K& clave, Validar&& validar) {
+  std::string LeerNIF(brindolf::clsValNIF& nif, const K& clave, Validar&& validar, const Analisis* previo = nullptr,
+                      Analisis* hecho = nullptr) {
     const std::string valor = paso.v.Texto(clave);
     if (Set(valor)) {
-      plat::TrapInto(titulo, paso.ok, [&] { nif.strValor(valor); });
+      if (previo && previo->nif && previo->texto == valor) {
+        nif = *previo->nif;
+      } else {
+        bool analizado = true;
+        plat::TrapInto(titulo, analizado, [&] { nif.strValor(valor); });
+        if (!analizado) paso.ok = false;
+        else if (hecho) *hecho = Analisis{&nif, valor};
+      }
       if (!validar(nif)) {
         hallazgo = true;
         paso.ok = false;
@@ -106,14 +123,12 @@ bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Dec
   auto registrar = [&](const std::string& c, const std::string& d) { paso.Registrar(c, d); };
   auto palabras = [&](const std::string& t) { return intObtenerNumeroPalabras(t, ok); };
   auto validar = [&](brindolf::clsValNIF& nif) { return booValidarNIF(nif, p_Errores, 1); };
-  std::string nif1;
-  {
-    brindolf::clsValNIF primero;
-    nif1 = paso.LeerNIF(primero, kNifRet1, validar);
-    PruebaNombre(primero, v.Texto(kNombreRet1), kDeclarante, ok, registrar, palabras);
-  }
+  brindolf::clsValNIF primero;
+  Analisis analisis;
+  const std::string nif1 = paso.LeerNIF(primero, kNifRet1, validar, nullptr, &analisis);
+  PruebaNombre(primero, v.Texto(kNombreRet1), kDeclarante, ok, registrar, palabras);  // reads it only
   brindolf::clsValNIF segundo;
-  const std::string nif8 = paso.LeerNIF(segundo, kNifRet8, validar);
+  const std::string nif8 = paso.LeerNIF(segundo, kNifRet8, validar, &analisis);
   std::string valor8;
   plat::TrapInto(kDeclarante, ok, [&] { valor8 = segundo.strValor(); });
   if (!paso.hallazgo && nif8 != nif1) registrar("833", valor8);
