@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <sys/time.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "outside/interfaz_almacenamiento.h"
 #include "outside/procesador_ficheros.h"
 #include "outside/procesador_impresion.h"
+#include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "platform/temp_registry.h"
 #include "platform/temp_spool.h"
@@ -452,6 +454,7 @@ struct PuertoContador : plat::ScriptedPort {
 // once, and nothing is left once the presentation ends.
 TEST_F(OutputRoutes, TheSpoolIsTheDisketteFileOnlyWhenItsBytesAreInPlace) {
   using Preparar = std::function<void()>;
+  plat::FaultyFileSystem otro_disco;  // outlives every presentation of the test: each ends in it
   const auto dos = [this] {
     Declaracion("11111111H");
     Declaracion("22222222J");
@@ -493,6 +496,12 @@ TEST_F(OutputRoutes, TheSpoolIsTheDisketteFileOnlyWhenItsBytesAreInPlace) {
       {"bytes of no declaration after the last", [&] {
          dos();
          p_->ficheroLineasDisco->Write("NADIE\r\n");
+       }, false},
+      {"a spool that cannot take the diskette file's name", [&] {
+         p_->ficheroLineasDisco = std::make_unique<plat::TempSpool>("ZQJ", plat::ParentFolder(p_->strFicheroDisco), otro_disco);
+         otro_disco.Fail(plat::FaultyFileSystem::Op::Rename, 1, EXDEV);
+         con_cabeza();
+         dos();
        }, false},
   };
   for (const Caso& c : casos) {
