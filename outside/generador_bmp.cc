@@ -35,7 +35,10 @@ constexpr int kNivelCorreccion = 5;        // error-correction level of every sy
 constexpr int64_t kMaximoSecuencia = 99999;  // longest structured-append sequence
 constexpr size_t kMaximoDatos = 4096;      // more than any symbol holds
 constexpr unsigned kMaximoHilos = 4;       // cores a run of symbols is encoded on, at most (with the drawing one)
-constexpr unsigned kHilosParticion = 6;    // cores the questions of one symbol's split are asked on
+// Cores a split is confirmed on (and asked about, where its search cannot count): the
+// confirmations are most of its work, and nothing else runs meanwhile. 12 rather than 6 cost
+// ~250 kB of peak memory at 1,000,000 records (thread arenas).
+constexpr unsigned kHilosParticion = 12;
 
 struct BorrarSimbolo {
   void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
