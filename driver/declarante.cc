@@ -53,7 +53,7 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
     rechazar("805");
     rechazado = true;
   }
-  if (colRegistros.Count() != esperadas) {
+  if (intRegistros != esperadas) {
     rechazar("804");
     rechazado = true;
   }
@@ -61,7 +61,7 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
     booAdicionalCargado = false;
     return false;
   }
-  colRegistros.Add(p_strRegistro);
+  ++intRegistros;
 
   const bool declarante = p_strTipo == "1";
   CopiaTipada& retenedor = declarante ? presentacion.copiaRetenedorDeclarante : presentacion.copiaRetenedorAdicional;
@@ -155,7 +155,7 @@ void clsDeclarante::Retener(clsPresentacion* p_Presentacion) noexcept {
       compactado_ = true;
     });
   }
-  colRegistros = plat::ColeccionTextos();
+  intRegistros = 0;
 }
 
 plat::ColeccionObjetos& clsDeclarante::Valores() {

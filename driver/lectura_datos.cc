@@ -127,7 +127,7 @@ void LecturaDatos::EscribirFicheros(clsDeclaracion& declaracion) {
 }
 
 void LecturaDatos::CerrarDeclaracion(clsDeclaracion& declaracion) {
-  if (declaracion.objDeclarante->colRegistros.Count() != 2) {
+  if (declaracion.objDeclarante->intRegistros != 2) {
     GraveCon("804");
     return;
   }
@@ -348,7 +348,7 @@ void LecturaDatos::RegistroPerceptor(std::string& linea, const std::string& tipo
   clsDeclaracion* declaracion = Ultima();
   if (declaracion == nullptr) {
     GraveCon("803");
-  } else if (declaracion->objDeclarante->colRegistros.Count() != 2) {
+  } else if (declaracion->objDeclarante->intRegistros != 2) {
     GraveCon("804");
   } else {
     declaracion->objGrupoPerceptor->objDeclaracion = declaracion;

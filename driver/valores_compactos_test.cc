@@ -155,8 +155,7 @@ class DeclaranteRetenido : public ::testing::Test {
                                     : Value(std::string(p.longitud > 0 ? p.longitud : 1, 'N'));
         objetos_.booAsignarPropiedad(objeto, p.propiedad, v, d_.colValores.Item(objeto));
       }
-    d_.colRegistros.Add(std::string(250, '1'));
-    d_.colRegistros.Add(std::string(410, '8'));
+    d_.intRegistros = 2;
     antes_ = d_.colValores;
   }
   plat::ScriptedPort puerto_;
@@ -170,7 +169,7 @@ TEST_F(DeclaranteRetenido, HeldValuesArePackedReadInPlaceAndOpenedWithTheirChang
   d_.Retener();
   ASSERT_TRUE(d_.booRetenido());
   EXPECT_EQ(d_.colValores.Count(), 0);
-  EXPECT_EQ(d_.colRegistros.Count(), 0);
+  EXPECT_EQ(d_.intRegistros, 0);
   // Packed, the two objects take well under half of what their values took as collections.
   EXPECT_LT(d_.BytesCompactos(), 63u * sizeof(plat::ValoresObjeto::Entry) / 2);
 
@@ -246,7 +245,7 @@ TEST_F(DeclaranteRetenido, ADeclarantNotHeldIsReadAndOpenedInPlace) {
     EXPECT_EQ(&d_.Valores().Item("DEC_193"), propio);
   }
   EXPECT_FALSE(d_.booRetenido());
-  EXPECT_EQ(d_.colRegistros.Count(), 2);
+  EXPECT_EQ(d_.intRegistros, 2);
   EXPECT_EQ(&d_.colValores.Item("DEC_193"), propio);
 }
 

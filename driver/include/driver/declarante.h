@@ -1,6 +1,7 @@
-// The declarant (withholder) of one declaration: the "RETENEDOR" and "DEC_193" values and the raw
-// declarant records ("1", then its additional "8"). Once its declaration is complete the declarant
-// is held until the outputs: its values packed, its record lines dropped.
+// The declarant (withholder) of one declaration: the "RETENEDOR" and "DEC_193" values and the count
+// of its accepted records ("1", then its additional "8"; their lines go on in the declaration's
+// saved records). Once its declaration is complete the declarant is held until the outputs: its
+// values packed.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,10 @@ class clsDeclarante {
   // "RETENEDOR", then "DEC_193", while the declaration is loaded and while an output has them
   // open (Valores); empty while the declarant is held packed.
   plat::ColeccionObjetos colValores;
-  plat::ColeccionTextos colRegistros;  // the accepted "1" and "8" lines, in that order; none once held
+  int32_t intRegistros = 0;          // the accepted "1" and "8" records, in that order; 0 once held
   bool booAdicionalCargado = false;    // the last record loaded was an "8" that did not fail
 
-  // The declaration is complete: the values are packed and the record lines dropped (the
-  // declaration's saved records carry them on). A packing that fails keeps the values as they are.
+  // The declaration is complete: the values are packed and the records no longer counted. A packing that fails keeps the values as they are.
   // With p_Presentacion, the unpacked values go to it for the next declarant (GuardarSobrante).
   void Retener(clsPresentacion* p_Presentacion = nullptr) noexcept;
   // The values as the outputs read and change them: a held declarant unpacks them into
