@@ -1,7 +1,8 @@
 #include "driver/presentacion.h"
 
-#include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -255,8 +256,8 @@ bool clsPresentacion::booValidar(outside::ColeccionErrores& p_colErrores) {
 
 bool clsPresentacion::booAgregarNifsDeclarantes() {
   bool correcto = true;
-  // The identifiers in capitals, sorted so that a repeated one lies next to its twin: a plain
-  // list, not a keyed collection, for a presentation of any number of declarations.
+  // The identifiers in capitals: a plain list, not a keyed collection, for a presentation of any
+  // number of declarations.
   std::vector<std::string> nifs;
   nifs.reserve(colDeclaraciones.size());
   for (auto& declaracion : colDeclaraciones) {
@@ -270,10 +271,11 @@ bool clsPresentacion::booAgregarNifsDeclarantes() {
       correcto = false;
   }
   // In capitals already (a capital stays one): two are equal without regard to letter case
-  // exactly when their bytes are, and the plain order puts them side by side.
-  std::sort(nifs.begin(), nifs.end());
-  for (size_t i = 1; i < nifs.size(); ++i)
-    if (nifs[i - 1] == nifs[i]) correcto = false;
+  // exactly when their bytes are. One seen before is a repeated one.
+  std::unordered_set<std::string_view> vistos;
+  vistos.reserve(nifs.size());
+  for (const std::string& nif : nifs)
+    if (!vistos.insert(nif).second) correcto = false;
   return correcto;
 }
 
