@@ -99,8 +99,12 @@ int16_t clsValNIF::intPosicionTipo(std::string_view clase, char letra) {
 }
 
 bool clsValNIF::booEsTipo(std::string_view clase, char letra) const {
-  int16_t pos = intPosicionTipo(clase, letra);
-  if (pos == 0 || pos != intMarca_) return false;
+  // The kind's letter is the marked one when its place among the class's letters is the mark:
+  // the letter at the mark is looked at first, so that the other kinds answer without a search.
+  const std::string_view letras = strLetrasTipo(clase);
+  if (intMarca_ <= 0 || static_cast<size_t>(intMarca_) > letras.size()) return false;
+  const size_t marca = static_cast<size_t>(intMarca_) - 1;
+  if (letras[marca] != letra || letras.find(letra) != marca) return false;
   return clase == "PF" ? booPF() : booPJ();
 }
 

@@ -139,6 +139,52 @@ TEST(ValNif, EntitiesOfEveryKindWithDigitAndLetter) {
   }
 }
 
+// Every kind question answers for its own letter only, whichever kind the number is of: a person's
+// kind is never an entity's of the same place among its letters, nor the reverse.
+TEST(ValNif, EachKindQuestionAnswersForItsOwnLetterOnly) {
+  using Pregunta = bool (clsValNIF::*)() const;
+  const struct {
+    char letra;
+    bool persona;
+    Pregunta pregunta;
+  } kinds[] = {
+      {'0', true, &clsValNIF::booPFNormal},
+      {'K', true, &clsValNIF::booPFMenorDeEdad},
+      {'L', true, &clsValNIF::booPFResidenteEnExtranjero},
+      {'X', true, &clsValNIF::booPFExtranjeroConNie},
+      {'T', true, &clsValNIF::booPFExtranjeroSinNie},
+      {'M', true, &clsValNIF::booPFExtranjeroConNieNoResidente},
+      {'W', true, &clsValNIF::booPFProvisionalKvr},
+      {'A', false, &clsValNIF::booPJSociedadAnonima},
+      {'B', false, &clsValNIF::booPJSociedadLimitada},
+      {'C', false, &clsValNIF::booPJSociedadColectiva},
+      {'D', false, &clsValNIF::booPJSociedadComanditaria},
+      {'E', false, &clsValNIF::booPJComunidadDeBienes},
+      {'F', false, &clsValNIF::booPJSociedadCooperativa},
+      {'G', false, &clsValNIF::booPJAsociacion},
+      {'H', false, &clsValNIF::booPJComunidadDePropietarios},
+      {'N', false, &clsValNIF::booPJEntidadNoResidente},
+      {'P', false, &clsValNIF::booPJCorporacionLocal},
+      {'Q', false, &clsValNIF::booPJOrganismoAutonomo},
+      {'S', false, &clsValNIF::booPJOrganoDeLaAdministracion},
+  };
+  for (const auto& k : kinds) {
+    if (k.letra == 'W') continue;  // the provisional numbers have their own test below
+    const int64_t n = 1234567;
+    std::string texto;
+    if (k.letra == '0') texto = Relleno(n, 8) + LetraDni(n);
+    else if (k.persona) texto = k.letra + Relleno(n, 7) + LetraDni(n);
+    else texto = k.letra + Relleno(n, 7) + LetraEntidad(Relleno(n, 7));
+    clsValNIF nif;
+    nif.strValor(texto);
+    ASSERT_TRUE(nif.booFmt_Correcto()) << texto;
+    for (const auto& otra : kinds)
+      EXPECT_EQ((nif.*otra.pregunta)(), otra.letra == k.letra) << texto << " asked of " << otra.letra;
+  }
+  clsValNIF vacio;
+  for (const auto& k : kinds) EXPECT_FALSE((vacio.*k.pregunta)()) << k.letra;
+}
+
 TEST(ValNif, ProvisionalNumbersReadAsPersonUnlessAnalysedAsEntity) {
   std::string siete = "1234567";
   std::string por_persona = std::string("W") + siete + LetraDni(1234567);
