@@ -44,6 +44,7 @@ void clsDeclaracion::Terminar() {
   rangoDisco = {};
   rangoPDF = {};
   referenciaLeida_ = false;
+  nifLeido_ = false;
 }
 
 std::string clsDeclaracion::strReferencia() {
@@ -72,12 +73,26 @@ const std::string& clsDeclaracion::ReferenciaPerceptores() {
 
 std::string clsDeclaracion::strNIFDeclarante() {
   std::string nif;
-  plat::Trap("NIF Declarante", [&] {
+  booNIFDeclarante(nif);
+  return nif;
+}
+
+bool clsDeclaracion::booNIFDeclarante(std::string& p_strNIF) {
+  // A read that fails leaves the text as it was: empty.
+  p_strNIF.clear();
+  return plat::Trap("NIF Declarante", [&] {
     plat::ValoresObjeto copia;
-    objPresentacion->clsGestorObjetos->booObtenerPropiedad(kNifDeclarante, nif,
+    objPresentacion->clsGestorObjetos->booObtenerPropiedad(kNifDeclarante, p_strNIF,
                                                            objDeclarante->Objeto("RETENEDOR", copia));
   });
-  return nif;
+}
+
+const std::string& clsDeclaracion::NIFDeclarantePerceptores() {
+  if (!nifLeido_ || nifCambios_ != objDeclarante->Cambios()) {
+    nifLeido_ = booNIFDeclarante(nif_);
+    nifCambios_ = objDeclarante->Cambios();
+  }
+  return nif_;
 }
 
 bool clsDeclaracion::booValidarDeclaracion(outside::ColeccionErrores& p_colErrores) {

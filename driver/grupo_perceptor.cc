@@ -136,7 +136,7 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
   paso([&] {
     retenedor = &Recortado(gestor, p::kNifRet, p_strTipo, p_colPartido.Item(kPerceptor), retenedorPorClave);
     // The record's field is fixed-width; the declarant's identifier is held trimmed.
-    if (*retenedor != plat::TrimView(objDeclaracion->strNIFDeclarante())) {
+    if (*retenedor != plat::TrimView(objDeclaracion->NIFDeclarantePerceptores())) {
       entrada("814");
       return false;
     }

@@ -46,6 +46,11 @@ class clsDeclaracion {
   // that failed is not kept: the next one reads, and reports its failure, again.
   const std::string& ReferenciaPerceptores();
   std::string strNIFDeclarante();  // "NIF_RET_1" of "RETENEDOR"
+  // The same read into p_strNIF ("" when it fails); False when it failed (and was reported).
+  bool booNIFDeclarante(std::string& p_strNIF);
+  // The declarant's identifier as the perceptor records compare theirs with it: kept as the
+  // reference above is.
+  const std::string& NIFDeclarantePerceptores();
 
   // The declared totals against the sums of the perceptor records: "801", "840" to "845".
   [[nodiscard]] bool booValidarDeclaracion(outside::ColeccionErrores& p_colErrores);
@@ -62,6 +67,9 @@ class clsDeclaracion {
   std::string referencia_;
   uint64_t referenciaCambios_ = 0;  // the declarant's Cambios() when referencia_ was read
   bool referenciaLeida_ = false;
+  std::string nif_;
+  uint64_t nifCambios_ = 0;  // the declarant's Cambios() when nif_ was read
+  bool nifLeido_ = false;
   std::string strCalcularRegistroPDF(const std::string& p_strRegistro, const std::string& p_strTipo);
   // True when the direct composition settles that a declarant, perceptor or expenses line composes; False
   // when only strCalcularRegistroPDF can tell (and report why not).
