@@ -75,7 +75,7 @@ void Formar(const std::string& texto, clsGestorObjetos::Forma forma, std::string
 }  // namespace
 
 const std::string& clsGestorObjetos::FormaGuardada(Enlace& e, const std::string& texto, Forma forma) const {
-  Celda<std::string>& c = e.*CeldaDe(forma);
+  Celda<std::string>& c = CeldaDe(e, forma);
   if (c.fallo) c.fallo = nullptr;
   Formar(texto, forma, c.valor);
   c.vuelta = vuelta_;
@@ -85,7 +85,7 @@ const std::string& clsGestorObjetos::FormaGuardada(Enlace& e, const std::string&
 const std::string& clsGestorObjetos::Texto(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Forma forma) {
   Enlace& e = Enlazar(propiedad);
   const bool memo = &valores == memo_.valores;
-  Celda<std::string>& c = e.*CeldaDe(forma);
+  Celda<std::string>& c = CeldaDe(e, forma);
   if (memo && c.vuelta == vuelta_) {
     if (c.fallo) std::rethrow_exception(c.fallo);
     return c.valor;

@@ -159,7 +159,25 @@ TEST_F(PropiedadTest, MemoReadsAsWithoutIt) {
   Cargar(go, kPropiedades);
   using F = clsGestorObjetos::Forma;
   int sin_fallo = 0;  // reads given without a trap
+  // What is given as made already is what the read gives, after every write too.
+  int hechos = 0;
+  auto hechos_como_leidos = [&](const plat::ValoresObjeto& v) {
+    for (const Propiedad* p : {&kTotPer, &kImporte, &kNombre, &kMarca, &kDesconocida}) {
+      for (F forma : {F::kTal, F::kRecortado, F::kCapitales, F::kMayusculas})
+        if (const std::string* t = go.TextoHecho(*p, v, forma)) {
+          const Resultado hecho(*t, "");  // copied first: the read below makes its text in the same place
+          EXPECT_EQ(hecho, Probar([&] { return go.Texto(*p, v, forma); }));
+          ++hechos;
+        }
+      if (const std::optional<int32_t> i = go.EnteroHecho(*p, v)) {
+        EXPECT_EQ(Resultado(std::to_string(*i), ""),
+                  Probar([&] { int32_t e = 0; go.booObtenerPropiedad(*p, e, v); return std::to_string(e); }));
+        ++hechos;
+      }
+    }
+  };
   auto leer_todo = [&](const plat::ValoresObjeto& v) {
+    hechos_como_leidos(v);
     std::vector<Resultado> r;
     for (const Propiedad* p : {&kTotPer, &kImporte, &kNombre, &kMarca, &kDesconocida}) {
       r.push_back(Probar([&] { std::string s; go.booObtenerPropiedad(*p, s, v); return s; }));
@@ -239,8 +257,13 @@ TEST_F(PropiedadTest, MemoReadsAsWithoutIt) {
       EXPECT_EQ(leer_todo(v), sin_memo);
       EXPECT_EQ(leer_todo(v), sin_memo);  // from what the memo kept
       EXPECT_EQ(sin_fallo > 0, !valor.IsNull());  // a Null value fails every read
+      // The memo kept the forms and the whole numbers that read without a failure.
+      hechos = 0;
+      hechos_como_leidos(v);
+      EXPECT_EQ(hechos > 0, !valor.IsNull());
       // Each way of writing through the store is read fresh.
       go.booAsignarPropiedad(kTotPer, plat::Value("41"), v);
+      hechos_como_leidos(v);
       EXPECT_EQ(Probar([&] { int32_t i = 0; go.booObtenerPropiedad(kTotPer, i, v); return std::to_string(i); }),
                 Resultado("41", ""));
       go.booAsignarPropiedad("DEC_193", "TOT_PER", plat::Value(" 42"), v);
@@ -250,8 +273,11 @@ TEST_F(PropiedadTest, MemoReadsAsWithoutIt) {
       go.booAsignarPropiedad("DEC_193", size_t{1}, plat::Value("2,25"), v);  // IMPORTE by position
       EXPECT_EQ(Probar([&] { plat::Currency c; go.booObtenerPropiedad(kImporte, c, v); return plat::Value(c).ToText(); }),
                 Resultado("2.25", ""));
+      hechos_como_leidos(v);
       go.booAsignarPropiedad(kNombre, plat::Value(" lur"), v);
+      hechos_como_leidos(v);
       EXPECT_EQ(go.Texto(kNombre, v, F::kMayusculas), "LUR");
+      EXPECT_EQ(*go.TextoHecho(kNombre, v, F::kMayusculas), "LUR");
       // Other values than the memo's are read as they are.
       plat::ValoresObjeto otros;
       ASSERT_TRUE(go.booCrearObjeto("DEC_193", otros));
@@ -261,6 +287,8 @@ TEST_F(PropiedadTest, MemoReadsAsWithoutIt) {
       EXPECT_EQ(s, "eki ");
       EXPECT_EQ(go.Texto(kNombre, otros, F::kCapitales), "EKI ");
       EXPECT_EQ(go.TextoSinFallo(kNombre, otros, F::kCapitales), nullptr);
+      EXPECT_EQ(go.TextoHecho(kNombre, otros, F::kCapitales), nullptr);
+      EXPECT_EQ(go.EnteroHecho(kTotPer, otros), std::nullopt);
       EXPECT_EQ(go.Texto(kNombre, v, F::kMayusculas), "LUR");
     }
     EXPECT_EQ(go.ValoresDelMemo(datos, "DEC_193"), nullptr);

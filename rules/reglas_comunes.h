@@ -97,7 +97,15 @@ class Valores {
         Almacen().booObtenerPropiedad(objeto_, propiedad.propiedad(), variable, Objeto());
     });
   }
+  // The rules read the same few texts many times over: what the store holds made already is
+  // taken first, without a call.
   const std::string& Forma(const outside::Propiedad& propiedad, outside::clsGestorObjetos::Forma forma) {
+    if (Vistos(propiedad))
+      if (const std::string* t = objetos_->TextoHecho(propiedad, *valores_, forma)) return *t;
+    return FormaPrimera(propiedad, forma);
+  }
+  [[gnu::noinline]] const std::string& FormaPrimera(const outside::Propiedad& propiedad,
+                                                    outside::clsGestorObjetos::Forma forma) {
     if (plat::ValoresObjeto* valores = Hallados(); valores && DeEsteObjeto(propiedad))
       if (const std::string* t = objetos_->TextoSinFallo(propiedad, *valores, forma)) return *t;
     return FormaLeida(propiedad, forma);
@@ -153,6 +161,11 @@ class Valores {
     return v;
   }
   int32_t Entero(const outside::Propiedad& propiedad) {
+    if (Vistos(propiedad))
+      if (const std::optional<int32_t> n = objetos_->EnteroHecho(propiedad, *valores_)) return *n;
+    return EnteroPrimero(propiedad);
+  }
+  [[gnu::noinline]] int32_t EnteroPrimero(const outside::Propiedad& propiedad) {
     if (plat::ValoresObjeto* valores = Hallados(); valores && DeEsteObjeto(propiedad))
       if (const std::optional<int32_t> n = objetos_->EnteroSinFallo(propiedad, *valores)) return *n;
     int32_t v = 0;
@@ -254,6 +267,11 @@ class Valores {
     if (!valores && objetos_) valores = valores_ = datos_.Find(objeto_.str());  // as Objeto finds them
     if (!valores || !DeEsteObjeto(propiedad)) return nullptr;
     return objetos_->ValorEnSuSitio(propiedad, *valores);
+  }
+  // The object's values found and the handle's object seen to be this one already (there is a
+  // store).
+  bool Vistos(const outside::Propiedad& propiedad) const {
+    return valores_ != nullptr && &propiedad.objeto() == mismo_ && objetos_ != nullptr;
   }
   // Whether the handle names this object, spelt the same: compared once per name text (handles
   // of one object share theirs).

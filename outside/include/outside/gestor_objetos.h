@@ -68,11 +68,11 @@ class clsGestorObjetos {
   // The same reads and writes through a handle: the same conversions and failures (named by the
   // handle's names), without a lookup by name once the handle is resolved.
   bool booObtenerPropiedad(const Propiedad& propiedad, std::string& variable, const plat::ValoresObjeto& valores) {
-    Leer(propiedad, valores, &Enlace::texto, variable);
+    Leer(propiedad, valores, variable);
     return true;
   }
   bool booObtenerPropiedad(const Propiedad& propiedad, int32_t& variable, const plat::ValoresObjeto& valores) {
-    Leer(propiedad, valores, &Enlace::entero, variable);
+    Leer(propiedad, valores, variable);
     return true;
   }
   // Amounts and Booleans are converted at every read (the rules read each amount once and store
@@ -113,14 +113,39 @@ class clsGestorObjetos {
   // itself through a resolved handle, or what an open memo kept of a read that did not fail.
   // Under an open memo, a form of a text value not kept yet is made and kept here (it cannot fail).
   const std::string* TextoSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Forma forma) const {
+    Enlace* e = Resuelto(propiedad);
+    if (e == nullptr) return nullptr;
     if (forma == Forma::kTal)
-      if (const plat::Value* v = ValorSinBuscar(propiedad, valores))
+      if (const plat::Value* v = ValorEnTabla(*e, valores))
         if (const std::string* t = v->AsText()) return t;
-    if (const Celda<std::string>* c = Guardada(propiedad, valores, CeldaDe(forma))) return c->fallo ? nullptr : &c->valor;
-    if (forma != Forma::kTal && &valores == memo_.valores)
-      if (const plat::Value* v = ValorSinBuscar(propiedad, valores))
-        if (const std::string* t = v->AsText()) return &FormaGuardada(*Resuelto(propiedad), *t, forma);
+    if (&valores != memo_.valores) return nullptr;
+    const Celda<std::string>& c = CeldaDe(*e, forma);
+    if (c.vuelta == vuelta_) return c.fallo ? nullptr : &c.valor;
+    if (forma != Forma::kTal)
+      if (const plat::Value* v = ValorEnTabla(*e, valores))
+        if (const std::string* t = v->AsText()) return &FormaGuardada(*e, *t, forma);
     return nullptr;
+  }
+  // The quickest of those reads, for callers that read the same texts many times over: the text
+  // value itself (as it is), or what the open memo kept of it in that form; else null (the caller
+  // reads through TextoSinFallo). Nothing is made or converted here.
+  const std::string* TextoHecho(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Forma forma) const noexcept {
+    const Enlace* e = Resuelto(propiedad);
+    if (e == nullptr) return nullptr;
+    if (forma == Forma::kTal) {
+      const plat::Value* v = ValorEnTabla(*e, valores);
+      return v ? v->AsText() : nullptr;
+    }
+    if (&valores != memo_.valores) return nullptr;
+    const Celda<std::string>& c = CeldaDe(*e, forma);
+    return c.vuelta == vuelta_ && !c.fallo ? &c.valor : nullptr;
+  }
+  // The same for a 32-bit integer the open memo kept of a read that did not fail.
+  std::optional<int32_t> EnteroHecho(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const noexcept {
+    if (&valores != memo_.valores) return std::nullopt;
+    const Enlace* e = Resuelto(propiedad);
+    if (e == nullptr || e->entero.vuelta != vuelta_ || e->entero.fallo) return std::nullopt;
+    return e->entero.valor;
   }
   // The same for a 32-bit integer: what an open memo kept of a read that did not fail, or a text
   // value through a resolved handle that converts without a failure (blank, or up to nine plain
@@ -300,19 +325,14 @@ class clsGestorObjetos {
     size_t posicion = 0;
     std::shared_ptr<const plat::KeyTable> tabla;
     size_t slot = 0;
-    Celda<std::string> texto;  // of a value that is not a text
-    Celda<std::string> recortado, capitales, mayusculas;
+    // The text of a value that is not a text, then its trimmed, capital and trimmed capital
+    // forms: by the form's number.
+    Celda<std::string> formas[4];
     Celda<int32_t> entero;
   };
-  static Celda<std::string> Enlace::*CeldaDe(Forma forma) {
-    switch (forma) {
-      case Forma::kRecortado: return &Enlace::recortado;
-      case Forma::kCapitales: return &Enlace::capitales;
-      case Forma::kMayusculas: return &Enlace::mayusculas;
-      case Forma::kTal: break;
-    }
-    return &Enlace::texto;
-  }
+  static_assert(static_cast<int>(Forma::kTal) == 0 && static_cast<int>(Forma::kMayusculas) == 3);
+  static Celda<std::string>& CeldaDe(Enlace& e, Forma forma) { return e.formas[static_cast<int>(forma)]; }
+  static const Celda<std::string>& CeldaDe(const Enlace& e, Forma forma) { return e.formas[static_cast<int>(forma)]; }
   // The cell the open memo keeps of these values through a resolved handle, when it is current.
   template <typename V>
   const Celda<V>* Guardada(const Propiedad& propiedad, const plat::ValoresObjeto& valores,
@@ -324,10 +344,12 @@ class clsGestorObjetos {
   }
   // The value through a resolved handle while the values follow the key table it read last, else null.
   const plat::Value* ValorSinBuscar(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const noexcept {
-    if (const Enlace* e = Resuelto(propiedad)) {
-      const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
-      if (tabla && tabla == e->tabla) return valores.AtKeySlot(e->slot);
-    }
+    if (const Enlace* e = Resuelto(propiedad)) return ValorEnTabla(*e, valores);
+    return nullptr;
+  }
+  static const plat::Value* ValorEnTabla(const Enlace& e, const plat::ValoresObjeto& valores) noexcept {
+    const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
+    if (tabla && tabla == e.tabla) return valores.AtKeySlot(e.slot);
     return nullptr;
   }
   plat::Value* ValorSinBuscar(const Propiedad& propiedad, plat::ValoresObjeto& valores) const noexcept {
@@ -361,12 +383,12 @@ class clsGestorObjetos {
   const plat::Value& ValorDe(Enlace& e, const plat::ValoresObjeto& valores) const;
   // A handle read: converted, or kept by the memo when it holds these values.
   template <typename V>
-  void Leer(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Celda<V> Enlace::*celda, V& variable) {
+  void Leer(const Propiedad& propiedad, const plat::ValoresObjeto& valores, V& variable) {
     if (memo_.valores != &valores) {
       Convertir(propiedad.objeto(), propiedad.propiedad(), ValorDe(propiedad, valores), variable);
       return;
     }
-    Celda<V>& c = Enlazar(propiedad).*celda;
+    Celda<V>& c = CeldaDeLectura(Enlazar(propiedad), variable);
     if (c.vuelta != vuelta_) {
       if (c.fallo) c.fallo = nullptr;
       try {
@@ -379,6 +401,9 @@ class clsGestorObjetos {
     if (c.fallo) std::rethrow_exception(c.fallo);
     variable = c.valor;
   }
+  // The cell of a typed read: the text as it is, or the integer.
+  static Celda<std::string>& CeldaDeLectura(Enlace& e, const std::string&) { return e.formas[0]; }
+  static Celda<int32_t>& CeldaDeLectura(Enlace& e, const int32_t&) { return e.entero; }
   // The conversions of the typed reads; the names only name the property in a failure.
   static void Convertir(const std::string& objeto, const std::string& propiedad, const plat::Value& v,
                         std::string& variable);
