@@ -2,6 +2,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "outside/gestor_objetos.h"
 #include "platform/failure.h"
@@ -12,20 +13,28 @@ namespace {
 // Handles are made during static initialisation too: the counter is constant-initialised.
 constinit std::atomic<size_t> siguiente_propiedad{0};
 
-// The one text of an object name that every handle of the object shares; never freed.
-const std::string* Internar(std::string nombre) {
+// The one text of an object name that every handle of the object shares, never freed: one made
+// here, or a permanent text of the caller's (`propio`) when the name is new.
+const std::string* Internar(std::string nombre, const std::string* propio = nullptr) {
   static std::mutex cerrojo;
-  static std::deque<std::string> nombres;  // a deque keeps the address of what it holds
+  static std::deque<std::string> hechos;  // a deque keeps the address of what it holds
+  static std::vector<const std::string*> nombres;
   std::lock_guard<std::mutex> con(cerrojo);
-  for (const std::string& n : nombres)
-    if (n == nombre) return &n;
-  nombres.push_back(std::move(nombre));
-  return &nombres.back();
+  for (const std::string* n : nombres)
+    if (*n == nombre) return n;
+  if (propio == nullptr) {
+    hechos.push_back(std::move(nombre));
+    propio = &hechos.back();
+  }
+  nombres.push_back(propio);
+  return propio;
 }
 }  // namespace
 
 Propiedad::Propiedad(std::string objeto, std::string propiedad)
     : objeto_(Internar(std::move(objeto))), propiedad_(std::move(propiedad)), numero_(siguiente_propiedad.fetch_add(1)) {}
+
+const std::string& Propiedad::Compartido(const std::string& nombre) { return *Internar(nombre, &nombre); }
 
 clsGestorObjetos::Enlace& clsGestorObjetos::EnlazarPorNombre(const Propiedad& propiedad) const {
   if (propiedad.numero() >= enlaces_.size()) enlaces_.resize(propiedad.numero() + 1);

@@ -75,6 +75,22 @@ class PropiedadTest : public ::testing::Test {
   clsInterfazAlmacenamiento ai;
 };
 
+// A permanent text of a new object name becomes the text its handles share; a name that has one
+// already keeps it.
+TEST(PropiedadNombre, APermanentTextOfANewNameIsSharedByItsHandles) {
+  static const std::string kNuevo = "OBJETO_COMPARTIDO";
+  EXPECT_EQ(&Propiedad::Compartido(kNuevo), &kNuevo);
+  const Propiedad despues(" objeto_compartido", "X");  // spelt differently: another object's name
+  const Propiedad igual("OBJETO_COMPARTIDO", "Y");
+  EXPECT_NE(&despues.objeto(), &kNuevo);
+  EXPECT_EQ(&igual.objeto(), &kNuevo);
+  static const std::string kOtraVez = "OBJETO_COMPARTIDO";
+  EXPECT_EQ(&Propiedad::Compartido(kOtraVez), &kNuevo);
+  static const std::string kConAsa = "DEC_193";  // kTotPer was made with it first
+  EXPECT_EQ(&Propiedad::Compartido(kConAsa), &kTotPer.objeto());
+  EXPECT_NE(&kTotPer.objeto(), &kConAsa);
+}
+
 // Values under the store's own key table, under other tables (the split of a record layout), an
 // index of their own and no table at all; texts that convert, that do not, and stored values.
 TEST_F(PropiedadTest, ReadsAndWritesAsTheNamedAccess) {

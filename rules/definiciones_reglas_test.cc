@@ -11,6 +11,7 @@
 #include "outside/interfaz_almacenamiento.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "rules/propiedades_perceptor.h"
 #include "rules/validaciones193.h"
 
 namespace {
@@ -56,6 +57,15 @@ TEST(RuleDefinitions, EveryPropertyReadExistsWithItsType) {
     ASSERT_TRUE(objetos.booExistePropiedad(p.objeto, p.clave)) << p.objeto << "." << p.clave;
     EXPECT_EQ(objetos.strTipoPropiedad(p.objeto, p.clave), p.tipo) << p.objeto << "." << p.clave;
   }
+}
+
+// The rules name the perceptor by the text its handles share, so that a handle's object is told
+// by its address.
+TEST(RuleDefinitions, ThePerceptorsHandlesShareTheRulesTextOfItsName) {
+  namespace p = reglas::perceptor;
+  for (const outside::Propiedad* h : {&p::kPendiente, &p::kClavePer, &p::kImpPer, &p::kGastos, &p::kNifPer.dos(),
+                                      &p::kNifRep.nueve(), &p::kEjercicio.dos()})
+    EXPECT_EQ(&h->objeto(), &p::kObjeto) << h->propiedad();
 }
 
 TEST(RuleDefinitions, EveryCodeHasATextInBothLanguages) {

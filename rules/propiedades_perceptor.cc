@@ -8,6 +8,11 @@ PropiedadDelTipo::PropiedadDelTipo(const std::string& prefijo)
 namespace perceptor {
 
 const std::string kObjeto = "PERCEPTOR";
+// The handles below share this text of the name, so that the rules, which name the object by it,
+// compare the handles' object by address.
+namespace {
+[[maybe_unused]] const std::string& kObjetoCompartido = outside::Propiedad::Compartido(kObjeto);
+}  // namespace
 
 const outside::Propiedad kPendiente(kObjeto, "PENDIENTE"), kClavePer(kObjeto, "CLAVE_PER"),
     kNaturaleza(kObjeto, "NATURALEZA"), kMediador(kObjeto, "MEDIADOR"), kNDeclarante(kObjeto, "N_DECLARANTE"),

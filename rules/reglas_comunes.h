@@ -278,7 +278,7 @@ class Valores {
   bool DeEsteObjeto(const outside::Propiedad& propiedad) {
     const std::string* nombre = &propiedad.objeto();
     if (nombre == mismo_) return true;
-    if (*nombre != objeto_.str()) return false;
+    if (nombre != &objeto_.str() && *nombre != objeto_.str()) return false;
     mismo_ = nombre;
     return true;
   }

@@ -22,6 +22,10 @@ class Propiedad {
   // the object of many handles compares addresses first.
   const std::string& objeto() const { return *objeto_; }
   const std::string& propiedad() const { return propiedad_; }
+  // Makes `nombre`, a text that lives as long as the program, the text that the handles of that
+  // object share, unless a handle of the name was made before it; gives the shared text. Callers
+  // that name the object by such a text are then told apart from other objects by its address.
+  static const std::string& Compartido(const std::string& nombre);
   // The handle's place in every store's table of resolved handles: numbered from 0 as made.
   size_t numero() const { return numero_; }
 
