@@ -31,7 +31,15 @@ const std::string& Recortado(outside::clsGestorObjetos& gestor, const reglas::Pr
   porClave = plat::Trim(porClave);
   return porClave;
 }
+
+// The perceptor's values of the split: those of the store's open memo without a lookup, else
+// found by name (raising when the split lacks them).
+const plat::ValoresObjeto& ValoresPerceptor(const outside::clsGestorObjetos* gestor, const plat::ColeccionObjetos& partido) {
+  if (gestor != nullptr)
+    if (const plat::ValoresObjeto* valores = gestor->ValoresDelMemo(partido, kPerceptor)) return *valores;
+  return partido.Item(kPerceptor);
 }
+}  // namespace
 
 bool clsGrupoPerceptor::booValidar(std::string& p_strRegistro, outside::ColeccionErrores& p_colErrores) {
   bool correcto = true;
@@ -69,7 +77,8 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
     // The mandatory data and the identifiers first; the other rules only when they passed.
     bool previo = true;
     plat::TrapInto(titulo, previo, [&] {
-      return reglas.booValidarDatosObligatorios(*presentacion.clsGestorObjetos, partido.Item(kPerceptor), p_colErrores,
+      return reglas.booValidarDatosObligatorios(*presentacion.clsGestorObjetos,
+                                                ValoresPerceptor(presentacion.clsGestorObjetos, partido), p_colErrores,
                                                 kPerceptor, objDeclaracion->ReferenciaPerceptores(), tipo);
     });
     plat::TrapInto(titulo, previo, [&] { return booValidarNIFPerceptor(partido, p_colErrores, tipo); });
@@ -79,7 +88,7 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
       plat::TrapInto(titulo, correcto, [&] { return booValidarCamposPerceptor(partido, p_colErrores); });
     } else if (!plat::Trap(titulo, [&] {
                  outside::clsGestorObjetos& gestor = *presentacion.clsGestorObjetos;
-                 const plat::ValoresObjeto& valores = partido.Item(kPerceptor);
+                 const plat::ValoresObjeto& valores = ValoresPerceptor(&gestor, partido);
                  plat::Currency gastos;
                  gestor.booObtenerPropiedad(p::kGastos, gastos, valores);
                  gastos = gastos / 100;
@@ -134,7 +143,7 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
   const std::string* retenedor = &kVacio;
   // A split without the perceptor's values fails each of these steps (the collection raises).
   paso([&] {
-    retenedor = &Recortado(gestor, p::kNifRet, p_strTipo, p_colPartido.Item(kPerceptor), retenedorPorClave);
+    retenedor = &Recortado(gestor, p::kNifRet, p_strTipo, ValoresPerceptor(&gestor, p_colPartido), retenedorPorClave);
     // The record's field is fixed-width; the declarant's identifier is held trimmed.
     if (*retenedor != plat::TrimView(objDeclaracion->NIFDeclarantePerceptores())) {
       entrada("814");
@@ -143,7 +152,7 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
     return true;
   });
   paso([&] {
-    const plat::ValoresObjeto& valores = p_colPartido.Item(kPerceptor);
+    const plat::ValoresObjeto& valores = ValoresPerceptor(&gestor, p_colPartido);
     const std::string* perceptor = &Recortado(gestor, p::kNifPer, p_strTipo, valores, perceptorPorClave);
     if (perceptor->empty()) perceptor = &Recortado(gestor, p::kNifRep, p_strTipo, valores, perceptorPorClave);
     if (*perceptor == *retenedor) {
@@ -186,7 +195,7 @@ bool clsGrupoPerceptor::booValidarCamposPerceptor(plat::ColeccionObjetos& p_colP
 bool clsGrupoPerceptor::booAcumularDatosPerceptor(plat::ColeccionObjetos& p_colPartido) {
   return plat::Trap("Acumular Datos del Perceptor", [&] {
     outside::clsGestorObjetos& gestor = *objDeclaracion->objPresentacion->clsGestorObjetos;
-    const plat::ValoresObjeto& valores = p_colPartido.Item(kPerceptor);
+    const plat::ValoresObjeto& valores = ValoresPerceptor(&gestor, p_colPartido);
     plat::Currency base, retencion, anteriores;
     int32_t pago = 0;
     gestor.booObtenerPropiedad(p::kBaseRetIC, base, valores);
