@@ -99,7 +99,8 @@ class Valores {
   }
   // The rules read the same few texts many times over: what the store holds made already is
   // taken first, without a call.
-  const std::string& Forma(const outside::Propiedad& propiedad, outside::clsGestorObjetos::Forma forma) {
+  [[gnu::always_inline]] const std::string& Forma(const outside::Propiedad& propiedad,
+                                                  outside::clsGestorObjetos::Forma forma) {
     if (Vistos(propiedad))
       if (const std::string* t = objetos_->TextoHecho(propiedad, *valores_, forma)) return *t;
     return FormaPrimera(propiedad, forma);
@@ -150,17 +151,25 @@ class Valores {
   // A read that fails gives "" (as Texto does). A text the store or its memo gives without a
   // failure is taken without a trap. The text is valid until the next write through the store or
   // the next read of the same handle in the same form.
-  const std::string& Texto(const outside::Propiedad& propiedad) { return Forma(propiedad, F::kTal); }
-  const std::string& Recortado(const outside::Propiedad& propiedad) { return Forma(propiedad, F::kRecortado); }
-  const std::string& Capitales(const outside::Propiedad& propiedad) { return Forma(propiedad, F::kCapitales); }
-  const std::string& Mayusculas(const outside::Propiedad& propiedad) { return Forma(propiedad, F::kMayusculas); }
+  [[gnu::always_inline]] const std::string& Texto(const outside::Propiedad& propiedad) {
+    return Forma(propiedad, F::kTal);
+  }
+  [[gnu::always_inline]] const std::string& Recortado(const outside::Propiedad& propiedad) {
+    return Forma(propiedad, F::kRecortado);
+  }
+  [[gnu::always_inline]] const std::string& Capitales(const outside::Propiedad& propiedad) {
+    return Forma(propiedad, F::kCapitales);
+  }
+  [[gnu::always_inline]] const std::string& Mayusculas(const outside::Propiedad& propiedad) {
+    return Forma(propiedad, F::kMayusculas);
+  }
   template <typename K>
   int32_t Entero(const K& clave) {
     int32_t v = 0;
     Leer(clave, v);
     return v;
   }
-  int32_t Entero(const outside::Propiedad& propiedad) {
+  [[gnu::always_inline]] int32_t Entero(const outside::Propiedad& propiedad) {
     if (Vistos(propiedad))
       if (const std::optional<int32_t> n = objetos_->EnteroHecho(propiedad, *valores_)) return *n;
     return EnteroPrimero(propiedad);
@@ -268,10 +277,13 @@ class Valores {
     if (!valores || !DeEsteObjeto(propiedad)) return nullptr;
     return objetos_->ValorEnSuSitio(propiedad, *valores);
   }
-  // The object's values found and the handle's object seen to be this one already (there is a
-  // store).
-  bool Vistos(const outside::Propiedad& propiedad) const {
-    return valores_ != nullptr && &propiedad.objeto() == mismo_ && objetos_ != nullptr;
+  // The object's values found (or given by the store's open memo) and the handle's object known
+  // to be this one by its text's address, with a store.
+  [[gnu::always_inline]] bool Vistos(const outside::Propiedad& propiedad) {
+    if (objetos_ == nullptr) return false;
+    if (valores_ == nullptr && (valores_ = objetos_->ValoresDelMemo(datos_, objeto_.str())) == nullptr) return false;
+    const std::string* nombre = &propiedad.objeto();
+    return nombre == mismo_ || nombre == &objeto_.str();
   }
   // Whether the handle names this object, spelt the same: compared once per name text (handles
   // of one object share theirs).
