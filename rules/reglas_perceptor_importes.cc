@@ -1,5 +1,11 @@
 // Perceptor amounts: the seven amounts of a record "2" scaled from hundredths and stored back, their
 // sub-rules, the retention table, the person classes, and the expenses of a record "9".
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "reglas_comunes.h"
 #include "rules/validaciones193.h"
 #include "support/val_nif.h"
@@ -104,6 +110,34 @@ const std::vector<Fila>& TablaRetenciones() {
   };
   return tabla;
 }
+
+// The rows of the table that name each key letter with each nature, as bits in table order (row
+// i is bit i; rows past the 64th are looked at for every record), worked out once.
+class FilasPorClave {
+ public:
+  explicit FilasPorClave(const std::vector<Fila>& tabla) {
+    for (size_t i = 0; i < tabla.size() && i < 64; ++i)
+      for (const Fila::Clave& k : tabla[i].claves) {
+        std::array<uint64_t, 32>& filas = DeLaLetra(k.letra);
+        for (int n = 0; n < 32; ++n)
+          if ((k.naturalezas >> n & 1u) != 0) filas[static_cast<size_t>(n)] |= uint64_t{1} << i;
+      }
+  }
+  // The rows a key letter and a nature (0 to 31) may apply to.
+  uint64_t Filas(char letra, int32_t naturaleza) const {
+    for (const auto& [l, filas] : letras_)
+      if (l == letra) return filas[static_cast<size_t>(naturaleza)];
+    return 0;
+  }
+
+ private:
+  std::array<uint64_t, 32>& DeLaLetra(char letra) {
+    for (auto& [l, filas] : letras_)
+      if (l == letra) return filas;
+    return letras_.emplace_back(letra, std::array<uint64_t, 32>{}).second;
+  }
+  std::vector<std::pair<char, std::array<uint64_t, 32>>> letras_;
+};
 
 // What a record brings to the table's rows, worked out once for all of them.
 struct CasoRetencion {
@@ -266,13 +300,21 @@ bool clsValidaciones193::booValidarPorcentajeRetencion(plat::Currency p_curRet, 
   CasoRetencion caso{clave.size() == 1, clave.size() == 1 ? plat::UpperChar(clave[0]) : '\0', p_lngNaturaleza,
                      p_lngEjDevengo, p_booEspecial, p_booNoEspecial, false};
   caso.casoG = caso.unaLetra && caso.letra == 'A' && p_lngNaturaleza == 2 && plat::TrimView(p_strLetraEntidad) == "G";
-  for (const Fila& fila : TablaRetenciones()) {
-    if (!Aplica(fila, caso)) continue;
+  const std::vector<Fila>& tabla = TablaRetenciones();
+  static const FilasPorClave kFilasPorClave(tabla);
+  // Only the rows of the record's key and nature can apply; each is still asked in full.
+  const uint64_t candidatas = caso.unaLetra && caso.naturaleza >= 0 && caso.naturaleza <= 31
+                                  ? kFilasPorClave.Filas(caso.letra, caso.naturaleza)
+                                  : 0;
+  auto fila = [&](const Fila& f) {
+    if (!Aplica(f, caso)) return;
     bool permitido = false;
-    for (const plat::Currency& p : fila.permitidos)
+    for (const plat::Currency& p : f.permitidos)
       if (p_curRet == p) permitido = true;
-    if (!permitido) codigo = fila.codigo;
-  }
+    if (!permitido) codigo = f.codigo;
+  };
+  for (uint64_t quedan = candidatas; quedan != 0; quedan &= quedan - 1) fila(tabla[std::countr_zero(quedan)]);
+  for (size_t i = 64; i < tabla.size(); ++i) fila(tabla[i]);
   if (codigo != nullptr) Hallazgo(kPorcentaje, ok, p_Errores, codigo);
   return ok;
 }
