@@ -199,6 +199,14 @@ class Valores {
     plat::TrapInto(titulo_.str(), ok_, [&] { Almacen().booAsignarPropiedad(objeto_, clave, valor, Objeto()); });
   }
   void Escribir(const outside::Propiedad& propiedad, const plat::Value& valor) {
+    // A value that is not a text is written in its place when the store finds it there: the same
+    // write and the same forgetting of the memo as through the store, where it cannot fail.
+    if (valor.AsText() == nullptr)
+      if (plat::Value* enSuSitio = EnSuSitio(propiedad)) {
+        *enSuSitio = valor;
+        objetos_->Escrito();
+        return;
+      }
     plat::TrapInto(titulo_.str(), ok_, [&] {
       if (DeEsteObjeto(propiedad))
         Almacen().booAsignarPropiedad(propiedad, valor, Objeto());
