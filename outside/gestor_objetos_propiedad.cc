@@ -73,11 +73,22 @@ const plat::Value& clsGestorObjetos::ValorDe(Enlace& e, const plat::ValoresObjet
 }
 
 namespace {
-// The text in one of its forms; the text as it is is never asked of here.
+// The text in one of its forms; the text as it is is never asked of here. The cell's text is
+// written over in its place when the form is no longer than what it holds (the same property's
+// form of the record before, as a rule): no copy through the string's own assignment.
 void Formar(const std::string& texto, clsGestorObjetos::Forma forma, std::string& salida) {
   using F = clsGestorObjetos::Forma;
-  if (forma == F::kCapitales) salida.assign(texto);
-  else salida.assign(plat::TrimView(texto));
+  const std::string_view fuente = forma == F::kCapitales ? std::string_view(texto) : plat::TrimView(texto);
+  if (fuente.size() <= salida.size()) {
+    salida.resize(fuente.size());
+    char* destino = salida.data();
+    if (forma == F::kRecortado)
+      for (size_t i = 0; i < fuente.size(); ++i) destino[i] = fuente[i];
+    else
+      for (size_t i = 0; i < fuente.size(); ++i) destino[i] = plat::UpperChar(fuente[i]);
+    return;
+  }
+  salida.assign(fuente);
   if (forma != F::kRecortado)
     for (char& c : salida) c = plat::UpperChar(c);
 }
