@@ -1,6 +1,7 @@
 #include "driver/valores_objeto.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 #include <string_view>
@@ -142,6 +143,14 @@ namespace {
 // leading zeros (the common text of an amount or integer field, zero-filled to its width); nothing
 // for any other text, the general reading's case.
 std::optional<int64_t> CifrasSencillas(std::string_view t, size_t cifras) {
+  // A field of digits only (zero-filled to its width, the common case) read eight at a time: its
+  // digits after the leading zeros are at most `cifras` exactly when its number is below 10^cifras.
+  static constexpr int64_t kPotencias[] = {1,           10,           100,           1000,
+                                           10000,       100000,       1000000,       10000000,
+                                           100000000,   1000000000,   10000000000,   100000000000,
+                                           1000000000000, 10000000000000, 100000000000000};
+  if (int64_t n; cifras >= 1 && cifras < std::size(kPotencias) && plat::PlainDigits(t, 18, n))
+    return n < kPotencias[cifras] ? std::optional<int64_t>(n) : std::nullopt;
   size_t a = 0, e = t.size();
   while (a < e && t[a] == ' ') ++a;
   if (a == e) return std::nullopt;
