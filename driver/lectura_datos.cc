@@ -134,7 +134,9 @@ void LecturaDatos::CerrarDeclaracion(clsDeclaracion& declaracion) {
   Paso([&] {
     if (!declaracion.booValidarDeclaracion(*errores_)) grave_ = true;
   });
-  Paso([&] { referencia_ = declaracion.strReferencia(); });
+  // The reference as its perceptors read it: read again only when the values changed since, or
+  // when that read failed (and is reported again).
+  Paso([&] { referencia_ = declaracion.ReferenciaPerceptores(); });
   // Complete: the declaration is held for the outputs with what they read of it.
   declaracion.objDeclarante->Retener(presentacion_.get());
 }
