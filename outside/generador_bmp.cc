@@ -198,15 +198,16 @@ class Particion {
   // then confirms.
   // `sitio` (when not -1): the data codewords a symbol holds; the search then counts the codewords
   // itself (PalabrasPDF417) and asks zint only about the rare data whose count it does not know.
-  Particion(const Codificador& codificador, Equipo& equipo, bool rapida, int sitio)
-      : codificador_(codificador), equipo_(equipo), rapida_(rapida), sitio_(sitio) {}
+  // `cuenta` (when set): the count the search goes by, made from the counted one.
+  Particion(const Codificador& codificador, Equipo& equipo, bool rapida, int sitio, const std::function<int(int)>& cuenta)
+      : codificador_(codificador), equipo_(equipo), rapida_(rapida), sitio_(sitio), cuenta_(cuenta) {}
 
   size_t MasLargo(std::string_view datos, size_t estimado) {
     const size_t limite = std::min(datos.size(), kMaximoDatos);
     if (sitio_ >= 0) {
       ContadorPDF417 contador(datos);
       return Buscar(limite, estimado, [&](size_t n) {
-        const int palabras = contador.Palabras(n);
+        const int palabras = cuenta_ ? cuenta_(contador.Palabras(n)) : contador.Palabras(n);
         return palabras >= 0 ? palabras <= sitio_ : Contestar(datos, n);
       });
     }
@@ -245,6 +246,7 @@ class Particion {
   Equipo& equipo_;
   const bool rapida_;
   const int sitio_;
+  const std::function<int(int)>& cuenta_;
   std::vector<Prevision> previstas_ = std::vector<Prevision>(kPrevisiones);
   size_t anterior_ = 0, antes_ = 0;
   std::vector<size_t> preguntas_;
@@ -362,7 +364,7 @@ clsGeneradorBMP::~clsGeneradorBMP() {
 }
 
 clsGeneradorBMP::clsGeneradorBMP(clsGeneradorBMP&& o) noexcept
-    : cancelada_((o.DescartarAnticipada(), std::move(o.cancelada_))), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
+    : cancelada_((o.DescartarAnticipada(), std::move(o.cancelada_))), cuenta_(std::move(o.cuenta_)), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
       carpeta_(std::move(o.carpeta_)), error_(std::move(o.error_)), datos_(std::move(o.datos_)), desde_(o.desde_), longitud_(o.longitud_), tamano_(o.tamano_),
       inicios_(std::move(o.inicios_)), imagenes_(std::move(o.imagenes_)), rutas_(std::move(o.rutas_)),
       libres_(std::move(o.libres_)), codificadores_(std::move(o.codificadores_)), trama_(o.trama_) {
@@ -463,7 +465,7 @@ bool clsGeneradorBMP::booPreparar() {
     const int sitio = codificador.HayRapido() ? codificador.SitioDeDatos() : -1;
     std::function<void(int64_t, int64_t)> al_hallar;  // told of every symbol found
     auto partir = [&](bool rapida) {
-      Particion particion(codificador, equipo, rapida, rapida ? sitio : -1);
+      Particion particion(codificador, equipo, rapida, rapida ? sitio : -1, cuenta_);
       const size_t k = inicios_.size();
       size_t estimado = k == 0 ? kMaximoDatos / 2 : static_cast<size_t>(fin - inicios_[k - 1]);
       for (int64_t inicio = fin; inicio < tamano_;) {

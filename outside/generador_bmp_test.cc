@@ -170,6 +170,27 @@ TEST_F(GeneradorBMPTest, ALargeFileTakesSeveralSymbolsOfTheSameSizeMadeARunAtATi
   EXPECT_NE(Imagenes(compacto)[0].substr(18, 8), bmps[0].substr(18, 8)) << "compact symbols are narrower";
 }
 
+// A wrong codeword count (injected: some codewords fewer or more than zint makes, from the first
+// symbol or from a later one) is caught by the confirmations: the split, and so every image, is the
+// one zint's own questions give.
+TEST_F(GeneradorBMPTest, AWrongCountIsCaughtAndTheSplitIsZintsOwn) {
+  std::string texto;
+  for (int i = 0; i < 40; ++i) texto += Linea(i);
+  clsGeneradorBMP bueno = Generador(texto);
+  ASSERT_TRUE(bueno.booPreparar()) << bueno.strError();
+  const std::vector<std::string> bmps = Imagenes(bueno);
+  ASSERT_GT(bmps.size(), 4u);
+  for (int desvio : {-6, 6})
+    for (int desde : {0, 15}) {  // counts asked before the fault starts
+      clsGeneradorBMP g = Generador(texto, "f.txt");
+      int preguntas = 0;
+      g.CuentaDeLaParticion([&](int palabras) { return palabras >= 0 && ++preguntas > desde ? palabras + desvio : palabras; });
+      ASSERT_TRUE(g.booPreparar()) << g.strError();
+      EXPECT_GT(preguntas, desde) << "the fault was reached";
+      EXPECT_EQ(Imagenes(g), bmps) << "counts off by " << desvio << " after " << desde;
+    }
+}
+
 // One declaration's data within a file of the whole run's: the same symbols as a file of its own,
 // whatever lies before and after it; a range past the file's end is refused.
 TEST_F(GeneradorBMPTest, ARangeOfAFileGivesTheSymbolsOfItsBytesAlone) {

@@ -69,6 +69,12 @@ class clsGeneradorBMP {
   void Cancelacion(std::function<bool()> cancelada) { cancelada_ = std::move(cancelada); }
   bool booCancelado() const { return cancelado_; }
 
+  // A seam for tests: the codeword count the split's search goes by, made from the counted one
+  // (-1 where the count is unknown and zint is asked). A wrong count cannot change the split: every
+  // symbol found is confirmed with zint's own questions, and from the first that is not the data is
+  // split again with them.
+  void CuentaDeLaParticion(std::function<int(int palabras)> cambio) { cuenta_ = std::move(cambio); }
+
   // Splits the data file into symbols; no image is made. False when the file cannot be read or is
   // empty, a setting is out of range, or the data cannot be put in symbols of this size; strError()
   // then tells why (also written as one line to standard error).
@@ -118,6 +124,7 @@ class clsGeneradorBMP {
   bool Cancelar();
 
   std::function<bool()> cancelada_;
+  std::function<int(int)> cuenta_;
   bool cancelado_ = false;
   bool compacto_ = false;
   int16_t columnas_ = 8, filas_ = 58;
