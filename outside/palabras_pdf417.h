@@ -2,6 +2,8 @@
 // some data, worked out without encoding it: its choice of text, byte and numeric compaction and
 // the text sub-modes it passes through. The barcode split uses it to find where each symbol's data ends
 // without asking zint about every length it tries; zint still confirms every split.
+// The rules restate the compaction choices of zint (BSD-3-Clause licence, by the zint authors),
+// learnt from its source and checked against the installed library.
 #pragma once
 
 #include <cstddef>
