@@ -121,8 +121,10 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
   objetos_.clear();
   nombres_.reset();
   por_nombre_.clear();
-  ultimo_ = nullptr;
-  ultimo_nombre_.clear();
+  for (int i = 0; i < 2; ++i) {
+    ultimos_[i] = nullptr;
+    ultimos_nombres_[i].clear();
+  }
   enlaces_.clear();
   static std::atomic<uint64_t> cargas{0};
   numero_carga_ = ++cargas;
@@ -154,16 +156,23 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
 }
 
 const clsGestorObjetos::Objeto* clsGestorObjetos::BuscarObjetoSiExiste(std::string_view objeto) const {
-  if (ultimo_ && objeto == ultimo_nombre_) return ultimo_;
+  if (ultimos_[0] && objeto == ultimos_nombres_[0]) return ultimos_[0];
+  if (ultimos_[1] && objeto == ultimos_nombres_[1]) {
+    std::swap(ultimos_[0], ultimos_[1]);
+    ultimos_nombres_[0].swap(ultimos_nombres_[1]);
+    return ultimos_[0];
+  }
   size_t b = 0, e = objeto.size();
   while (b < e && objeto[b] == ' ') ++b;
   while (e > b && objeto[e - 1] == ' ') --e;
   if (!nombres_) return nullptr;
   const size_t i = nombres_->Find(objeto.substr(b, e - b));
   if (i == por_nombre_.size()) return nullptr;
-  ultimo_ = por_nombre_[i];
-  ultimo_nombre_.assign(objeto);
-  return ultimo_;
+  ultimos_[1] = ultimos_[0];
+  ultimos_nombres_[1].swap(ultimos_nombres_[0]);
+  ultimos_[0] = por_nombre_[i];
+  ultimos_nombres_[0].assign(objeto);
+  return ultimos_[0];
 }
 
 const clsGestorObjetos::Objeto& clsGestorObjetos::BuscarObjeto(const std::string& objeto) const {

@@ -181,6 +181,23 @@ TEST_F(ObjetosTest, UnknownObjectsAndPropertiesRaise) {
   EXPECT_THROW(go.booVolcarValoresFichero(ajeno, "DEC_193", casillas), plat::Failure);
 }
 
+// Objects read by name in turns each find their own definitions, in any spelling; a new load of
+// definitions forgets every object found before it.
+TEST_F(ObjetosTest, ObjectsReadInTurnsFindTheirOwnDefinitions) {
+  for (int vuelta = 0; vuelta < 3; ++vuelta) {
+    EXPECT_EQ(go.Definicion("DEC_193", "TOT_PER").tipo, "LNG");
+    EXPECT_EQ(go.Definicion("PERCEPTOR", "NIF").tipo, "STR");
+    EXPECT_EQ(go.Definicion(" dec_193", "NOMBRE").longitud, 40);
+    EXPECT_FALSE(go.booExisteObjeto("RETENEDOR"));
+  }
+  carpeta.Escribir("OBJ_OBJ.TXT", "PERCEPTOR|Perceptor|Hartzailea\n");
+  carpeta.Escribir("OBJ_PRO.TXT", "PERCEPTOR|NIF|CUR|2|0|0|9|S|NIF|IFZ\n");
+  ASSERT_TRUE(go.booCargarDefiniciones(ai));
+  EXPECT_FALSE(go.booExisteObjeto("DEC_193"));
+  EXPECT_FALSE(go.booExisteObjeto(" dec_193"));
+  EXPECT_EQ(go.Definicion("PERCEPTOR", "NIF").tipo, "CUR");
+}
+
 TEST_F(ObjetosTest, MandatoryPropertiesWithoutValue) {
   EXPECT_TRUE(go.booFaltaObligatoria("DEC_193", "NOMBRE", valores));  // empty
   Poner("NOMBRE", "   ");
