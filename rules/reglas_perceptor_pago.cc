@@ -18,6 +18,8 @@ const std::string kTipoPer = "Validar Tipo de Percepci\xF3n";
 const std::string kNaturalezaDec = "Validar Naturaleza del Perceptor";
 const std::string kPendientes = "999999999";
 const std::string kDec193 = "DEC_193";
+// The declarant's mark, read through a handle (from any other object it reads by its key).
+const outside::Propiedad kNaturalezaRetenedor("RETENEDOR", "NATURALEZA");
 
 }  // namespace
 
@@ -146,7 +148,7 @@ bool clsValidaciones193::booValidarNaturaleza_Dec(plat::ColeccionObjetos& p_Decl
   const bool perceptor = p_strObjeto == kPerceptor;
   const std::string codigo = perceptor ? "832" : "839";
   std::string naturaleza;
-  const std::string& valor = perceptor ? v.Texto(p::kNDeclarante) : (naturaleza = v.Texto("NATURALEZA"));
+  const std::string& valor = perceptor ? v.Texto(p::kNDeclarante) : (naturaleza = v.Texto(kNaturalezaRetenedor));
   if (Set(valor) && U(valor) != "S") registrar(codigo);
   if (U(valor) == "S" && p_strObjeto == "RETENEDOR") {
     Valores dec(Objetos(), p_Declaracion, kDec193, kNaturalezaDec, ok);
