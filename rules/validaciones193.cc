@@ -2,7 +2,12 @@
 // year, tax identifiers, word count, bank account, country code, amount range, allowed values).
 #include "rules/validaciones193.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <endian.h>
 #include <optional>
+#include <string_view>
 
 #include "outside/gestor_errores.h"
 #include "outside/gestor_mensajes.h"
@@ -177,9 +182,43 @@ int16_t clsValidaciones193::intObtenerNumeroPalabras(const std::string& p_strTex
   return intObtenerNumeroPalabras(p_strTexto, correcto);
 }
 
+namespace {
+// The words of a text: runs of characters other than blanks and commas. Eight characters at a
+// time: the high bit of each byte lane marks a word character, and a word starts where such a
+// lane follows one that is not.
+int16_t ContarPalabras(std::string_view texto) {
+  constexpr uint64_t kAltos = 0x8080808080808080ULL, kBajos = 0x7F7F7F7F7F7F7F7FULL;
+  auto iguales = [](uint64_t w, uint64_t patron) {  // the high bit of each lane equal to the pattern's
+    const uint64_t t = w ^ patron;
+    return ~(((t & kBajos) + kBajos) | t) & kAltos;
+  };
+  int palabras = 0;
+  bool anterior = false;  // the character before is a word character
+  size_t i = 0;
+  for (uint64_t w; i + 8 <= texto.size(); i += 8) {
+    std::memcpy(&w, texto.data() + i, 8);
+    w = le64toh(w);  // the first character in the lowest lane
+    const uint64_t letras = ~(iguales(w, 0x2020202020202020ULL) | iguales(w, 0x2C2C2C2C2C2C2C2CULL)) & kAltos;
+    const uint64_t antes = letras << 8 | (anterior ? 0x80u : 0u);
+    palabras += std::popcount(letras & ~antes);
+    anterior = (letras >> 63) != 0;
+  }
+  for (; i < texto.size(); ++i) {
+    const bool letra = texto[i] != ' ' && texto[i] != ',';
+    if (letra && !anterior) ++palabras;
+    anterior = letra;
+  }
+  return static_cast<int16_t>(palabras);
+}
+}  // namespace
+
 int16_t clsValidaciones193::intObtenerNumeroPalabras(const std::string& p_strTexto, bool& p_booCorrecto) {
   int16_t palabras = 0;
   plat::TrapInto(kPalabras, p_booCorrecto, [&] {
+    if (p_strTexto.size() <= 32767) {  // no position overflows
+      palabras = ContarPalabras(p_strTexto);
+      return;
+    }
     // Positions are 16-bit: a text longer than 32,767 characters overflows at that point.
     bool abierta = false;
     for (size_t i = 0; i < p_strTexto.size(); ++i) {

@@ -2,6 +2,7 @@
 // country code, amount range, allowed values), the failure report of the rules, and whole records:
 // a record valid in every field passes every rule, and spoiling one field gives its code.
 #include <optional>
+#include <random>
 #include <tuple>
 
 #include "prueba_reglas.h"
@@ -98,6 +99,20 @@ TEST_F(PruebaReglas, WordCount) {
                                 CasoPalabras{"ROJO,VERDE AZUL", 3}, CasoPalabras{"ROJO, AZUL", 2}, CasoPalabras{",", 0},
                                 CasoPalabras{",,", 0}, CasoPalabras{"", 0}, CasoPalabras{"A", 1}})
     EXPECT_EQ(Palabras(c.texto), c.palabras) << "[" << c.texto << "]";
+  // Every mix of blanks, commas and other bytes (high and zero bytes too) at every length around
+  // the eight-character blocks: the count of runs of word characters.
+  std::mt19937 azar(193);
+  const char kBytes[] = {' ', ',', 'A', '\xE9', '\xA0', '\xAC', '\0', '\x80'};
+  for (size_t largo = 0; largo <= 40; ++largo)
+    for (int vez = 0; vez < 50; ++vez) {
+      std::string texto;
+      for (size_t i = 0; i < largo; ++i) texto += kBytes[azar() % (vez % 2 ? 8 : 3)];
+      int16_t esperadas = 0;
+      for (size_t i = 0; i < texto.size(); ++i)
+        if (texto[i] != ' ' && texto[i] != ',' && (i == 0 || texto[i - 1] == ' ' || texto[i - 1] == ','))
+          ++esperadas;
+      ASSERT_EQ(Palabras(texto), esperadas) << "[" << texto << "]";
+    }
   EXPECT_TRUE(puerto_.boxes.empty());
   // Positions are 16-bit: a longer text reports the overflow and gives the count reached.
   EXPECT_EQ(Palabras(plat::Repeat('A', 40000)), 0);
