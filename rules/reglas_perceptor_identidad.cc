@@ -99,17 +99,19 @@ void ComprobarClaveCYGastos(AnalisisPerceptor& a) {
 template <typename ContarPalabras>
 void ComprobarPalabrasDelNombre(AnalisisPerceptor& a, const std::string& nombre, ContarPalabras&& contar) {
   bool personaFisica = false, extranjero = false;
-  std::string valor;
   plat::TrapInto(kDatosPerceptor, a.ok, [&] {
     a.Analizar(*a.enUso);
     personaFisica = a.nif->booPF();
     extranjero = Extranjero(*a.nif);
-    valor = a.nif->strValor();
   });
   if (!personaFisica) return;
   const int16_t palabras = contar(nombre);
-  if (extranjero && palabras < 2) a.Registrar("013", valor);
-  if (!extranjero && palabras < 3) a.Registrar("012", valor);
+  const bool pocas = extranjero ? palabras < 2 : palabras < 3;
+  if (!pocas) return;
+  // The identifier's text names the finding: taken (it cannot fail) only when there is one.
+  std::string valor;
+  plat::TrapInto(kDatosPerceptor, a.ok, [&] { valor = a.nif->strValor(); });
+  a.Registrar(extranjero ? "013" : "012", valor);
 }
 
 }  // namespace
