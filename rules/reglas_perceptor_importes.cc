@@ -242,12 +242,13 @@ bool clsValidaciones193::booValidarMultiplicador(int32_t p_lngMultiplicador, out
                                                  bool p_booPersonaFisica, const std::string& p_strLetraEntidad,
                                                  const std::string& p_strClavePer) {
   bool ok = true;
-  const std::string clave = U(p_strClavePer);
-  if (p_lngMultiplicador != 0 && clave != "A") {
+  // U(key) == "A" without a copy.
+  const bool claveA = p_strClavePer.size() == 1 && plat::UpperChar(p_strClavePer[0]) == 'A';
+  if (p_lngMultiplicador != 0 && !claveA) {
     Hallazgo(kMultiplicador, ok, p_Errores, "952");
     return ok;
   }
-  if (clave != "A") return ok;
+  if (!claveA) return ok;
   if (p_lngMultiplicador != 0 && p_lngMultiplicador != 100 && p_lngMultiplicador != 125 && p_lngMultiplicador != 140) {
     Hallazgo(kMultiplicador, ok, p_Errores, "951");
     return ok;
