@@ -151,19 +151,22 @@ class clsGestorObjetos {
   // value through a resolved handle that converts without a failure (blank, or up to nine plain
   // digits); else nothing (the caller reads through booObtenerPropiedad).
   std::optional<int32_t> EnteroSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const noexcept {
-    if (const Celda<int32_t>* c = Guardada(propiedad, valores, &Enlace::entero)) {
-      if (c->fallo) return std::nullopt;  // raised again by the read
-      return c->valor;
+    Enlace* e = Resuelto(propiedad);
+    if (e == nullptr) return std::nullopt;
+    const bool memo = &valores == memo_.valores;
+    Celda<int32_t>& c = e->entero;
+    if (memo && c.vuelta == vuelta_) {
+      if (c.fallo) return std::nullopt;  // raised again by the read
+      return c.valor;
     }
-    if (const plat::Value* v = ValorSinBuscar(propiedad, valores))
+    if (const plat::Value* v = ValorEnTabla(*e, valores))
       if (const std::string* t = v->AsText()) {
         int64_t cifras;
         int32_t n;
         if (plat::PlainDigits(*t, 9, cifras)) n = static_cast<int32_t>(cifras);
         else if (plat::IsBlank(*t)) n = 0;
         else return std::nullopt;
-        if (&valores == memo_.valores) {  // kept as the read under the memo keeps it
-          Celda<int32_t>& c = Resuelto(propiedad)->entero;
+        if (memo) {  // kept as the read under the memo keeps it
           c.valor = n;
           c.fallo = nullptr;
           c.vuelta = vuelta_;
@@ -172,15 +175,19 @@ class clsGestorObjetos {
       }
     return std::nullopt;
   }
-  // The same for an amount: a text value through a resolved handle that converts without a failure
-  // (blank, or up to fourteen plain digits, which fit in ten-thousandths); else nothing.
+  // The same for an amount: a value through a resolved handle that converts without a failure (an
+  // amount held as one, or a text that is blank or up to fourteen plain digits, which fit in
+  // ten-thousandths); else nothing.
   std::optional<plat::Currency> ImporteSinFallo(const Propiedad& propiedad,
                                                 const plat::ValoresObjeto& valores) const noexcept {
-    if (const plat::Value* v = ValorSinBuscar(propiedad, valores))
+    if (const plat::Value* v = ValorSinBuscar(propiedad, valores)) {
       if (const std::string* t = v->AsText()) {
         if (int64_t cifras; plat::PlainDigits(*t, 14, cifras)) return plat::Currency::FromRaw(cifras * plat::Currency::kScale);
         if (plat::IsBlank(*t)) return plat::Currency();
+      } else if (const plat::Currency* c = v->AsCurrency()) {
+        return *c;
       }
+    }
     return std::nullopt;
   }
 
