@@ -198,9 +198,14 @@ bool clsGrupoPerceptor::booAcumularDatosPerceptor(plat::ColeccionObjetos& p_colP
     const plat::ValoresObjeto& valores = ValoresPerceptor(&gestor, p_colPartido);
     plat::Currency base, retencion, anteriores;
     int32_t pago = 0;
-    gestor.booObtenerPropiedad(p::kBaseRetIC, base, valores);
-    gestor.booObtenerPropiedad(p::kRetIC, retencion, valores);
-    gestor.booObtenerPropiedad(p::kIngEjAnt, anteriores, valores);
+    // The amounts as the rules stored them back, without the store's read where it cannot fail.
+    auto importe = [&](const outside::Propiedad& propiedad, plat::Currency& variable) {
+      if (const std::optional<plat::Currency> c = gestor.ImporteSinFallo(propiedad, valores)) variable = *c;
+      else gestor.booObtenerPropiedad(propiedad, variable, valores);
+    };
+    importe(p::kBaseRetIC, base);
+    importe(p::kRetIC, retencion);
+    importe(p::kIngEjAnt, anteriores);
     // The texts and the payment code as the rules read them, without the store's read where it
     // cannot fail.
     using F = outside::clsGestorObjetos::Forma;
