@@ -406,9 +406,11 @@ void EnPosiciones(Valores& valores, size_t n, bool propia, const std::vector<siz
 
 const std::vector<size_t>* clsGestorObjetos::Traduccion(const Objeto& o, const std::shared_ptr<const plat::KeyTable>& tabla) const {
   if (!tabla || tabla == o.claves || o.propiedades.empty()) return nullptr;
-  Slot(Resuelta{&o, 0}, tabla);  // works the translation out when there is room to keep it
-  for (const Objeto::Traduccion& t : o.traducciones)
-    if (t.tabla == tabla) return &t.slots;
+  for (int vez = 0; vez < 2; ++vez) {
+    for (const Objeto::Traduccion& t : o.traducciones)
+      if (t.tabla == tabla) return &t.slots;
+    if (vez == 0) Slot(Resuelta{&o, 0}, tabla);  // works the translation out when there is room to keep it
+  }
   return nullptr;
 }
 
@@ -432,12 +434,6 @@ void clsGestorObjetos::ValoresEnPosiciones(const std::string& objeto, plat::Valo
 const plat::Value* clsGestorObjetos::ValorEnPosicion(const std::string& objeto, size_t posicion,
                                                      const plat::ValoresObjeto& valores) const {
   return Buscar(EnPosicion(objeto, posicion), valores);
-}
-
-bool clsGestorObjetos::SinValor(const plat::Value* v) {
-  if (!v || v->IsEmpty() || v->IsNull()) return true;
-  const std::string* t = v->AsText();
-  return t && plat::IsBlank(*t);
 }
 
 bool clsGestorObjetos::FaltaObligatoria(const Resuelta& r, const plat::ValoresObjeto& valores) const {

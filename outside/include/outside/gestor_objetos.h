@@ -315,7 +315,12 @@ class clsGestorObjetos {
   };
   Resuelta Resolver(const std::string& objeto, const std::string& propiedad) const;  // raises
   bool FaltaObligatoria(const Resuelta& r, const plat::ValoresObjeto& valores) const;
-  static bool SinValor(const plat::Value* v);  // what a mandatory property may not be
+  // What a mandatory property may not be: inline, it is asked of every mandatory field of every record.
+  static bool SinValor(const plat::Value* v) {
+    if (!v || v->IsEmpty() || v->IsNull()) return true;
+    const std::string* t = v->AsText();
+    return t && plat::IsBlank(*t);
+  }
   Resuelta EnPosicion(const std::string& objeto, size_t posicion) const;  // raises
   // What the store remembers of a handle: the property resolved, and the key table of the values
   // last read through it with the property's slot there (the table held, so that its address is
