@@ -40,6 +40,8 @@ inline std::string UT(const std::string& s) {
   for (char& c : t) c = plat::UpperChar(c);
   return t;
 }
+// U(x) == the one-letter text of `letra` (a capital), without making U(x).
+inline bool EnCapitalesEs(const std::string& s, char letra) { return s.size() == 1 && plat::UpperChar(s[0]) == letra; }
 // "x is set": not blank. A value of blanks counts as empty wherever a rule tests for an empty value.
 inline bool Set(const std::string& s) { return !plat::IsBlank(s); }
 inline bool Blank(const std::string& s) { return plat::IsBlank(s); }
@@ -188,7 +190,12 @@ class Valores {
     return v;
   }
   // An amount through its handle: without a trap when it cannot fail to convert.
-  plat::Currency Importe(const outside::Propiedad& propiedad) {
+  [[gnu::always_inline]] plat::Currency Importe(const outside::Propiedad& propiedad) {
+    if (Vistos(propiedad))
+      if (const std::optional<plat::Currency> c = objetos_->ImporteSinFallo(propiedad, *valores_)) return *c;
+    return ImportePrimero(propiedad);
+  }
+  [[gnu::noinline]] plat::Currency ImportePrimero(const outside::Propiedad& propiedad) {
     if (plat::ValoresObjeto* valores = Hallados(); valores && DeEsteObjeto(propiedad))
       if (const std::optional<plat::Currency> c = objetos_->ImporteSinFallo(propiedad, *valores)) return *c;
     plat::Currency v;

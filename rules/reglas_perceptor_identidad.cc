@@ -159,7 +159,7 @@ bool clsValidaciones193::booValidarMediador(plat::ColeccionObjetos& p_Declaracio
   const std::string& nifRep = v.Texto(p::kNifRep.dos());
 
   const bool declaranteOPendiente = nDeclarante == "S" || pendiente == "X";
-  const bool mediadorX = U(mediador) == "X";
+  const bool mediadorX = EnCapitalesEs(mediador, 'X');
   if (declaranteOPendiente && Set(mediador))
     registrar("915");
   else if (!declaranteOPendiente && mediadorX && clavePer == "C")
@@ -178,7 +178,7 @@ bool clsValidaciones193::booValidarCodProv(plat::ColeccionObjetos& p_Declaracion
   Valores v(Objetos(), p_Declaracion, kPerceptor, kMediador, ok);
   const int32_t codPro = v.Entero(p::kCodPro);
   const std::string& pendiente = v.Texto(p::kPendiente);
-  if (codPro > 0 && U(pendiente) == "X") {
+  if (codPro > 0 && EnCapitalesEs(pendiente, 'X')) {
     Hallazgo(kMediador, ok, p_Errores, "831");
   }
   if (codPro == 0 && Blank(pendiente)) {

@@ -90,7 +90,7 @@ bool clsValidaciones193::booValidarPendiente(plat::ColeccionObjetos& p_Declaraci
   const std::string& clavePer = v.Capitales(p::kClavePer);
 
   std::string codigo;
-  if (Set(pendiente) && U(pendiente) != "X" && (clavePer == "A" || clavePer == "B"))
+  if (Set(pendiente) && !EnCapitalesEs(pendiente, 'X') && (clavePer == "A" || clavePer == "B"))
     codigo = "924";
   else if (Set(pendiente) && clavePer == "C")
     codigo = "825";
@@ -146,11 +146,11 @@ bool clsValidaciones193::booValidarNaturaleza_Dec(plat::ColeccionObjetos& p_Decl
                                                   const std::string& p_strObjeto) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, p_strObjeto, kNaturalezaDec, p_Errores);
   const bool perceptor = p_strObjeto == kPerceptor;
-  const std::string codigo = perceptor ? "832" : "839";
   std::string naturaleza;
   const std::string& valor = perceptor ? v.Texto(p::kNDeclarante) : (naturaleza = v.Texto(kNaturalezaRetenedor));
-  if (Set(valor) && U(valor) != "S") registrar(codigo);
-  if (U(valor) == "S" && p_strObjeto == "RETENEDOR") {
+  const bool declarante = EnCapitalesEs(valor, 'S');
+  if (Set(valor) && !declarante) registrar(perceptor ? "832" : "839");
+  if (declarante && p_strObjeto == "RETENEDOR") {
     Valores dec(Objetos(), p_Declaracion, kDec193, kNaturalezaDec, ok);
     const plat::Currency ingEjAnt = dec.Importe("ING_EJ_ANT");
     const plat::Currency gastos = dec.Importe("GASTOS");

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "prueba_reglas.h"
+#include "reglas_comunes.h"
 #include "rules/propiedades_perceptor.h"
 
 namespace {
@@ -88,6 +89,16 @@ TEST_F(PruebaReglas, ValidarNIFByKind) {
     EXPECT_EQ(ValidarNIF(c.nif, c.tipo), aceptable) << c.nif;
     CompararGraves(c.esperadas, c.nif);
   }
+}
+
+// The one-letter check in capitals answers as U(x) compared with the letter, for every byte.
+TEST(ReglasTexto, OneCapitalLetterAsTheTextInCapitals) {
+  for (int c = 0; c < 256; ++c)
+    for (const std::string& texto : {std::string(1, static_cast<char>(c)), std::string(1, static_cast<char>(c)) + "S",
+                                     " " + std::string(1, static_cast<char>(c))})
+      for (char letra : {'S', 'X', 'A', '\xC9'})
+        EXPECT_EQ(reglas::EnCapitalesEs(texto, letra), reglas::U(texto) == std::string(1, letra)) << c << " " << letra;
+  EXPECT_FALSE(reglas::EnCapitalesEs("", 'S'));
 }
 
 TEST_F(PruebaReglas, WordCount) {
