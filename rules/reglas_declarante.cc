@@ -55,6 +55,7 @@ void PruebaNombre(brindolf::clsValNIF& nif, const std::string& nombre, const std
   std::string valor;
   plat::TrapInto(titulo, ok, [&] {
     personaFisica = nif.booPF();
+    if (!personaFisica) return;  // (the validator's reads below cannot fail: nothing else to learn)
     extranjero = Extranjero(nif);
     valor = nif.strValor();
   });
