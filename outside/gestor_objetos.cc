@@ -156,23 +156,22 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
 }
 
 const clsGestorObjetos::Objeto* clsGestorObjetos::BuscarObjetoSiExiste(std::string_view objeto) const {
-  if (ultimos_[0] && objeto == ultimos_nombres_[0]) return ultimos_[0];
-  if (ultimos_[1] && objeto == ultimos_nombres_[1]) {
-    std::swap(ultimos_[0], ultimos_[1]);
-    ultimos_nombres_[0].swap(ultimos_nombres_[1]);
-    return ultimos_[0];
-  }
+  for (const int k : {reciente_, 1 - reciente_})
+    if (ultimos_[k] && objeto == ultimos_nombres_[k]) {
+      reciente_ = k;
+      return ultimos_[k];
+    }
   size_t b = 0, e = objeto.size();
   while (b < e && objeto[b] == ' ') ++b;
   while (e > b && objeto[e - 1] == ' ') --e;
   if (!nombres_) return nullptr;
   const size_t i = nombres_->Find(objeto.substr(b, e - b));
   if (i == por_nombre_.size()) return nullptr;
-  ultimos_[1] = ultimos_[0];
-  ultimos_nombres_[1].swap(ultimos_nombres_[0]);
-  ultimos_[0] = por_nombre_[i];
-  ultimos_nombres_[0].assign(objeto);
-  return ultimos_[0];
+  // In place of the one found before the latest.
+  reciente_ = 1 - reciente_;
+  ultimos_[reciente_] = por_nombre_[i];
+  ultimos_nombres_[reciente_].assign(objeto);
+  return ultimos_[reciente_];
 }
 
 const clsGestorObjetos::Objeto& clsGestorObjetos::BuscarObjeto(const std::string& objeto) const {
