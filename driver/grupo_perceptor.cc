@@ -1,6 +1,7 @@
 #include "grupo_perceptor.h"
 
 #include <optional>
+#include <string_view>
 
 #include "driver/declaracion.h"
 #include "driver/presentacion.h"
@@ -18,13 +19,15 @@ namespace {
 namespace p = reglas::perceptor;
 const std::string& kPerceptor = p::kObjeto;
 
-// The text of a property whose key ends in the record type, without blanks around: the store's
-// trimmed form through the handle, or the text read by its key and trimmed in `porClave`.
-const std::string& Recortado(outside::clsGestorObjetos& gestor, const reglas::PropiedadDelTipo& propiedad,
-                             const std::string& tipo, const plat::ValoresObjeto& valores, std::string& porClave) {
+// The text of a property whose key ends in the record type, without blanks around: the text the
+// store gives without a failure seen without its blanks (what its trimmed form holds, not made),
+// else the store's trimmed form through the handle, or the text read by its key and trimmed in
+// `porClave`.
+std::string_view Recortado(outside::clsGestorObjetos& gestor, const reglas::PropiedadDelTipo& propiedad,
+                           const std::string& tipo, const plat::ValoresObjeto& valores, std::string& porClave) {
   using F = outside::clsGestorObjetos::Forma;
   if (const outside::Propiedad* h = propiedad.Para(tipo)) {
-    if (const std::string* t = gestor.TextoSinFallo(*h, valores, F::kRecortado)) return *t;
+    if (const std::string* t = gestor.TextoSinFallo(*h, valores, F::kTal)) return plat::TrimView(*t);
     return gestor.Texto(*h, valores, F::kRecortado);
   }
   gestor.booObtenerPropiedad(kPerceptor, propiedad.Clave(tipo), porClave, valores);
@@ -138,14 +141,13 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
   };
   outside::clsGestorObjetos& gestor = *presentacion.clsGestorObjetos;
   // The identifiers trimmed, as the store makes them (a read that failed leaves "").
-  static const std::string kVacio;
   std::string retenedorPorClave, perceptorPorClave;
-  const std::string* retenedor = &kVacio;
+  std::string_view retenedor;
   // A split without the perceptor's values fails each of these steps (the collection raises).
   paso([&] {
-    retenedor = &Recortado(gestor, p::kNifRet, p_strTipo, ValoresPerceptor(&gestor, p_colPartido), retenedorPorClave);
+    retenedor = Recortado(gestor, p::kNifRet, p_strTipo, ValoresPerceptor(&gestor, p_colPartido), retenedorPorClave);
     // The record's field is fixed-width; the declarant's identifier is held trimmed.
-    if (*retenedor != plat::TrimView(objDeclaracion->NIFDeclarantePerceptores())) {
+    if (retenedor != plat::TrimView(objDeclaracion->NIFDeclarantePerceptores())) {
       entrada("814");
       return false;
     }
@@ -153,9 +155,9 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
   });
   paso([&] {
     const plat::ValoresObjeto& valores = ValoresPerceptor(&gestor, p_colPartido);
-    const std::string* perceptor = &Recortado(gestor, p::kNifPer, p_strTipo, valores, perceptorPorClave);
-    if (perceptor->empty()) perceptor = &Recortado(gestor, p::kNifRep, p_strTipo, valores, perceptorPorClave);
-    if (*perceptor == *retenedor) {
+    std::string_view perceptor = Recortado(gestor, p::kNifPer, p_strTipo, valores, perceptorPorClave);
+    if (perceptor.empty()) perceptor = Recortado(gestor, p::kNifRep, p_strTipo, valores, perceptorPorClave);
+    if (perceptor == retenedor) {
       entrada("995");
       return false;
     }
