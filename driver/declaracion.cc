@@ -42,6 +42,7 @@ void clsDeclaracion::Terminar() {
     objDeclarante.reset();
   });
   rangoDisco = {};
+  lineasDisco = {};
   rangoPDF = {};
   referenciaLeida_ = false;
   nifLeido_ = false;
@@ -228,7 +229,11 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
   // The first line saved finds the spool still empty: the presenter line goes before it, as the
   // diskette file begins.
   if (objPresentacion->ficheroLineasDisco && objPresentacion->ficheroLineasDisco->End() == 0) EmpezarLineasDisco(*objPresentacion);
-  if (!booAnexar(objPresentacion->ficheroLineasDisco.get(), rangoDisco, copia)) correcto = false;
+  const plat::TempSpool::Range antes = rangoDisco;
+  if (booAnexar(objPresentacion->ficheroLineasDisco.get(), rangoDisco, copia))
+    lineasDisco.Anotar(antes, rangoDisco, copia);
+  else
+    correcto = false;
 
   const std::string& registro_pdf = gastos ? p_strRegistro : copia;
   const std::string tipo_pdf = gastos ? "9" : p_strTipo;

@@ -69,8 +69,20 @@ bool booAgregarFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo, st
 }
 
 bool booRecorrerFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo,
-                        const std::function<bool(int64_t)>& cancelado) {
-  return booRecorrer(origen, tramo, cancelado, nullptr);
+                        const std::function<bool(int64_t)>& cancelado, int64_t lineas) {
+  if (lineas < 0) return booRecorrer(origen, tramo, cancelado, nullptr);
+  bool ok = true;
+  if (!plat::Trap("Agregar Fichero", [&] {
+        for (int64_t n = 1; n <= lineas; ++n) {
+          if (cancelado && cancelado(n)) {
+            ok = false;
+            return;
+          }
+          plat::Port().Reached(plat::RunPoint::RecordCopied);
+        }
+      }))
+    ok = false;
+  return ok;
 }
 
 bool booAgregarRegistro(const std::string& fichero, const std::string& texto) {

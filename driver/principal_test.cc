@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/funciones_basicas.h"
+#include "driver/lineas_contadas.h"
 #include "tests/support/carpeta_temporal.h"
 #include "outside/gestor_parametros.h"
 #include "platform/files.h"
@@ -125,6 +126,49 @@ TEST(AgregarFichero, CountsTheLinesAcrossReadsAndStopsAtACancel) {
     else esperado = bytes.substr(0, bytes.find("LINEA " + std::to_string(parada) + "X"));
     EXPECT_EQ(plat::PathExists(destino) ? plat::ReadWholeFile(destino) : "", esperado) << parada;
   }
+}
+
+// Lines counted as they are saved are walked as a reading walk walks them: the same cancel
+// questions, in order, and the same copied-record points, whether the walk ends or is cancelled.
+// A range that took bytes the count did not see is not known and is read.
+TEST(RecorrerFichero, CountedLinesAreWalkedAsTheReadOnes) {
+  struct Registro : plat::ScriptedPort {
+    std::string sucesos;
+    void Reached(plat::RunPoint punto) override {
+      if (punto == plat::RunPoint::RecordCopied) sucesos += "R";
+    }
+  };
+  Registro port;
+  plat::ScopedPort scope(port);
+  Lineas l;
+  l.Guardar("ANTES\r\n");
+  plat::TempSpool::Range rango;
+  LineasContadas cuenta;
+  for (const std::string linea : {"uno", "dos\nmedio", "", "tres"}) {
+    const plat::TempSpool::Range antes = rango;
+    if (rango.length == 0) rango.offset = l.spool.End();
+    l.spool.Write(linea + "\r\n");
+    rango.length = l.spool.End() - rango.offset;
+    cuenta.Anotar(antes, rango, linea);
+  }
+  ASSERT_EQ(cuenta.De(rango), 5);
+  auto recorrer = [&](int64_t lineas, int parada) {
+    port.sucesos.clear();
+    const bool ok = booRecorrerFichero(l.spool, rango, [&](int64_t n) {
+      port.sucesos += "C" + std::to_string(n);
+      return n == parada;
+    }, lineas);
+    return port.sucesos + (ok ? " ok" : " cancelled");
+  };
+  for (const int parada : {0, 1, 3, 5}) EXPECT_EQ(recorrer(cuenta.De(rango), parada), recorrer(-1, parada)) << parada;
+  EXPECT_EQ(recorrer(cuenta.De(rango), 0), "C1RC2RC3RC4RC5R ok");
+
+  // Bytes the count did not see, or another range: not known.
+  LineasContadas otra = cuenta;
+  otra.Anotar({rango.offset, rango.length + 1}, {rango.offset, rango.length + 9}, "x");
+  EXPECT_EQ(otra.De({rango.offset, rango.length + 9}), -1);
+  EXPECT_EQ(cuenta.De({rango.offset, rango.length - 1}), -1);
+  EXPECT_EQ(LineasContadas().De({0, 0}), -1);
 }
 
 TEST(AgregarFichero, ARangeBeyondTheSavedLinesIsReportedAndFails) {

@@ -72,7 +72,7 @@ bool FicheroDisco::booObtenerFicheroDisquette() {
       lineas->HandOver(presentacion_.strFicheroDisco)) {
     for (auto& declaracion : presentacion_.colDeclaraciones) {
       if (cancelado(0)) return false;
-      r.Anotar(booRecorrerFichero(*lineas, declaracion->rangoDisco, cancelado));
+      r.Anotar(booRecorrerFichero(*lineas, declaracion->rangoDisco, cancelado, declaracion->lineasDisco.De(declaracion->rangoDisco)));
     }
     return r.booCorrecto();
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "driver/lineas_contadas.h"
 #include "driver/version.h"
 #include "outside/gestor_errores.h"
 #include "platform/temp_spool.h"
@@ -34,6 +35,7 @@ class clsDeclaracion {
   int64_t intNumeroDeclaracion = 0;  // 1 for the first declaration of the data file
   // Its lines in the presentation's ficheroLineasDisco and ficheroLineasPDF.
   plat::TempSpool::Range rangoDisco, rangoPDF;
+  LineasContadas lineasDisco;  // the lines of rangoDisco, as saved
 
   // Drops the references, releases the group and the declarant, forgets its lines.
   void Terminar();

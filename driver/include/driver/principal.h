@@ -29,8 +29,10 @@ bool booAgregarFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo, st
 // Walks the lines of a range as booAgregarFichero copies them (the same cancel questions and
 // RecordCopied points, false on a cancel or a failed read) without writing them anywhere: for lines
 // that already lie where they belong.
+// With `lineas` (the range's line count, each ending with LF, as counted when they were saved) the
+// same questions and points are made without reading the range.
 bool booRecorrerFichero(plat::TempSpool& origen, plat::TempSpool::Range tramo,
-                        const std::function<bool(int64_t)>& cancelado = nullptr);
+                        const std::function<bool(int64_t)>& cancelado = nullptr, int64_t lineas = -1);
 // Appends one line (the text and CR LF) to the file, creating it when missing.
 bool booAgregarRegistro(const std::string& fichero, const std::string& texto);
 // The presenter's first record line as the diskette file begins with it: the file origin
