@@ -1,6 +1,6 @@
 #include "driver/lineas_contadas.h"
 
-#include <algorithm>
+#include <cstring>
 
 void LineasContadas::Anotar(plat::TempSpool::Range antes, plat::TempSpool::Range despues, std::string_view linea) {
   if (antes.length == 0) {  // the range's first line
@@ -11,7 +11,15 @@ void LineasContadas::Anotar(plat::TempSpool::Range antes, plat::TempSpool::Range
     return;
   }
   tramo_ = despues;
-  lineas_ += 1 + static_cast<int64_t>(std::count(linea.begin(), linea.end(), '\n'));
+  // A saved line seldom holds a line feed of its own: memchr skips the whole line at once.
+  int64_t lineas = 1;
+  const char* p = linea.data();
+  const char* const fin = p + linea.size();
+  while (p < fin && (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(fin - p))))) {
+    ++lineas;
+    ++p;
+  }
+  lineas_ += lineas;
 }
 
 int64_t LineasContadas::De(plat::TempSpool::Range tramo) const {
