@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cancel_signals.h"
 #include "platform/context.h"
 #include "platform/failure.h"
 #include "platform/file_identity.h"
@@ -400,9 +401,11 @@ namespace {
 constexpr std::string_view kAtomicTempTag = ".tmp";
 constexpr off_t kLargeReplaced = 8 << 20;  // a replaced file from this size on is released elsewhere
 
-// Closes a descriptor on a thread of its own (here when no thread can be started).
+// Closes a descriptor on a thread of its own (here when no thread can be started); the thread
+// takes no cancel signal, which is the main thread's to see.
 void CloseElsewhere(int fd) {
   try {
+    WorkerSignalMask mascara;
     std::thread([fd] { ::close(fd); }).detach();
   } catch (const std::system_error&) {
     ::close(fd);
