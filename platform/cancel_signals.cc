@@ -56,7 +56,9 @@ void InstallCancelSignals(unsigned grace_seconds) {
 
 CancelSignal TakeSignalledCancel() {
   if (g_forced_by.load() != 0) return CancelSignal::Forced;
-  if (g_requested.exchange(false)) return CancelSignal::Requested;
+  // Read before it is taken: asked for every line, the taking (a locked exchange) is kept for when
+  // a request is there.
+  if (g_requested.load(std::memory_order_relaxed) && g_requested.exchange(false)) return CancelSignal::Requested;
   return CancelSignal::None;
 }
 
