@@ -399,6 +399,7 @@ void PublishFile(const std::string& temp_path, const std::string& final_path, Fi
 
 namespace {
 constexpr std::string_view kAtomicTempTag = ".tmp";
+constexpr std::string_view kTempLetters = "XXXXXX";  // what MakeTemp replaces
 constexpr off_t kLargeReplaced = 8 << 20;  // a replaced file from this size on is released elsewhere
 
 // Closes a descriptor on a thread of its own (here when no thread can be started); the thread
@@ -411,7 +412,6 @@ void CloseElsewhere(int fd) {
     ::close(fd);
   }
 }
-constexpr std::string_view kTempLetters = "XXXXXX";  // what MakeTemp replaces
 }  // namespace
 
 std::string AtomicFileFinalName(std::string_view temp_name) {

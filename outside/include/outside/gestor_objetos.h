@@ -345,15 +345,6 @@ class clsGestorObjetos {
   static_assert(static_cast<int>(Forma::kTal) == 0 && static_cast<int>(Forma::kMayusculas) == 3);
   static Celda<std::string>& CeldaDe(Enlace& e, Forma forma) { return e.formas[static_cast<int>(forma)]; }
   static const Celda<std::string>& CeldaDe(const Enlace& e, Forma forma) { return e.formas[static_cast<int>(forma)]; }
-  // The cell the open memo keeps of these values through a resolved handle, when it is current.
-  template <typename V>
-  const Celda<V>* Guardada(const Propiedad& propiedad, const plat::ValoresObjeto& valores,
-                           Celda<V> Enlace::*celda) const noexcept {
-    if (&valores != memo_.valores) return nullptr;
-    const Enlace* e = Resuelto(propiedad);
-    if (e == nullptr || (e->*celda).vuelta != vuelta_) return nullptr;
-    return &(e->*celda);
-  }
   // The value through a resolved handle while the values follow the key table it read last, else null.
   const plat::Value* ValorSinBuscar(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const noexcept {
     if (const Enlace* e = Resuelto(propiedad)) return ValorEnTabla(*e, valores);

@@ -16,8 +16,6 @@ namespace plat {
 
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-// Every character is an ASCII digit (false for the empty text). Inline: it is asked of every
-// number field of every record.
 namespace text_detail {
 constexpr uint64_t kBlanks8 = 0x2020202020202020ULL, kThrees8 = 0x3030303030303030ULL;
 // Whether the eight bytes of a word are all digits: a byte is a digit when its high half is 3 and
@@ -28,6 +26,8 @@ inline bool Digits8(uint64_t w) {
 }
 }  // namespace text_detail
 
+// Every character is an ASCII digit (false for the empty text). Inline: it is asked of every
+// number field of every record.
 inline bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
   // Eight at a time.
