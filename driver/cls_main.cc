@@ -2,6 +2,7 @@
 
 #include "driver/principal.h"
 #include "driver/caminos.h"
+#include "driver/duplicado_aparte.h"
 #include "driver/version.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -52,7 +53,10 @@ bool clsMain::booRealizarDeclaraciones(pirolan::_clsGestorProgreso& p_GestorProg
   bool lectura = false;
   if (!plat::Quietly([&] {
         booDuplicarFichero(gestor_parametros_->strFicheroParametros(), plat::JoinPath(carpeta_programa_, "KVRPAR.TXT"));
-        booDuplicarFichero(gestor_parametros_->strParametro("F_DATOS"), plat::JoinPath(carpeta_programa_, "KVRDAT.TXT"));
+        // The data file's copy is made while the same file is read: for a large file it is a good
+        // share of the run, and nothing of the run waits for it.
+        DuplicadoAparte copia(gestor_parametros_->strParametro("F_DATOS"), plat::JoinPath(carpeta_programa_, "KVRDAT.TXT"),
+                              plat::CurrentFileSystem());
         lectura = booLeerFicheroDatos(p_GestorProgreso);
       }))
     ok = false;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/faulty_file_system.h"
@@ -138,6 +140,58 @@ TEST(EndOfRun, ADiskFullWhileTheLinesAreSavedFailsTheRun) {
     EXPECT_EQ(std::filesystem::is_empty(datos.Ruta("disco")), c.falla) << caso;
     EXPECT_EQ(plat::ListedTempFiles(), listadas) << caso;
     EXPECT_EQ(fs.OpenCount(), 0u) << caso;
+  }
+}
+
+// The data file's copy in the program folder is made while the file is read; a copy that fails,
+// at any of its steps, is passed over: the run's entries are those of a run whose copy is made, and
+// the copy leaves no file, whole or partial, nothing listed for removal and nothing open.
+TEST(EndOfRun, ADataFileCopyThatFailsLeavesTheRunAsItIs) {
+  using Op = plat::FaultyFileSystem::Op;
+  const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+  ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
+  auto sin_hora = [](std::vector<std::string> entradas) {  // the first entry holds the time of the run
+    if (!entradas.empty()) entradas.erase(entradas.begin());
+    return entradas;
+  };
+  // A copy slower than the whole run is still waited for: the run ends with the copy in place.
+  struct CopiaLenta : plat::FaultyFileSystem {
+    int MakeTemp(std::string& name, int suffix_length, int flags) override {
+      if (name.find("KVRDAT") != std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      return FaultyFileSystem::MakeTemp(name, suffix_length, flags);
+    }
+  };
+  std::vector<std::string> esperadas;
+  {
+    CarpetaTemporal programa, datos;
+    plat::Context contexto;
+    PrepararMuestra(fuente, programa, datos, contexto, "0");
+    CopiaLenta fs;
+    plat::ScriptedPort port;
+    ASSERT_EQ(Correr(datos, contexto, fs, port), FinRun::SinGraves);
+    EXPECT_EQ(plat::ReadWholeFile(programa.Ruta("KVRDAT.TXT")), plat::ReadWholeFile(datos.Ruta("datos.193")));
+    esperadas = sin_hora(plat::ReadLines(datos.Ruta("errores.txt")));
+    ASSERT_FALSE(esperadas.empty());
+  }
+  const struct {
+    Op op;
+    int err;
+  } fallos[] = {{Op::MakeTemp, EACCES}, {Op::Write, ENOSPC}, {Op::Fsync, EIO}, {Op::Rename, EIO}};
+  for (const auto& f : fallos) {
+    CarpetaTemporal programa, datos;
+    plat::Context contexto;
+    PrepararMuestra(fuente, programa, datos, contexto, "0");
+    plat::FaultyFileSystem fs;
+    fs.Fail(f.op, 1, f.err, /*and_later=*/true, "KVRDAT");
+    plat::ScriptedPort port;
+    const size_t listadas = plat::ListedTempFiles();
+    EXPECT_EQ(Correr(datos, contexto, fs, port), FinRun::SinGraves) << static_cast<int>(f.op);
+    EXPECT_GE(fs.Calls(f.op), 1) << static_cast<int>(f.op);  // the fault was met
+    EXPECT_EQ(sin_hora(plat::ReadLines(datos.Ruta("errores.txt"))), esperadas) << static_cast<int>(f.op);
+    for (const auto& e : std::filesystem::directory_iterator(programa.ruta()))
+      EXPECT_EQ(e.path().filename().string().find("KVRDAT"), std::string::npos) << e.path();
+    EXPECT_EQ(plat::ListedTempFiles(), listadas) << static_cast<int>(f.op);
+    EXPECT_EQ(fs.OpenCount(), 0u) << static_cast<int>(f.op);
   }
 }
 

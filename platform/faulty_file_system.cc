@@ -5,6 +5,7 @@
 namespace plat {
 
 void FaultyFileSystem::Fail(Op op, int nth, int err, bool and_later, std::string path_part) {
+  std::lock_guard<std::mutex> l(m_);
   Rule& r = rules_[Index(op)];
   r.calls = 0;
   r.nth = nth;
@@ -14,6 +15,7 @@ void FaultyFileSystem::Fail(Op op, int nth, int err, bool and_later, std::string
 }
 
 bool FaultyFileSystem::Fails(Op op, const std::string& path) {
+  std::lock_guard<std::mutex> l(m_);
   Rule& r = rules_[Index(op)];
   if (!r.path_part.empty() && path.find(r.path_part) == std::string::npos) return false;
   ++r.calls;
@@ -23,12 +25,20 @@ bool FaultyFileSystem::Fails(Op op, const std::string& path) {
 }
 
 bool FaultyFileSystem::Fails(Op op, int fd) {
-  auto it = paths_.find(fd);
-  return Fails(op, it == paths_.end() ? std::string() : it->second);
+  std::string path;
+  {
+    std::lock_guard<std::mutex> l(m_);
+    auto it = paths_.find(fd);
+    if (it != paths_.end()) path = it->second;
+  }
+  return Fails(op, path);
 }
 
 int FaultyFileSystem::Opened(int fd, const std::string& path) {
-  if (fd >= 0) paths_[fd] = path;
+  if (fd >= 0) {
+    std::lock_guard<std::mutex> l(m_);
+    paths_[fd] = path;
+  }
   return fd;
 }
 
@@ -42,15 +52,18 @@ int FaultyFileSystem::MakeTemp(std::string& name, int suffix_length, int flags) 
 
 ssize_t FaultyFileSystem::Write(int fd, const void* bytes, size_t size) {
   if (Fails(Op::Write, fd)) return -1;
-  if (room_ >= 0) {
-    if (room_ == 0 && size > 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    if (static_cast<int64_t>(size) > room_) size = static_cast<size_t>(room_);
+  std::unique_lock<std::mutex> l(m_);  // a limited room is counted write by write
+  if (room_ < 0) {
+    l.unlock();
+    return next_.Write(fd, bytes, size);
   }
+  if (room_ == 0 && size > 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  if (static_cast<int64_t>(size) > room_) size = static_cast<size_t>(room_);
   ssize_t n = next_.Write(fd, bytes, size);
-  if (n > 0 && room_ >= 0) room_ -= n;
+  if (n > 0) room_ -= n;
   return n;
 }
 
@@ -59,7 +72,10 @@ int FaultyFileSystem::Fsync(int fd) { return Fails(Op::Fsync, fd) ? -1 : next_.F
 int FaultyFileSystem::Close(int fd) {
   const bool fails = Fails(Op::Close, fd);
   const int err = errno;
-  paths_.erase(fd);
+  {
+    std::lock_guard<std::mutex> l(m_);
+    paths_.erase(fd);
+  }
   const int r = next_.Close(fd);
   if (!fails) return r;
   errno = err;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -374,6 +375,10 @@ int SetOutputMode(FileSystem& fs, int fd, mode_t mode) {
 }  // namespace
 
 mode_t NewFileMode() {
+  // The mask can only be read by setting it: two threads reading it at once could leave it at 0
+  // for the rest of the run.
+  static std::mutex lectura;
+  std::lock_guard<std::mutex> l(lectura);
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -19,8 +20,10 @@ static_assert(Slot::is_always_lock_free, "the signal handler needs lock-free slo
 
 std::atomic<Slot*> g_blocks[kBlocks];
 
-// The bookkeeping of the program's thread: where each listed path sits, and the free slots.
+// The bookkeeping: where each listed path sits, and the free slots. Files are listed and dropped
+// from more than one thread, so it is kept under a lock; the signal handler reads only the slots.
 struct Indice {
+  std::mutex m;
   std::unordered_map<std::string, size_t> posicion;
   std::vector<size_t> libres;
   size_t usados = 0;
@@ -56,6 +59,7 @@ bool NuevoSlot(size_t& i) {
 
 void ListTempFile(const std::string& path) {
   Indice& indice = ElIndice();
+  std::lock_guard<std::mutex> l(indice.m);
   if (path.empty() || indice.posicion.count(path)) return;
   size_t i = 0;
   if (!NuevoSlot(i)) return;  // beyond the room: the owner still deletes it
@@ -67,6 +71,7 @@ void ListTempFile(const std::string& path) {
 
 void DropTempFile(const std::string& path) {
   Indice& indice = ElIndice();
+  std::lock_guard<std::mutex> l(indice.m);
   auto it = indice.posicion.find(path);
   if (it == indice.posicion.end()) return;
   const size_t i = it->second;
@@ -84,6 +89,10 @@ void RemoveListedTempFiles() noexcept {
   }
 }
 
-size_t ListedTempFiles() { return ElIndice().posicion.size(); }
+size_t ListedTempFiles() {
+  Indice& indice = ElIndice();
+  std::lock_guard<std::mutex> l(indice.m);
+  return indice.posicion.size();
+}
 
 }  // namespace plat

@@ -2,13 +2,15 @@
 // except the calls chosen to fail, which fail with a chosen errno and do nothing (a failing Close
 // still releases the descriptor, as close(2) does). Calls are counted per operation, from 1.
 // A fault may be kept to the files whose path holds a given text (for a call on a descriptor, the
-// path it was opened under; for a rename or a link, the new name).
+// path it was opened under; for a rename or a link, the new name). Calls may come from several
+// threads at once.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/file_system.h"
@@ -26,11 +28,20 @@ class FaultyFileSystem : public FileSystem {
   void Fail(Op op, int nth, int err, bool and_later = false, std::string path_part = "");
   // A medium with room for `bytes` more bytes: the write that reaches the limit writes what fits
   // (a short count) and every later write fails with ENOSPC.
-  void FullAfter(int64_t bytes) { room_ = bytes; }
+  void FullAfter(int64_t bytes) {
+    std::lock_guard<std::mutex> l(m_);
+    room_ = bytes;
+  }
   // How many calls of `op` were made (failed ones included), since its last Fail, on its path.
-  int Calls(Op op) const { return rules_[Index(op)].calls; }
+  int Calls(Op op) const {
+    std::lock_guard<std::mutex> l(m_);
+    return rules_[Index(op)].calls;
+  }
   // The descriptors open now (a test checks that nothing is left open).
-  size_t OpenCount() const { return paths_.size(); }
+  size_t OpenCount() const {
+    std::lock_guard<std::mutex> l(m_);
+    return paths_.size();
+  }
 
   int Open(const std::string& path, int flags, mode_t mode) override;
   int MakeTemp(std::string& name, int suffix_length, int flags) override;
@@ -61,6 +72,7 @@ class FaultyFileSystem : public FileSystem {
   int Opened(int fd, const std::string& path);
 
   FileSystem& next_;
+  mutable std::mutex m_;  // over the rules, the room and the open descriptors
   std::array<Rule, static_cast<size_t>(Op::kCount)> rules_{};
   int64_t room_ = -1;  // -1: no limit
   std::map<int, std::string> paths_;  // open descriptor -> path
