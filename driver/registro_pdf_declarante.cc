@@ -93,6 +93,7 @@ std::unique_ptr<clsRegistroPDFDeclarante> clsRegistroPDFDeclarante::Preparar(out
     r->salidas_.push_back(std::move(s));
   }
   r->importes_.resize(r->casillas_.size());
+  r->cifras_.resize(r->casillas_.size());
   return r;
 }
 
@@ -121,6 +122,13 @@ bool CabeEntero(int64_t n, size_t ancho) {
   size_t cifras = 1;
   for (; m >= 10; m /= 10) ++cifras;
   return ancho != 0 && cifras <= (n < 0 ? ancho - 1 : ancho);
+}
+
+// The number of digits a boxed amount of whole units (not negative) is written with: none for 0.
+size_t Cifras(int64_t unidades) {
+  size_t cifras = 0;
+  for (uint64_t m = static_cast<uint64_t>(unidades); m != 0; m /= 10) ++cifras;
+  return cifras;
 }
 
 }  // namespace
@@ -193,13 +201,24 @@ bool clsRegistroPDFDeclarante::Recorrer(const plat::ColeccionObjetos& p_Declaran
       // alike; only the failure's text differs, and a failure here only declines the line).
       const plat::Currency importe = casilla.AsText() ? outside::clsGestorObjetos::LeerImporte(kDec193, c.nombre, casilla)
                                                       : casilla.ToCurrency();
-      if (c.impresa) importes_[b] = plat::Value(FuncConversionYColecciones::strMemFicCurrency(importe, 0));
+      if (!c.impresa) continue;
+      // A whole amount of no sign, checked only, is written as its digits ("" for 0): its width
+      // is known without writing it.
+      cifras_[b] = importe.IsWhole() && importe.raw() >= 0 ? Cifras(importe.WholeUnits()) : kSinCifras;
+      if (!p_Linea && cifras_[b] != kSinCifras) continue;
+      importes_[b] = plat::Value(FuncConversionYColecciones::strMemFicCurrency(importe, 0));
     }
     if (p_Linea) p_Linea->assign(longitud_, ' ');
     for (const Salida& s : salidas_) {
       const plat::Value* valor = &s.literal;
       if (s.fuente == Fuente::Valor) valor = valor_de(s.objeto, s.posicion);
       else if (s.fuente == Fuente::Casilla) valor = &importes_[s.posicion];
+      if (!p_Linea && s.fuente == Fuente::Casilla && cifras_[s.posicion] != kSinCifras) {
+        // As Cabe tells it of those digits: a number field takes them when it has a place at all.
+        const size_t ancho = static_cast<size_t>(s.campo->ancho);
+        if (cifras_[s.posicion] > ancho || (s.campo->clase == 'N' && ancho == 0)) return false;
+        continue;
+      }
       if (!p_Linea) {
         // A text into a text field fits by its length (as Cabe tells it).
         const std::string* texto = s.campo->clase != 'N' ? valor->AsText() : nullptr;

@@ -77,5 +77,9 @@ class clsRegistroPDFDeclarante {
   std::vector<Salida> salidas_;    // the PDF-data layout's fields, in its order
   size_t longitud_ = 0;
   mutable std::vector<plat::Value> importes_;  // the boxed amounts as placed, reused for every line
+  // The digits each printed boxed amount is written with, or kSinCifras when it is no whole amount
+  // of no sign (then placed as its text in importes_, when checking too).
+  static constexpr size_t kSinCifras = static_cast<size_t>(-1);
+  mutable std::vector<size_t> cifras_;
   mutable std::string prueba_;                 // a line to place the unusual values into, when checking
 };

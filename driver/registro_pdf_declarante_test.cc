@@ -106,6 +106,8 @@ TEST_F(RegistroPDFDeclarante, GivesTheLineOfTheGeneralComposition) {
       {"expenses and every amount", {{"DEC_193", "GASTOS", Importe(1234567)}, {"DEC_193", "RET_IC_ING", Importe(5)},
                                      {"DEC_193", "ING_EJ_ANT", Importe(99)}, {"DEC_193", "PERIODIF_RIC_ING", Importe(100)}}, true},
       {"amounts kept as their texts", {{"DEC_193", "BASE_RET_IC", plat::Value("1000,50")}, {"DEC_193", "GASTOS", plat::Value(" 7 ")}}, true},
+      {"amounts whose digits fill their fields", {{"DEC_193", "GASTOS", plat::Value(plat::Currency::FromUnits(922'337'203'685'477))},
+                                                  {"DEC_193", "RET_IC", plat::Value(plat::Currency::FromUnits(1))}}, true},
       {"many perceptors", {{"DEC_193", "TOT_PER", plat::Value(int32_t{999999999})}}, true},
       {"one perceptor", {{"DEC_193", "TOT_PER", plat::Value(int32_t{1})}}, true},
       {"negative counts that fill the field", {{"DEC_193", "TOT_PER", plat::Value(int32_t{-12345678})},
