@@ -50,10 +50,18 @@ int Context::AddEventHandler(std::function<void()> handler) {
 }
 
 void Context::RunEventHandlers() {
-  // Copy first: a handler may add or remove handlers.
-  auto handlers = handlers_;
-  for (auto& [id, h] : handlers)
-    if (handlers_.count(id)) h();
+  // A round runs the handlers there when it starts and still there when their turn comes, in the
+  // order they were added: a handler may add or remove handlers (itself too), and one added waits
+  // for the next round (numbers only grow). Each runs from a copy of its own, so that removing it
+  // while it runs is safe; the list itself is not copied for every round.
+  if (handlers_.empty()) return;
+  const int ultimo = handlers_.rbegin()->first;
+  for (auto it = handlers_.begin(); it != handlers_.end() && it->first <= ultimo;) {
+    const int id = it->first;
+    const std::function<void()> handler = it->second;
+    handler();
+    it = handlers_.upper_bound(id);
+  }
 }
 
 Context& CurrentContext() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -100,6 +101,32 @@ TEST(Context, EventHandlersBelongToTheirContext) {
   ran.clear();
   own.RunEventHandlers();
   EXPECT_TRUE(ran.empty());
+}
+
+// A handler may remove handlers, itself among them, or add one while a round runs: a removed one
+// does not run once removed, an added one waits for the next round.
+TEST(Context, HandlersChangedWhileARoundRuns) {
+  Context own;
+  ScopedContext in_use(own);
+  std::vector<std::string> ran;
+  std::unique_ptr<EventHandlerRegistration> self, later, added;
+  self = std::make_unique<EventHandlerRegistration>([&] {
+    ran.push_back("self");
+    self.reset();
+  });
+  EventHandlerRegistration remover([&] {
+    ran.push_back("remover");
+    if (!added) {
+      later.reset();
+      added = std::make_unique<EventHandlerRegistration>([&] { ran.push_back("added"); });
+    }
+  });
+  later = std::make_unique<EventHandlerRegistration>([&] { ran.push_back("later"); });
+  own.RunEventHandlers();
+  EXPECT_EQ(ran, (std::vector<std::string>{"self", "remover"}));
+  ran.clear();
+  own.RunEventHandlers();
+  EXPECT_EQ(ran, (std::vector<std::string>{"remover", "added"}));
 }
 
 }  // namespace
