@@ -109,7 +109,7 @@ class Valores {
   }
   [[gnu::noinline]] const std::string& FormaPrimera(const outside::Propiedad& propiedad,
                                                     outside::clsGestorObjetos::Forma forma) {
-    if (plat::ValoresObjeto* valores = Hallados(); valores && DeEsteObjeto(propiedad))
+    if (plat::ValoresObjeto* valores = Encontrados(); valores && DeEsteObjeto(propiedad))
       if (const std::string* t = objetos_->TextoSinFallo(propiedad, *valores, forma)) return *t;
     return FormaLeida(propiedad, forma);
   }
@@ -177,7 +177,7 @@ class Valores {
     return EnteroPrimero(propiedad);
   }
   [[gnu::noinline]] int32_t EnteroPrimero(const outside::Propiedad& propiedad) {
-    if (plat::ValoresObjeto* valores = Hallados(); valores && DeEsteObjeto(propiedad))
+    if (plat::ValoresObjeto* valores = Encontrados(); valores && DeEsteObjeto(propiedad))
       if (const std::optional<int32_t> n = objetos_->EnteroSinFallo(propiedad, *valores)) return *n;
     int32_t v = 0;
     Leer(propiedad, v);
@@ -196,7 +196,7 @@ class Valores {
     return ImportePrimero(propiedad);
   }
   [[gnu::noinline]] plat::Currency ImportePrimero(const outside::Propiedad& propiedad) {
-    if (plat::ValoresObjeto* valores = Hallados(); valores && DeEsteObjeto(propiedad))
+    if (plat::ValoresObjeto* valores = Encontrados(); valores && DeEsteObjeto(propiedad))
       if (const std::optional<plat::Currency> c = objetos_->ImporteSinFallo(propiedad, *valores)) return *c;
     plat::Currency v;
     Leer(propiedad, v);
@@ -286,9 +286,15 @@ class Valores {
   }
   // The value of a property of this object in its place, when the store finds it through the
   // handle without a lookup; else null (the caller reads and writes through the store).
-  plat::Value* EnSuSitio(const outside::Propiedad& propiedad) {
+  // The same, or else found in the collection as Objeto finds them (null when it lacks the object:
+  // the caller's read through the store then fails as it does).
+  plat::ValoresObjeto* Encontrados() {
     plat::ValoresObjeto* valores = Hallados();
-    if (!valores && objetos_) valores = valores_ = datos_.Find(objeto_.str());  // as Objeto finds them
+    if (!valores && objetos_) valores = valores_ = datos_.Find(objeto_.str());
+    return valores;
+  }
+  plat::Value* EnSuSitio(const outside::Propiedad& propiedad) {
+    plat::ValoresObjeto* valores = Encontrados();
     if (!valores || !DeEsteObjeto(propiedad)) return nullptr;
     return objetos_->ValorEnSuSitio(propiedad, *valores);
   }
