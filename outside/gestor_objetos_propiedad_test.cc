@@ -244,6 +244,8 @@ TEST_F(PropiedadTest, MemoReadsAsWithoutIt) {
   const std::vector<plat::Value> valores = {
       plat::Value("7"),   plat::Value(""),   plat::Value("   "),         plat::Value(" 12 "), plat::Value("x"),
       plat::Value("1,5"), plat::Value("-3"), plat::Value("99999999999"), plat::Value("S"),    plat::Value(" anaé "),
+      // One character, and short texts, in and out of capitals (1252 letters too) and with blanks.
+      plat::Value("a"), plat::Value(" "), plat::Value("\xFF"), plat::Value("\xC9"), plat::Value("AB "), plat::Value("N1"),
       // Plain digits at the widths where a whole number or an amount stops fitting.
       plat::Value("000000042"), plat::Value("999999999"), plat::Value("2147483648"), plat::Value("99999999999999"),
       plat::Value("999999999999999"), plat::Value("922337203685477"),
@@ -312,6 +314,41 @@ TEST_F(PropiedadTest, MemoReadsAsWithoutIt) {
     for (const char* clave : {"TOT_PER", "IMPORTE", "NOMBRE", "MARCA"}) v.Item(clave) = valor;
     EXPECT_EQ(leer_todo(v), sin_memo);
     EXPECT_EQ(por_forma(v), por_texto(v));
+  }
+}
+
+// A form that is the text itself (or nothing) is given as made without an open memo, as the read
+// gives it; any other is made by the read.
+TEST_F(PropiedadTest, AFormThatIsTheTextItselfIsGivenWithoutTheMemo) {
+  clsGestorObjetos go;
+  Cargar(go, kPropiedades);
+  using F = clsGestorObjetos::Forma;
+  struct Caso {
+    const char* texto;
+    F forma;
+    bool dado;
+  };
+  const Caso casos[] = {
+      {"S", F::kRecortado, true},     {"S", F::kCapitales, true},       {"S", F::kMayusculas, true},
+      {"s", F::kRecortado, true},     {"s", F::kCapitales, false},      {"s", F::kMayusculas, false},
+      {" ", F::kRecortado, true},     {" ", F::kCapitales, true},       {" ", F::kMayusculas, true},
+      {"", F::kRecortado, true},      {"", F::kCapitales, true},        {"", F::kMayusculas, true},
+      {"\xE9", F::kCapitales, false}, {"\xC9", F::kMayusculas, true},   {"\xFF", F::kMayusculas, false},
+      {" A", F::kRecortado, false},   {"A ", F::kMayusculas, false},    {"A ", F::kCapitales, true},
+      {"ANA  MARIA", F::kRecortado, true}, {"          ", F::kMayusculas, true}, {" x  ", F::kRecortado, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE("'" + std::string(c.texto) + "' form " + std::to_string(static_cast<int>(c.forma)));
+    plat::ValoresObjeto v;
+    ASSERT_TRUE(go.booCrearObjeto("DEC_193", v));
+    v.Item("NOMBRE") = plat::Value(c.texto);
+    const std::string leido = go.Texto(kNombre, v, c.forma);  // resolves the handle too
+    const std::string* hecho = go.TextoHecho(kNombre, v, c.forma);
+    EXPECT_EQ(hecho != nullptr, c.dado);
+    EXPECT_EQ(go.TextoSinFallo(kNombre, v, c.forma) != nullptr, c.dado);
+    if (hecho) {
+      EXPECT_EQ(*hecho, leido);
+    }
   }
 }
 

@@ -139,6 +139,13 @@ TEST(Value, ClearedIsEmpty) {
   }
 }
 
+TEST(Value, AnAmountAssignedOverAnyValueIsThatAmount) {
+  for (Value v : {Value("texto"), Value(std::string(100, 'x')), Value(int32_t{7}), Value(Currency::FromUnits(3)), Value::Null(), Value()}) {
+    v.AssignCurrency(Currency::FromRaw(-12345));
+    EXPECT_EQ(v, Value(Currency::FromRaw(-12345)));
+  }
+}
+
 TEST(Value, ConvertsStrictly) {
   EXPECT_EQ(Value("  42 ").ToLong(), 42);
   EXPECT_EQ(Value("12,5").ToCurrency().raw(), 125000);

@@ -172,8 +172,9 @@ class Valores {
     return v;
   }
   [[gnu::always_inline]] int32_t Entero(const outside::Propiedad& propiedad) {
+    // What the memo kept, or a text that converts without a failure (the first read of the record).
     if (Vistos(propiedad))
-      if (const std::optional<int32_t> n = objetos_->EnteroHecho(propiedad, *valores_)) return *n;
+      if (const std::optional<int32_t> n = objetos_->EnteroSinFallo(propiedad, *valores_)) return *n;
     return EnteroPrimero(propiedad);
   }
   [[gnu::noinline]] int32_t EnteroPrimero(const outside::Propiedad& propiedad) {
@@ -210,7 +211,8 @@ class Valores {
     // write and the same forgetting of the memo as through the store, where it cannot fail.
     if (valor.AsText() == nullptr)
       if (plat::Value* enSuSitio = EnSuSitio(propiedad)) {
-        *enSuSitio = valor;
+        if (const plat::Currency* importe = valor.AsCurrency()) enSuSitio->AssignCurrency(*importe);
+        else *enSuSitio = valor;
         objetos_->Escrito();
         return;
       }

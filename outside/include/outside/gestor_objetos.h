@@ -110,32 +110,36 @@ class clsGestorObjetos {
   enum class Forma { kTal, kRecortado, kCapitales, kMayusculas };
   const std::string& Texto(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Forma forma = Forma::kTal);
   // The same read when it cannot fail, else null (the caller reads through Texto): the text value
-  // itself through a resolved handle, or what an open memo kept of a read that did not fail.
-  // Under an open memo, a form of a text value not kept yet is made and kept here (it cannot fail).
+  // itself through a resolved handle (or its form, when that is the text itself: see FormaPropia),
+  // or what an open memo kept of a read that did not fail. Under an open memo, a form of a text
+  // value not kept yet is made and kept here (it cannot fail).
   const std::string* TextoSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Forma forma) const {
     Enlace* e = Resuelto(propiedad);
     if (e == nullptr) return nullptr;
-    if (forma == Forma::kTal)
-      if (const plat::Value* v = ValorEnTabla(*e, valores))
-        if (const std::string* t = v->AsText()) return t;
+    const plat::Value* v = ValorEnTabla(*e, valores);
+    const std::string* t = v ? v->AsText() : nullptr;
+    if (t) {
+      if (forma == Forma::kTal) return t;
+      if (const std::string* propia = FormaPropia(*t, forma)) return propia;
+    }
     if (&valores != memo_.valores) return nullptr;
     const Celda<std::string>& c = CeldaDe(*e, forma);
     if (c.vuelta == vuelta_) return c.fallo ? nullptr : &c.valor;
-    if (forma != Forma::kTal)
-      if (const plat::Value* v = ValorEnTabla(*e, valores))
-        if (const std::string* t = v->AsText()) return &FormaGuardada(*e, *t, forma);
+    if (t) return &FormaGuardada(*e, *t, forma);
     return nullptr;
   }
   // The quickest of those reads, for callers that read the same texts many times over: the text
-  // value itself (as it is), or what the open memo kept of it in that form; else null (the caller
-  // reads through TextoSinFallo). Nothing is made or converted here.
+  // value itself (as it is, or in a form that is the text itself), or what the open memo kept of
+  // it in that form; else null (the caller reads through TextoSinFallo). Nothing is made or
+  // converted here.
   const std::string* TextoHecho(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Forma forma) const noexcept {
     const Enlace* e = Resuelto(propiedad);
     if (e == nullptr) return nullptr;
-    if (forma == Forma::kTal) {
-      const plat::Value* v = ValorEnTabla(*e, valores);
-      return v ? v->AsText() : nullptr;
-    }
+    const plat::Value* v = ValorEnTabla(*e, valores);
+    const std::string* t = v ? v->AsText() : nullptr;
+    if (forma == Forma::kTal) return t;
+    if (t)
+      if (const std::string* propia = FormaPropia(*t, forma)) return propia;
     if (&valores != memo_.valores) return nullptr;
     const Celda<std::string>& c = CeldaDe(*e, forma);
     return c.vuelta == vuelta_ && !c.fallo ? &c.valor : nullptr;
@@ -168,7 +172,7 @@ class clsGestorObjetos {
         else return std::nullopt;
         if (memo) {  // kept as the read under the memo keeps it
           c.valor = n;
-          c.fallo = nullptr;
+          if (c.fallo) c.fallo = nullptr;
           c.vuelta = vuelta_;
         }
         return n;
@@ -343,6 +347,21 @@ class clsGestorObjetos {
     Celda<int32_t> entero;
   };
   static_assert(static_cast<int>(Forma::kTal) == 0 && static_cast<int>(Forma::kMayusculas) == 3);
+  // A form of a text that is the text itself, or the empty text, found without making it: a text
+  // with no blank at either end as its trimmed form, a blank one trimmed to nothing, a short text
+  // whose every character is its own capital as its capitals. Else null (the form is made). The
+  // one-character fields of every record are read in their forms so.
+  static const std::string* FormaPropia(const std::string& texto, Forma forma) noexcept {
+    const size_t n = texto.size();
+    if (forma != Forma::kCapitales && n != 0 && (texto[0] == ' ' || texto[n - 1] == ' '))
+      return plat::IsBlank(texto) ? &kVacio : nullptr;
+    if (forma == Forma::kRecortado) return &texto;
+    if (n > 4) return nullptr;
+    for (const char c : texto)
+      if (plat::UpperChar(c) != c) return nullptr;
+    return &texto;
+  }
+  static inline const std::string kVacio;
   static Celda<std::string>& CeldaDe(Enlace& e, Forma forma) { return e.formas[static_cast<int>(forma)]; }
   static const Celda<std::string>& CeldaDe(const Enlace& e, Forma forma) { return e.formas[static_cast<int>(forma)]; }
   // The value through a resolved handle while the values follow the key table it read last, else null.

@@ -70,6 +70,12 @@ class Value {
       v_ = std::string(s);
     }
   }
+  // Makes the value that amount: what assigning a Value of it makes it, without the general copy
+  // (the rules store every amount of a record back so).
+  void AssignCurrency(Currency c) noexcept {
+    if (Currency* m = std::get_if<Currency>(&v_)) *m = c;
+    else v_.emplace<Currency>(c);
+  }
   // Makes the value Empty (what assigning an Empty value makes it, without the general copy).
   void Clear() noexcept { v_.emplace<EmptyValue>(); }
   bool operator==(const Value& o) const = default;
