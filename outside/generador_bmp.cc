@@ -34,7 +34,9 @@ namespace {
 constexpr int kNivelCorreccion = 5;        // error-correction level of every symbol
 constexpr int64_t kMaximoSecuencia = 99999;  // longest structured-append sequence
 constexpr size_t kMaximoDatos = 4096;      // more than any symbol holds
-constexpr unsigned kMaximoHilos = 4;       // cores a run of symbols is encoded on, at most (with the drawing one)
+// Threads a run of symbols is encoded on, at most, besides the caller's: each image is also decoded
+// for the print there, and a page's eight images made at once keep the drawing thread from waiting.
+constexpr unsigned kHilosCodificacion = 8;
 // Cores a split is confirmed on (and asked about, where its search cannot count): the
 // confirmations are most of its work, and nothing else runs meanwhile. 12 rather than 6 cost
 // ~250 kB of peak memory at 1,000,000 records (thread arenas).
@@ -364,7 +366,7 @@ clsGeneradorBMP::~clsGeneradorBMP() {
 }
 
 clsGeneradorBMP::clsGeneradorBMP(clsGeneradorBMP&& o) noexcept
-    : cancelada_((o.DescartarAnticipada(), std::move(o.cancelada_))), cuenta_(std::move(o.cuenta_)), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
+    : cancelada_((o.DescartarAnticipada(), std::move(o.cancelada_))), al_escribir_(std::move(o.al_escribir_)), cuenta_(std::move(o.cuenta_)), cancelado_(o.cancelado_), compacto_(o.compacto_), columnas_(o.columnas_), filas_(o.filas_), fichero_(std::move(o.fichero_)),
       carpeta_(std::move(o.carpeta_)), error_(std::move(o.error_)), datos_(std::move(o.datos_)), desde_(o.desde_), longitud_(o.longitud_), tamano_(o.tamano_),
       inicios_(std::move(o.inicios_)), imagenes_(std::move(o.imagenes_)), rutas_(std::move(o.rutas_)),
       libres_(std::move(o.libres_)), codificadores_(std::move(o.codificadores_)), trama_(o.trama_) {
@@ -531,7 +533,8 @@ struct clsGeneradorBMP::Tanda {
   int64_t primero = 0, cuantos = 0;
   std::vector<Imagen> imagenes;
   std::vector<std::string> errores;
-  std::thread hilo;
+  std::thread hilo;    // the run's own thread, which encodes with the kept ones
+  bool lanzada = false;  // or the kept threads alone encode it (Equipo::Lanzar)
 };
 
 bool clsGeneradorBMP::CrearFicheros(int64_t primero, int64_t cuantos, std::vector<Imagen>& imagenes, std::string& error) {
@@ -563,22 +566,16 @@ bool clsGeneradorBMP::CrearFicheros(int64_t primero, int64_t cuantos, std::vecto
 }
 
 Equipo& clsGeneradorBMP::Codificadores() {
-  if (!codificadores_) codificadores_ = std::make_unique<Equipo>(kMaximoHilos - 1);
+  if (!codificadores_) codificadores_ = std::make_unique<Equipo>(kHilosCodificacion + 1);
   return *codificadores_;
 }
 
-void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
-                                Equipo& equipo) {
-  const int64_t total = lngNumeroSimbolos();
-  const size_t n = imagenes.size();
-  errores.assign(n, std::string());
-  Codificador codificador(compacto_, columnas_, filas_);
-  // Only the first image, drawn alone, looks for the geometry: when it fails, the others of the run
-  // are drawn by zint and the next run looks again, so no two threads ever write it.
-  const bool buscar = trama_.estado == Trama::kSinBuscar && n > 0;
+std::function<void(size_t)> clsGeneradorBMP::Hacedor(int64_t primero, const std::vector<Imagen>& imagenes,
+                                                     std::vector<std::string>& errores, bool buscar) {
   // Each image is drawn from its symbol's modules, on the geometry of zint's raster; the first one
   // of the generator's size is drawn by zint itself, and gives that geometry.
-  auto hacer = [&](size_t i) {
+  return [this, codificador = Codificador(compacto_, columnas_, filas_), primero, &imagenes, &errores, buscar](size_t i) {
+    const int64_t total = lngNumeroSimbolos();
     const int64_t k = primero + static_cast<int64_t>(i);  // symbol number, from 1
     const int64_t inicio = inicios_[static_cast<size_t>(k - 1)];
     const int64_t fin = k < total ? inicios_[static_cast<size_t>(k)] : tamano_;
@@ -605,12 +602,25 @@ void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imag
         trama_.estado = t ? Trama::kHallada : Trama::kNinguna;
         if (t) trama_.trama = *t;
       }
-      std::string fallo = EscribirTodo(imagenes[i].fd.get(), de_modulos ? ImagenBMPDeModulos(*s, trama_.trama) : ImagenBMP(*s));
+      const std::string bmp = de_modulos ? ImagenBMPDeModulos(*s, trama_.trama) : ImagenBMP(*s);
+      s.reset();
+      std::string fallo = EscribirTodo(imagenes[i].fd.get(), bmp);
       if (!fallo.empty()) errores[i] = "cannot write " + imagenes[i].ruta + ": " + fallo;
+      else if (al_escribir_) al_escribir_(imagenes[i].ruta, bmp);
     } catch (const std::exception& e) {
       errores[i] = e.what();
     }
   };
+}
+
+void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
+                                Equipo& equipo) {
+  const size_t n = imagenes.size();
+  errores.assign(n, std::string());
+  // Only the first image, drawn alone, looks for the geometry: when it fails, the others of the run
+  // are drawn by zint and the next run looks again, so no two threads ever write it.
+  const bool buscar = trama_.estado == Trama::kSinBuscar && n > 0;
+  const std::function<void(size_t)> hacer = Hacedor(primero, imagenes, errores, buscar);
   size_t primera = 0;
   if (buscar) hacer(primera++);
   equipo.Repartir(n - primera, [&](size_t i) { hacer(primera + i); });
@@ -625,8 +635,16 @@ void clsGeneradorBMP::Anticipar(int64_t primero, int64_t cuantos) {
   // Nothing is anticipated when the files cannot be made: the run itself then tells why.
   if (!CrearFicheros(primero, cuantos, tanda->imagenes, error)) return;
   Tanda* t = tanda.get();
-  // The caller's thread goes on drawing meanwhile, the run's own thread encoding with the kept ones.
   Equipo& equipo = Codificadores();
+  // The caller's thread goes on drawing meanwhile. Once the geometry is known the kept threads
+  // encode the run alone; the first run, which looks for it, has a thread of its own besides.
+  if (trama_.estado != Trama::kSinBuscar) {
+    t->errores.assign(t->imagenes.size(), std::string());
+    equipo.Lanzar(t->imagenes.size(), Hacedor(t->primero, t->imagenes, t->errores, false));
+    t->lanzada = true;
+    siguiente_ = std::move(tanda);
+    return;
+  }
   try {
     plat::WorkerSignalMask mascara;  // cancels stay with the caller's thread
     t->hilo = std::thread([this, t, &equipo] { Codificar(t->primero, t->imagenes, t->errores, equipo); });
@@ -637,9 +655,21 @@ void clsGeneradorBMP::Anticipar(int64_t primero, int64_t cuantos) {
   siguiente_ = std::move(tanda);
 }
 
-void clsGeneradorBMP::DescartarAnticipada() {
+void clsGeneradorBMP::EsperarAnticipada() {
   if (!siguiente_) return;
   if (siguiente_->hilo.joinable()) siguiente_->hilo.join();
+  if (siguiente_->lanzada) Codificadores().Esperar();
+  siguiente_->lanzada = false;
+}
+
+void clsGeneradorBMP::AlEscribirImagen(AlEscribir avisar) {
+  EsperarAnticipada();  // no thread of a run made ahead reads it while it changes
+  al_escribir_ = std::move(avisar);
+}
+
+void clsGeneradorBMP::DescartarAnticipada() {
+  if (!siguiente_) return;
+  EsperarAnticipada();
   Quitar(siguiente_->imagenes);
   siguiente_.reset();
 }
@@ -651,7 +681,7 @@ bool clsGeneradorBMP::booGenerarImagenes(int64_t primero, int64_t cuantos) {
   if (Cancelar()) return false;
   std::vector<std::string> errores;
   if (siguiente_ && siguiente_->primero == primero && siguiente_->cuantos == cuantos) {
-    siguiente_->hilo.join();
+    EsperarAnticipada();
     imagenes_ = std::move(siguiente_->imagenes);
     errores = std::move(siguiente_->errores);
     siguiente_.reset();

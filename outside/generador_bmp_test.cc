@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/failure.h"
@@ -189,6 +191,38 @@ TEST_F(GeneradorBMPTest, AWrongCountIsCaughtAndTheSplitIsZintsOwn) {
       EXPECT_GT(preguntas, desde) << "the fault was reached";
       EXPECT_EQ(Imagenes(g), bmps) << "counts off by " << desvio << " after " << desde;
     }
+}
+
+// Whoever asked is told of every image as its file is written, with exactly the bytes the file
+// holds, also for a run made in the background; once told no more, nothing is reported. The run
+// made ahead tells from the threads that make it while the caller goes on: what was told is looked
+// at only once no run is under way, whatever the timing.
+TEST_F(GeneradorBMPTest, EveryImageWrittenIsToldWithTheBytesItsFileHolds) {
+  std::string texto;
+  for (int i = 0; i < 40; ++i) texto += Linea(i);
+  clsGeneradorBMP g = Generador(texto);
+  ASSERT_TRUE(g.booPreparar()) << g.strError();
+  ASSERT_GT(g.lngNumeroSimbolos(), 4);
+  std::mutex m;
+  std::map<std::string, std::string> dichas;  // every image told, by its file
+  g.AlEscribirImagen([&](const std::string& ruta, const std::string& bytes) {
+    std::lock_guard<std::mutex> l(m);
+    EXPECT_TRUE(dichas.emplace(ruta, bytes).second) << ruta << " told twice";
+  });
+  auto comprobar = [&](size_t total) {
+    std::lock_guard<std::mutex> l(m);
+    ASSERT_EQ(dichas.size(), total);
+    for (const std::string& ruta : g.Imagenes()) EXPECT_EQ(dichas[ruta], plat::ReadWholeFile(ruta)) << ruta;
+  };
+  ASSERT_TRUE(g.booGenerarImagenes(1, 2)) << g.strError();
+  comprobar(2);
+  g.Anticipar(3, 2);  // told from the kept threads, into files of their own
+  ASSERT_TRUE(g.booGenerarImagenes(3, 2)) << g.strError();
+  comprobar(4);
+  g.AlEscribirImagen(nullptr);
+  ASSERT_TRUE(g.booGenerarImagenes(5, 2)) << g.strError();
+  std::lock_guard<std::mutex> l(m);
+  EXPECT_EQ(dichas.size(), 4u) << "told after it was no longer asked";
 }
 
 // One declaration's data within a file of the whole run's: the same symbols as a file of its own,

@@ -16,8 +16,10 @@
 #include <exception>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 #include "compresion_g4.h"
+#include "procesador_impresion_anticipadas.h"
 #include "outside/lector_definiciones.h"
 #include "repartir.h"
 #include "platform/currency.h"
@@ -461,21 +463,25 @@ void LlenarUnBitNegro(const FilaDe& fila_de, int64_t alto, int32_t ancho, bool n
   }
 }
 
-}  // namespace
-
-cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
+// The bytes of an image file, read through the descriptor AbrirImagen opens.
+std::string LeerFicheroImagen(const std::string& ruta) {
   std::string datos;
-  {
-    const plat::Fd fd = AbrirImagen(ruta);
-    char trozo[64 * 1024];
-    for (;;) {
-      ssize_t r = ::read(fd.get(), trozo, sizeof trozo);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) plat::Raise(plat::kErrIo, "cannot read the image " + ruta + ": " + plat::SystemErrorText(errno));
-      if (r == 0) break;
-      datos.append(trozo, static_cast<size_t>(r));
-    }
+  const plat::Fd fd = AbrirImagen(ruta);
+  char trozo[64 * 1024];
+  for (;;) {
+    ssize_t r = ::read(fd.get(), trozo, sizeof trozo);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) plat::Raise(plat::kErrIo, "cannot read the image " + ruta + ": " + plat::SystemErrorText(errno));
+    if (r == 0) break;
+    datos.append(trozo, static_cast<size_t>(r));
   }
+  return datos;
+}
+
+bool EsBMP(const std::string& ruta) { return plat::LCase(plat::Right(ruta, 4)) == ".bmp"; }
+
+// A BMP image from the bytes of its file `ruta`, as LeerImagenBMP reads it.
+cairo_surface_t* DecodificarBMP(const std::string& ruta, const std::string& datos) {
   auto fallo = [&](const std::string& problema) -> void {
     plat::Raise(plat::kErrApplication, "the image " + ruta + " is not a readable BMP file: " + problema);
   };
@@ -587,6 +593,10 @@ cairo_surface_t* LeerImagenBMP(const std::string& ruta) {
   return imagen.release();
 }
 
+}  // namespace
+
+cairo_surface_t* LeerImagenBMP(const std::string& ruta) { return DecodificarBMP(ruta, LeerFicheroImagen(ruta)); }
+
 // --- the processor ----------------------------------------------------------------------------------------
 
 struct clsProcesadorImpresion::Documento {
@@ -606,7 +616,10 @@ struct clsProcesadorImpresion::Documento {
   }
 };
 
-clsProcesadorImpresion::clsProcesadorImpresion() = default;
+// Two barcode pages of images: the one being printed and the one made ahead meanwhile.
+constexpr size_t kImagenesAnticipadas = 16;
+
+clsProcesadorImpresion::clsProcesadorImpresion() : anticipadas_(std::make_unique<ImagenesAnticipadas>(kImagenesAnticipadas)) {}
 
 clsProcesadorImpresion::~clsProcesadorImpresion() {
   if (documento_ && documento_->paginas > 0)
@@ -650,11 +663,14 @@ cairo_surface_t* clsProcesadorImpresion::Fondo() {
   return fondo_imagen_.get();
 }
 
+std::string clsProcesadorImpresion::RutaImagen(const std::string& nombre) const {
+  return nombre.find('/') != std::string::npos ? nombre : plat::JoinPath(imagenes_, nombre);
+}
+
 cairo_surface_t* clsProcesadorImpresion::CargarImagen(const std::string& nombre, int64_t linea) {
-  std::string ruta = nombre.find('/') != std::string::npos ? nombre : plat::JoinPath(imagenes_, nombre);
-  std::string extension = plat::LCase(plat::Right(ruta, 4));
-  if (extension == ".bmp") return LeerImagenBMP(ruta);
-  if (extension != ".png")
+  std::string ruta = RutaImagen(nombre);
+  if (EsBMP(ruta)) return LeerImagenBMP(ruta);
+  if (plat::LCase(plat::Right(ruta, 4)) != ".png")
     plat::Raise(plat::kErrApplication, "the image " + ruta + " (DEF_IMP.TXT line " + std::to_string(linea) + ") is neither PNG nor BMP");
   plat::Fd fichero = AbrirImagen(ruta);
   int fd = fichero.get();
@@ -771,20 +787,54 @@ void DibujarElemento(cairo_t* cr, const Elemento& e, const std::string& texto, c
 
 void clsProcesadorImpresion::CargarImagenes(const DefinicionImpreso& def, const std::vector<LecturaImagen>& lecturas,
                                             std::vector<Superficie>& imagenes, std::vector<std::exception_ptr>& fallos) {
-  auto leer = [&](size_t k) {
-    const auto& [i, ruta] = lecturas[k];
+  // A BMP file decoded ahead (AnticiparImagen) is read here and its decoding taken when the
+  // file still holds the same bytes: light work, done on this thread alone. The rest are decoded
+  // (and read, when not read yet) by the readers.
+  std::vector<std::optional<std::string>> leidos(lecturas.size());
+  std::vector<size_t> pendientes;
+  const bool hay_anticipadas = anticipadas_->Guardadas() > 0;
+  for (size_t k = 0; k < lecturas.size(); ++k) {
+    const auto& [i, nombre] = lecturas[k];
+    const std::string ruta = RutaImagen(nombre);
+    if (hay_anticipadas && EsBMP(ruta)) {
+      try {
+        std::string datos = LeerFicheroImagen(ruta);
+        if (Superficie s = anticipadas_->Tomar(ruta, datos)) {
+          imagenes[i] = std::move(s);
+          continue;
+        }
+        leidos[k] = std::move(datos);
+      } catch (...) {
+        fallos[i] = std::current_exception();
+        continue;
+      }
+    }
+    pendientes.push_back(k);
+  }
+  auto leer = [&](size_t p) {
+    const size_t k = pendientes[p];
+    const auto& [i, nombre] = lecturas[k];
     try {
-      imagenes[i].reset(CargarImagen(ruta, def.elementos[i].linea));
+      imagenes[i].reset(leidos[k] ? DecodificarBMP(RutaImagen(nombre), *leidos[k]) : CargarImagen(nombre, def.elementos[i].linea));
     } catch (...) {
       fallos[i] = std::current_exception();
     }
   };
-  if (lecturas.size() < 2) {  // one image (or none): nothing to share
-    for (size_t k = 0; k < lecturas.size(); ++k) leer(k);
+  if (pendientes.size() < 2) {  // one image (or none): nothing to share
+    for (size_t p = 0; p < pendientes.size(); ++p) leer(p);
     return;
   }
   if (!lectores_) lectores_ = std::make_unique<Equipo>(4);
-  lectores_->Repartir(lecturas.size(), leer);
+  lectores_->Repartir(pendientes.size(), leer);
+}
+
+void clsProcesadorImpresion::AnticiparImagen(const std::string& ruta, const std::string& bytes) {
+  try {
+    Superficie imagen(DecodificarBMP(ruta, bytes));
+    anticipadas_->Guardar(ruta, bytes, std::move(imagen));
+  } catch (...) {
+    // not kept: the form reads and decodes the file itself, and tells its failure
+  }
 }
 
 clsProcesadorImpresion::Documento& clsProcesadorImpresion::DocumentoAbierto(const std::string& titulo) {
@@ -848,6 +898,7 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
 void clsProcesadorImpresion::FinalizarDocumento() {
   if (!documento_) return;
   std::unique_ptr<Documento> doc = std::move(documento_);
+  anticipadas_->Vaciar();  // images read ahead for pages that were never printed
   if (doc->paginas == 0) return;
   if (doc->roto) plat::Raise(plat::kErrApplication, "the print document was damaged by a drawing failure and is not printed");
   cairo_surface_finish(doc->superficie.get());
@@ -932,6 +983,9 @@ void clsProcesadorImpresion::Entregado(const std::string& ruta) {
   plat::ListRunOutput(ruta);
 }
 
-void clsProcesadorImpresion::DescartarDocumento() { documento_.reset(); }
+void clsProcesadorImpresion::DescartarDocumento() {
+  documento_.reset();
+  anticipadas_->Vaciar();
+}
 
 }  // namespace outside

@@ -247,6 +247,51 @@ TEST_F(ProcesadorImpresionTest, AnImageThatIsNotARegularFileIsRefused) {
   EXPECT_TRUE(p_.booImprimirImpreso(v, "A", "t")) << "the file itself is drawn";
 }
 
+// An image decoded ahead is printed only while its file holds the bytes it was decoded from: the
+// form reads the file and prints (or fails on) what the file holds, with the same texts, and a
+// decoding is used once.
+TEST_F(ProcesadorImpresionTest, AnImageDecodedAheadStandsOnlyForTheBytesItsFileHolds) {
+  const std::string dos = Bmp(2, 1, 24, {0xFF0000, 0x00FF00}), tres = Bmp(3, 1, 24, {0xFF0000, 0x00FF00, 0x0000FF});
+  const std::string roto = dos.substr(0, dos.size() - 3);
+  const std::string ruta = carpeta_.ruta() + "/anticipada.bmp";
+  plat::ValoresCasillas v;
+  v.Add(plat::Value(ruta), "K_4");
+  auto fallo = [&] {
+    try {
+      p_.booImprimirImpreso(v, "A", "t");
+    } catch (const plat::Failure& f) {
+      return std::string(f.what());
+    }
+    return std::string("no failure");
+  };
+  p_.booIniciarDocumento();
+  carpeta_.Escribir("anticipada.bmp", roto);
+  p_.AnticiparImagen(ruta, dos);
+  EXPECT_NE(fallo().find("is not a readable BMP file"), std::string::npos) << "the file's own bytes are not an image";
+  p_.AnticiparImagen(ruta, dos);
+  fs::remove(ruta);
+  EXPECT_NE(fallo().find("cannot read the image " + ruta), std::string::npos) << "the file is gone";
+  p_.AnticiparImagen(ruta, dos);
+  fs::create_symlink(carpeta_.Escribir("otra.bmp", dos), ruta);
+  EXPECT_NE(fallo().find("not a regular file"), std::string::npos) << "a link put in its place";
+  fs::remove(ruta);
+  carpeta_.Escribir("anticipada.bmp", dos);
+  p_.AnticiparImagen(ruta, roto);  // cannot be decoded: nothing kept, never a failure here
+  p_.AnticiparImagen(ruta, dos);
+  EXPECT_TRUE(p_.booImprimirImpreso(v, "A", "t"));
+  carpeta_.Escribir("anticipada.bmp", roto);
+  EXPECT_NE(fallo().find("is not a readable BMP file"), std::string::npos) << "a decoding is used once";
+  // A file replaced by another image prints that image, not the one decoded ahead.
+  p_.AnticiparImagen(ruta, dos);
+  carpeta_.Escribir("anticipada.bmp", tres);
+  EXPECT_TRUE(p_.booImprimirImpreso(v, "A", "t"));
+  EXPECT_EQ(p_.PaginasDocumento(), 2);
+  p_.FinalizarDocumento();
+  const std::string pdf = Leer("t.pdf");
+  EXPECT_NE(pdf.find("/Width 3"), std::string::npos) << "the second page's image is the file's";
+  EXPECT_EQ(pdf.find("/Width 2"), pdf.rfind("/Width 2")) << "the image decoded ahead is on the first page only";
+}
+
 TEST_F(ProcesadorImpresionTest, AMissingBackgroundFailsTheFirstFormOnly) {
   p_.strFondo(carpeta_.ruta() + "/_WMF/ZV193BOR.BMP");
   p_.booIniciarDocumento();

@@ -43,9 +43,10 @@ void Repartir(size_t n, unsigned hilos, Hacer&& hacer) {
 
 // A few threads kept for many small steps (each too short to start threads for): Repartir shares a
 // step's pieces as the function above does, each thread taking the next piece left, and returns once
-// every piece is done. Threads that cannot be started leave their share to the others. Between
-// steps that follow closely, the threads wait a few microseconds awake before they sleep: waking a
-// sleeping thread costs more than a short step.
+// every piece is done; Lanzar hands a step to the kept threads alone, for the caller to wait for
+// later. Threads that cannot be started leave their share to the others. Between steps that follow
+// closely, the threads wait a few microseconds awake before they sleep: waking a sleeping thread
+// costs more than a short step.
 class Equipo {
  public:
   explicit Equipo(unsigned hilos) {
@@ -60,6 +61,7 @@ class Equipo {
     }
   }
   ~Equipo() {
+    Esperar();
     {
       std::lock_guard<std::mutex> l(m_);
       fin_ = true;
@@ -72,6 +74,33 @@ class Equipo {
 
   // Calls `hacer(0)` to `hacer(n - 1)`, the caller's thread included; `hacer` must not throw.
   void Repartir(size_t n, const std::function<void(size_t)>& hacer) {
+    Empezar(hacer, n);
+    Tomar(hacer, n);
+    EsperarAyudantes();
+  }
+
+  // Starts the calls of a step on the kept threads alone and returns at once, so that the caller
+  // goes on meanwhile; Esperar returns once every call returned, and no other step begins before.
+  // Without a kept thread (none could be started) the calls are made here before returning.
+  void Lanzar(size_t n, std::function<void(size_t)> hacer) {
+    lanzada_ = std::move(hacer);
+    if (ayudantes_.empty()) {
+      for (size_t i = 0; i < n; ++i) lanzada_(i);
+      lanzada_ = nullptr;
+      return;
+    }
+    Empezar(lanzada_, n);
+  }
+  void Esperar() {
+    if (!lanzada_) return;
+    EsperarAyudantes();
+    lanzada_ = nullptr;
+  }
+
+ private:
+  static constexpr int kVueltasDespierto = 200;  // looks at the next step before sleeping
+
+  void Empezar(const std::function<void(size_t)>& hacer, size_t n) {
     {
       std::lock_guard<std::mutex> l(m_);
       tarea_ = &hacer;
@@ -81,18 +110,15 @@ class Equipo {
       ronda_.fetch_add(1, std::memory_order_release);
     }
     hay_tarea_.notify_all();
-    Tomar(hacer, n);
-    // Every helper has left the step before `hacer` goes out of scope.
+  }
+  // Every helper has left the step before its function goes out of scope.
+  void EsperarAyudantes() {
     for (int i = 0; i < kVueltasDespierto && dentro_.load(std::memory_order_acquire) != 0; ++i) std::this_thread::yield();
     if (dentro_.load(std::memory_order_acquire) != 0) {
       std::unique_lock<std::mutex> l(m_);
       terminada_.wait(l, [&] { return dentro_.load() == 0; });
     }
   }
-
- private:
-  static constexpr int kVueltasDespierto = 200;  // looks at the next step before sleeping
-
   void Tomar(const std::function<void(size_t)>& hacer, size_t n) {
     for (size_t i; (i = siguiente_.fetch_add(1)) < n;) hacer(i);
   }
@@ -122,6 +148,7 @@ class Equipo {
   std::mutex m_;
   std::condition_variable hay_tarea_, terminada_;
   const std::function<void(size_t)>* tarea_ = nullptr;
+  std::function<void(size_t)> lanzada_;  // the step Lanzar started, until Esperar
   size_t piezas_ = 0;
   std::atomic<size_t> dentro_{0};
   std::atomic<uint64_t> ronda_{0};

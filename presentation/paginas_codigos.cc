@@ -1,13 +1,15 @@
 // The barcode pages of a declaration's administration copy: eight symbols a page, as many pages as
-// the declaration's data needs. Each page's images are made while the page before is printed; the
-// first page's images are removed once it is printed, the files of each later page are handed back
-// to the generator, which overwrites them with the page after next, so a declaration of any size
-// holds two pages of image files at most (the caller removes them at its end).
+// the declaration's data needs. Each page's images are made, and decoded for the print, while the
+// page before is printed; the first page's images are removed once it is printed, the files of each
+// later page are handed back to the generator, which overwrites them with the page after next, so a
+// declaration of any size holds two pages of image files at most (the caller removes them at its
+// end).
 #include <cstdint>
 #include <string>
 
 #include "ruta_papel.h"
 #include "outside/generador_bmp.h"
+#include "outside/procesador_impresion.h"
 #include "platform/failure.h"
 #include "platform/trap.h"
 #include "platform/user_port.h"
@@ -37,6 +39,16 @@ bool RutaPapel::booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Imp
     else p_Generador.SoltarImagenes();
     plat::Port().Reached(plat::RunPoint::BarcodePage);
   };
+  // Each image of the later pages is decoded for the print by the thread that made it, as soon as
+  // it is written, while the page before is drawn; the generator stops telling once these pages are
+  // done.
+  struct Avisos {
+    outside::clsGeneradorBMP& generador;
+    ~Avisos() { generador.AlEscribirImagen(nullptr); }
+  } avisos{p_Generador};
+  if (simbolos > pagina)
+    p_Generador.AlEscribirImagen(
+        [&p_Impresion](const std::string& ruta, const std::string& bytes) { p_Impresion.AnticiparImagen(ruta, bytes); });
   // The first page's images are already in the values of the form.
   if (simbolos > pagina) p_Generador.Anticipar(pagina + 1, pagina);
   imprimir(true);

@@ -69,6 +69,12 @@ class clsGeneradorBMP {
   void Cancelacion(std::function<bool()> cancelada) { cancelada_ = std::move(cancelada); }
   bool booCancelado() const { return cancelado_; }
 
+  // Told of every image file once written, with the bytes written, on the thread that made it
+  // (several at a time): the caller may decode it ahead of its page. It must not throw. Setting it
+  // waits for a run made ahead to end.
+  using AlEscribir = std::function<void(const std::string& ruta, const std::string& bytes)>;
+  void AlEscribirImagen(AlEscribir avisar);
+
   // A seam for tests: the codeword count the split's search goes by, made from the counted one
   // (-1 where the count is unknown and zint is asked). A wrong count cannot change the split: every
   // symbol found is confirmed with zint's own questions, and from the first that is not the data is
@@ -112,18 +118,24 @@ class clsGeneradorBMP {
   struct Tanda;
   bool Fallar(const std::string& problema);
   bool CrearFicheros(int64_t primero, int64_t cuantos, std::vector<Imagen>& imagenes, std::string& error);
+  // The work of image `i` of the run from symbol `primero` (any thread; `buscar`: it looks for the
+  // raster's geometry, for the run's first image alone).
+  std::function<void(size_t)> Hacedor(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
+                                      bool buscar);
   // Makes the images of a run; one run at a time (the background one is joined before another).
   void Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
                  Equipo& equipo);
   Equipo& Codificadores();
   static void Quitar(std::vector<Imagen>& imagenes);
   void DescartarAnticipada();
+  void EsperarAnticipada();  // the run made ahead, if any, has ended (it is kept)
   std::string LeerTramo(int64_t inicio, size_t longitud) const;
   void CerrarDatos();
 
   bool Cancelar();
 
   std::function<bool()> cancelada_;
+  AlEscribir al_escribir_;
   std::function<int(int)> cuenta_;
   bool cancelado_ = false;
   bool compacto_ = false;

@@ -30,6 +30,7 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace outside {
 
 class Equipo;
+class ImagenesAnticipadas;
 
 // Destroys a cairo surface: the owner of a surface is a Superficie.
 struct BorrarSuperficie {
@@ -109,6 +110,12 @@ class clsProcesadorImpresion {
   // Drops the open document unprinted (a cancelled run).
   void DescartarDocumento();
 
+  // The BMP file `ruta` has just been written with `bytes`: it is decoded now, on the caller's
+  // thread (any thread; the call never raises), so that the form naming it need not. That form still
+  // reads the file, and uses this decoding only when the file holds exactly these bytes. The last
+  // two pages' worth of images are kept at most.
+  void AnticiparImagen(const std::string& ruta, const std::string& bytes);
+
   // Inspection, for tests and for the check of the shipped definition files.
   const std::map<std::string, DefinicionImpreso>& Impresos() const { return impresos_; }
   int32_t PaginasDocumento() const;                           // pages of the open document
@@ -122,6 +129,8 @@ class clsProcesadorImpresion {
   // A document has become the file `ruta`: it is listed among the run's outputs.
   void Entregado(const std::string& ruta);
   cairo_surface_t* Fondo();
+  // The file an image element names: a bare file name is in the images folder.
+  std::string RutaImagen(const std::string& nombre) const;
   cairo_surface_t* CargarImagen(const std::string& nombre, int64_t linea);
   // Reads the listed images (element, file) of a form side by side; a failure is kept at its element.
   void CargarImagenes(const DefinicionImpreso& def, const std::vector<std::pair<size_t, std::string>>& lecturas,
@@ -135,6 +144,7 @@ class clsProcesadorImpresion {
   Superficie fondo_imagen_;
   bool fondo_intentado_ = false;
   std::unique_ptr<Equipo> lectores_;  // the threads that read a form's images, kept from form to form
+  const std::unique_ptr<ImagenesAnticipadas> anticipadas_;
 };
 
 }  // namespace outside
