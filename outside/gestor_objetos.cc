@@ -121,10 +121,11 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
   objetos_.clear();
   nombres_.reset();
   por_nombre_.clear();
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kUltimos; ++i) {
     ultimos_[i] = nullptr;
     ultimos_nombres_[i].clear();
   }
+  reciente_ = siguiente_ = 0;
   enlaces_.clear();
   static std::atomic<uint64_t> cargas{0};
   numero_carga_ = ++cargas;
@@ -156,19 +157,22 @@ bool clsGestorObjetos::booCargarDefiniciones(clsInterfazAlmacenamiento& almacena
 }
 
 const clsGestorObjetos::Objeto* clsGestorObjetos::BuscarObjetoSiExiste(std::string_view objeto) const {
-  for (const int k : {reciente_, 1 - reciente_})
+  for (int i = 0; i < kUltimos; ++i) {
+    const int k = (reciente_ + i) % kUltimos;
     if (ultimos_[k] && objeto == ultimos_nombres_[k]) {
       reciente_ = k;
       return ultimos_[k];
     }
+  }
   size_t b = 0, e = objeto.size();
   while (b < e && objeto[b] == ' ') ++b;
   while (e > b && objeto[e - 1] == ' ') --e;
   if (!nombres_) return nullptr;
   const size_t i = nombres_->Find(objeto.substr(b, e - b));
   if (i == por_nombre_.size()) return nullptr;
-  // In place of the one found before the latest.
-  reciente_ = 1 - reciente_;
+  // In place of the one kept longest.
+  reciente_ = siguiente_;
+  siguiente_ = (siguiente_ + 1) % kUltimos;
   ultimos_[reciente_] = por_nombre_[i];
   ultimos_nombres_[reciente_].assign(objeto);
   return ultimos_[reciente_];

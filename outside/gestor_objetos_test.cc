@@ -184,11 +184,16 @@ TEST_F(ObjetosTest, UnknownObjectsAndPropertiesRaise) {
 // Objects read by name in turns each find their own definitions, in any spelling; a new load of
 // definitions forgets every object found before it.
 TEST_F(ObjetosTest, ObjectsReadInTurnsFindTheirOwnDefinitions) {
-  for (int vuelta = 0; vuelta < 3; ++vuelta) {
+  for (int vuelta = 0; vuelta < 4; ++vuelta) {
     EXPECT_EQ(go.Definicion("DEC_193", "TOT_PER").tipo, "LNG");
     EXPECT_EQ(go.Definicion("PERCEPTOR", "NIF").tipo, "STR");
     EXPECT_EQ(go.Definicion(" dec_193", "NOMBRE").longitud, 40);
     EXPECT_FALSE(go.booExisteObjeto("RETENEDOR"));
+    EXPECT_EQ(go.Definicion("perceptor ", "NIF").tipo, "STR");
+    // From the third turn a fifth spelling takes the place of one kept.
+    if (vuelta >= 2) {
+      EXPECT_EQ(go.Definicion("Dec_193", "TOT_PER").tipo, "LNG");
+    }
   }
   carpeta.Escribir("OBJ_OBJ.TXT", "PERCEPTOR|Perceptor|Hartzailea\n");
   carpeta.Escribir("OBJ_PRO.TXT", "PERCEPTOR|NIF|CUR|2|0|0|9|S|NIF|IFZ\n");

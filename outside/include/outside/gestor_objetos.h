@@ -452,12 +452,15 @@ class clsGestorObjetos {
   // The object names, looked up for every property read, and the object of each position.
   std::shared_ptr<const plat::KeyTable> nombres_;
   std::vector<const Objeto*> por_nombre_;
-  // The two objects found last and their names as they were asked for (`reciente_` the latest):
-  // callers read one object's properties in runs, or two objects' in turns (a declarant's
-  // "RETENEDOR" and "DEC_193"). The store is used by one thread at a time.
-  mutable const Objeto* ultimos_[2] = {nullptr, nullptr};
-  mutable std::string ultimos_nombres_[2];
+  // The objects found last and their names as they were asked for (`reciente_` the latest found,
+  // `siguiente_` the place the next one takes, in place of the one kept longest): callers read one
+  // object's properties in runs, or a few objects' in turns (a declaration's "RETENEDOR" and
+  // "DEC_193", then its perceptors' "PERCEPTOR"). The store is used by one thread at a time.
+  static constexpr int kUltimos = 4;
+  mutable const Objeto* ultimos_[kUltimos] = {};
+  mutable std::string ultimos_nombres_[kUltimos];
   mutable int reciente_ = 0;
+  mutable int siguiente_ = 0;
   // The handles used with this store, by their number (see Propiedad::numero); each held on its
   // own, so that a text kept in a cell stays where it is when later handles are added.
   mutable std::vector<std::unique_ptr<Enlace>> enlaces_;
