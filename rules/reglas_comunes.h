@@ -203,6 +203,21 @@ class Valores {
     Leer(propiedad, v);
     return v;
   }
+  // The same, with the place of the amount's value when the store finds it there through the
+  // handle (else null), for a rule that stores the amount back later with EscribirEn: no second
+  // lookup, while the rule writes nothing else in between but amounts in their places.
+  plat::Currency Importe(const outside::Propiedad& propiedad, plat::Value*& sitio) {
+    sitio = Vistos(propiedad) ? objetos_->ValorEnSuSitio(propiedad, *valores_) : EnSuSitio(propiedad);
+    if (sitio)
+      if (const std::optional<plat::Currency> c = outside::clsGestorObjetos::ImporteSinFallo(*sitio)) return *c;
+    return Importe(propiedad);
+  }
+  // Stores an amount back as Escribir does, in the place Importe found (or through Escribir).
+  void EscribirEn(plat::Value* sitio, const outside::Propiedad& propiedad, plat::Currency importe) {
+    if (sitio == nullptr) return Escribir(propiedad, plat::Value(importe));
+    sitio->AssignCurrency(importe);
+    objetos_->Escrito();
+  }
   void Escribir(const std::string& clave, const plat::Value& valor) {
     plat::TrapInto(titulo_.str(), ok_, [&] { Almacen().booAsignarPropiedad(objeto_, clave, valor, Objeto()); });
   }

@@ -170,13 +170,16 @@ bool clsValidaciones193::booValidarImportes(plat::ColeccionObjetos& p_Declaracio
   bool subreglas = true;
   Valores v(Objetos(), p_Declaracion, kPerceptor, kImportes, ok);
   // 1. The values of the record.
-  plat::Currency importe = v.Importe(p::kImpPer);
+  // The amounts with the places of their values, where each is stored back (nothing else writes
+  // the values while the rule runs).
+  plat::Value *enImporte, *enNoIntegrada, *enBase, *enRet, *enRetIC, *enIngEjAnt;
+  plat::Currency importe = v.Importe(p::kImpPer, enImporte);
   const int32_t multiplicador = v.Entero(p::kMultiplicador);
-  plat::Currency noIntegrada = v.Importe(p::kImpNoInt);
-  plat::Currency base = v.Importe(p::kBaseRetIC);
-  plat::Currency ret = v.Importe(p::kRet);
-  plat::Currency retIC = v.Importe(p::kRetIC);
-  plat::Currency ingEjAnt = v.Importe(p::kIngEjAnt);
+  plat::Currency noIntegrada = v.Importe(p::kImpNoInt, enNoIntegrada);
+  plat::Currency base = v.Importe(p::kBaseRetIC, enBase);
+  plat::Currency ret = v.Importe(p::kRet, enRet);
+  plat::Currency retIC = v.Importe(p::kRetIC, enRetIC);
+  plat::Currency ingEjAnt = v.Importe(p::kIngEjAnt, enIngEjAnt);
   const std::string clavePer = v.Texto(p::kClavePer);
   const std::string nifPer = v.Texto(p::kNifPer.dos());
   const std::string nifRep = v.Texto(p::kNifRep.dos());
@@ -211,22 +214,22 @@ bool clsValidaciones193::booValidarImportes(plat::ColeccionObjetos& p_Declaracio
   });
 
   // 3 to 9. Each amount scaled and stored back before the sub-rule that uses it.
-  auto escalar = [&](const outside::Propiedad& clave, plat::Currency& importeLeido) {
+  auto escalar = [&](const outside::Propiedad& clave, plat::Currency& importeLeido, plat::Value* sitio) {
     plat::TrapInto(kImportes, ok, [&] { importeLeido = importeLeido / int64_t{100}; });
-    v.Escribir(clave, plat::Value(importeLeido));
+    v.EscribirEn(sitio, clave, importeLeido);
   };
-  escalar(p::kImpPer, importe);
+  escalar(p::kImpPer, importe, enImporte);
   subreglas &= booValidarImportePercepcion(importe, p_Errores);
   subreglas &= booValidarMultiplicador(multiplicador, p_Errores, nifPer, nifRep, personaFisica, letra, clavePer);
-  escalar(p::kImpNoInt, noIntegrada);
+  escalar(p::kImpNoInt, noIntegrada, enNoIntegrada);
   subreglas &= booValidarCantidadNoIntegrada(noIntegrada, p_Errores, personaFisica, letra, importe, representado);
-  escalar(p::kBaseRetIC, base);
+  escalar(p::kBaseRetIC, base, enBase);
   subreglas &= booValidarBaseRetIngCta(base, p_Errores, importe, noIntegrada);
-  escalar(p::kRet, ret);
+  escalar(p::kRet, ret, enRet);
   subreglas &= booValidarPorcentajeRetencion(ret, p_Errores, clavePer, naturaleza, ejDevengo, especial, noEspecial, letra);
-  escalar(p::kRetIC, retIC);
+  escalar(p::kRetIC, retIC, enRetIC);
   subreglas &= booValidarRetencionIngresosCuenta(retIC, p_Errores, base, ret, noIntegrada);
-  escalar(p::kIngEjAnt, ingEjAnt);
+  escalar(p::kIngEjAnt, ingEjAnt, enIngEjAnt);
   subreglas &= booValidarIngEjAntPeriodificacion(ingEjAnt, p_Errores, clavePer, nDeclarante);
   return ok && subreglas;
 }

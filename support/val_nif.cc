@@ -25,29 +25,29 @@ clsValNIF::clsValNIF() { Iniciar_Propiedades(); }
 
 // ---- kinds ---------------------------------------------------------------------------------
 
-bool clsValNIF::booPFNormal() const { return booEsTipo("PF", '0'); }
-bool clsValNIF::booPFMenorDeEdad() const { return booEsTipo("PF", 'K'); }
-bool clsValNIF::booPFResidenteEnExtranjero() const { return booEsTipo("PF", 'L'); }
-bool clsValNIF::booPFExtranjeroConNie() const { return booEsTipo("PF", 'X'); }
-bool clsValNIF::booPFExtranjeroConNieNoResidente() const { return booEsTipo("PF", 'M'); }
-bool clsValNIF::booPFExtranjeroSinNie() const { return booEsTipo("PF", 'T'); }
-bool clsValNIF::booPFProvisionalKvr() const { return booEsTipo("PF", 'W'); }
-bool clsValNIF::booPJSociedadAnonima() const { return booEsTipo("PJ", 'A'); }
-bool clsValNIF::booPJSociedadLimitada() const { return booEsTipo("PJ", 'B'); }
-bool clsValNIF::booPJSociedadColectiva() const { return booEsTipo("PJ", 'C'); }
-bool clsValNIF::booPJSociedadComanditaria() const { return booEsTipo("PJ", 'D'); }
-bool clsValNIF::booPJComunidadDeBienes() const { return booEsTipo("PJ", 'E'); }
-bool clsValNIF::booPJSociedadCooperativa() const { return booEsTipo("PJ", 'F'); }
-bool clsValNIF::booPJAsociacion() const { return booEsTipo("PJ", 'G'); }
-bool clsValNIF::booPJComunidadDePropietarios() const { return booEsTipo("PJ", 'H'); }
-bool clsValNIF::booPJEntidadNoResidente() const { return booEsTipo("PJ", 'N'); }
-bool clsValNIF::booPJCorporacionLocal() const { return booEsTipo("PJ", 'P'); }
-bool clsValNIF::booPJOrganismoAutonomo() const { return booEsTipo("PJ", 'Q'); }
-bool clsValNIF::booPJOrganoDeLaAdministracion() const { return booEsTipo("PJ", 'S'); }
+bool clsValNIF::booPFNormal() const { return EsTipo(true, '0'); }
+bool clsValNIF::booPFMenorDeEdad() const { return EsTipo(true, 'K'); }
+bool clsValNIF::booPFResidenteEnExtranjero() const { return EsTipo(true, 'L'); }
+bool clsValNIF::booPFExtranjeroConNie() const { return EsTipo(true, 'X'); }
+bool clsValNIF::booPFExtranjeroConNieNoResidente() const { return EsTipo(true, 'M'); }
+bool clsValNIF::booPFExtranjeroSinNie() const { return EsTipo(true, 'T'); }
+bool clsValNIF::booPFProvisionalKvr() const { return EsTipo(true, 'W'); }
+bool clsValNIF::booPJSociedadAnonima() const { return EsTipo(false, 'A'); }
+bool clsValNIF::booPJSociedadLimitada() const { return EsTipo(false, 'B'); }
+bool clsValNIF::booPJSociedadColectiva() const { return EsTipo(false, 'C'); }
+bool clsValNIF::booPJSociedadComanditaria() const { return EsTipo(false, 'D'); }
+bool clsValNIF::booPJComunidadDeBienes() const { return EsTipo(false, 'E'); }
+bool clsValNIF::booPJSociedadCooperativa() const { return EsTipo(false, 'F'); }
+bool clsValNIF::booPJAsociacion() const { return EsTipo(false, 'G'); }
+bool clsValNIF::booPJComunidadDePropietarios() const { return EsTipo(false, 'H'); }
+bool clsValNIF::booPJEntidadNoResidente() const { return EsTipo(false, 'N'); }
+bool clsValNIF::booPJCorporacionLocal() const { return EsTipo(false, 'P'); }
+bool clsValNIF::booPJOrganismoAutonomo() const { return EsTipo(false, 'Q'); }
+bool clsValNIF::booPJOrganoDeLaAdministracion() const { return EsTipo(false, 'S'); }
 bool clsValNIF::booPJOrganismoEstatalLocal() const {
   return booPJCorporacionLocal() || booPJOrganismoAutonomo() || booPJOrganoDeLaAdministracion();
 }
-bool clsValNIF::booPJProvisionalKvr() const { return booEsTipo("PJ", 'W'); }
+bool clsValNIF::booPJProvisionalKvr() const { return EsTipo(false, 'W'); }
 
 // ---- settings and results ------------------------------------------------------------------
 
@@ -98,14 +98,14 @@ int16_t clsValNIF::intPosicionTipo(std::string_view clase, char letra) {
   return p == std::string_view::npos ? 0 : static_cast<int16_t>(p + 1);
 }
 
-bool clsValNIF::booEsTipo(std::string_view clase, char letra) const {
+bool clsValNIF::EsTipo(bool pf, char letra) const {
   // The kind's letter is the marked one when its place among the class's letters is the mark:
   // the letter at the mark is looked at first, so that the other kinds answer without a search.
-  const std::string_view letras = strLetrasTipo(clase);
+  const std::string_view letras = pf ? kLetrasPF : kLetrasPJ;
   if (intMarca_ <= 0 || static_cast<size_t>(intMarca_) > letras.size()) return false;
   const size_t marca = static_cast<size_t>(intMarca_) - 1;
   if (letras[marca] != letra || letras.find(letra) != marca) return false;
-  return clase == "PF" ? booPF() : booPJ();
+  return pf ? booPF() : booPJ();
 }
 
 int16_t clsValNIF::intMarcarTipo(std::string_view clase, char letra) {

@@ -184,13 +184,16 @@ class clsGestorObjetos {
   // ten-thousandths); else nothing.
   std::optional<plat::Currency> ImporteSinFallo(const Propiedad& propiedad,
                                                 const plat::ValoresObjeto& valores) const noexcept {
-    if (const plat::Value* v = ValorSinBuscar(propiedad, valores)) {
-      if (const std::string* t = v->AsText()) {
-        if (int64_t cifras; plat::PlainDigits(*t, 14, cifras)) return plat::Currency::FromRaw(cifras * plat::Currency::kScale);
-        if (plat::IsBlank(*t)) return plat::Currency();
-      } else if (const plat::Currency* c = v->AsCurrency()) {
-        return *c;
-      }
+    if (const plat::Value* v = ValorSinBuscar(propiedad, valores)) return ImporteSinFallo(*v);
+    return std::nullopt;
+  }
+  // The same for a value at hand (one found in its place, see ValorEnSuSitio).
+  static std::optional<plat::Currency> ImporteSinFallo(const plat::Value& v) noexcept {
+    if (const std::string* t = v.AsText()) {
+      if (int64_t cifras; plat::PlainDigits(*t, 14, cifras)) return plat::Currency::FromRaw(cifras * plat::Currency::kScale);
+      if (plat::IsBlank(*t)) return plat::Currency();
+    } else if (const plat::Currency* c = v.AsCurrency()) {
+      return *c;
     }
     return std::nullopt;
   }

@@ -65,7 +65,9 @@ class clsValNIF {
  private:
   static std::string_view strLetrasTipo(std::string_view clase);
   static int16_t intPosicionTipo(std::string_view clase, char letra);
-  bool booEsTipo(std::string_view clase, char letra) const;
+  // Whether the identifier is of the kind of that letter of the person class ("PF", when `pf`)
+  // or of the entity class ("PJ").
+  bool EsTipo(bool pf, char letra) const;
   int16_t intMarcarTipo(std::string_view clase, char letra);
   bool booValor_Iniciado() const;
   bool booValor_Cambiado() const;
