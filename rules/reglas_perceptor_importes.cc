@@ -116,18 +116,36 @@ const std::vector<Fila>& TablaRetenciones() {
 class FilasPorClave {
  public:
   explicit FilasPorClave(const std::vector<Fila>& tabla) {
-    for (size_t i = 0; i < tabla.size() && i < 64; ++i)
+    for (size_t i = 0; i < tabla.size() && i < 64; ++i) {
+      const uint64_t bit = uint64_t{1} << i;
       for (const Fila::Clave& k : tabla[i].claves) {
         std::array<uint64_t, 32>& filas = DeLaLetra(k.letra);
         for (int n = 0; n < 32; ++n)
-          if ((k.naturalezas >> n & 1u) != 0) filas[static_cast<size_t>(n)] |= uint64_t{1} << i;
+          if ((k.naturalezas >> n & 1u) != 0) filas[static_cast<size_t>(n)] |= bit;
       }
+      const Fila& f = tabla[i];
+      if (f.clase == Clase::Especial) especiales_ |= bit;
+      if (f.clase == Clase::NoEspecial) noEspeciales_ |= bit;
+      if (f.devengo == Devengo::Cero) devengoCero_ |= bit;
+      if (f.devengo == Devengo::NoCero) devengoNoCero_ |= bit;
+      if (f.casoG == CasoG::Exigir) exigenG_ |= bit;
+      if (f.casoG == CasoG::Excluir) excluyenG_ |= bit;
+    }
   }
   // The rows a key letter and a nature (0 to 31) may apply to.
   uint64_t Filas(char letra, int32_t naturaleza) const {
     for (const auto& [l, filas] : letras_)
       if (l == letra) return filas[static_cast<size_t>(naturaleza)];
     return 0;
+  }
+  // Of those rows, the ones whose class, accrual year and kind-G conditions the record meets (what
+  // Aplica asks of them besides the key and the nature).
+  uint64_t Cumplidas(uint64_t filas, bool especial, bool noEspecial, bool devengoCero, bool casoG) const {
+    if (!especial) filas &= ~especiales_;
+    if (!noEspecial) filas &= ~noEspeciales_;
+    filas &= ~(devengoCero ? devengoNoCero_ : devengoCero_);
+    filas &= ~(casoG ? excluyenG_ : exigenG_);
+    return filas;
   }
 
  private:
@@ -137,6 +155,7 @@ class FilasPorClave {
     return letras_.emplace_back(letra, std::array<uint64_t, 32>{}).second;
   }
   std::vector<std::pair<char, std::array<uint64_t, 32>>> letras_;
+  uint64_t especiales_ = 0, noEspeciales_ = 0, devengoCero_ = 0, devengoNoCero_ = 0, exigenG_ = 0, excluyenG_ = 0;
 };
 
 // What a record brings to the table's rows, worked out once for all of them.
@@ -306,10 +325,13 @@ bool clsValidaciones193::booValidarPorcentajeRetencion(plat::Currency p_curRet, 
   caso.casoG = caso.unaLetra && caso.letra == 'A' && p_lngNaturaleza == 2 && plat::TrimView(p_strLetraEntidad) == "G";
   const std::vector<Fila>& tabla = TablaRetenciones();
   static const FilasPorClave kFilasPorClave(tabla);
-  // Only the rows of the record's key and nature can apply; each is still asked in full.
-  const uint64_t candidatas = caso.unaLetra && caso.naturaleza >= 0 && caso.naturaleza <= 31
-                                  ? kFilasPorClave.Filas(caso.letra, caso.naturaleza)
-                                  : 0;
+  // Only the rows of the record's key and nature whose other conditions it meets can apply; each
+  // is still asked in full.
+  const uint64_t candidatas =
+      caso.unaLetra && caso.naturaleza >= 0 && caso.naturaleza <= 31
+          ? kFilasPorClave.Cumplidas(kFilasPorClave.Filas(caso.letra, caso.naturaleza), caso.especial,
+                                     caso.noEspecial, caso.devengo == 0, caso.casoG)
+          : 0;
   auto fila = [&](const Fila& f) {
     if (!Aplica(f, caso)) return;
     bool permitido = false;
@@ -364,8 +386,9 @@ bool clsValidaciones193::TipoPersonaEspecial(const brindolf::clsValNIF& p_objNIF
   p_booEspecial = false;
   p_booNoEspecial = false;
   return plat::Trap(kTipoPersona, [&] {
-    const bool especial = p_objNIF.booPJAsociacion() || p_objNIF.booPJComunidadDeBienes() ||
-                          p_objNIF.booPJComunidadDePropietarios() || p_objNIF.booPF();
+    // A natural person first: most perceptors are, and the kinds are asked without side effects.
+    const bool especial = p_objNIF.booPF() || p_objNIF.booPJAsociacion() || p_objNIF.booPJComunidadDeBienes() ||
+                          p_objNIF.booPJComunidadDePropietarios();
     p_booEspecial = especial;
     p_booNoEspecial = !especial;
   });
