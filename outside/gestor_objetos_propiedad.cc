@@ -37,16 +37,14 @@ Propiedad::Propiedad(std::string objeto, std::string propiedad)
 const std::string& Propiedad::Compartido(const std::string& nombre) { return *Internar(nombre, &nombre); }
 
 clsGestorObjetos::Enlace& clsGestorObjetos::EnlazarPorNombre(const Propiedad& propiedad) const {
+  // An unknown name raises here on every use, as the name-taking calls do; only a resolved handle
+  // has its resolution kept.
+  const Resuelta r = Resolver(propiedad.objeto(), propiedad.propiedad());
   if (propiedad.numero() >= enlaces_.size()) enlaces_.resize(propiedad.numero() + 1);
-  if (!enlaces_[propiedad.numero()]) enlaces_[propiedad.numero()] = std::make_unique<Enlace>();
-  Enlace& e = *enlaces_[propiedad.numero()];
-  if (e.objeto == nullptr) {
-    // An unknown name raises here on every use, as the name-taking calls do.
-    const Resuelta r = Resolver(propiedad.objeto(), propiedad.propiedad());
-    e.objeto = r.objeto;
-    e.posicion = r.posicion;
-  }
-  return e;
+  auto e = std::make_unique<Enlace>();
+  e->objeto = r.objeto;
+  e->posicion = r.posicion;
+  return *(enlaces_[propiedad.numero()] = std::move(e));
 }
 
 const plat::Value* clsGestorObjetos::Buscar(Enlace& e, const plat::ValoresObjeto& valores) const {

@@ -137,8 +137,11 @@ class Valores {
   }
   // The text of a property whose key ends in the record type, without a copy when it has a
   // handle (see Texto below).
-  const std::string& Texto(const PropiedadDelTipo& propiedad, const std::string& tipo) {
+  [[gnu::always_inline]] const std::string& Texto(const PropiedadDelTipo& propiedad, const std::string& tipo) {
     if (const outside::Propiedad* p = propiedad.Para(tipo)) return Texto(*p);
+    return TextoPorClave(propiedad, tipo);
+  }
+  [[gnu::noinline]] const std::string& TextoPorClave(const PropiedadDelTipo& propiedad, const std::string& tipo) {
     std::string v;
     Leer(propiedad.Clave(tipo), v);
     return ajenos_.emplace_back(std::move(v));

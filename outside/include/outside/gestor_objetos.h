@@ -340,7 +340,7 @@ class clsGestorObjetos {
     std::exception_ptr fallo;  // the failure of the conversion, when it failed
   };
   struct Enlace {
-    const Objeto* objeto = nullptr;  // null until resolved
+    const Objeto* objeto = nullptr;  // the handle's object and its position there
     size_t posicion = 0;
     std::shared_ptr<const plat::KeyTable> tabla;
     size_t slot = 0;
@@ -383,8 +383,7 @@ class clsGestorObjetos {
   // The handle's resolution when it is resolved already, else null.
   Enlace* Resuelto(const Propiedad& propiedad) const noexcept {
     if (propiedad.numero() >= enlaces_.size()) return nullptr;
-    Enlace* e = enlaces_[propiedad.numero()].get();
-    return e != nullptr && e->objeto != nullptr ? e : nullptr;
+    return enlaces_[propiedad.numero()].get();  // held only once resolved
   }
   // The handle's resolution, resolved by its names on its first use (raises as Resolver).
   Enlace& Enlazar(const Propiedad& propiedad) const {
