@@ -59,8 +59,14 @@ bool clsDeclaracion::booReferencia(std::string& p_strReferencia) {
   p_strReferencia.clear();
   return plat::Trap("Referencia", [&] {
     plat::ValoresObjeto copia;
-    objPresentacion->clsGestorObjetos->booObtenerPropiedad(kReferencia, p_strReferencia,
-                                                           objDeclarante->Objeto(kDec193, copia));
+    const plat::ValoresObjeto& valores = objDeclarante->Objeto(kDec193, copia);
+    outside::clsGestorObjetos& gestor = *objPresentacion->clsGestorObjetos;
+    // A text held in its place is what the read gives.
+    if (const std::string* texto = gestor.TextoSinFallo(kReferencia, valores, outside::clsGestorObjetos::Forma::kTal)) {
+      p_strReferencia = *texto;
+      return;
+    }
+    gestor.booObtenerPropiedad(kReferencia, p_strReferencia, valores);
   });
 }
 
@@ -101,15 +107,22 @@ bool clsDeclaracion::booValidarDeclaracion(outside::ColeccionErrores& p_colError
   bool correcto = true;
   outside::clsGestorObjetos* gestor = objPresentacion ? objPresentacion->clsGestorObjetos : nullptr;
   // Found once; without them each read below fails (and is reported) as the lookup fails.
-  const plat::ValoresObjeto* dec193 = objDeclarante->colValores.Find(kDec193);
+  plat::ValoresObjeto* dec193 = objDeclarante->colValores.Find(kDec193);
   auto valores = [&]() -> const plat::ValoresObjeto& { return dec193 ? *dec193 : objDeclarante->colValores.Item(kDec193); };
+  // A value held in its place as what the read converts it to (an integer, an amount) is taken
+  // as it is; any other is read through the store.
+  auto en_su_sitio = [&](const outside::Propiedad& propiedad) -> const plat::Value* {
+    return gestor && dec193 ? gestor->ValorEnSuSitio(propiedad, *dec193) : nullptr;
+  };
   auto diferencia = [&](const char* codigo) {
     correcto = false;
     ColeccionarErrorGrave(*objPresentacion, codigo, p_colErrores, "");
   };
   if (!plat::Trap(titulo, [&] {
         int32_t declarados = 0;
-        gestor->booObtenerPropiedad(kTotalPerceptores, declarados, valores());
+        const plat::Value* v = en_su_sitio(kTotalPerceptores);
+        if (const int32_t* n = v ? v->AsLong() : nullptr) declarados = *n;
+        else gestor->booObtenerPropiedad(kTotalPerceptores, declarados, valores());
         if (declarados != objGrupoPerceptor->lngTotalPerceptores) diferencia("801");
       }))
     correcto = false;
@@ -128,7 +141,9 @@ bool clsDeclaracion::booValidarDeclaracion(outside::ColeccionErrores& p_colError
   for (const auto& importe : importes) {
     if (!plat::Trap(titulo, [&] {
           plat::Currency declarado;
-          gestor->booObtenerPropiedad(*importe.propiedad, declarado, valores());
+          const plat::Value* v = en_su_sitio(*importe.propiedad);
+          if (const plat::Currency* c = v ? v->AsCurrency() : nullptr) declarado = *c;
+          else gestor->booObtenerPropiedad(*importe.propiedad, declarado, valores());
           if (declarado != (*objGrupoPerceptor).*importe.total) diferencia(importe.codigo);
         }))
       correcto = false;
