@@ -103,7 +103,7 @@ const std::string& clsDeclaracion::NIFDeclarantePerceptores() {
 }
 
 bool clsDeclaracion::booValidarDeclaracion(outside::ColeccionErrores& p_colErrores) {
-  const std::string titulo = "Validar Declaraci\xF3n";
+  constexpr std::string_view titulo = "Validar Declaraci\xF3n";
   bool correcto = true;
   outside::clsGestorObjetos* gestor = objPresentacion ? objPresentacion->clsGestorObjetos : nullptr;
   // Found once; without them each read below fails (and is reported) as the lookup fails.

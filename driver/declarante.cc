@@ -17,6 +17,8 @@
 namespace {
 constexpr const char* kRetenedor = "RETENEDOR";
 constexpr const char* kDec193 = "DEC_193";
+// The same names as texts, for the calls that take them so (made once, not for every record).
+const std::string kRetenedorTexto = kRetenedor, kDec193Texto = kDec193;
 
 // The number the declaration has or, while its "1" record is being loaded, the one it will get.
 int64_t NumeroEnCurso(clsDeclaracion& declaracion) {
@@ -99,7 +101,7 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   });
   plat::TrapInto(titulo, correcto, [&] {
     return reglas.booValidarModeloEjercicio(static_cast<int16_t>(p_Declaracion.intEjercicio()), colValores,
-                                            p_colErrores, kRetenedor, p_strTipo);
+                                            p_colErrores, kRetenedorTexto, p_strTipo);
   });
   if (p_strTipo == "8") {
     plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarDatosDeclarante(colValores, p_colErrores); });
@@ -112,10 +114,10 @@ bool clsDeclarante::booValidarObligatorios(clsDeclaracion& p_Declaracion, outsid
                                            const std::string& p_strTipo, const std::string* p_strReferencia) {
   bool correcto = true;
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
-  for (const char* objeto : {kRetenedor, kDec193}) {
+  for (const std::string* objeto : {&kRetenedorTexto, &kDec193Texto}) {
     if (!plat::Trap("Validar Obligatorios", [&] {
           if (!presentacion.objValidaciones->booValidarDatosObligatorios(
-                  *presentacion.clsGestorObjetos, colValores.Item(objeto), p_colErrores, objeto,
+                  *presentacion.clsGestorObjetos, colValores.Item(*objeto), p_colErrores, *objeto,
                   p_strReferencia ? *p_strReferencia : p_Declaracion.strReferencia(), p_strTipo))
             correcto = false;
         }))
@@ -126,7 +128,7 @@ bool clsDeclarante::booValidarObligatorios(clsDeclaracion& p_Declaracion, outsid
 
 bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
                                const std::string* p_strReferencia) {
-  const std::string titulo = "Validar Declarante";
+  constexpr std::string_view titulo = "Validar Declarante";
   bool correcto = true;
   ++cambios_;
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
@@ -139,7 +141,7 @@ bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::Coleccion
   plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarDatosDeclaracion(colValores, p_colErrores); });
   plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarDatosAuxiliares(colValores, p_colErrores); });
   plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarImportesDeclarante(colValores, p_colErrores); });
-  plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarNaturaleza_Dec(colValores, p_colErrores, kRetenedor); });
+  plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarNaturaleza_Dec(colValores, p_colErrores, kRetenedorTexto); });
   return correcto;
 }
 
