@@ -566,7 +566,10 @@ bool clsGeneradorBMP::CrearFicheros(int64_t primero, int64_t cuantos, std::vecto
 }
 
 Equipo& clsGeneradorBMP::Codificadores() {
-  if (!codificadores_) codificadores_ = std::make_unique<Equipo>(kHilosCodificacion + 1);
+  // No more threads than the declaration has symbols besides the first: a declaration of a few
+  // symbols starts a few (or none).
+  const int64_t hilos = std::min<int64_t>(kHilosCodificacion, std::max<int64_t>(lngNumeroSimbolos() - 1, 0));
+  if (!codificadores_) codificadores_ = std::make_unique<Equipo>(static_cast<unsigned>(hilos) + 1);
   return *codificadores_;
 }
 
@@ -613,8 +616,7 @@ std::function<void(size_t)> clsGeneradorBMP::Hacedor(int64_t primero, const std:
   };
 }
 
-void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
-                                Equipo& equipo) {
+void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores) {
   const size_t n = imagenes.size();
   errores.assign(n, std::string());
   // Only the first image, drawn alone, looks for the geometry: when it fails, the others of the run
@@ -623,7 +625,11 @@ void clsGeneradorBMP::Codificar(int64_t primero, const std::vector<Imagen>& imag
   const std::function<void(size_t)> hacer = Hacedor(primero, imagenes, errores, buscar);
   size_t primera = 0;
   if (buscar) hacer(primera++);
-  equipo.Repartir(n - primera, [&](size_t i) { hacer(primera + i); });
+  if (n - primera < 2) {  // nothing to share
+    for (size_t i = primera; i < n; ++i) hacer(i);
+    return;
+  }
+  Codificadores().Repartir(n - primera, [&](size_t i) { hacer(primera + i); });
 }
 
 void clsGeneradorBMP::Anticipar(int64_t primero, int64_t cuantos) {
@@ -647,7 +653,7 @@ void clsGeneradorBMP::Anticipar(int64_t primero, int64_t cuantos) {
   }
   try {
     plat::WorkerSignalMask mascara;  // cancels stay with the caller's thread
-    t->hilo = std::thread([this, t, &equipo] { Codificar(t->primero, t->imagenes, t->errores, equipo); });
+    t->hilo = std::thread([this, t] { Codificar(t->primero, t->imagenes, t->errores); });
   } catch (const std::system_error&) {
     Quitar(t->imagenes);  // no thread to spare: the run is made when it is asked for
     return;
@@ -690,7 +696,7 @@ bool clsGeneradorBMP::booGenerarImagenes(int64_t primero, int64_t cuantos) {
     std::string error;
     // Every image file is made first, so that a failure leaves nothing half done to find.
     if (!CrearFicheros(primero, cuantos, imagenes_, error)) return Fallar(error);
-    Codificar(primero, imagenes_, errores, Codificadores());
+    Codificar(primero, imagenes_, errores);
   }
   for (const std::string& e : errores)
     if (!e.empty()) return Fallar(e);

@@ -225,6 +225,33 @@ TEST_F(GeneradorBMPTest, EveryImageWrittenIsToldWithTheBytesItsFileHolds) {
   EXPECT_EQ(dichas.size(), 4u) << "told after it was no longer asked";
 }
 
+// The threads that encode a declaration's images are kept for its generator's life, and are no
+// more than its symbols besides the first, eight at most: a declaration of one symbol starts none.
+TEST_F(GeneradorBMPTest, ADeclarationStartsNoMoreEncodingThreadsThanItsSymbolsNeed) {
+  auto hilos = [] {
+    size_t n = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+  };
+  const size_t antes = hilos();
+  std::set<int64_t> simbolos;
+  for (int lineas : {1, 17, 200}) {
+    std::string texto;
+    for (int i = 0; i < lineas; ++i) texto += Linea(i);
+    clsGeneradorBMP g = Generador(texto, "h.txt");
+    ASSERT_TRUE(g.booPreparar()) << g.strError();
+    const int64_t n = g.lngNumeroSimbolos();
+    simbolos.insert(std::min<int64_t>(n, 10));
+    for (int64_t primero = 1; primero <= n; primero += 8) {
+      ASSERT_TRUE(g.booGenerarImagenes(primero, 8)) << g.strError();
+      if (primero + 8 <= n) g.Anticipar(primero + 8, 8);
+      EXPECT_LE(hilos(), antes + static_cast<size_t>(std::min<int64_t>(8, n - 1))) << n << " symbols";
+    }
+  }
+  EXPECT_EQ(simbolos.size(), 3u) << "one symbol, a few, more than a page";
+  EXPECT_EQ(hilos(), antes) << "the threads go with their generator";
+}
+
 // One declaration's data within a file of the whole run's: the same symbols as a file of its own,
 // whatever lies before and after it; a range past the file's end is refused.
 TEST_F(GeneradorBMPTest, ARangeOfAFileGivesTheSymbolsOfItsBytesAlone) {

@@ -123,8 +123,7 @@ class clsGeneradorBMP {
   std::function<void(size_t)> Hacedor(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
                                       bool buscar);
   // Makes the images of a run; one run at a time (the background one is joined before another).
-  void Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores,
-                 Equipo& equipo);
+  void Codificar(int64_t primero, const std::vector<Imagen>& imagenes, std::vector<std::string>& errores);
   Equipo& Codificadores();
   static void Quitar(std::vector<Imagen>& imagenes);
   void DescartarAnticipada();
