@@ -199,8 +199,12 @@ bool clsRegistroPDFDeclarante::Recorrer(const plat::ColeccionObjetos& p_Declaran
       const plat::Value& casilla = *valor_de(kPosicionDec193, c.propiedad);
       // A value that is no text reads as its own conversion (the general reading's, which fails
       // alike; only the failure's text differs, and a failure here only declines the line).
-      const plat::Currency importe = casilla.AsText() ? outside::clsGestorObjetos::LeerImporte(kDec193, c.nombre, casilla)
-                                                      : casilla.ToCurrency();
+      // (An amount held as one, or none yet, reads without a call.)
+      const plat::Currency* tenido = casilla.AsCurrency();
+      const plat::Currency importe = tenido               ? *tenido
+                                     : casilla.IsEmpty()  ? plat::Currency()
+                                     : casilla.AsText()   ? outside::clsGestorObjetos::LeerImporte(kDec193, c.nombre, casilla)
+                                                          : casilla.ToCurrency();
       if (!c.impresa) continue;
       // A whole amount of no sign, checked only, is written as its digits ("" for 0): its width
       // is known without writing it.
