@@ -21,7 +21,8 @@ using Kind = plat::Value::Kind;
 
 // Writes into a buffer kept from one packing to the next: before each piece its room is made
 // for the most that piece can take (growing once to the largest declarant's values), so that
-// the bytes themselves are written without a check each.
+// the bytes themselves are written without a check each; an object's values that are no texts
+// have their room made all at once.
 class Escritor {
  public:
   explicit Escritor(std::string& d) : d_(d), p_(d.data()), fin_(d.data() + d.size()) {}
@@ -52,10 +53,21 @@ class Escritor {
     Numero(clave->size() + 1);
     Bytes(clave->data(), clave->size());
   }
-  void Valor(const plat::Value& v) {
+  // A value; `siguen` values of the same object come after it: a text makes room for their most
+  // too, so that one that is no text writes without a check of its own (see Reservar).
+  void Valor(const plat::Value& v, size_t siguen) {
     const Kind tipo = v.kind();
     const std::string* texto = v.AsText();
-    Sitio(1 + (texto ? kNumero + texto->size() : sizeof(int64_t)));
+    if (texto) {
+      Sitio(1 + kNumero + texto->size() + siguen * kMaximoFijo);
+      *p_++ = static_cast<char>(tipo);
+      NumeroSinSitio(texto->size());
+      if (!texto->empty()) {
+        std::memcpy(p_, texto->data(), texto->size());
+        p_ += texto->size();
+      }
+      return;
+    }
     *p_++ = static_cast<char>(tipo);
     switch (tipo) {
       case Kind::Empty:
@@ -77,14 +89,19 @@ class Escritor {
         Fijo(v.AsCurrency()->raw());
         break;
       case Kind::Text:
-        Numero(texto->size());
-        Bytes(texto->data(), texto->size());
-        break;
+        break;  // written above
     }
   }
+  // Room for `n` values that are no texts (a text makes its own, see Valor).
+  void Reservar(size_t n) { Sitio(n * kMaximoFijo); }
 
  private:
   static constexpr size_t kNumero = (8 * sizeof(size_t) + 6) / 7;  // the most bytes of a count
+  static constexpr size_t kMaximoFijo = 1 + sizeof(int64_t);          // the most a value that is no text takes
+  void NumeroSinSitio(size_t n) {
+    for (; n >= 0x80; n >>= 7) *p_++ = static_cast<char>((n & 0x7F) | 0x80);
+    *p_++ = static_cast<char>(n);
+  }
   void Bytes(const char* b, size_t n) {
     Sitio(n);
     if (n == 0) return;
@@ -211,10 +228,18 @@ void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
     const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
     escritor.Byte(tabla ? 1 : 0);
     if (tabla) tablas.push_back(tabla);
-    escritor.Numero(static_cast<size_t>(valores.Count()));
-    for (const auto& valor : valores) {
-      if (!tabla) escritor.Clave(valor.key);
-      escritor.Valor(valor.item);
+    const size_t n = static_cast<size_t>(valores.Count());
+    escritor.Numero(n);
+    size_t siguen = n;
+    if (tabla) {
+      escritor.Reservar(n);
+      for (const auto& valor : valores) escritor.Valor(valor.item, --siguen);
+    } else {
+      for (const auto& valor : valores) {
+        escritor.Clave(valor.key);
+        escritor.Reservar(1);
+        escritor.Valor(valor.item, 0);
+      }
     }
   }
   std::string datos = escritor.Escrito();

@@ -93,6 +93,25 @@ TEST(ValoresCompactos, UnpackedObjectsEqualThePackedOnes) {
   EXPECT_EQ(compactos.Bytes(), 0u);
 }
 
+// An object far larger than any packed before, on its shared table: amounts with texts among
+// them, long ones too, so that the buffer grows in the middle of the object's values.
+TEST(ValoresCompactos, AnObjectLargerThanAnyBeforeIsPackedWhole) {
+  std::vector<std::string> claves;
+  for (int i = 0; i < 5000; ++i) claves.push_back("K" + std::to_string(i));
+  const auto tabla = std::make_shared<const plat::KeyTable>(std::move(claves));
+  plat::ValoresObjeto valores(tabla);
+  for (size_t i = 0; i < tabla->Size(); ++i) {
+    const Value v = i % 997 == 996 ? Value(std::string(i % 2 == 0 ? 1000 : 5, 't'))
+                                : Value(plat::Currency::FromRaw(static_cast<int64_t>(i) * -7919));
+    valores.Add(v, tabla->Key(i));
+  }
+  plat::ColeccionObjetos objetos;
+  objetos.Add(std::move(valores), "DEC_193");
+  ValoresCompactos compactos;
+  compactos.Compactar(objetos);
+  EsperarIguales(compactos.Desplegar().Item("DEC_193"), objetos.Item("DEC_193"));
+}
+
 TEST(ValoresCompactos, OneObjectIsReadByNameOrPositionAndAMissingOneRaisesAsTheCollection) {
   const auto tabla = Tabla();
   const plat::ColeccionObjetos objetos = Objetos(tabla);
