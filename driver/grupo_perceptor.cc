@@ -37,7 +37,8 @@ std::string_view Recortado(outside::clsGestorObjetos& gestor, const reglas::Prop
 
 // The perceptor's values of the split: those of the store's open memo without a lookup, else
 // found by name (raising when the split lacks them).
-const plat::ValoresObjeto& ValoresPerceptor(const outside::clsGestorObjetos* gestor, const plat::ColeccionObjetos& partido) {
+[[gnu::always_inline]] inline const plat::ValoresObjeto& ValoresPerceptor(const outside::clsGestorObjetos* gestor,
+                                                                          const plat::ColeccionObjetos& partido) {
   if (gestor != nullptr)
     if (const plat::ValoresObjeto* valores = gestor->ValoresDelMemo(partido, kPerceptor)) return *valores;
   return partido.Item(kPerceptor);

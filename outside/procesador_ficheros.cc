@@ -161,17 +161,7 @@ bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
   return true;
 }
 
-std::string_view clsProcesadorFicheros::TipoDe(std::string_view linea) const {
-  // As TextoCampo of the "TIPO_REG" field, without a field to hand.
-  const size_t inicio = static_cast<size_t>(tipo_inicio_ - 1);
-  if (inicio >= linea.size()) return {};
-  std::string_view t = linea.substr(inicio, static_cast<size_t>(tipo_ancho_));
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
-const clsProcesadorFicheros::Registro* clsProcesadorFicheros::BuscarRegistro(std::string_view tipo) const {
-  if (tipo.size() == 1) return por_caracter_[static_cast<unsigned char>(tipo[0])];
+const clsProcesadorFicheros::Registro* clsProcesadorFicheros::BuscarRegistroPorNombre(std::string_view tipo) const {
   auto it = registros_.find(tipo);
   return it == registros_.end() ? nullptr : &it->second;
 }

@@ -209,7 +209,7 @@ class Valores {
   // The same, with the place of the amount's value when the store finds it there through the
   // handle (else null), for a rule that stores the amount back later with EscribirEn: no second
   // lookup, while the rule writes nothing else in between but amounts in their places.
-  plat::Currency Importe(const outside::Propiedad& propiedad, plat::Value*& sitio) {
+  [[gnu::always_inline]] plat::Currency Importe(const outside::Propiedad& propiedad, plat::Value*& sitio) {
     sitio = Vistos(propiedad) ? objetos_->ValorEnSuSitio(propiedad, *valores_) : EnSuSitio(propiedad);
     if (sitio)
       if (const std::optional<plat::Currency> c = outside::clsGestorObjetos::ImporteSinFallo(*sitio)) return *c;

@@ -2,7 +2,6 @@
 // year, tax identifiers, word count, bank account, country code, amount range, allowed values).
 #include "rules/validaciones193.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <endian.h>
@@ -35,10 +34,6 @@ const std::string kPais = "Validar C\xF3" "digo Pa\xEDs";
 }  // namespace
 
 // --- Recording ------------------------------------------------------------------------------------
-
-outside::clsGestorObjetos* clsValidaciones193::Objetos() const {
-  return objPresentacion == nullptr ? nullptr : objPresentacion->GestorObjetos();
-}
 
 reglas::EntornoReglas& clsValidaciones193::Entorno() const {
   if (objPresentacion == nullptr) plat::Raise(plat::kErrInvalidCall, "The rules have no presentation");
@@ -200,7 +195,8 @@ int16_t ContarPalabras(std::string_view texto) {
     w = le64toh(w);  // the first character in the lowest lane
     const uint64_t letras = ~(iguales(w, 0x2020202020202020ULL) | iguales(w, 0x2C2C2C2C2C2C2C2CULL)) & kAltos;
     const uint64_t antes = letras << 8 | (anterior ? 0x80u : 0u);
-    palabras += std::popcount(letras & ~antes);
+    // One bit a lane (its high bit): the lanes' count summed into the top byte by one multiply.
+    palabras += static_cast<int>(((letras & ~antes) >> 7) * 0x0101010101010101ULL >> 56);
     anterior = (letras >> 63) != 0;
   }
   for (; i < texto.size(); ++i) {

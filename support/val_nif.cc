@@ -67,9 +67,6 @@ std::string clsValNIF::strValor() const { return objValidacion.strValor(); }
 bool clsValNIF::booVal_Correcto() const { return objValidacion.booValor_Correcto(); }
 bool clsValNIF::booAutoFormato() const { return booAutoFormato_; }
 void clsValNIF::booAutoFormato(bool v) { booAutoFormato_ = v; }
-bool clsValNIF::booFmt_Correcto() const { return objValidacion.booFormato_Correcto(); }
-bool clsValNIF::booPJ() const { return booFmt_Correcto() && booPJ_; }
-bool clsValNIF::booPF() const { return booFmt_Correcto() && booPF_; }
 
 std::string clsValNIF::strLetra_Control() const {
   if (!booFmt_Correcto() || !strLetra_Control_) return std::string();

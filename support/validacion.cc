@@ -100,7 +100,6 @@ bool clsValidacion::booValor_Correcto() const {
   return booValor_Iniciado_ && booFormato_Correcto() && booValor_Correcto_;
 }
 
-bool clsValidacion::booFormato_Correcto() const { return booValor_Iniciado_ && booFormato_Correcto_; }
 bool clsValidacion::booValor_Iniciado() const { return booValor_Iniciado_; }
 bool clsValidacion::booValor_Cambiado() const { return booValor_Cambiado_; }
 

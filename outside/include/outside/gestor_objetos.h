@@ -132,7 +132,8 @@ class clsGestorObjetos {
   // value itself (as it is, or in a form that is the text itself), or what the open memo kept of
   // it in that form; else null (the caller reads through TextoSinFallo). Nothing is made or
   // converted here.
-  const std::string* TextoHecho(const Propiedad& propiedad, const plat::ValoresObjeto& valores, Forma forma) const noexcept {
+  [[gnu::always_inline]] const std::string* TextoHecho(const Propiedad& propiedad, const plat::ValoresObjeto& valores,
+                                                      Forma forma) const noexcept {
     const Enlace* e = Resuelto(propiedad);
     if (e == nullptr) return nullptr;
     const plat::Value* v = ValorEnTabla(*e, valores);
@@ -154,7 +155,8 @@ class clsGestorObjetos {
   // The same for a 32-bit integer: what an open memo kept of a read that did not fail, or a text
   // value through a resolved handle that converts without a failure (blank, or up to nine plain
   // digits); else nothing (the caller reads through booObtenerPropiedad).
-  std::optional<int32_t> EnteroSinFallo(const Propiedad& propiedad, const plat::ValoresObjeto& valores) const noexcept {
+  [[gnu::always_inline]] std::optional<int32_t> EnteroSinFallo(const Propiedad& propiedad,
+                                                               const plat::ValoresObjeto& valores) const noexcept {
     Enlace* e = Resuelto(propiedad);
     if (e == nullptr) return std::nullopt;
     const bool memo = &valores == memo_.valores;
@@ -188,7 +190,7 @@ class clsGestorObjetos {
     return std::nullopt;
   }
   // The same for a value at hand (one found in its place, see ValorEnSuSitio).
-  static std::optional<plat::Currency> ImporteSinFallo(const plat::Value& v) noexcept {
+  [[gnu::always_inline]] static std::optional<plat::Currency> ImporteSinFallo(const plat::Value& v) noexcept {
     if (const std::string* t = v.AsText()) {
       if (int64_t cifras; plat::PlainDigits(*t, 14, cifras)) return plat::Currency::FromRaw(cifras * plat::Currency::kScale);
       if (plat::IsBlank(*t)) return plat::Currency();

@@ -120,7 +120,15 @@ class clsProcesadorFicheros {
   uint64_t NumeroCarga() const { return numero_carga_; }
   int32_t LongitudRegistro(const std::string& tipo) const;  // 0 when the type has no layout
   // The record type of a line: its "TIPO_REG" as strObtenerCampo gives it.
-  std::string_view TipoDe(std::string_view linea) const;
+  // Inline: every line asks it several times.
+  std::string_view TipoDe(std::string_view linea) const {
+    // As TextoCampo of the "TIPO_REG" field, without a field to hand.
+    const size_t inicio = static_cast<size_t>(tipo_inicio_ - 1);
+    if (inicio >= linea.size()) return {};
+    std::string_view t = linea.substr(inicio, static_cast<size_t>(tipo_ancho_));
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+  }
 
  private:
   // A field's place in a line, for the loops over every record: 0-based start and width.
@@ -143,7 +151,12 @@ class clsProcesadorFicheros {
     std::shared_ptr<const plat::KeyTable> claves_objetos;
     std::vector<std::shared_ptr<const plat::KeyTable>> claves_campos;
   };
-  const Registro* BuscarRegistro(std::string_view tipo) const;
+  // A one-character type through its table entry (inline), any other by name.
+  const Registro* BuscarRegistro(std::string_view tipo) const {
+    if (tipo.size() == 1) return por_caracter_[static_cast<unsigned char>(tipo[0])];
+    return BuscarRegistroPorNombre(tipo);
+  }
+  const Registro* BuscarRegistroPorNombre(std::string_view tipo) const;
   const CampoRegistro* BuscarCampo(std::string_view tipo, const std::string& campo) const;
   std::map<std::string, Registro, std::less<>> registros_;
   // The layouts of one-character record types by that character (every record line asks).

@@ -168,7 +168,9 @@ class clsValidaciones193 {
   // The text of a grave message in the language; trimmed of blanks unless `recortado` is false.
   std::string strTextoMensaje(const std::string& codigo, const std::string& idioma, bool recortado = true) const;
   // The objects store that the presentation lends (nullptr when none).
-  outside::clsGestorObjetos* Objetos() const;
+  outside::clsGestorObjetos* Objetos() const {
+    return objPresentacion == nullptr ? nullptr : objPresentacion->GestorObjetos();
+  }
   // The run the rules check; raises when none was given.
   reglas::EntornoReglas& Entorno() const;
 

@@ -49,11 +49,11 @@ class clsValNIF {
   // Zero filling of short identifiers; takes effect with the next assignment of a different text.
   bool booAutoFormato() const;
   void booAutoFormato(bool v);
-  bool booFmt_Correcto() const;
-  bool booPJ() const;
+  bool booFmt_Correcto() const { return objValidacion.booFormato_Correcto(); }
+  bool booPJ() const { return booFmt_Correcto() && booPJ_; }
   std::string strLetra_Control() const;
   std::string strDigito_Control() const;
-  bool booPF() const;
+  bool booPF() const { return booFmt_Correcto() && booPF_; }
 
   // Assigns and analyses as a person identifier, else as an entity identifier.
   void strValor(const std::string& v);

@@ -85,7 +85,8 @@ class clsValidacion {
   void booFormato_Correcto(bool v);
   void booValor_Correcto(bool v);
   bool booValor_Correcto() const;
-  bool booFormato_Correcto() const;
+  // Inline: the identifier validators ask it of every kind question.
+  bool booFormato_Correcto() const { return booValor_Iniciado_ && booFormato_Correcto_; }
   bool booValor_Iniciado() const;
   bool booValor_Cambiado() const;
 
