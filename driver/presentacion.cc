@@ -75,8 +75,12 @@ const plat::ColeccionObjetos* clsPresentacion::DeclaranteVacio() {
         if (!clsGestorObjetos->booCrearObjeto(objeto, valores)) return;
         vacio.Add(std::move(valores), objeto);
       }
+      bool sin_valores = true;
+      for (const auto& objeto : vacio)
+        for (const auto& valor : objeto.item) sin_valores = sin_valores && valor.item.IsEmpty();
       declarante_vacio_ = std::move(vacio);
       hay_declarante_vacio_ = true;
+      declarante_vacio_sin_valores_ = sin_valores;
     });
   }
   return hay_declarante_vacio_ ? &declarante_vacio_ : nullptr;
@@ -107,6 +111,12 @@ bool clsPresentacion::booNuevoDeclarante(plat::ColeccionObjetos& p_Valores) {
   }
   p_Valores = std::move(declarante_sobrante_);
   declarante_sobrante_ = plat::ColeccionObjetos();
+  // Empty values made (as they are) with no value to give: every value is made Empty.
+  if (declarante_vacio_sin_valores_) {
+    for (auto& objeto : p_Valores)
+      for (auto& valor : objeto.item) valor.item.Clear();
+    return true;
+  }
   auto j = vacio->begin();
   for (auto& objeto : p_Valores) {
     auto v = (j++)->item.begin();

@@ -195,5 +195,6 @@ class clsPresentacion : public reglas::EntornoReglas {
   plat::ColeccionObjetos declarante_sobrante_;  // see GuardarSobrante
   bool declarante_vacio_preparado_ = false;
   bool hay_declarante_vacio_ = false;
+  bool declarante_vacio_sin_valores_ = false;  // every one of its values Empty
   bool terminada_ = false;
 };
