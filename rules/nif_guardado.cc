@@ -11,7 +11,7 @@ constexpr int16_t kUltimoCodigoDelValidador = 5;
 
 }  // namespace
 
-const brindolf::clsValNIF& NIFGuardado::Analizar(const std::string& texto) noexcept {
+const brindolf::clsValNIF& NIFGuardado::AnalizarDeNuevo(const std::string& texto) noexcept {
   const bool sonda = plat::CurrentContext().step_probe() != nullptr;
   if (vale_ && !sonda && texto == texto_) return nif_;
   const bool nuevo = !vale_ || sonda;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/context.h"
 #include "support/val_nif.h"
 
 namespace reglas {
@@ -17,9 +18,14 @@ class NIFGuardado {
   // when it is of the same text and met no failure, else analysed now (by a new validator after a
   // failure, and always under a step probe, which may fail any step: then every analysis reports
   // its own failures as before).
-  const brindolf::clsValNIF& Analizar(const std::string& texto) noexcept;
+  // The kept analysis is given inline (every perceptor record asks for it several times).
+  const brindolf::clsValNIF& Analizar(const std::string& texto) noexcept {
+    if (vale_ && texto == texto_ && plat::CurrentContext().step_probe() == nullptr) return nif_;
+    return AnalizarDeNuevo(texto);
+  }
 
  private:
+  const brindolf::clsValNIF& AnalizarDeNuevo(const std::string& texto) noexcept;
   brindolf::clsValNIF nif_;
   std::string texto_;   // the text analysed last
   bool vale_ = false;   // that analysis met no failure
