@@ -1,11 +1,14 @@
 #include "platform/cancel_signals.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +52,42 @@ TEST(TempRegistry, ListsTemporaryFilesUntilTheyGoOrTakeTheirName) {
   EXPECT_TRUE(PathExists(dir.Ruta("final.txt")));
   DeleteRegularFile(t);  // already gone: still dropped
   EXPECT_EQ(ListedTempFiles(), antes);
+}
+
+// The list is walked by an abrupt end while another thread lists and drops files (a copy made on a
+// thread of its own): a path dropped meanwhile is never unlinked from memory handed back, where the
+// next text of that size (here the name of a file kept) is written. Each round lists and drops a
+// name, then holds a kept file's name of the same length in a fresh buffer while the walks go on.
+TEST(TempRegistry, AnEndWhileAnotherThreadDropsUnlinksNoOtherName) {
+  CarpetaTemporal dir;
+  const std::string guardado = dir.Ruta("guardado.txt");
+  std::string temporal = guardado;
+  temporal.replace(temporal.size() - 12, 12, "temporal.tmp");  // the same length: the same buffer size
+  ASSERT_EQ(temporal.size(), guardado.size());
+  // Made without a temporary name of its own, which the walks would remove.
+  auto crear = [&] { ::close(::open(guardado.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)); };
+  crear();
+  std::atomic<bool> fin{false};
+  std::atomic<int> perdidos{0};
+  std::thread otro([&] {
+    for (int i = 0; i < 200000; ++i) {
+      ListTempFile(temporal);
+      DropTempFile(temporal);
+      char* texto = new char[guardado.size() + 1];
+      std::memcpy(texto, guardado.c_str(), guardado.size() + 1);
+      for (int k = 0; k < 50; ++k) std::atomic_signal_fence(std::memory_order_seq_cst);
+      delete[] texto;
+      if ((i & 1023) == 0 && !PathExists(guardado)) {
+        ++perdidos;
+        crear();
+      }
+    }
+    fin = true;
+  });
+  while (!fin) RemoveListedTempFiles();
+  otro.join();
+  if (!PathExists(guardado)) ++perdidos;
+  EXPECT_EQ(perdidos.load(), 0) << "a file never listed was removed";
 }
 
 struct Final {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,11 @@ using Slot = std::atomic<char*>;
 static_assert(Slot::is_always_lock_free, "the signal handler needs lock-free slots");
 
 std::atomic<Slot*> g_blocks[kBlocks];
+// Walks of the slots under way (RemoveListedTempFiles, usually from a signal handler). A walk may
+// have read a slot's path just before another thread drops it: while one is under way a dropped
+// path is not handed back, since its memory could be reused for another name the walk would unlink.
+std::atomic<int> g_walks{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free count");
 
 // The bookkeeping: where each listed path sits, and the free slots. Files are listed and dropped
 // from more than one thread, so it is kept under a lock; the signal handler reads only the slots.
@@ -26,6 +32,7 @@ struct Indice {
   std::mutex m;
   std::unordered_map<std::string, size_t> posicion;
   std::vector<size_t> libres;
+  std::vector<char*> retenidos;  // paths dropped while a walk was under way
   size_t usados = 0;
 };
 Indice& ElIndice() {
@@ -76,17 +83,30 @@ void DropTempFile(const std::string& path) {
   if (it == indice.posicion.end()) return;
   const size_t i = it->second;
   indice.posicion.erase(it);
-  delete[] SlotDe(i)->exchange(nullptr, std::memory_order_acq_rel);
+  char* copia = SlotDe(i)->exchange(nullptr);
   indice.libres.push_back(i);
+  if (g_walks.load() != 0) {  // a walk may still read it: kept until none is under way
+    try {
+      indice.retenidos.push_back(copia);
+    } catch (const std::bad_alloc&) {  // then never handed back
+    }
+    return;
+  }
+  // No walk can hold these: one that began later finds their slots empty.
+  delete[] copia;
+  for (char* r : indice.retenidos) delete[] r;
+  indice.retenidos.clear();
 }
 
 void RemoveListedTempFiles() noexcept {
+  g_walks.fetch_add(1);  // before any slot is read
   for (size_t b = 0; b < kBlocks; ++b) {
     Slot* bloque = g_blocks[b].load(std::memory_order_acquire);
     if (!bloque) break;
     for (size_t k = 0; k < kSlotsPerBlock; ++k)
-      if (char* ruta = bloque[k].load(std::memory_order_acquire)) ::unlink(ruta);
+      if (char* ruta = bloque[k].load()) ::unlink(ruta);
   }
+  g_walks.fetch_sub(1);  // after the last path is read
 }
 
 size_t ListedTempFiles() {

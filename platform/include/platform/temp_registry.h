@@ -2,9 +2,9 @@
 // second Ctrl-C) still removes them. A file is listed when it is made and dropped from the list when
 // it is removed or renamed onto a final name; whoever owns it still deletes it as before.
 //
-// Listing and dropping run on the program's one thread. RemoveListedTempFiles only reads atomic
-// pointers and calls unlink(2), so a signal handler may call it at any moment, also while a path is
-// being listed or dropped.
+// Files may be listed and dropped from several threads. RemoveListedTempFiles only reads atomic
+// pointers and counts and calls unlink(2), so a signal handler may call it at any moment, also while
+// a path is being listed or dropped on this or another thread.
 #pragma once
 
 #include <cstddef>
