@@ -29,6 +29,7 @@
 #include "platform/temp_registry.h"
 #include "platform/run_outputs.h"
 #include "platform/text.h"
+#include "platform/trap.h"
 
 namespace outside {
 
@@ -290,7 +291,7 @@ struct SalidaDocumento {
   // Writes out what is gathered; false (with `error`) when it cannot be written.
   bool Vaciar() {
     for (size_t hecho = 0; hecho < espera.size() && !error;) {
-      ssize_t n = ::write(fd.get(), espera.data() + hecho, espera.size() - hecho);
+      ssize_t n = fs->Write(fd.get(), espera.data() + hecho, espera.size() - hecho);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) error = n < 0 ? errno : EIO;
       else hecho += static_cast<size_t>(n);
@@ -601,6 +602,7 @@ cairo_surface_t* LeerImagenBMP(const std::string& ruta) { return DecodificarBMP(
 
 struct clsProcesadorImpresion::Documento {
   std::string ruta;        // temporary file (mode 0600) of the PDF as written so far; removed with the document
+  std::string carpeta;     // the printer folder the temporary file was made in; "": the temporary folder
   SalidaDocumento salida;  // its descriptor, which cairo writes through
   std::string titulo;
   Superficie superficie;
@@ -844,7 +846,20 @@ clsProcesadorImpresion::Documento& clsProcesadorImpresion::DocumentoAbierto(cons
   if (!doc.superficie) {
     if (!doc.salida.fd.IsOpen()) {
       doc.salida.fs = &plat::CurrentFileSystem();
-      doc.salida.fd = plat::Fd(*doc.salida.fs, plat::CreateOpenTempFile(doc.ruta, "ZQD", ".pdf", "", *doc.salida.fs));
+      // A document for a folder is written in that folder, under a hidden name: when it is finished
+      // it takes its name there, without a copy (a large document would be written twice). A folder
+      // that cannot take it now gets it copied at the end, as one on another medium would.
+      if (impresora_.find('/') != std::string::npos && plat::IsDirectory(impresora_)) {
+        plat::Quietly([&] {
+          doc.salida.fd = plat::Fd(*doc.salida.fs, plat::CreateOpenTempFile(doc.ruta, ".impreso.pdf.tmp", "", impresora_, *doc.salida.fs));
+          doc.carpeta = impresora_;
+        });
+      }
+      if (!doc.salida.fd.IsOpen()) {
+        doc.ruta.clear();
+        doc.carpeta.clear();
+        doc.salida.fd = plat::Fd(*doc.salida.fs, plat::CreateOpenTempFile(doc.ruta, "ZQD", ".pdf", "", *doc.salida.fs));
+      }
     }
     doc.superficie.reset(cairo_pdf_surface_create_for_stream(EscribirEnFichero, &doc.salida,
                                                              kAnchoPaginaMm * kPuntosPorMm, kAltoPaginaMm * kPuntosPorMm));
@@ -916,16 +931,29 @@ void clsProcesadorImpresion::Entregar(Documento& documento) {
   else EntregarImpresora(documento);
 }
 
-void clsProcesadorImpresion::EntregarCarpeta(const Documento& documento) {
+void clsProcesadorImpresion::EntregarCarpeta(Documento& documento) {
   const std::string& carpeta = impresora_;
   if (!plat::IsDirectory(carpeta))
     plat::Raise(plat::kErrPathNotFound, "the printer setting names the folder " + carpeta + ", which does not exist");
   // The finished file appears under a name that was free: an existing file is never replaced.
   const std::string base = NombreDesdeTitulo(documento.titulo);
+  auto nombre = [&](int n) { return plat::JoinPath(carpeta, base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf"); };
+  if (!documento.carpeta.empty() && documento.carpeta == carpeta) {  // written where it goes
+    plat::CompleteNewFile(documento.salida.fd, nombre(1), *documento.salida.fs);
+    for (int n = 1; n <= 9999; ++n) {
+      const std::string ruta = nombre(n);
+      if (plat::TakeNewName(documento.ruta, ruta, *documento.salida.fs)) {
+        documento.ruta.clear();  // no longer the document's to remove
+        Entregado(ruta);
+        return;
+      }
+    }
+    plat::Raise(plat::kErrPathFileAccess, "no free file name for " + base + ".pdf in " + carpeta);
+  }
   plat::AtomicFile fichero(plat::JoinPath(carpeta, ".impreso.pdf"));
   LeerDocumento(documento.salida.fd.get(), [&](std::string_view trozo) { fichero.Write(trozo); });
   for (int n = 1; n <= 9999; ++n) {
-    std::string ruta = plat::JoinPath(carpeta, base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf");
+    const std::string ruta = nombre(n);
     if (fichero.CommitAsNew(ruta)) {
       Entregado(ruta);
       return;

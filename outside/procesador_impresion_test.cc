@@ -161,6 +161,40 @@ TEST_F(ProcesadorImpresionTest, AnExistingFileIsNeverReplaced) {
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "a new document takes the mode the umask gives, like every output";
 }
 
+// A document for a folder is written in that folder under a hidden, private name and then takes its
+// name there: the file printed is the file written, not a copy of it. A folder that was not there
+// when the document began gets a copy at the end.
+TEST_F(ProcesadorImpresionTest, ADocumentIsWrittenInItsFolderAndTakesItsName) {
+  for (const bool carpeta_al_empezar : {true, false}) {
+    const std::string carpeta = carpeta_.ruta() + (carpeta_al_empezar ? "/ya" : "/luego");
+    if (carpeta_al_empezar) fs::create_directory(carpeta);
+    p_.strImpresora(carpeta + "/");
+    p_.booIniciarDocumento();
+    ASSERT_TRUE(p_.booImprimirImpreso(valores_, "A", "t"));
+    ino_t escrito = 0;
+    if (carpeta_al_empezar) {
+      const auto durante = carpeta_.Ficheros("/ya");
+      ASSERT_EQ(durante.size(), 1u);
+      EXPECT_EQ(durante[0].rfind(".impreso.pdf.tmp", 0), 0u) << durante[0];
+      struct stat st {};
+      ASSERT_EQ(stat((carpeta + "/" + durante[0]).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << "private while it is written";
+      escrito = st.st_ino;
+    } else {
+      fs::create_directory(carpeta);
+    }
+    p_.FinalizarDocumento();
+    EXPECT_EQ(carpeta_.Ficheros(carpeta_al_empezar ? "/ya" : "/luego"), std::vector<std::string>{"t.pdf"});
+    struct stat st {};
+    ASSERT_EQ(stat((carpeta + "/t.pdf").c_str(), &st), 0);
+    if (carpeta_al_empezar) {
+      EXPECT_EQ(st.st_ino, escrito) << "the file written is the file printed";
+    }
+    EXPECT_EQ(st.st_mode & 0777, plat::NewFileMode());
+    EXPECT_EQ(ContarPaginas(plat::ReadWholeFile(carpeta + "/t.pdf")), 1);
+  }
+}
+
 TEST_F(ProcesadorImpresionTest, DocumentsWithoutPagesMakeNothing) {
   p_.FinalizarDocumento();  // nothing open
   p_.booIniciarDocumento();

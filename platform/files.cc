@@ -515,37 +515,47 @@ bool AtomicFile::CommitAsNew(const std::string& name) {
   if (temp_path_.empty()) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
   if (fd_.IsOpen()) {  // the first name tried: the file is completed once
     Flush();
-    if (const int e = SetOutputMode(fs_, fd_.get(), NewFileMode()); e != 0) RaiseErrno("Cannot write", name, e);
-    if (fs_.Fsync(fd_.get()) != 0) RaiseErrno("Cannot write", name, errno);
-    if (fd_.Close() != 0) {
-      const int e = errno;
+    try {
+      CompleteNewFile(fd_, name, fs_);
+    } catch (...) {
       Discard();
-      RaiseErrno("Cannot write", name, e);
+      throw;
     }
   }
+  if (!TakeNewName(temp_path_, name, fs_)) return false;
+  temp_path_.clear();
+  return true;
+}
+
+void CompleteNewFile(Fd& fd, const std::string& name, FileSystem& fs) {
+  if (const int e = SetOutputMode(fs, fd.get(), NewFileMode()); e != 0) RaiseErrno("Cannot write", name, e);
+  if (fs.Fsync(fd.get()) != 0) RaiseErrno("Cannot write", name, errno);
+  if (fd.Close() != 0) RaiseErrno("Cannot write", name, errno);
+}
+
+bool TakeNewName(const std::string& temp_path, const std::string& name, FileSystem& fs) {
   // A hard link never replaces an existing file; where the file system has no hard links, the
   // name is first taken with an exclusive create and the file renamed onto it.
-  if (fs_.Link(temp_path_, name) != 0) {
+  if (fs.Link(temp_path, name) != 0) {
     const int err = errno;
     if (err == EEXIST) return false;
     if (err != EPERM && err != EOPNOTSUPP && err != EMLINK && err != ENOSYS) RaiseErrno("Cannot write", name, err);
-    Fd reservado(fs_, fs_.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    Fd reservado(fs, fs.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!reservado.IsOpen()) {
       if (errno == EEXIST) return false;
       RaiseErrno("Cannot write", name, errno);
     }
     reservado.Reset();
-    if (fs_.Rename(temp_path_, name) != 0) {
+    if (fs.Rename(temp_path, name) != 0) {
       const int e = errno;
-      fs_.Unlink(name);
+      fs.Unlink(name);
       RaiseErrno("Cannot write", name, e);
     }
   } else {
-    fs_.Unlink(temp_path_);
+    fs.Unlink(temp_path);
   }
-  DropTempFile(temp_path_);
-  temp_path_.clear();
-  FlushFolderOf(name, fs_);
+  DropTempFile(temp_path);
+  FlushFolderOf(name, fs);
   return true;
 }
 

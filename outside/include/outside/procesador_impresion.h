@@ -124,7 +124,7 @@ class clsProcesadorImpresion {
  private:
   struct Documento;
   void Entregar(Documento& documento);
-  void EntregarCarpeta(const Documento& documento);
+  void EntregarCarpeta(Documento& documento);
   void EntregarImpresora(const Documento& documento);
   // A document has become the file `ruta`: it is listed among the run's outputs.
   void Entregado(const std::string& ruta);

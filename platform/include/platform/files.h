@@ -150,6 +150,14 @@ mode_t NewFileMode();
 // final name: mode by the rule above, flushed, renamed, the folder flushed. Raises on failure (the
 // temporary file is then left to its owner).
 void PublishFile(const std::string& temp_path, const std::string& final_path, FileSystem& fs = CurrentFileSystem());
+// A finished file, open as `fd`, made ready to be the new file `name`: the mode of a new file,
+// flushed to the medium, closed. Raises naming `name`.
+void CompleteNewFile(Fd& fd, const std::string& name, FileSystem& fs = CurrentFileSystem());
+// Puts the completed file under its temporary name (in the same file system) under `name`, only
+// when nothing stands there, never replacing a file: false, with the file kept under its temporary
+// name, when the name is taken. Done, the temporary name is gone and off the run's list, and the
+// folder flushed. Raises on failure (the temporary file is then left to its owner).
+bool TakeNewName(const std::string& temp_path, const std::string& name, FileSystem& fs = CurrentFileSystem());
 
 // Writes every byte to an open descriptor through `fs` (a short write goes on with the rest); raises
 // on failure, naming `path` and the system's reason.
