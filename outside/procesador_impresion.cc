@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -849,7 +850,7 @@ clsProcesadorImpresion::Documento& clsProcesadorImpresion::DocumentoAbierto(cons
       // A document for a folder is written in that folder, under a hidden name: when it is finished
       // it takes its name there, without a copy (a large document would be written twice). A folder
       // that cannot take it now gets it copied at the end, as one on another medium would.
-      if (impresora_.find('/') != std::string::npos && plat::IsDirectory(impresora_)) {
+      if (ImpresoraEsCarpeta() && plat::IsDirectory(impresora_)) {
         plat::Quietly([&] {
           doc.salida.fd = plat::Fd(*doc.salida.fs, plat::CreateOpenTempFile(doc.ruta, ".impreso.pdf.tmp", "", impresora_, *doc.salida.fs));
           doc.carpeta = impresora_;
@@ -927,7 +928,7 @@ void clsProcesadorImpresion::FinalizarDocumento() {
 }
 
 void clsProcesadorImpresion::Entregar(Documento& documento) {
-  if (impresora_.find('/') != std::string::npos) EntregarCarpeta(documento);
+  if (ImpresoraEsCarpeta()) EntregarCarpeta(documento);
   else EntregarImpresora(documento);
 }
 
@@ -935,26 +936,28 @@ void clsProcesadorImpresion::EntregarCarpeta(Documento& documento) {
   const std::string& carpeta = impresora_;
   if (!plat::IsDirectory(carpeta))
     plat::Raise(plat::kErrPathNotFound, "the printer setting names the folder " + carpeta + ", which does not exist");
-  // The finished file appears under a name that was free: an existing file is never replaced.
   const std::string base = NombreDesdeTitulo(documento.titulo);
   auto nombre = [&](int n) { return plat::JoinPath(carpeta, base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf"); };
-  if (!documento.carpeta.empty() && documento.carpeta == carpeta) {  // written where it goes
+  // The document written where it goes takes its name itself; one written elsewhere is copied.
+  // Either way the finished file appears under a name that was free: an existing file is never
+  // replaced.
+  std::optional<plat::AtomicFile> copia;
+  std::function<bool(const std::string&)> tomar;
+  if (!documento.carpeta.empty() && documento.carpeta == carpeta) {
     plat::CompleteNewFile(documento.salida.fd, nombre(1), *documento.salida.fs);
-    for (int n = 1; n <= 9999; ++n) {
-      const std::string ruta = nombre(n);
-      if (plat::TakeNewName(documento.ruta, ruta, *documento.salida.fs)) {
-        documento.ruta.clear();  // no longer the document's to remove
-        Entregado(ruta);
-        return;
-      }
-    }
-    plat::Raise(plat::kErrPathFileAccess, "no free file name for " + base + ".pdf in " + carpeta);
+    tomar = [&](const std::string& ruta) {
+      if (!plat::TakeNewName(documento.ruta, ruta, *documento.salida.fs)) return false;
+      documento.ruta.clear();  // no longer the document's to remove
+      return true;
+    };
+  } else {
+    copia.emplace(plat::JoinPath(carpeta, ".impreso.pdf"));
+    LeerDocumento(documento.salida.fd.get(), [&](std::string_view trozo) { copia->Write(trozo); });
+    tomar = [&](const std::string& ruta) { return copia->CommitAsNew(ruta); };
   }
-  plat::AtomicFile fichero(plat::JoinPath(carpeta, ".impreso.pdf"));
-  LeerDocumento(documento.salida.fd.get(), [&](std::string_view trozo) { fichero.Write(trozo); });
   for (int n = 1; n <= 9999; ++n) {
     const std::string ruta = nombre(n);
-    if (fichero.CommitAsNew(ruta)) {
+    if (tomar(ruta)) {
       Entregado(ruta);
       return;
     }

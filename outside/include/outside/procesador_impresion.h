@@ -124,6 +124,8 @@ class clsProcesadorImpresion {
  private:
   struct Documento;
   void Entregar(Documento& documento);
+  // The printer setting names a folder (a path with "/"), not a printer of the print service.
+  bool ImpresoraEsCarpeta() const { return impresora_.find('/') != std::string::npos; }
   void EntregarCarpeta(Documento& documento);
   void EntregarImpresora(const Documento& documento);
   // A document has become the file `ruta`: it is listed among the run's outputs.
