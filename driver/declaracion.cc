@@ -175,7 +175,7 @@ bool clsDeclaracion::booCerrarFicheros() {
   return correcto;
 }
 
-bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string& p_strTipo) {
+bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string& p_strTipo, bool p_booCifrasSencillas) {
   constexpr std::string_view titulo = "Guardar Registros";
   bool correcto = true;
   bool gastos = false;
@@ -253,7 +253,9 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
   const std::string& registro_pdf = gastos ? p_strRegistro : copia;
   const std::string tipo_pdf = gastos ? "9" : p_strTipo;
   // A run that prints no barcode page needs only to know that the line composes.
-  if (!objPresentacion->booGuardarLineasPDF && booRegistroPDFComponible(registro_pdf, tipo_pdf)) return correcto;
+  // The accrual year written above as "0000" leaves its number field plain.
+  if (!objPresentacion->booGuardarLineasPDF && booRegistroPDFComponible(registro_pdf, tipo_pdf, p_booCifrasSencillas))
+    return correcto;
   std::string pdf = strCalcularRegistroPDF(registro_pdf, tipo_pdf);
   // A line that could not be composed fails the save: the barcode pages would miss the record.
   if (pdf.empty()) return false;
@@ -283,7 +285,8 @@ const outside::CampoRegistro* clsDeclaracion::CampoEjercicioDevengo(const outsid
   return objPresentacion->campoEjDevengo;
 }
 
-bool clsDeclaracion::booRegistroPDFComponible(const std::string& p_strRegistro, const std::string& p_strTipo) {
+bool clsDeclaracion::booRegistroPDFComponible(const std::string& p_strRegistro, const std::string& p_strTipo,
+                                              bool p_booCifrasSencillas) {
   const bool declarante = p_strTipo == "1";
   if (!declarante && p_strTipo != "2" && p_strTipo != "9") return false;
   bool componible = false;
@@ -296,7 +299,7 @@ bool clsDeclaracion::booRegistroPDFComponible(const std::string& p_strRegistro, 
       return;
     }
     const clsRegistroPDFPerceptor* directo = objPresentacion->RegistroPDFPerceptor();
-    componible = directo && directo->booComponible(p_strRegistro, p_strTipo == "9");
+    componible = directo && directo->booComponible(p_strRegistro, p_strTipo == "9", p_booCifrasSencillas);
   });
   return componible;
 }

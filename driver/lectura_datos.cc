@@ -254,9 +254,10 @@ bool LecturaDatos::booComprobarLinea(std::string& linea, std::string& tipo) {
       if (!plat::ParseInteger(clave)) linea = "9" + linea.substr(1);
     }
   });
+  cifras_sencillas_ = false;
   Paso([&] {
     plat::ColeccionTextos problemas;
-    if (!procesador.booValidarRegistro(linea, problemas, lector_->Cut())) {
+    if (!procesador.booValidarRegistro(linea, problemas, lector_->Cut(), &cifras_sencillas_)) {
       grave_ = true;
       for (const auto& problema : problemas) Entrada("050", "GRV", ": " + problema.item);
     }
@@ -359,7 +360,7 @@ void LecturaDatos::RegistroPerceptor(std::string& linea, const std::string& tipo
     });
     std::string tipo_registro = tipo;
     Paso([&] {
-      if (!declaracion->booGuardarRegistro(linea, tipo_registro)) grave_ = true;
+      if (!declaracion->booGuardarRegistro(linea, tipo_registro, cifras_sencillas_)) grave_ = true;
     });
     bytes_ += kBytesRegistro;
   }

@@ -99,4 +99,6 @@ class LecturaDatos {
   int64_t proceso_numero_ = -1;
   int64_t proceso_porcentaje_ = -1;  // the bar as this run last set it
   const outside::CampoRegistro* campo_clave_ = nullptr;  // "CLAVE" of a perceptor line
+  // The line check found every number field of the line just read plain (digits alone or blank).
+  bool cifras_sencillas_ = false;
 };

@@ -195,10 +195,16 @@ void clsRegistroPDFPerceptor::ElegirComprobacion() {
     if (p.tipo == Tipo::Importe) cifras_.emplace_back(p.campo, kCifrasImporte);
     if (p.tipo == Tipo::Entero) cifras_.emplace_back(p.campo, kCifrasEntero);
   }
+  sencillas_bastan_ = true;
+  for (const auto& [campo, cifras] : cifras_)
+    if (campo->clase != 'N' || static_cast<size_t>(campo->ancho) > cifras) sencillas_bastan_ = false;
 }
 
-bool clsRegistroPDFPerceptor::booComponible(const std::string& p_strRegistro, bool p_booGastos) const {
+bool clsRegistroPDFPerceptor::booComponible(const std::string& p_strRegistro, bool p_booGastos,
+                                            bool p_booCifrasSencillas) const {
   if (comprobable_ && !p_booGastos && !p_strRegistro.empty() && p_strRegistro[0] == '2') {
+    // Each field below would pass the first test of the loop.
+    if (p_booCifrasSencillas && sencillas_bastan_) return true;
     bool decidido = true;
     for (const auto& [campo, cifras] : cifras_) {
       // Mostly the field is all digits and no wider than the digits it may hold, or blank.

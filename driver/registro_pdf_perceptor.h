@@ -43,7 +43,10 @@ class clsRegistroPDFPerceptor {
   bool booComponer(const std::string& p_strRegistro, bool p_booGastos, std::string& p_strLinea) const;
   // Exactly whether booComponer would give the line, settled without placing its fields wherever
   // the checks of the data-file fields alone decide it (a run that keeps no PDF-data line needs no more).
-  bool booComponible(const std::string& p_strRegistro, bool p_booGastos) const;
+  // `p_booCifrasSencillas`: the line check of the data-file layout found every number field of the
+  // line whole and digits alone or blanks alone (clsProcesadorFicheros::booValidarRegistro's
+  // `cifras`), which settles those checks without asking them again.
+  bool booComponible(const std::string& p_strRegistro, bool p_booGastos, bool p_booCifrasSencillas = false) const;
 
  private:
   enum class Tipo { Importe, Booleano, Entero, Texto };
@@ -88,5 +91,8 @@ class clsRegistroPDFPerceptor {
   bool comprobable_ = false;  // see ElegirComprobacion
   // The amounts and integers of the data-file line, with the digits each may hold.
   std::vector<std::pair<const outside::CampoRegistro*, size_t>> cifras_;
+  // Each of them a number field no wider than its digits: plain digits or blanks in every number
+  // field answer booComponible's checks.
+  bool sencillas_bastan_ = false;
   mutable std::vector<plat::Value> valores_;  // reused for every line
 };

@@ -130,7 +130,7 @@ TEST_F(RegistroPDFPerceptor, AgreesWithTheGeneralCompositionOnMixedFields) {
     if (c.tipo_registro == "2" && c.campo != "TIPO_REG") campos.push_back(&c);
   uint32_t semilla = 12345;
   auto siguiente = [&] { return semilla = semilla * 1103515245u + 12345u, (semilla >> 16) & 0x7FFF; };
-  int directas = 0;
+  int directas = 0, sencillas_vistas = 0;
   std::string linea;
   for (int ronda = 0; ronda < 400; ++ronda) {
     std::string registro = Linea({});
@@ -151,10 +151,17 @@ TEST_F(RegistroPDFPerceptor, AgreesWithTheGeneralCompositionOnMixedFields) {
       ++directas;
       EXPECT_EQ(linea, general) << registro;
     }
-    // Settling it without placing the fields agrees, on perceptor and expenses lines alike.
+    // Settling it without placing the fields agrees, on perceptor and expenses lines alike, and
+    // so does settling it from the line check's answer on its number fields.
     EXPECT_EQ(directo_->booComponible(registro, gastos), compuesta) << registro;
+    plat::ColeccionTextos problemas;
+    bool sencillas = false;
+    entrada_.booValidarRegistro(registro, problemas, false, &sencillas);
+    if (sencillas) ++sencillas_vistas;
+    EXPECT_EQ(directo_->booComponible(registro, gastos, sencillas), compuesta) << registro;
   }
   EXPECT_GT(directas, 100);  // most lines are plain
+  EXPECT_GT(sencillas_vistas, 50);
 }
 
 }  // namespace

@@ -185,9 +185,11 @@ int32_t clsProcesadorFicheros::lngLongitudMaxima() const {
 }
 
 bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas,
-                                               bool cortada) {
+                                               bool cortada, bool* cifras) {
+  if (cifras) *cifras = false;
   const Registro* r = BuscarRegistro(TipoDe(linea));
   if (!r) return true;
+  bool sencillas = true;
   bool correcto = true;
   if (cortada || linea.size() != static_cast<size_t>(r->longitud)) {
     problemas.Add("Longitud del registro " +
@@ -200,12 +202,14 @@ bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::C
     if (tramo.inicio + tramo.ancho <= linea.size() &&
         (plat::FieldAllDigits(linea, tramo.inicio, tramo.ancho) || plat::FieldAllBlank(linea, tramo.inicio, tramo.ancho)))
       continue;
+    sencillas = false;
     const CampoRegistro& c = campos_[i];
     std::string_view t = TextoCampo(linea, c);
     if (EsNumeroCampo(t)) continue;
     problemas.Add("Campo " + c.campo + Posicion(c) + " no num\xE9rico: '" + std::string(t) + "'");
     correcto = false;
   }
+  if (cifras) *cifras = sencillas;
   return correcto;
 }
 

@@ -61,21 +61,29 @@ TEST_F(ProcesadorTest, LoadsTheLayouts) {
 TEST_F(ProcesadorTest, ChecksLengthAndNumericFields) {
   struct Caso {
     const char* linea;
-    int problemas;  // 0: passes
+    int problemas;    // 0: passes
+    bool sencillas;   // every number field whole, digits alone or blanks alone
   } casos[] = {
-      {"1 ABC  X  2003000123", 0},
-      {"1 ABC  X      -00012", 0},  // blank number; sign and digits once trimmed
-      {"1 ABC  X  20O30001A3", 2},  // two numeric fields wrong: one text each
-      {"1 ABC  X  2003000123 ", 1}, // too long
-      {"1 ABC  X  20", 1},          // too short; the present part of EJ is a number
-      {"2A1 NOMBRE  ", 1},
-      {"3anything at all", 0},      // no layout: passes, so that the run can report the type
-      {"", 0},
+      {"1 ABC  X  2003000123", 0, true},
+      {"1 ABC  X      -00012", 0, false},  // blank number; sign and digits once trimmed
+      {"1 ABC  X   200000123", 0, false},  // digits after a blank pass, but are not plain
+      {"1 ABC  X  20O30001A3", 2, false},  // two numeric fields wrong: one text each
+      {"1 ABC  X  2003000123 ", 1, true},  // too long; its fields are plain
+      {"1 ABC  X  20", 1, false},          // too short; the present part of EJ is a number
+      {"2A1 NOMBRE  ", 1, false},
+      {"2   NOMBRE  ", 0, true},
+      {"2042NOMBRE", 1, true},             // ends inside the text field only
+      {"3anything at all", 0, false},      // no layout: passes, so that the run can report the type
+      {"", 0, false},
   };
   for (const Caso& c : casos) {
     plat::ColeccionTextos problemas;
     EXPECT_EQ(pf.booValidarRegistro(c.linea, problemas), c.problemas == 0) << c.linea;
     EXPECT_EQ(problemas.Count(), c.problemas) << c.linea;
+    plat::ColeccionTextos otra_vez;
+    bool sencillas = !c.sencillas;
+    EXPECT_EQ(pf.booValidarRegistro(c.linea, otra_vez, false, &sencillas), c.problemas == 0) << c.linea;
+    EXPECT_EQ(sencillas, c.sencillas) << c.linea;
   }
   plat::ColeccionTextos problemas;
   pf.booValidarRegistro("1 ABC  X  20O3000123", problemas);

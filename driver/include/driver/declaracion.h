@@ -58,7 +58,9 @@ class clsDeclaracion {
   [[nodiscard]] bool booValidarDeclaracion(outside::ColeccionErrores& p_colErrores);
   // Saves a "1", "2" or expenses record (a line beginning with "9", which becomes "2" again in the
   // caller's variable) into the diskette file, and its derived line into the PDF-data file.
-  bool booGuardarRegistro(std::string& p_strRegistro, std::string& p_strTipo);
+  // `p_booCifrasSencillas`: the line check found every number field of this line plain (see
+  // clsProcesadorFicheros::booValidarRegistro's `cifras`).
+  bool booGuardarRegistro(std::string& p_strRegistro, std::string& p_strTipo, bool p_booCifrasSencillas = false);
   // The declaration has received its last record. False when a write of its lines failed (the
   // presentation's booCerrarFicheros hands the last ones to the system once reading ends).
   bool booCerrarFicheros();
@@ -75,7 +77,7 @@ class clsDeclaracion {
   std::string strCalcularRegistroPDF(const std::string& p_strRegistro, const std::string& p_strTipo);
   // True when the direct composition settles that a declarant, perceptor or expenses line composes; False
   // when only strCalcularRegistroPDF can tell (and report why not).
-  bool booRegistroPDFComponible(const std::string& p_strRegistro, const std::string& p_strTipo);
+  bool booRegistroPDFComponible(const std::string& p_strRegistro, const std::string& p_strTipo, bool p_booCifrasSencillas);
   // "ORIGEN_FIC", "SOPORTE" and "SELLO" of a declarant line in the layout (each nullptr when the
   // layout lacks it).
   const outside::CampoRegistro* const* CamposSello(const outside::clsProcesadorFicheros& p_Procesador);

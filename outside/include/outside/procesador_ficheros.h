@@ -71,8 +71,12 @@ class clsProcesadorFicheros {
   [[nodiscard]] bool booCargarFormatoRegistros(const std::string& ruta);
   // For a record type with a layout: the length and every class N field (blank, or an optional sign
   // and digits once trimmed); one problem text per field in `problemas`. An unknown record type passes.
-  // `cortada`: the line was cut by the reader, being longer than it shows.
-  bool booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas, bool cortada = false);
+  // `cortada`: the line was cut by the reader, being longer than it shows. `cifras`, when given, is
+  // set to whether every class N field of the layout stands whole in the line as digits alone or
+  // blanks alone (plat::FieldAllDigits / FieldAllBlank): what a later reader of the same line's
+  // number fields need not ask again.
+  bool booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas, bool cortada = false,
+                          bool* cifras = nullptr);
   // The length of the longest record type (0 before a layout is loaded).
   int32_t lngLongitudMaxima() const;
   // The text of the named field of the line (in the layout of the line's record type), trailing
