@@ -80,6 +80,34 @@ bool SitioDelTipo(const CampoRegistro& campo, int32_t& inicio, int32_t& ancho) {
 
 }  // namespace
 
+std::vector<clsProcesadorFicheros::Palabras> clsProcesadorFicheros::PalabrasDe(
+    const std::vector<std::pair<size_t, Tramo>>& numericos, size_t longitud) {
+  std::vector<Palabras> palabras;
+  if (longitud < 8) return palabras;
+  for (const auto& [i, tramo] : numericos) {
+    if (tramo.ancho > 16 || tramo.ancho == 0) return {};
+    Palabras p;
+    // The first word from the field's start (or the line's last eight bytes for a short field
+    // near its end), the second ending where the field ends (the first again for a short field).
+    auto bytes = [](size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; };
+    if (tramo.ancho <= 8) {
+      const size_t donde = tramo.inicio + 8 <= longitud ? tramo.inicio : longitud - 8;
+      p.donde[0] = p.donde[1] = donde;
+      p.mascara[0] = p.mascara[1] = bytes(tramo.ancho) << (8 * (tramo.inicio - donde));
+    } else {
+      p.donde[0] = tramo.inicio;
+      p.donde[1] = tramo.inicio + tramo.ancho - 8;
+      p.mascara[0] = p.mascara[1] = ~uint64_t{0};
+    }
+    for (int k = 0; k < 2; ++k) {
+      p.cifras[k] = plat::text_detail::kThrees8 & ~p.mascara[k];
+      p.blancos[k] = plat::text_detail::kBlanks8 & ~p.mascara[k];
+    }
+    palabras.push_back(p);
+  }
+  return palabras;
+}
+
 bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
   registros_.clear();
   por_caracter_.fill(nullptr);
@@ -149,6 +177,7 @@ bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
     r.claves_objetos = std::make_shared<const plat::KeyTable>(std::move(nombres));
     for (size_t i : r.campos)
       if (campos[i].clase == 'N') r.numericos.emplace_back(i, tramo(i));
+    r.palabras = PalabrasDe(r.numericos, static_cast<size_t>(r.longitud));
   }
   registros_ = std::move(registros);
   campos_ = std::move(campos);
@@ -184,6 +213,17 @@ int32_t clsProcesadorFicheros::lngLongitudMaxima() const {
   return maxima;
 }
 
+inline bool clsProcesadorFicheros::CifrasOBlancos(const char* linea, const Palabras& p) {
+  uint64_t a, b;
+  std::memcpy(&a, linea + p.donde[0], 8);
+  std::memcpy(&b, linea + p.donde[1], 8);
+  a = le64toh(a) & p.mascara[0];
+  b = le64toh(b) & p.mascara[1];
+  using plat::text_detail::Digits8, plat::text_detail::kBlanks8;
+  return (Digits8(a | p.cifras[0]) && Digits8(b | p.cifras[1])) ||
+         ((a | p.blancos[0]) == kBlanks8 && (b | p.blancos[1]) == kBlanks8);
+}
+
 bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas,
                                                bool cortada, bool* cifras) {
   if (cifras) *cifras = false;
@@ -196,6 +236,16 @@ bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::C
                   (cortada ? "mayor que " + std::to_string(linea.size() - 1) : std::to_string(linea.size())) +
                   " incorrecta: debe ser " + std::to_string(r->longitud));
     correcto = false;
+  }
+  if (!cortada && linea.size() == static_cast<size_t>(r->longitud) && !r->palabras.empty()) {
+    // Mostly every field is all digits or all blank: its words say so at their fixed places.
+    const Palabras* p = r->palabras.data();
+    const Palabras* const fin = p + r->palabras.size();
+    while (p != fin && CifrasOBlancos(linea.data(), *p)) ++p;
+    if (p == fin) {
+      if (cifras) *cifras = true;
+      return true;
+    }
   }
   for (const auto& [i, tramo] : r->numericos) {
     // Mostly the whole field is there, all digits or all blank.

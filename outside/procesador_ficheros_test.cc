@@ -92,6 +92,87 @@ TEST_F(ProcesadorTest, ChecksLengthAndNumericFields) {
   EXPECT_NE(problemas.Item(1).find("20O3"), std::string::npos);
 }
 
+// Number fields of every width up to sixteen and past it, at the line's start and end, hold
+// digits, blanks, signs, inner blanks or letters: the check finds exactly the fields that are not
+// a number once trimmed, and calls the line plain exactly when every number field is digits alone
+// or blanks alone, whichever words it reads them from.
+TEST(ProcesadorChecks, NumberFieldsOfEveryWidthAndPlace) {
+  const char formato[] =
+      "REGISTRO|5|40\r\n"
+      "CAMPO|5|TIPO_REG||1|1|N\r\n"
+      "CAMPO|5|A|X|2|3|N\r\n"
+      "CAMPO|5|B|X|5|13|N\r\n"
+      "CAMPO|5|T|X|18|4|A\r\n"
+      "CAMPO|5|C|X|22|16|N\r\n"
+      "CAMPO|5|D|X|38|3|N\r\n"
+      "REGISTRO|7|30\r\n"
+      "CAMPO|7|TIPO_REG||1|1|N\r\n"
+      "CAMPO|7|E|X|2|17|N\r\n"
+      "CAMPO|7|F|X|19|8|N\r\n"
+      "CAMPO|7|G|X|27|4|N\r\n"
+      "REGISTRO|8|6\r\n"
+      "CAMPO|8|TIPO_REG||1|1|N\r\n"
+      "CAMPO|8|H|X|2|5|N\r\n";
+  CarpetaTemporal carpeta;
+  clsProcesadorFicheros pf;
+  ASSERT_TRUE(pf.booCargarFormatoRegistros(carpeta.Escribir("F_ENT.TXT", formato)));
+  auto es_numero = [](std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    if (t.empty()) return true;
+    if (t[0] == '+' || t[0] == '-') t.remove_prefix(1);
+    if (t.empty()) return false;
+    for (char c : t)
+      if (c < '0' || c > '9') return false;
+    return true;
+  };
+  auto sencillo = [](std::string_view t) {
+    return t.find_first_not_of("0123456789") == std::string_view::npos ||
+           t.find_first_not_of(' ') == std::string_view::npos;
+  };
+  uint32_t semilla = 7;
+  auto siguiente = [&] { return semilla = semilla * 1103515245u + 12345u, (semilla >> 16) & 0x7FFF; };
+  int sencillas_vistas = 0, con_problemas = 0;
+  for (int ronda = 0; ronda < 3000; ++ronda) {
+    const char tipo = "578"[ronda % 3];
+    const size_t longitud = static_cast<size_t>(pf.LongitudRegistro(std::string(1, tipo)));
+    std::string linea(longitud, ' ');
+    linea[0] = tipo;
+    size_t esperados = 0;
+    bool plana = true;
+    for (const CampoRegistro& c : pf.Campos()) {
+      if (c.tipo_registro != std::string(1, tipo) || c.campo == "TIPO_REG") continue;
+      std::string t(static_cast<size_t>(c.ancho), ' ');
+      const unsigned forma = siguiente() % 8;
+      for (char& b : t) b = static_cast<char>('0' + siguiente() % 10);
+      if (forma == 1) t.assign(t.size(), ' ');
+      if (forma == 2) t[siguiente() % t.size()] = ' ';           // a blank around or among digits
+      if (forma == 3) t[0] = "+-"[siguiente() % 2];               // a sign
+      if (forma == 4) t[siguiente() % t.size()] = "AZ/:\xB9"[siguiente() % 5];  // next to the digits
+      linea.replace(static_cast<size_t>(c.inicio - 1), t.size(), t);
+      if (c.clase != 'N') continue;
+      if (!es_numero(t)) ++esperados;
+      if (!sencillo(t)) plana = false;
+    }
+    plat::ColeccionTextos problemas;
+    bool sencillas = !plana;
+    EXPECT_EQ(pf.booValidarRegistro(linea, problemas, false, &sencillas), esperados == 0) << linea;
+    EXPECT_EQ(static_cast<size_t>(problemas.Count()), esperados) << linea;
+    EXPECT_EQ(sencillas, plana) << linea;
+    if (plana) ++sencillas_vistas;
+    if (esperados > 0) ++con_problemas;
+    // A line one byte longer, or cut by the reader, is refused for its length.
+    plat::ColeccionTextos otros;
+    EXPECT_FALSE(pf.booValidarRegistro(linea + "0", otros)) << linea;
+    EXPECT_EQ(static_cast<size_t>(otros.Count()), esperados + 1) << linea;
+    plat::ColeccionTextos cortada;
+    EXPECT_FALSE(pf.booValidarRegistro(linea, cortada, true)) << linea;
+    EXPECT_EQ(static_cast<size_t>(cortada.Count()), esperados + 1) << linea;
+  }
+  EXPECT_GT(sencillas_vistas, 100);
+  EXPECT_GT(con_problemas, 1000);
+}
+
 TEST_F(ProcesadorTest, ReadsFieldsWithoutTrailingBlanks) {
   std::string error;
   const std::string linea = "1  AB C   2003000123";

@@ -139,11 +139,21 @@ class clsProcesadorFicheros {
   struct Tramo {
     size_t inicio = 0, ancho = 0;
   };
+  // A number field of up to sixteen bytes in a line of its record's length: the one or two 8-byte
+  // words that cover it, read at fixed places, and for each the field's bytes (`mascara`) and the
+  // digit and blank fillers of the others (as plat::FieldAllDigits / FieldAllBlank place them).
+  struct Palabras {
+    size_t donde[2] = {0, 0};
+    uint64_t mascara[2] = {0, 0}, cifras[2] = {0, 0}, blancos[2] = {0, 0};
+  };
   struct Registro {
     int32_t longitud = 0;
     std::vector<size_t> campos;                          // positions in campos_, in file order
     // The class N fields, in file order: each one's position in campos_ and its place.
     std::vector<std::pair<size_t, Tramo>> numericos;
+    // The same fields' words, for a line of the record's length (empty when one of them is wider
+    // than sixteen or the record shorter than eight).
+    std::vector<Palabras> palabras;
     // The places of each object's fields (in the order of `objetos`), for the split.
     std::vector<std::vector<Tramo>> tramos;
     // Field name (any letter case) -> position in campos_.
@@ -155,6 +165,11 @@ class clsProcesadorFicheros {
     std::shared_ptr<const plat::KeyTable> claves_objetos;
     std::vector<std::shared_ptr<const plat::KeyTable>> claves_campos;
   };
+  // The words of the number fields of a record of `longitud` bytes (see Registro::palabras).
+  static std::vector<Palabras> PalabrasDe(const std::vector<std::pair<size_t, Tramo>>& numericos, size_t longitud);
+  // Whether a number field is all digits or all blanks, read from its words in a line of its
+  // record's length.
+  static bool CifrasOBlancos(const char* linea, const Palabras& p);
   // A one-character type through its table entry (inline), any other by name.
   const Registro* BuscarRegistro(std::string_view tipo) const {
     if (tipo.size() == 1) return por_caracter_[static_cast<unsigned char>(tipo[0])];
