@@ -2,7 +2,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include <limits>
 #include <optional>
 
+#include "biblioteca_cups.h"
 #include "compresion_g4.h"
 #include "procesador_impresion_anticipadas.h"
 #include "outside/lector_definiciones.h"
@@ -966,10 +966,11 @@ void clsProcesadorImpresion::EntregarCarpeta(Documento& documento) {
 }
 
 void clsProcesadorImpresion::EntregarImpresora(const Documento& documento) {
+  const BibliotecaCups& cups = Cups();
   const char* nombre = impresora_.empty() ? nullptr : impresora_.c_str();
-  cups_dest_t* destino = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nombre, nullptr);
+  cups_dest_t* destino = cups.GetNamedDest(CUPS_HTTP_DEFAULT, nombre, nullptr);
   if (!destino) {
-    std::string motivo = cupsLastErrorString() ? cupsLastErrorString() : "";
+    std::string motivo = cups.LastErrorString() ? cups.LastErrorString() : "";
     if (!nombre)
       plat::Raise(plat::kErrDeviceUnavailable,
                   "there is no default printer (the printer setting is empty and the print service names none" +
@@ -978,34 +979,35 @@ void clsProcesadorImpresion::EntregarImpresora(const Documento& documento) {
                 "the printer \"" + impresora_ + "\" is not known to the print service" + (motivo.empty() ? "" : " (" + motivo + ")"));
   }
   struct Liberar {
+    const BibliotecaCups& cups;
     cups_dest_t* d;
-    ~Liberar() { cupsFreeDests(1, d); }
-  } liberar{destino};
+    ~Liberar() { cups.FreeDests(1, d); }
+  } liberar{cups, destino};
   std::string titulo = plat::ToUtf8(documento.titulo.empty() ? std::string("documento") : documento.titulo);
   auto fallo = [&](int trabajo) {
-    std::string motivo = cupsLastErrorString() ? cupsLastErrorString() : "unknown reason";
-    if (trabajo > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, destino->name, trabajo, 0);
+    std::string motivo = cups.LastErrorString() ? cups.LastErrorString() : "unknown reason";
+    if (trabajo > 0) cups.CancelJob2(CUPS_HTTP_DEFAULT, destino->name, trabajo, 0);
     plat::Raise(plat::kErrDeviceUnavailable, "the printer \"" + std::string(destino->name) + "\" refused the document: " + motivo);
   };
-  int trabajo = cupsCreateJob(CUPS_HTTP_DEFAULT, destino->name, titulo.c_str(), destino->num_options, destino->options);
+  int trabajo = cups.CreateJob(CUPS_HTTP_DEFAULT, destino->name, titulo.c_str(), destino->num_options, destino->options);
   if (trabajo <= 0) fallo(0);
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, destino->name, trabajo, titulo.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
+  if (cups.StartDocument(CUPS_HTTP_DEFAULT, destino->name, trabajo, titulo.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
     fallo(trabajo);
   try {
     LeerDocumento(documento.salida.fd.get(), [&](std::string_view trozo) {
-      if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, trozo.data(), trozo.size()) != HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, destino->name);
+      if (cups.WriteRequestData(CUPS_HTTP_DEFAULT, trozo.data(), trozo.size()) != HTTP_STATUS_CONTINUE) {
+        cups.FinishDocument(CUPS_HTTP_DEFAULT, destino->name);
         fallo(trabajo);
       }
     });
   } catch (const plat::Failure& f) {
     if (f.number() == plat::kErrIo) {  // the document could not be read back: the job is taken back
-      cupsFinishDocument(CUPS_HTTP_DEFAULT, destino->name);
-      cupsCancelJob2(CUPS_HTTP_DEFAULT, destino->name, trabajo, 0);
+      cups.FinishDocument(CUPS_HTTP_DEFAULT, destino->name);
+      cups.CancelJob2(CUPS_HTTP_DEFAULT, destino->name, trabajo, 0);
     }
     throw;
   }
-  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, destino->name) != IPP_STATUS_OK) fallo(trabajo);
+  if (cups.FinishDocument(CUPS_HTTP_DEFAULT, destino->name) != IPP_STATUS_OK) fallo(trabajo);
   plat::ListRunPrintJob(std::string(destino->name) + " job " + std::to_string(trabajo));
 }
 

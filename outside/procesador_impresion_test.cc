@@ -13,6 +13,7 @@
 #include <fstream>
 #include <set>
 
+#include "biblioteca_cups.h"
 #include "platform/currency.h"
 #include "platform/failure.h"
 #include "platform/faulty_file_system.h"
@@ -428,6 +429,28 @@ TEST_F(PrintServiceTest, AnUnknownPrinterFailsClearly) {
   std::string mensaje = Fallo("Oficina_2");
   EXPECT_NE(mensaje.find("Oficina_2"), std::string::npos) << mensaje;
   EXPECT_TRUE(carpeta_.Ficheros("/salida").empty());
+}
+
+// The print service's library is loaded only when a document goes to a printer. Looked at in a
+// fresh process (the death-test child is this test program started again), which no earlier test
+// made load it.
+TEST_F(PrintServiceTest, ThePrintServiceLibraryIsLoadedOnlyForAPrinter) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto cargada = [] { return dlopen(kNombreBibliotecaCups, RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+  EXPECT_EXIT(
+      {
+        p_.booIniciarDocumento();
+        p_.booImprimirImpreso(valores_, "A", "t");
+        p_.FinalizarDocumento();
+        std::_Exit(carpeta_.Ficheros("/salida").size() == 1 && !cargada() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        Fallo("");
+        std::_Exit(cargada() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(FormsLoad, MalformedDefinitionsFailWithFileLineAndReason) {
