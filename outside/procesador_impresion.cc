@@ -288,29 +288,39 @@ struct SalidaDocumento {
   int error = 0;       // the first write failure's errno
   std::string espera;  // what cairo wrote since the last write: cairo writes in small pieces
 
+  // At most this much is gathered, in one allocation kept for the document's life.
   static constexpr size_t kTrozo = 256 * 1024;
-  // Writes out what is gathered; false (with `error`) when it cannot be written.
-  bool Vaciar() {
-    for (size_t hecho = 0; hecho < espera.size() && !error;) {
-      ssize_t n = fs->Write(fd.get(), espera.data() + hecho, espera.size() - hecho);
+  // Writes `bytes` out; false (with `error`) when they cannot be written.
+  bool Escribir(std::string_view bytes) {
+    for (size_t hecho = 0; hecho < bytes.size() && !error;) {
+      ssize_t n = fs->Write(fd.get(), bytes.data() + hecho, bytes.size() - hecho);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) error = n < 0 ? errno : EIO;
       else hecho += static_cast<size_t>(n);
     }
-    espera.clear();
     return !error;
+  }
+  // Writes out what is gathered.
+  bool Vaciar() {
+    const bool escrito = Escribir(espera);
+    espera.clear();
+    return escrito;
   }
 };
 
 cairo_status_t EscribirEnFichero(void* destino, const unsigned char* datos, unsigned int longitud) {
   auto* salida = static_cast<SalidaDocumento*>(destino);
   if (salida->error) return CAIRO_STATUS_WRITE_ERROR;
+  const std::string_view trozo(reinterpret_cast<const char*>(datos), longitud);
+  if (salida->espera.size() + trozo.size() > SalidaDocumento::kTrozo && !salida->Vaciar()) return CAIRO_STATUS_WRITE_ERROR;
+  if (trozo.size() >= SalidaDocumento::kTrozo)  // a piece as large as the buffer goes out as it is
+    return salida->Escribir(trozo) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
   try {
-    salida->espera.append(reinterpret_cast<const char*>(datos), longitud);
+    if (salida->espera.capacity() < SalidaDocumento::kTrozo) salida->espera.reserve(SalidaDocumento::kTrozo);
+    salida->espera.append(trozo);
   } catch (...) {
     return CAIRO_STATUS_NO_MEMORY;
   }
-  if (salida->espera.size() >= SalidaDocumento::kTrozo && !salida->Vaciar()) return CAIRO_STATUS_WRITE_ERROR;
   return CAIRO_STATUS_SUCCESS;
 }
 

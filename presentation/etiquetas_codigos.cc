@@ -136,10 +136,16 @@ void RutaPapel::CopiarFicheroPDF(const clsDeclaracion& p_Declaracion) {
     if (!lineas) return;
     plat::AtomicFile copia(plat::JoinPath(plat::ProgramFolder(), "KVRPDF.txt"));
     copia.TakeModeOf(0600);  // as private as the lines it copies
-    lineas->Read(p_Declaracion.rangoPDF, [&](std::string_view trozo) {
-      copia.Write(trozo);
-      return true;
-    });
+    // Read in small pieces: the spool keeps its read window for the rest of the run, and a large
+    // declaration's barcode pages are drawn after this.
+    constexpr size_t kTrozo = 64 * 1024;
+    lineas->Read(
+        p_Declaracion.rangoPDF,
+        [&](std::string_view trozo) {
+          copia.Write(trozo);
+          return true;
+        },
+        kTrozo);
     copia.Commit();
   });
 }
