@@ -1,5 +1,7 @@
 #include "driver/declaracion.h"
 
+#include <optional>
+
 #include "driver/declarante.h"
 #include "driver/funciones_basicas.h"
 #include "grupo_perceptor.h"
@@ -234,7 +236,10 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
             if (!error.empty()) plat::Raise(plat::kErrApplication, "EJ_DEVENGO: " + error);
             ejercicio = leido;
           }
-          const auto numero = plat::ParseLong(ejercicio);
+          // Plain digits, as the field mostly holds, read in place; any other text as ParseLong reads it.
+          std::optional<int32_t> numero;
+          if (int64_t cifras = 0; plat::PlainDigits(ejercicio, 9, cifras)) numero = static_cast<int32_t>(cifras);
+          else numero = plat::ParseLong(ejercicio);
           if (!numero) plat::RaiseTypeMismatch();
           cambiar = *numero == intEjercicio();
         }))

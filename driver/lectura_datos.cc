@@ -251,7 +251,8 @@ bool LecturaDatos::booComprobarLinea(std::string& linea, std::string& tipo) {
       // The key's field is looked up once for the run.
       if (!campo_clave_) campo_clave_ = procesador.Campo("2", "CLAVE");
       const std::string_view clave = campo_clave_ ? outside::TextoCampo(linea, *campo_clave_) : std::string_view{};
-      if (!plat::ParseInteger(clave)) linea = "9" + linea.substr(1);
+      // Mostly one plain digit, read in place.
+      if (int64_t n = 0; !plat::PlainDigits(clave, 18, n) && !plat::ParseInteger(clave)) linea = "9" + linea.substr(1);
     }
   });
   cifras_sencillas_ = false;
