@@ -5,8 +5,6 @@
 namespace brindolf {
 namespace {
 
-constexpr std::string_view kLetrasPF = "0KLXTMW";
-constexpr std::string_view kLetrasPJ = "ABCDEFGHNPQSW";
 constexpr std::string_view kControlPF = "RWAGMYFPDXBNJZSQVHLCKET";  // indexed 1..23
 constexpr std::string_view kControlPJ = "JABCDEFGHI";               // control digit + 1
 
@@ -25,29 +23,9 @@ clsValNIF::clsValNIF() { Iniciar_Propiedades(); }
 
 // ---- kinds ---------------------------------------------------------------------------------
 
-bool clsValNIF::booPFNormal() const { return EsTipo(true, '0'); }
-bool clsValNIF::booPFMenorDeEdad() const { return EsTipo(true, 'K'); }
-bool clsValNIF::booPFResidenteEnExtranjero() const { return EsTipo(true, 'L'); }
-bool clsValNIF::booPFExtranjeroConNie() const { return EsTipo(true, 'X'); }
-bool clsValNIF::booPFExtranjeroConNieNoResidente() const { return EsTipo(true, 'M'); }
-bool clsValNIF::booPFExtranjeroSinNie() const { return EsTipo(true, 'T'); }
-bool clsValNIF::booPFProvisionalKvr() const { return EsTipo(true, 'W'); }
-bool clsValNIF::booPJSociedadAnonima() const { return EsTipo(false, 'A'); }
-bool clsValNIF::booPJSociedadLimitada() const { return EsTipo(false, 'B'); }
-bool clsValNIF::booPJSociedadColectiva() const { return EsTipo(false, 'C'); }
-bool clsValNIF::booPJSociedadComanditaria() const { return EsTipo(false, 'D'); }
-bool clsValNIF::booPJComunidadDeBienes() const { return EsTipo(false, 'E'); }
-bool clsValNIF::booPJSociedadCooperativa() const { return EsTipo(false, 'F'); }
-bool clsValNIF::booPJAsociacion() const { return EsTipo(false, 'G'); }
-bool clsValNIF::booPJComunidadDePropietarios() const { return EsTipo(false, 'H'); }
-bool clsValNIF::booPJEntidadNoResidente() const { return EsTipo(false, 'N'); }
-bool clsValNIF::booPJCorporacionLocal() const { return EsTipo(false, 'P'); }
-bool clsValNIF::booPJOrganismoAutonomo() const { return EsTipo(false, 'Q'); }
-bool clsValNIF::booPJOrganoDeLaAdministracion() const { return EsTipo(false, 'S'); }
 bool clsValNIF::booPJOrganismoEstatalLocal() const {
   return booPJCorporacionLocal() || booPJOrganismoAutonomo() || booPJOrganoDeLaAdministracion();
 }
-bool clsValNIF::booPJProvisionalKvr() const { return EsTipo(false, 'W'); }
 
 // ---- settings and results ------------------------------------------------------------------
 
@@ -95,15 +73,6 @@ int16_t clsValNIF::intPosicionTipo(std::string_view clase, char letra) {
   return p == std::string_view::npos ? 0 : static_cast<int16_t>(p + 1);
 }
 
-bool clsValNIF::EsTipo(bool pf, char letra) const {
-  // The kind's letter is the marked one when its place among the class's letters is the mark:
-  // the letter at the mark is looked at first, so that the other kinds answer without a search.
-  const std::string_view letras = pf ? kLetrasPF : kLetrasPJ;
-  if (intMarca_ <= 0 || static_cast<size_t>(intMarca_) > letras.size()) return false;
-  const size_t marca = static_cast<size_t>(intMarca_) - 1;
-  if (letras[marca] != letra || letras.find(letra) != marca) return false;
-  return pf ? booPF() : booPJ();
-}
 
 int16_t clsValNIF::intMarcarTipo(std::string_view clase, char letra) {
   int16_t pos = intPosicionTipo(clase, letra);

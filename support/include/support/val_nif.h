@@ -15,29 +15,30 @@ class clsValNIF {
  public:
   clsValNIF();
 
-  // Kinds of natural person (the text was accepted as a person identifier).
-  bool booPFNormal() const;
-  bool booPFMenorDeEdad() const;
-  bool booPFResidenteEnExtranjero() const;
-  bool booPFExtranjeroConNie() const;
-  bool booPFExtranjeroConNieNoResidente() const;
-  bool booPFExtranjeroSinNie() const;
-  bool booPFProvisionalKvr() const;
+  // Kinds of natural person (the text was accepted as a person identifier). Inline: the rules ask
+  // several kinds of every record's identifiers.
+  bool booPFNormal() const { return EsTipo(true, '0'); }
+  bool booPFMenorDeEdad() const { return EsTipo(true, 'K'); }
+  bool booPFResidenteEnExtranjero() const { return EsTipo(true, 'L'); }
+  bool booPFExtranjeroConNie() const { return EsTipo(true, 'X'); }
+  bool booPFExtranjeroConNieNoResidente() const { return EsTipo(true, 'M'); }
+  bool booPFExtranjeroSinNie() const { return EsTipo(true, 'T'); }
+  bool booPFProvisionalKvr() const { return EsTipo(true, 'W'); }
   // Kinds of entity (the text was accepted as an entity identifier).
-  bool booPJSociedadAnonima() const;
-  bool booPJSociedadLimitada() const;
-  bool booPJSociedadColectiva() const;
-  bool booPJSociedadComanditaria() const;
-  bool booPJComunidadDeBienes() const;
-  bool booPJSociedadCooperativa() const;
-  bool booPJAsociacion() const;
-  bool booPJComunidadDePropietarios() const;
-  bool booPJEntidadNoResidente() const;
-  bool booPJCorporacionLocal() const;
-  bool booPJOrganismoAutonomo() const;
-  bool booPJOrganoDeLaAdministracion() const;
+  bool booPJSociedadAnonima() const { return EsTipo(false, 'A'); }
+  bool booPJSociedadLimitada() const { return EsTipo(false, 'B'); }
+  bool booPJSociedadColectiva() const { return EsTipo(false, 'C'); }
+  bool booPJSociedadComanditaria() const { return EsTipo(false, 'D'); }
+  bool booPJComunidadDeBienes() const { return EsTipo(false, 'E'); }
+  bool booPJSociedadCooperativa() const { return EsTipo(false, 'F'); }
+  bool booPJAsociacion() const { return EsTipo(false, 'G'); }
+  bool booPJComunidadDePropietarios() const { return EsTipo(false, 'H'); }
+  bool booPJEntidadNoResidente() const { return EsTipo(false, 'N'); }
+  bool booPJCorporacionLocal() const { return EsTipo(false, 'P'); }
+  bool booPJOrganismoAutonomo() const { return EsTipo(false, 'Q'); }
+  bool booPJOrganoDeLaAdministracion() const { return EsTipo(false, 'S'); }
   bool booPJOrganismoEstatalLocal() const;
-  bool booPJProvisionalKvr() const;
+  bool booPJProvisionalKvr() const { return EsTipo(false, 'W'); }
 
   // Free mode: every non-empty text is accepted as well-formed and valid.
   bool booDesconocido() const;
@@ -65,9 +66,20 @@ class clsValNIF {
  private:
   static std::string_view strLetrasTipo(std::string_view clase);
   static int16_t intPosicionTipo(std::string_view clase, char letra);
+  // The kind letters of the person class ("PF") and of the entity class ("PJ"), in mark order.
+  static constexpr std::string_view kLetrasPF = "0KLXTMW";
+  static constexpr std::string_view kLetrasPJ = "ABCDEFGHNPQSW";
   // Whether the identifier is of the kind of that letter of the person class ("PF", when `pf`)
-  // or of the entity class ("PJ").
-  bool EsTipo(bool pf, char letra) const;
+  // or of the entity class ("PJ"). The kind's letter is the marked one when its place among the
+  // class's letters is the mark: the letter at the mark is looked at first, so that the other
+  // kinds answer without a search.
+  bool EsTipo(bool pf, char letra) const {
+    const std::string_view letras = pf ? kLetrasPF : kLetrasPJ;
+    if (intMarca_ <= 0 || static_cast<size_t>(intMarca_) > letras.size()) return false;
+    const size_t marca = static_cast<size_t>(intMarca_) - 1;
+    if (letras[marca] != letra || letras.find(letra) != marca) return false;
+    return pf ? booPF() : booPJ();
+  }
   int16_t intMarcarTipo(std::string_view clase, char letra);
   bool booValor_Iniciado() const;
   bool booValor_Cambiado() const;
