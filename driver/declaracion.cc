@@ -60,8 +60,11 @@ bool clsDeclaracion::booReferencia(std::string& p_strReferencia) {
   // A read that fails leaves the text as it was: empty.
   p_strReferencia.clear();
   return plat::Trap("Referencia", [&] {
+    // The values in place while the declaration is loaded; else as Objeto gives them (a missing
+    // object raises there).
     plat::ValoresObjeto copia;
-    const plat::ValoresObjeto& valores = objDeclarante->Objeto(kDec193, copia);
+    const plat::ValoresObjeto* en_su_sitio = objDeclarante->booRetenido() ? nullptr : objDeclarante->colValores.Find(kDec193);
+    const plat::ValoresObjeto& valores = en_su_sitio ? *en_su_sitio : objDeclarante->Objeto(kDec193, copia);
     outside::clsGestorObjetos& gestor = *objPresentacion->clsGestorObjetos;
     // A text held in its place is what the read gives.
     if (const std::string* texto = gestor.TextoSinFallo(kReferencia, valores, outside::clsGestorObjetos::Forma::kTal)) {
@@ -78,6 +81,10 @@ const std::string& clsDeclaracion::ReferenciaPerceptores() {
     referenciaCambios_ = objDeclarante->Cambios();
   }
   return referencia_;
+}
+
+void clsDeclaracion::ConservarReferencia() {
+  if (referenciaLeida_) referenciaCambios_ = objDeclarante->Cambios();
 }
 
 std::string clsDeclaracion::strNIFDeclarante() {

@@ -72,11 +72,15 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   // Both objects straight from the line's fields when they can be (what the split would give
   // them); else the split is filled again in the presentation's collection of its record type.
   plat::ColeccionObjetos& partido = declarante ? presentacion.colPartidoDeclarante : presentacion.colPartidoAdicional;
+  // The two objects' values as the copy from the line found them, for the checks below.
+  const plat::ValoresObjeto* hallados[2] = {nullptr, nullptr};
   if (presentacion.clsProcesadorFicheros &&
       retenedor.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores) &&
       dec193.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores)) {
     if (!retenedor.CopiarLinea(p_strRegistro)) correcto = false;
     if (!dec193.CopiarLinea(p_strRegistro)) correcto = false;
+    hallados[0] = retenedor.DestinoLinea();
+    hallados[1] = dec193.DestinoLinea();
   } else if (!booPartirRegistroDeNuevo(presentacion, titulo, p_strRegistro, partido)) {
     correcto = false;
   } else {
@@ -91,13 +95,15 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   clsValidaciones193& reglas = *presentacion.objValidaciones;
   // The rules' own entries for this record carry this declaration's number and reference. Nothing
   // up to the mandatory-data checks changes the values: the reference read here serves them too
-  // (one that could not be read is read, and reported, again at each use).
-  std::string referencia;
-  const bool con_referencia = p_Declaracion.booReferencia(referencia);
+  // (one that could not be read is read, and reported, again at each use). It is read as the
+  // declaration keeps it, with the values as this record left them.
+  const std::string& referencia = p_Declaracion.ReferenciaPerceptores();
+  const bool con_referencia = p_Declaracion.booReferenciaLeida();
   if (!plat::Trap(titulo, [&] { reglas.EstablecerDeclaracion(NumeroEnCurso(p_Declaracion), referencia); }))
     correcto = false;
   plat::TrapInto(titulo, p_booDatosObligatoriosOK, [&] {
-    return booValidarObligatorios(p_Declaracion, p_colErrores, p_strTipo, con_referencia ? &referencia : nullptr);
+    return booValidarObligatorios(p_Declaracion, p_colErrores, p_strTipo, con_referencia ? &referencia : nullptr,
+                                  hallados[0] && hallados[1] ? hallados : nullptr);
   });
   plat::TrapInto(titulo, correcto, [&] {
     return reglas.booValidarModeloEjercicio(static_cast<int16_t>(p_Declaracion.intEjercicio()), colValores,
@@ -111,13 +117,17 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
 }
 
 bool clsDeclarante::booValidarObligatorios(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
-                                           const std::string& p_strTipo, const std::string* p_strReferencia) {
+                                           const std::string& p_strTipo, const std::string* p_strReferencia,
+                                           const plat::ValoresObjeto* const* p_Hallados) {
   bool correcto = true;
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
-  for (const std::string* objeto : {&kRetenedorTexto, &kDec193Texto}) {
+  const std::string* const objetos[] = {&kRetenedorTexto, &kDec193Texto};
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string* objeto = objetos[i];
     if (!plat::Trap("Validar Obligatorios", [&] {
+          const plat::ValoresObjeto& valores = p_Hallados ? *p_Hallados[i] : colValores.Item(*objeto);
           if (!presentacion.objValidaciones->booValidarDatosObligatorios(
-                  *presentacion.clsGestorObjetos, colValores.Item(*objeto), p_colErrores, *objeto,
+                  *presentacion.clsGestorObjetos, valores, p_colErrores, *objeto,
                   p_strReferencia ? *p_strReferencia : p_Declaracion.strReferencia(), p_strTipo))
             correcto = false;
         }))

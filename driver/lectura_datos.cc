@@ -333,14 +333,20 @@ void LecturaDatos::RegistroAdicional(std::string& linea, const std::string& tipo
         !datos_completos_)
       grave_ = true;
   });
-  // The rules start from the reference just read (nothing changes the values in between).
+  // The rules start from the reference the record's load read (nothing changes the values in
+  // between; one that did not read is read, and reported, again).
   bool leida = false;
-  Paso([&] { leida = declaracion->booReferencia(referencia_); });
+  Paso([&] {
+    referencia_ = declaracion->ReferenciaPerceptores();
+    leida = declaracion->booReferenciaLeida();
+  });
   Paso([&] {
     if (!declaracion->objDeclarante->booValidar(*declaracion, *errores_, leida ? &referencia_ : nullptr)) grave_ = true;
   });
-  // The declarant rules write no reference ("REF_1"): it is read again only when it did not read.
-  if (!leida) Paso([&] { referencia_ = declaracion->strReferencia(); });
+  // The declarant rules write no reference ("REF_1"): it is kept as read for the perceptor
+  // records, and read again only when it did not read.
+  if (leida) declaracion->ConservarReferencia();
+  else Paso([&] { referencia_ = declaracion->strReferencia(); });
   bytes_ += kBytesAdicionalDeclarante;
   Paso([&] {
     texto_general_.assign(TextoProgreso("846")).append(1, ' ').append(referencia_);

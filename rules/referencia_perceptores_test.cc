@@ -41,4 +41,29 @@ TEST_F(PruebaReglas, PerceptorRecordsKeepTheDeclarantsTextsUntilTheDeclarantChan
   }
 }
 
+// After the declarant rules (which write no reference) the reference read before them is kept;
+// a read that failed is not, and is made again.
+TEST_F(PruebaReglas, TheReferenceReadBeforeTheDeclarantRulesIsKeptOnlyWhenItRead) {
+  clsDeclaracion d;
+  d.objPresentacion = &presentacion_;
+  EXPECT_EQ(d.ReferenciaPerceptores(), "");
+  EXPECT_FALSE(d.booReferenciaLeida());
+  plat::ValoresObjeto valores;
+  ASSERT_TRUE(objetos_.booCrearObjeto("DEC_193", valores));
+  objetos_.booAsignarPropiedad("DEC_193", "REF_1", plat::Value(std::string("TEXTO A")), valores);
+  d.objDeclarante->colValores.Add(std::move(valores), "DEC_193");
+  d.ConservarReferencia();  // nothing read to keep
+  EXPECT_EQ(d.ReferenciaPerceptores(), "TEXTO A");
+  EXPECT_TRUE(d.booReferenciaLeida());
+
+  // The values change (as the rules change them) in what the caller tells is no reference: kept.
+  plat::ValoresObjeto& abiertos = d.objDeclarante->Valores().Item("DEC_193");
+  objetos_.booAsignarPropiedad("DEC_193", "REF_1", plat::Value(std::string("TEXTO B")), abiertos);
+  d.ConservarReferencia();
+  EXPECT_EQ(d.ReferenciaPerceptores(), "TEXTO A");
+  // Any later change is read again.
+  d.objDeclarante->Valores();
+  EXPECT_EQ(d.ReferenciaPerceptores(), "TEXTO B");
+}
+
 }  // namespace

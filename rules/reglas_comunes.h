@@ -251,7 +251,7 @@ class Valores {
       if (plat::Value* valor = EnSuSitio(clave))
         if (const plat::Currency* importe = valor->AsCurrency()) {
           const plat::Currency v = *importe / int64_t{100};
-          *valor = plat::Value(v);
+          valor->AssignCurrency(v);
           objetos_->Escrito();
           return v;
         }

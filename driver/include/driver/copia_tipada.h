@@ -38,6 +38,9 @@ class CopiaTipada {
   bool DesdeLinea(outside::clsGestorObjetos& p_Gestor, const outside::clsProcesadorFicheros& p_Procesador,
                   const std::string& p_strTipo, const std::string& p_strLinea, plat::ColeccionObjetos& p_colDestino);
   bool CopiarLinea(const std::string& p_strLinea);
+  // The object's values DesdeLinea found in its destination (while that collection keeps its
+  // objects as they are).
+  plat::ValoresObjeto* DestinoLinea() const { return destino_linea_; }
 
  private:
   enum class Conversion : uint8_t { Importe, Booleano, Entero, Texto };

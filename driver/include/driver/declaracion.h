@@ -47,6 +47,11 @@ class clsDeclaracion {
   // the declarant's values do not change (nothing the perceptor records run writes them). A read
   // that failed is not kept: the next one reads, and reports its failure, again.
   const std::string& ReferenciaPerceptores();
+  // Whether the reference kept by ReferenciaPerceptores was read without a failure.
+  bool booReferenciaLeida() const { return referenciaLeida_; }
+  // The declarant's values changed in nothing the reference reads (the declarant rules write no
+  // "REF_1"): a reference kept from a read that did not fail stays the one to give.
+  void ConservarReferencia();
   std::string strNIFDeclarante();  // "NIF_RET_1" of "RETENEDOR"
   // The same read into p_strNIF ("" when it fails); False when it failed (and was reported).
   bool booNIFDeclarante(std::string& p_strNIF);

@@ -72,8 +72,11 @@ class clsDeclarante {
 
  private:
   // The mandatory-data rule over both objects; p_strReferencia as for booValidar.
+  // p_Hallados: the values of "RETENEDOR" and "DEC_193" when the caller found them in colValores
+  // (else each is looked up by name).
   [[nodiscard]] bool booValidarObligatorios(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
-                              const std::string& p_strTipo, const std::string* p_strReferencia);
+                              const std::string& p_strTipo, const std::string* p_strReferencia,
+                              const plat::ValoresObjeto* const* p_Hallados = nullptr);
 
   ValoresCompactos compactos_;
   bool compactado_ = false;  // the values are in compactos_, colValores is empty
