@@ -1,5 +1,7 @@
 #include "driver/copia_tipada.h"
 
+#include <algorithm>
+
 #include "driver/valores_objeto.h"
 #include "outside/gestor_objetos.h"
 #include "outside/procesador_ficheros.h"
@@ -119,6 +121,7 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
   linea_.destino = p_Destino;
   linea_.preparada = false;
   linea_.campos.clear();
+  linea_.fin = 0;
   // The type as the split reads it in a line: the layout's "TIPO_REG" field, which stands in the
   // same place in every layout.
   linea_.campo_tipo = p_Procesador.Campo(p_strTipo, "TIPO_REG");
@@ -129,7 +132,12 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
     for (const outside::CampoRegistro& c : p_Procesador.Campos())
       if (c.tipo_registro == p_strTipo && plat::EqualsNoCase(c.origen, objeto_) && plat::EqualsNoCase(c.campo, d.propiedad))
         campo = &c;
-    if (campo) linea_.campos.push_back(CampoLinea{campo, destino, conversion});
+    if (!campo) return;
+    const size_t inicio = static_cast<size_t>(campo->inicio - 1), ancho = static_cast<size_t>(campo->ancho);
+    linea_.campos.push_back(CampoLinea{campo, destino, conversion, inicio, ancho});
+    // (A field out of any line's columns is read only through the field itself.)
+    const bool en_columnas = campo->inicio >= 1 && campo->ancho >= 0;
+    linea_.fin = en_columnas ? std::max(linea_.fin, inicio + ancho) : static_cast<size_t>(-1);
   }))
     return false;
   linea_.preparada = true;
@@ -151,17 +159,21 @@ bool CopiaTipada::DesdeLinea(outside::clsGestorObjetos& p_Gestor, const outside:
 bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
   namespace fc = FuncConversionYColecciones;
   bool resultado = true;
+  // A line that holds every field whole (a line of its record's length) gives each field's bytes
+  // as they stand; a shorter one each field as the split reads it.
+  const std::string_view linea(p_strLinea);
+  const bool entera = linea.size() >= linea_.fin;
   for (const CampoLinea& c : linea_.campos) {
     plat::Value& valor = *destino_linea_->AtKeySlot(c.destino);
     // The common texts straight from the line (what Convertir makes of them); any other through
     // Convertir, which reports a failure. Digits are read between blanks from the field's bytes
     // as they stand when the line holds the whole field (the same number as from its text).
     if (c.conversion == Conversion::Importe || c.conversion == Conversion::Entero) {
-      std::string_view bytes = outside::BytesCampo(p_strLinea, *c.campo);
-      if (bytes.empty()) bytes = outside::TextoCampo(p_strLinea, *c.campo);
+      std::string_view bytes = entera ? linea.substr(c.inicio, c.ancho) : outside::BytesCampo(linea, *c.campo);
+      if (bytes.empty()) bytes = outside::TextoCampo(linea, *c.campo);
       if (c.conversion == Conversion::Importe) {
         if (const auto importe = fc::curCifrasCurrency(bytes)) {
-          valor = *importe;
+          valor.AssignCurrency(*importe);
           continue;
         }
       } else if (const auto n = fc::lngCifrasLong(bytes)) {
@@ -169,7 +181,8 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
         continue;
       }
     }
-    const std::string_view campo = outside::TextoCampo(p_strLinea, *c.campo);
+    const std::string_view campo =
+        entera ? outside::TextoTramo(linea, c.inicio, c.ancho) : outside::TextoCampo(linea, *c.campo);
     if (c.conversion == Conversion::Texto) {
       try {
         valor.AssignText(SinBlancos(campo));

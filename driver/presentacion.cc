@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "outside/gestor_objetos.h"
 #include "outside/gestor_parametros.h"
 #include "platform/checked.h"
+#include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/temp_spool.h"
 #include "platform/text.h"
@@ -270,22 +270,28 @@ bool clsPresentacion::booAgregarNifsDeclarantes() {
   // number of declarations.
   std::vector<std::string> nifs;
   nifs.reserve(colDeclaraciones.size());
+  std::string capitales;  // T(U(identifier)), made in one text kept for all
   for (auto& declaracion : colDeclaraciones) {
     if (!plat::Quietly([&] {
           plat::Value copia;
           const plat::Value& valor = declaracion->objDeclarante->Valor(1, "NIF_RET_1", copia);
-          std::string nif = plat::Trim(plat::UCase(valor.AsText() ? *valor.AsText() : valor.ToText()));
+          if (const std::string* texto = valor.AsText()) capitales.assign(*texto);
+          else capitales = valor.ToText();
+          for (char& c : capitales) c = plat::UpperChar(c);
+          const std::string_view nif = plat::TrimView(capitales);
           // An empty identifier is listed without key: it repeats no other.
-          if (!nif.empty()) nifs.push_back(std::move(nif));
+          if (!nif.empty()) nifs.emplace_back(nif);
         }))
       correcto = false;
   }
-  // In capitals already (a capital stays one): two are equal without regard to letter case
-  // exactly when their bytes are. One seen before is a repeated one.
-  std::unordered_set<std::string_view> vistos;
-  vistos.reserve(nifs.size());
-  for (const std::string& nif : nifs)
-    if (!vistos.insert(nif).second) correcto = false;
+  // A table of keys refuses a key it holds already (compared without regard to letter case: in
+  // capitals already, two are equal so exactly when their bytes are): one seen before is a
+  // repeated one.
+  try {
+    const plat::KeyTable vistos(std::move(nifs));
+  } catch (const plat::Failure&) {
+    correcto = false;
+  }
   return correcto;
 }
 

@@ -52,6 +52,7 @@ class CopiaTipada {
     const outside::CampoRegistro* campo;  // the field of the line
     size_t destino;
     Conversion conversion;
+    size_t inicio, ancho;  // the field's place in the line (from 0)
   };
   // The conversion of one field text into the value ("MAO->MEM" reports a failure: false).
   static bool Convertir(Conversion p_Conversion, const std::string& p_strTexto, plat::Value& p_Valor);
@@ -93,6 +94,7 @@ class CopiaTipada {
     bool preparada = false;
     const outside::CampoRegistro* campo_tipo = nullptr;
     std::vector<CampoLinea> campos;  // in definition order
+    size_t fin = 0;  // where the last of the fields ends: a line that long holds every one whole
   } linea_;
   plat::ValoresObjeto* destino_linea_ = nullptr;
   std::string texto_;  // a field's text, reused for every field
