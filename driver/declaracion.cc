@@ -213,8 +213,11 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
     // Into the fields found once while the line reads as a declarant's (as they would be found by
     // name), else by name.
     const outside::CampoRegistro* const* campos = CamposSello(procesador);
+    // Fields that take no column of the type leave the line's type as it was read before them.
+    const bool tipo_fijo = objPresentacion->camposSelloFueraDelTipo;
+    const bool de_declarante = tipo_fijo && procesador.TipoDe(copia) == "1";
     auto asignar_sello = [&](const std::string& valor, const char* campo, size_t i) {
-      if (!campos[i] || procesador.TipoDe(copia) != "1") {
+      if (!campos[i] || !(tipo_fijo ? de_declarante : procesador.TipoDe(copia) == "1")) {
         asignar(valor, campo);
         return;
       }
@@ -282,6 +285,11 @@ const outside::CampoRegistro* const* clsDeclaracion::CamposSello(const outside::
   if (objPresentacion->camposSelloCarga != p_Procesador.NumeroCarga()) {
     const char* nombres[] = {"ORIGEN_FIC", "SOPORTE", "SELLO"};
     for (size_t i = 0; i < 3; ++i) objPresentacion->camposSello[i] = p_Procesador.Campo("1", nombres[i]);
+    const outside::CampoRegistro* tipo = p_Procesador.Campo("1", "TIPO_REG");
+    bool aparte = tipo != nullptr;
+    for (const outside::CampoRegistro* c : objPresentacion->camposSello)
+      if (c && tipo && c->inicio < tipo->inicio + tipo->ancho && tipo->inicio < c->inicio + c->ancho) aparte = false;
+    objPresentacion->camposSelloFueraDelTipo = aparte;
     objPresentacion->camposSelloCarga = p_Procesador.NumeroCarga();
   }
   return objPresentacion->camposSello;

@@ -212,13 +212,23 @@ class ValoresCompactos::Lector {
 };
 
 void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
-  // Written into this thread's kept buffer, then copied once at its size; the list of tables made
-  // once at its size.
+  // Written into this thread's kept buffer, then copied once at its size.
   thread_local std::string trabajo;
+  // The list of tables of the last packing, taken again when these values use the same ones (every
+  // declarant's values do): made and kept once, not once per declaration.
+  thread_local std::shared_ptr<const Tablas> ultimas;
   size_t compartidas = 0;
   for (const auto& objeto : p_colObjetos) compartidas += objeto.item.SharedKeys() ? 1 : 0;
-  std::vector<std::shared_ptr<const plat::KeyTable>> tablas;
-  tablas.reserve(compartidas);
+  bool mismas = ultimas && ultimas->size() == compartidas;
+  for (size_t t = 0; const auto& objeto : p_colObjetos) {
+    if (!mismas) break;
+    if (const auto& tabla = objeto.item.SharedKeys()) mismas = (*ultimas)[t++] == tabla;
+  }
+  std::shared_ptr<Tablas> tablas;
+  if (!mismas) {
+    tablas = std::make_shared<Tablas>();
+    tablas->reserve(compartidas);
+  }
   Escritor escritor(trabajo);
   escritor.Numero(static_cast<size_t>(p_colObjetos.Count()));
   for (const auto& objeto : p_colObjetos) {
@@ -227,7 +237,7 @@ void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
     // While the values follow their shared table, their keys are that table's first keys.
     const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
     escritor.Byte(tabla ? 1 : 0);
-    if (tabla) tablas.push_back(tabla);
+    if (tabla && tablas) tablas->push_back(tabla);
     const size_t n = static_cast<size_t>(valores.Count());
     escritor.Numero(n);
     size_t siguen = n;
@@ -245,7 +255,8 @@ void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
   std::string datos = escritor.Escrito();
   // Swapped, not assigned: a short text assigned would keep the storage of the one it replaces.
   datos_.swap(datos);
-  tablas_.swap(tablas);
+  if (tablas) ultimas = std::move(tablas);
+  tablas_ = ultimas;
 }
 
 template <typename F>
@@ -260,11 +271,11 @@ void ValoresCompactos::Recorrer(F&& visitar) const {
     const bool compartida = lector.Bytes(1)[0] != 0;
     const plat::KeyTable* claves = nullptr;
     if (compartida) {
-      if (tabla >= tablas_.size()) plat::Raise(plat::kErrApplication, "Packed values: a key table is missing");
-      claves = tablas_[tabla++].get();
+      if (!tablas_ || tabla >= tablas_->size()) plat::Raise(plat::kErrApplication, "Packed values: a key table is missing");
+      claves = (*tablas_)[tabla++].get();
     }
     const size_t n = lector.Numero();
-    if (visitar(i, con_nombre, nombre, compartida ? tablas_[tabla - 1] : nullptr, claves, n, lector)) return;
+    if (visitar(i, con_nombre, nombre, compartida ? (*tablas_)[tabla - 1] : nullptr, claves, n, lector)) return;
   }
 }
 
@@ -371,5 +382,5 @@ plat::Value ValoresCompactos::Valor(int32_t p_intPosicion, std::string_view p_st
 
 void ValoresCompactos::Vaciar() {
   std::string().swap(datos_);
-  std::vector<std::shared_ptr<const plat::KeyTable>>().swap(tablas_);
+  tablas_.reset();
 }

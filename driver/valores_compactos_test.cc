@@ -93,6 +93,27 @@ TEST(ValoresCompactos, UnpackedObjectsEqualThePackedOnes) {
   EXPECT_EQ(compactos.Bytes(), 0u);
 }
 
+// Packings in turns on other tables (and on none) each keep the tables their values follow.
+TEST(ValoresCompactos, EachPackingKeepsTheTablesOfItsOwnValues) {
+  const auto a = Tabla(), b = Tabla();
+  plat::ColeccionObjetos sin_tabla;
+  sin_tabla.Add(plat::ValoresObjeto(), "OTROS");
+  ValoresCompactos compactos[4];
+  compactos[0].Compactar(Objetos(a));
+  compactos[1].Compactar(Objetos(b));
+  compactos[2].Compactar(sin_tabla);
+  compactos[3].Compactar(Objetos(a));
+  const std::shared_ptr<const plat::KeyTable> esperadas[] = {a, b, nullptr, a};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const plat::ColeccionObjetos vueltos = compactos[i].Desplegar();
+    EXPECT_EQ(vueltos.Item(1).SharedKeys(), esperadas[i]);
+    if (esperadas[i]) {
+      EXPECT_EQ(vueltos.Item(1).Item("CLAVE_2"), Objetos(esperadas[i]).Item(1).Item("CLAVE_2"));
+    }
+  }
+}
+
 // An object far larger than any packed before, on its shared table: amounts with texts among
 // them, long ones too, so that the buffer grows in the middle of the object's values.
 TEST(ValoresCompactos, AnObjectLargerThanAnyBeforeIsPackedWhole) {

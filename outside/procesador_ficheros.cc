@@ -305,16 +305,19 @@ bool clsProcesadorFicheros::booAsignarCampo(std::string& linea, const std::strin
       error = "The value '" + valor + "' is not a number that fits field " + c.campo + Posicion(c);
       return false;
     }
-  } else {
-    if (valor.size() > ancho) {
-      error = "The value '" + valor + "' does not fit field " + c.campo + Posicion(c);
-      return false;
-    }
-    texto = plat::PadRight(valor, ancho);
+  } else if (valor.size() > ancho) {
+    error = "The value '" + valor + "' does not fit field " + c.campo + Posicion(c);
+    return false;
   }
   const size_t inicio = static_cast<size_t>(c.inicio - 1);
   if (linea.size() < inicio + ancho) linea.resize(inicio + ancho, ' ');
-  linea.replace(inicio, ancho, texto);
+  if (c.clase == 'N') {
+    linea.replace(inicio, ancho, texto);
+  } else {
+    // A text goes in as it is, the rest of the field blank: its blank-filled form in place.
+    linea.replace(inicio, valor.size(), valor);
+    linea.replace(inicio + valor.size(), ancho - valor.size(), ancho - valor.size(), ' ');
+  }
   return true;
 }
 

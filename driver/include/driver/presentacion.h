@@ -86,6 +86,7 @@ class clsPresentacion : public reglas::EntornoReglas {
   // (camposSelloCarga, 0 before the first declarant saved); nullptr for one the layout lacks.
   const outside::CampoRegistro* camposSello[3] = {};
   uint64_t camposSelloCarga = 0;
+  bool camposSelloFueraDelTipo = false;  // none of them takes a column of the line's type
   std::string strSelloDigital;
 
   void Terminar();

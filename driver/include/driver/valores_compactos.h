@@ -31,7 +31,7 @@ class ValoresCompactos {
   // Drops what is packed.
   void Vaciar();
   // The bytes the packed values take (for the memory checks of the tests).
-  size_t Bytes() const { return datos_.size() + tablas_.size() * sizeof(tablas_[0]); }
+  size_t Bytes() const { return datos_.size() + (tablas_ ? tablas_->size() * sizeof((*tablas_)[0]) : 0); }
 
  private:
   class Lector;
@@ -44,6 +44,8 @@ class ValoresCompactos {
   template <typename F>
   bool booUnObjeto(F&& elegir, plat::ValoresObjeto& p_Valores) const;
 
-  std::vector<std::shared_ptr<const plat::KeyTable>> tablas_;  // the shared key tables used, in order
+  using Tablas = std::vector<std::shared_ptr<const plat::KeyTable>>;
+  // The shared key tables used, in order: one list for every packing that uses the same tables.
+  std::shared_ptr<const Tablas> tablas_;
   std::string datos_;
 };
