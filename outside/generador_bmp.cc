@@ -34,6 +34,7 @@ namespace {
 constexpr int kNivelCorreccion = 5;        // error-correction level of every symbol
 constexpr int64_t kMaximoSecuencia = 99999;  // longest structured-append sequence
 constexpr size_t kMaximoDatos = 4096;      // more than any symbol holds
+static_assert(kMaximoDatos <= IniciosSimbolos::kPasoMaximo, "a symbol's start is kept as its distance from the one before");
 // Threads a run of symbols is encoded on, at most, besides the caller's: each image is also decoded
 // for the print there, and a page's eight images made at once keep the drawing thread from waiting.
 constexpr unsigned kHilosCodificacion = 8;
@@ -455,7 +456,7 @@ bool clsGeneradorBMP::booPreparar() {
     // A file that fits one symbol is a lone symbol, without sequence data.
     if (static_cast<uint64_t>(tamano_) <= kMaximoDatos &&
         codificador.Cabe(LeerTramo(0, static_cast<size_t>(tamano_)), 1, 1)) {
-      inicios_.push_back(0);
+      (void)inicios_.push_back(0);  // the first symbol: always taken
       return true;
     }
     Equipo equipo(kHilosParticion);
@@ -478,7 +479,7 @@ bool clsGeneradorBMP::booPreparar() {
           if (rapida) return true;
           plat::Raise(plat::kErrApplication, "a symbol of this size cannot hold any data");
         }
-        inicios_.push_back(inicio);
+        if (!inicios_.push_back(inicio)) plat::Raise(plat::kErrApplication, "the symbols' starts are out of order");
         fin = inicio + static_cast<int64_t>(n);
         if (al_hallar) al_hallar(inicio, fin);
         inicio = fin;

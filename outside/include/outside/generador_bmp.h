@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "outside/imagen_simbolo.h"
+#include "outside/inicios_simbolos.h"
 #include "platform/fd.h"
 
 namespace outside {
@@ -143,7 +144,7 @@ class clsGeneradorBMP {
   plat::Fd datos_;  // the data file, read by position from every encoding thread
   int64_t desde_ = 0, longitud_ = -1;  // the data's range of the file; -1: the whole file
   int64_t tamano_ = 0;
-  std::vector<int64_t> inicios_;  // where each symbol's data begins; the last one ends at tamano_
+  IniciosSimbolos inicios_;  // where each symbol's data begins; the last one ends at tamano_
   std::vector<Imagen> imagenes_;
   std::vector<std::string> rutas_;
   std::vector<Imagen> libres_;  // files of images done with, for a later run to overwrite
