@@ -246,7 +246,7 @@ bool LecturaDatos::booComprobarLinea(std::string& linea, std::string& tipo) {
   outside::clsProcesadorFicheros& procesador = *main_.procesador_ficheros_;
   tipo.clear();
   Paso([&] {
-    tipo.assign(procesador.TipoDe(linea));
+    procesador.TipoEn(linea, tipo);
     if (tipo == "2") {
       // The key's field is looked up once for the run.
       if (!campo_clave_) campo_clave_ = procesador.Campo("2", "CLAVE");

@@ -360,7 +360,7 @@ bool clsProcesadorFicheros::booLeerRegistroDeNuevo(const std::string& linea, pla
     objetos.Clear();
     return booLeerRegistro(linea, objetos, tipo);
   }
-  tipo.assign(TipoDe(linea));
+  TipoEn(linea, tipo);
   // The values stand in their fields' order (the shape checked above): walked side by side.
   for (size_t k = 0; k < r->tramos.size(); ++k) {
     const Tramo* tramo = r->tramos[k].data();

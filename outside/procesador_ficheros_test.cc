@@ -173,6 +173,16 @@ TEST(ProcesadorChecks, NumberFieldsOfEveryWidthAndPlace) {
   EXPECT_GT(con_problemas, 1000);
 }
 
+// The record type written into a text gives what TipoDe gives, whatever the text held before.
+TEST_F(ProcesadorTest, TheRecordTypeIntoAnyText) {
+  for (const char* linea : {"1 ABC", "2", "9xyz", " 12", "", "\xD1" "abc"})
+    for (const char* antes : {"", "2", "9", "12", "a longer text than any record type"}) {
+      std::string tipo = antes;
+      pf.TipoEn(linea, tipo);
+      EXPECT_EQ(tipo, std::string(pf.TipoDe(linea))) << linea << " / " << antes;
+    }
+}
+
 TEST_F(ProcesadorTest, ReadsFieldsWithoutTrailingBlanks) {
   std::string error;
   const std::string linea = "1  AB C   2003000123";

@@ -133,6 +133,17 @@ class clsProcesadorFicheros {
     while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
     return t;
   }
+  // The same into `tipo`; a one-character type is written in place, without a library call.
+  void TipoEn(std::string_view linea, std::string& tipo) const {
+    const std::string_view t = TipoDe(linea);
+    if (t.size() == 1 && tipo.size() == 1) {
+      tipo[0] = t[0];
+    } else if (t.size() == 1 && tipo.empty()) {
+      tipo.push_back(t[0]);
+    } else {
+      tipo.assign(t);
+    }
+  }
 
  private:
   // A field's place in a line, for the loops over every record: 0-based start and width.
