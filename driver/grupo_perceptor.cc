@@ -202,9 +202,13 @@ bool clsGrupoPerceptor::booAcumularDatosPerceptor(plat::ColeccionObjetos& p_colP
     plat::Currency base, retencion, anteriores;
     int32_t pago = 0;
     // The amounts as the rules stored them back, without the store's read where it cannot fail.
-    auto importe = [&](const outside::Propiedad& propiedad, plat::Currency& variable) {
+    // (The store's read apart, out of line: the quick read stays small where it is inlined.)
+    auto leido = [&](const outside::Propiedad& propiedad, plat::Currency& variable) __attribute__((noinline)) {
+      gestor.booObtenerPropiedad(propiedad, variable, valores);
+    };
+    auto importe = [&](const outside::Propiedad& propiedad, plat::Currency& variable) __attribute__((always_inline)) {
       if (const std::optional<plat::Currency> c = gestor.ImporteSinFallo(propiedad, valores)) variable = *c;
-      else gestor.booObtenerPropiedad(propiedad, variable, valores);
+      else leido(propiedad, variable);
     };
     importe(p::kBaseRetIC, base);
     importe(p::kRetIC, retencion);
