@@ -1,11 +1,14 @@
 #include "outmedia/ficheros_salida.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 
 #include "corte_volumenes.h"
 #include "medios_extraibles.h"
+#include "volumenes_anticipados.h"
 #include "platform/checked.h"
 #include "platform/currency.h"
 #include "platform/event_pump.h"
@@ -173,6 +176,13 @@ bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std:
   if (reserva.Held()) BorrarRestosDeEjecucionesMuertas(unidad);
   propios_.clear();
 
+  // Where nobody can change the medium between volumes (the new-medium question takes its default
+  // at once), the volumes after the one being named are written ahead; each still takes its name
+  // in its turn, after everything shown for it. Off for good once anything changed under them.
+  const bool anticipar = n >= 2 && !plat::Port().Interactive();
+  std::unique_ptr<clsVolumenesAnticipados> anticipados;
+  auto ruta_de = [&](int64_t i) { return plat::JoinPath(unidad, NombreVolumen(strFicheroSalida_, i, n)); };
+
   bool ok = true;
   if (n == 0) ok = booPasoEscritura(unidad, [&] { BorrarVolumenesAnteriores(unidad); });
   for (int64_t i = 1; ok && i <= n; ++i) {
@@ -182,7 +192,7 @@ bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std:
       ok = false;
       break;
     }
-    const std::string ruta = plat::JoinPath(unidad, NombreVolumen(strFicheroSalida_, i, n));
+    const std::string ruta = ruta_de(i);
     Progreso(paso, i, n, ruta);
     if (i > 1) {
       BooAceptar_ = true;
@@ -193,9 +203,28 @@ bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std:
       }
     }
     const TramoVolumen& tramo = volumenes[static_cast<size_t>(i - 1)];
-    ok = booPasoEscritura(unidad, [&] { BorrarVolumenesAnteriores(unidad); }) &&
-         booPasoEscritura(unidad, [&] { EscribirVolumen(ruta, tramo); });
+    bool borrados = false;
+    if (!booPasoEscritura(unidad, [&] { borrados = BorrarVolumenesAnteriores(unidad); })) {
+      ok = false;
+      break;
+    }
+    // An old volume that appeared since the volumes ahead began was not there when they looked at
+    // the folder: they are written again in their turn.
+    if (borrados) anticipados.reset();
+    if (i == 1 && anticipar) {
+      anticipados = std::make_unique<clsVolumenesAnticipados>(
+          [&](int64_t k) { return LlenarVolumen(ruta_de(k), volumenes[static_cast<size_t>(k - 1)]); }, 1, n);
+    }
+    ok = booPasoEscritura(unidad, [&] {
+      if (anticipados) {
+        EscribirVolumenAnticipado(i, ruta, tramo, anticipados);
+      } else {
+        EscribirVolumen(ruta, tramo);
+      }
+    });
   }
+  // Whatever was written ahead and not named is removed before the writer reports.
+  anticipados.reset();
   return ok;
 }
 
@@ -243,7 +272,7 @@ void clsFicherosSalida::BorrarRestosDeEjecucionesMuertas(const std::string& unid
   }
 }
 
-void clsFicherosSalida::BorrarVolumenesAnteriores(const std::string& unidad) {
+bool clsFicherosSalida::BorrarVolumenesAnteriores(const std::string& unidad) {
   std::vector<std::string> nombres = sistema_->Listar(unidad);
   std::sort(nombres.begin(), nombres.end());
   std::string borrados;
@@ -254,18 +283,20 @@ void clsFicherosSalida::BorrarVolumenesAnteriores(const std::string& unidad) {
     sistema_->Borrar(ruta);
     borrados += (borrados.empty() ? "" : ", ") + ruta;
   }
-  if (!borrados.empty())
-    plat::ShowMessage(Mensaje(kMsgAnterioresBorrados) + ": " + borrados, kTituloGenerar, plat::BoxIcon::Information);
+  if (borrados.empty()) return false;
+  plat::ShowMessage(Mensaje(kMsgAnterioresBorrados) + ": " + borrados, kTituloGenerar, plat::BoxIcon::Information);
+  return true;
 }
 
-void clsFicherosSalida::EscribirVolumen(const std::string& ruta, const TramoVolumen& tramo) {
-  auto cambiado = [&] {
-    plat::Raise(plat::kErrIo, "The diskette file changed while it was written out: '" + strFicheroDisco_ + "'");
-  };
+[[noreturn]] void clsFicherosSalida::DiscoCambiado() const {
+  plat::Raise(plat::kErrIo, "The diskette file changed while it was written out: '" + strFicheroDisco_ + "'");
+}
+
+std::unique_ptr<_clsVolumen> clsFicherosSalida::LlenarVolumen(const std::string& ruta, const TramoVolumen& tramo) const {
   // Every attempt writes the volume whole from its first line: a failed one left nothing.
   std::unique_ptr<_clsVolumen> volumen = sistema_->Crear(ruta);
   if (tramo.exacto) {
-    if (volumen->Copiar(disco_.get(), strFicheroDisco_, tramo.desde, tramo.bytes) != tramo.bytes) cambiado();
+    if (volumen->Copiar(disco_.get(), strFicheroDisco_, tramo.desde, tramo.bytes) != tramo.bytes) DiscoCambiado();
   } else {
     // Lines that end otherwise than with CR LF get that end.
     plat::LineReader lector(disco_.get(), tramo.desde, tramo.bytes, strFicheroDisco_);
@@ -276,10 +307,37 @@ void clsFicherosSalida::EscribirVolumen(const std::string& ruta, const TramoVolu
       volumen->Escribir(linea);
       volumen->Escribir("\r\n");
     }
-    if (lineas != tramo.lineas) cambiado();
+    if (lineas != tramo.lineas) DiscoCambiado();
   }
-  volumen->Confirmar();
+  return volumen;
+}
+
+void clsFicherosSalida::NombrarVolumen(const std::string& ruta, _clsVolumen& volumen) {
+  volumen.Confirmar();
   propios_.insert(sistema_->Identidad(ruta));
+}
+
+void clsFicherosSalida::EscribirVolumen(const std::string& ruta, const TramoVolumen& tramo) {
+  std::unique_ptr<_clsVolumen> volumen = LlenarVolumen(ruta, tramo);
+  NombrarVolumen(ruta, *volumen);
+}
+
+void clsFicherosSalida::EscribirVolumenAnticipado(int64_t i, const std::string& ruta, const TramoVolumen& tramo,
+                                                  std::unique_ptr<clsVolumenesAnticipados>& anticipados) {
+  try {
+    // Its bytes were written after those of every volume before it, as in its turn, so a medium
+    // that fills does so inside the same volume; what failed it is reported now, in its turn.
+    std::unique_ptr<_clsVolumen> volumen = anticipados->Tomar(i);
+    // It was copied before its turn: a diskette file that is now shorter fails it, as its copy would.
+    struct stat st;
+    if (::fstat(disco_.get(), &st) != 0 || st.st_size < tramo.desde + tramo.bytes) DiscoCambiado();
+    NombrarVolumen(ruta, *volumen);
+  } catch (...) {
+    // From the first failure on, each volume is written in its turn (a Retry writes it again
+    // whole); those written ahead are removed before anything is shown.
+    anticipados.reset();
+    throw;
+  }
 }
 
 bool clsFicherosSalida::booNuevoDisco(const std::string& unidad) {

@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <functional>
+#include <condition_variable>
+#include <chrono>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -14,7 +18,9 @@
 #include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "platform/run_lock.h"
+#include "platform/run_outputs.h"
 #include "platform/scripted_port.h"
+#include "platform/temp_registry.h"
 #include "platform/terminal_port.h"
 #include "platform/text.h"
 #include "tests/support/carpeta_temporal.h"
@@ -43,7 +49,9 @@ class ProgresoFalso : public pirolan::_clsGestorProgreso {
   void strTituloProceso(const std::string&) override {}
   void strProcesoGeneral(const std::string& t) override { pasos.push_back({porcentaje_.WholeUnits(), en_curso_, t}); }
   void strMensajeCancelacion(const std::string&) override {}
-  bool booCancelado() override { return false; }
+  // Cancelled from the `cancelar_en`-th question on (0: never).
+  bool booCancelado() override { return cancelar_en > 0 && ++preguntas >= cancelar_en; }
+  int cancelar_en = 0, preguntas = 0;
 
  private:
   plat::Currency porcentaje_;
@@ -532,6 +540,183 @@ TEST_F(FicherosSalidaTest, AnotherRunsOutputIsWaitedForAndItsVolumesAreNotTouche
   }
   unsetenv("VALDRUN_LOCK_WAIT");
   EXPECT_EQ(Ficheros(), std::vector<std::string>{"RC2003"}) << "no lock file is left behind";
+}
+
+// Where nobody answers the new-medium question, the volumes after the one being named are written
+// ahead. That changes nothing a user sees or finds: with a fault at any step of any volume, the
+// writer shows the same boxes and progress, in the same order, and leaves the same files and the
+// same outputs to take back, as when a person at the terminal answers and every volume is written
+// in its turn.
+struct CasoAnticipado {
+  const char* paso;
+  bool completo;  // whether the output is written whole all the same
+  std::function<void(plat::FaultyFileSystem&)> fallo;
+  int reintentos = 1;      // failures answered Retry before one is answered Cancel
+  int cancelar_disco = 0;  // the volume whose medium question is answered Cancel
+  int cancelar_en = 0;     // the progress object says cancelled from this question on
+};
+
+// Answers Retry to the first failures, Cancel to the next, OK to the medium questions but one.
+struct PuertoDeFallos : plat::ScriptedPort {
+  int reintentos = 0, cancelar_disco = 0, disco = 1;
+  plat::BoxAnswer Show(const plat::MessageBox& b) override {
+    answers.clear();
+    if (b.buttons == plat::BoxButtons::RetryCancel) answers.push_back(reintentos-- > 0 ? BoxAnswer::Retry : BoxAnswer::Cancel);
+    if (b.buttons == plat::BoxButtons::OKCancel) answers.push_back(++disco == cancelar_disco ? BoxAnswer::Cancel : BoxAnswer::OK);
+    return ScriptedPort::Show(b);
+  }
+};
+
+TEST_F(FicherosSalidaTest, VolumesWrittenAheadFailAsVolumesWrittenInTheirTurn) {
+  using FS = plat::FaultyFileSystem;
+  const int64_t v = 5600 * 252;  // bytes of a full volume
+  const std::string t2 = "/.RC2003.002.tmp", t3 = "/.RC2003.003.tmp", t4 = "/.RC2003.004.tmp";
+  const CasoAnticipado casos[] = {
+      {"nothing fails", true, [](FS&) {}},
+      {"creating volume 1", false, [](FS& f) { f.Fail(Op::MakeTemp, 1, ENOENT, true, "/.RC2003.001.tmp"); }},
+      {"creating volume 2", false, [&](FS& f) { f.Fail(Op::MakeTemp, 1, EACCES, true, t2); }},
+      {"creating volume 3 once", true, [&](FS& f) { f.Fail(Op::MakeTemp, 1, EIO, false, t3); }},
+      {"every write of volume 3: the device is gone", false, [&](FS& f) { f.Fail(Op::Write, 1, EIO, true, t3); }},
+      {"one write of volume 2", true, [&](FS& f) { f.Fail(Op::Write, 1, ENOMEDIUM, false, t2); }},
+      {"room refused to volume 2", false, [&](FS& f) { f.Fail(Op::Write, 1, ENOSPC, true, t2); }},
+      {"a medium full inside volume 3", false, [&](FS& f) { f.FullAfter(2 * v + 7000); }},
+      {"a medium full inside volume 3, retried twice", false, [&](FS& f) { f.FullAfter(2 * v + 7000); }, 2},
+      {"a medium full at the end of volume 2", false, [&](FS& f) { f.FullAfter(2 * v); }},
+      {"the mode of volume 2", false, [&](FS& f) { f.Fail(Op::Chmod, 1, EIO, true, t2); }},
+      {"flushing volume 2", false, [&](FS& f) { f.Fail(Op::Fsync, 1, EIO, true, t2); }},
+      {"flushing volume 4 once", true, [&](FS& f) { f.Fail(Op::Fsync, 1, EIO, false, t4); }},
+      {"flushing volume 3, no room", false, [&](FS& f) { f.Fail(Op::Fsync, 1, ENOSPC, true, t3); }},
+      {"closing volume 2", false, [&](FS& f) { f.Fail(Op::Close, 1, EIO, true, t2); }},
+      {"naming volume 2", false, [](FS& f) { f.Fail(Op::Rename, 1, EACCES, true, "/RC2003.002"); }},
+      {"naming volume 3 once, no room", true, [](FS& f) { f.Fail(Op::Rename, 1, ENOSPC, false, "/RC2003.003"); }},
+      {"flushing the folder after volume 2", false, [&](FS& f) { f.Fail(Op::Fsync, 2, EIO, true, destino, true); }},
+      {"flushing the folder after volume 1 once", true, [&](FS& f) { f.Fail(Op::Fsync, 1, ENODEV, false, destino, true); }},
+      {"every call from volume 2 on: the device is gone", false,
+       [&](FS& f) {
+         f.Fail(Op::MakeTemp, 2, ENODEV, true);
+         f.Fail(Op::Write, 3, EIO, true);
+       }},
+      {"the medium question of volume 3 cancelled", false, [](FS&) {}, 1, 3},
+      {"the run cancelled before volume 3", false, [](FS&) {}, 1, 0, 3},
+  };
+  struct Vista {
+    bool ok = false, aceptado = false;
+    std::vector<std::string> cajas, pasos, ficheros, devueltos;
+    std::vector<BoxAnswer> respuestas;
+    std::string bytes;
+  };
+  auto salida = [&](const CasoAnticipado& c, bool anticipando) {
+    for (const auto& f : Ficheros()) plat::DeleteRegularFile(plat::JoinPath(destino, f));
+    Disco(5600 * 3 + 1);  // four volumes, the last of one line
+    plat::ForgetRunOutputs();
+    const size_t temporales = plat::ListedTempFiles();
+    PuertoDeFallos puerto;
+    puerto.interactive = !anticipando;  // a person may change the medium: each volume in its turn
+    puerto.reintentos = c.reintentos;
+    puerto.cancelar_disco = c.cancelar_disco;
+    plat::ScopedPort s{puerto};
+    progreso.pasos.clear();
+    progreso.preguntas = 0;
+    progreso.cancelar_en = c.cancelar_en;
+    plat::FaultyFileSystem fs;
+    c.fallo(fs);
+    Vista vista;
+    {
+      auto e = Escritor(CrearSistemaFicherosReal(fs));
+      int16_t n = 0;
+      vista.ok = e->booMostrar(n, destino);
+      vista.aceptado = e->BooAceptar();
+      EXPECT_EQ(n, 4);
+    }
+    for (const auto& b : puerto.boxes)
+      vista.cajas.push_back(b.title + "|" + b.text + "|" + std::to_string(static_cast<int>(b.buttons)));
+    vista.respuestas = puerto.given;
+    for (const auto& p : progreso.pasos) vista.pasos.push_back(std::to_string(p.porcentaje) + " " + p.en_curso + " " + p.general);
+    vista.ficheros = Ficheros();
+    for (const auto& f : vista.ficheros) vista.bytes += f + ":" + plat::ReadWholeFile(plat::JoinPath(destino, f));
+    vista.devueltos = plat::TakeBackRunOutputs();
+    EXPECT_EQ(fs.OpenCount(), 0u);
+    EXPECT_EQ(plat::ListedTempFiles(), temporales);
+    EXPECT_FALSE(plat::PathExists(disco));
+    return vista;
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.paso);
+    const Vista en_su_turno = salida(c, false);
+    const Vista anticipados = salida(c, true);
+    EXPECT_EQ(anticipados.ok, en_su_turno.ok);
+    EXPECT_EQ(anticipados.aceptado, en_su_turno.aceptado);
+    EXPECT_EQ(anticipados.cajas, en_su_turno.cajas);
+    EXPECT_EQ(anticipados.respuestas, en_su_turno.respuestas);
+    EXPECT_EQ(anticipados.pasos, en_su_turno.pasos);
+    EXPECT_EQ(anticipados.ficheros, en_su_turno.ficheros);
+    EXPECT_TRUE(anticipados.bytes == en_su_turno.bytes);
+    EXPECT_EQ(anticipados.devueltos, en_su_turno.devueltos);
+    // Each fault is met as the case means it, and nothing is left under a temporary name.
+    EXPECT_EQ(en_su_turno.ok, c.completo);
+    for (const auto& f : anticipados.ficheros) EXPECT_NE(f[0], '.') << f;
+  }
+}
+
+// Volume 2 fails to take its name while volume 3 is being written ahead: the failure is shown
+// before anything of volume 3, and nothing of volumes 3 and 4 is left.
+TEST_F(FicherosSalidaTest, AVolumeThatFailsWhileTheNextIsWrittenLeavesNothingOfTheNext) {
+  // Volume 3's first write waits until volume 2's rename was tried; that rename waits until
+  // volume 3's writing has begun (bounded, so a writer that does not write ahead fails the check).
+  struct Cita : plat::FaultyFileSystem {
+    std::mutex m;
+    std::condition_variable cv;
+    int fd3 = -1;
+    bool escribiendo3 = false, renombrado2 = false, a_la_vez = false;
+    int MakeTemp(std::string& name, int suffix_length, int flags) override {
+      const int fd = FaultyFileSystem::MakeTemp(name, suffix_length, flags);
+      if (name.find("/.RC2003.003.tmp") != std::string::npos) {
+        std::lock_guard<std::mutex> l(m);
+        fd3 = fd;
+      }
+      return fd;
+    }
+    ssize_t Write(int fd, const void* bytes, size_t size) override {
+      {
+        std::unique_lock<std::mutex> l(m);
+        if (fd == fd3 && fd3 >= 0 && !escribiendo3) {
+          escribiendo3 = true;
+          cv.notify_all();
+          cv.wait_for(l, std::chrono::seconds(10), [&] { return renombrado2; });
+        }
+      }
+      return FaultyFileSystem::Write(fd, bytes, size);
+    }
+    int Rename(const std::string& from, const std::string& to) override {
+      if (to.find("/RC2003.002") != std::string::npos) {
+        std::unique_lock<std::mutex> l(m);
+        a_la_vez = cv.wait_for(l, std::chrono::seconds(10), [&] { return escribiendo3; });
+      }
+      const int r = FaultyFileSystem::Rename(from, to);
+      if (to.find("/RC2003.002") != std::string::npos) {
+        std::lock_guard<std::mutex> l(m);
+        renombrado2 = true;
+        cv.notify_all();
+      }
+      return r;
+    }
+  } fs;
+  fs.Fail(Op::Rename, 1, EACCES, true, "/RC2003.002");
+  Disco(5600 * 3 + 1);
+  const size_t temporales = plat::ListedTempFiles();
+  {
+    auto e = Escritor(CrearSistemaFicherosReal(fs));
+    int16_t n = 0;
+    EXPECT_FALSE(e->booMostrar(n, destino));
+  }
+  EXPECT_TRUE(fs.a_la_vez) << "volume 3 was not being written when volume 2 failed";
+  ASSERT_EQ(port.boxes.size(), 2u);  // the medium question of volume 2, then its failure
+  EXPECT_EQ(port.boxes[1].text, plat::SystemErrorText(EACCES) + ": " + destino);
+  ASSERT_EQ(progreso.pasos.size(), 2u);
+  EXPECT_EQ(progreso.pasos[1].en_curso, std::string(kPaso) + " 2/4");
+  EXPECT_EQ(Ficheros(), std::vector<std::string>{"RC2003.001"});
+  EXPECT_EQ(fs.OpenCount(), 0u);
+  EXPECT_EQ(plat::ListedTempFiles(), temporales);
 }
 
 TEST_F(FicherosSalidaTest, AMissingDisketteFileFailsBeforeAnyQuestion) {

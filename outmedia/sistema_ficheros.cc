@@ -41,6 +41,9 @@ class clsVolumenReal : public _clsVolumen {
     Traducir([&] { copiados = fichero_->CopyFrom(fd, desde, bytes, nombre); });
     return copiados;
   }
+  void Asegurar() override {
+    Traducir([&] { fichero_->FlushToMedium(); });
+  }
   void Confirmar() override {
     Traducir([&] { fichero_->Commit(); });
     plat::ListRunOutput(final_);

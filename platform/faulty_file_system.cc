@@ -4,7 +4,7 @@
 
 namespace plat {
 
-void FaultyFileSystem::Fail(Op op, int nth, int err, bool and_later, std::string path_part) {
+void FaultyFileSystem::Fail(Op op, int nth, int err, bool and_later, std::string path_part, bool whole_path) {
   std::lock_guard<std::mutex> l(m_);
   Rule& r = rules_[Index(op)];
   r.calls = 0;
@@ -12,12 +12,14 @@ void FaultyFileSystem::Fail(Op op, int nth, int err, bool and_later, std::string
   r.err = err;
   r.and_later = and_later;
   r.path_part = std::move(path_part);
+  r.whole_path = whole_path;
 }
 
 bool FaultyFileSystem::Fails(Op op, const std::string& path) {
   std::lock_guard<std::mutex> l(m_);
   Rule& r = rules_[Index(op)];
-  if (!r.path_part.empty() && path.find(r.path_part) == std::string::npos) return false;
+  if (!r.path_part.empty() && (r.whole_path ? path != r.path_part : path.find(r.path_part) == std::string::npos))
+    return false;
   ++r.calls;
   if (r.nth == 0 || r.calls < r.nth || (r.calls > r.nth && !r.and_later)) return false;
   errno = r.err;

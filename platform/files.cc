@@ -485,7 +485,7 @@ int64_t AtomicFile::CopyFrom(int from_fd, int64_t offset, int64_t length, const 
   return copied;
 }
 
-void AtomicFile::Commit() {
+void AtomicFile::FlushToMedium() {
   if (!fd_.IsOpen()) Raise(kErrIo, "File already closed: '" + final_path_ + "'");
   Flush();
   if (const int e = SetOutputMode(fs_, fd_.get(), mode_); e != 0) RaiseErrno("Cannot write", final_path_, e);
@@ -494,6 +494,14 @@ void AtomicFile::Commit() {
     int e = errno;
     Discard();
     RaiseErrno("Cannot write", final_path_, e);
+  }
+}
+
+void AtomicFile::Commit() {
+  if (fd_.IsOpen()) {
+    FlushToMedium();
+  } else if (temp_path_.empty()) {
+    Raise(kErrIo, "File already closed: '" + final_path_ + "'");
   }
   // The system gives back a replaced file's storage when its last reference goes, inside the rename
   // itself: for hundreds of megabytes that takes tens of milliseconds. A reference to the old file

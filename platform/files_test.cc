@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "platform/failure.h"
 #include "platform/faulty_file_system.h"
+#include "platform/temp_registry.h"
 #include "tests/support/carpeta_temporal.h"
 
 namespace plat {
@@ -106,6 +108,40 @@ TEST(Files, AtomicFileLeavesNothingWhenNotCommitted) {
   EXPECT_THROW(AtomicFile(dir.Ruta("missing/x.txt")), Failure);
   EXPECT_THROW(AtomicFile("/dev/null"), Failure);  // a device is never replaced
   EXPECT_THROW(AtomicFile(dir.ruta()), Failure);
+}
+
+// Commit in two halves: flushed to the medium under the temporary name (on one thread), then
+// renamed (on another). A flush that fails leaves nothing, and the name is never taken.
+TEST(Files, AFileFlushedToTheMediumTakesItsNameOnlyAtCommit) {
+  CarpetaTemporal dir;
+  const std::string p = dir.Ruta("vol.001");
+  FaultyFileSystem fs;
+  {
+    AtomicFile f(p, fs);
+    f.Write("whole");
+    std::thread([&] { f.FlushToMedium(); }).join();
+    EXPECT_EQ(fs.Calls(FaultyFileSystem::Op::Fsync), 1);
+    EXPECT_FALSE(PathExists(p));
+    EXPECT_THROW(f.Write("more"), Failure);
+    f.Commit();
+    EXPECT_EQ(fs.Calls(FaultyFileSystem::Op::Fsync), 2) << "the file once, then its folder";
+  }
+  EXPECT_EQ(ReadWholeFile(p), "whole");
+  const size_t listed = ListedTempFiles();
+  for (FaultyFileSystem::Op op : {FaultyFileSystem::Op::Fsync, FaultyFileSystem::Op::Close}) {
+    fs.Fail(op, 1, EIO);
+    {
+      AtomicFile f(dir.Ruta("vol.002"), fs);
+      f.Write("half");
+      EXPECT_THROW(f.FlushToMedium(), Failure);
+    }
+    EXPECT_FALSE(PathExists(dir.Ruta("vol.002")));
+    EXPECT_EQ(ListedTempFiles(), listed);
+    fs.Fail(op, 0, 0);
+  }
+  std::vector<std::string> entradas;
+  for (const auto& e : std::filesystem::directory_iterator(dir.ruta())) entradas.push_back(e.path().filename().string());
+  EXPECT_EQ(entradas, std::vector<std::string>{"vol.001"});
 }
 
 TEST(Files, CopyReplacesThroughATemporaryNameAndSkipsTheSameFile) {

@@ -8,7 +8,11 @@
 //
 // Each volume is written under a temporary name in the destination, flushed to the medium and
 // renamed onto its name before the next question, so a failed or cancelled volume never leaves a
-// partial file under a volume's name. Volumes that an earlier output left in the destination
+// partial file under a volume's name. Where nobody can change the medium between volumes (no person
+// answers the new-medium question), the next volumes are written and flushed ahead under their
+// temporary names while one is named, so that the waits for the disk overlap; each still takes its
+// name in its turn, and what is shown, asked and reported stays as when each is written in its
+// turn. Volumes that an earlier output left in the destination
 // ("RC2003", "RC2003.<number>") are removed before the new ones are written, and the user is told.
 // One output at a time writes a destination: another run's output is waited for (bounded), so that
 // neither removes the other's volumes.
@@ -32,6 +36,7 @@ class RunLock;
 namespace delvasto {
 
 struct TramoVolumen;
+class clsVolumenesAnticipados;
 
 // Class and interface identities of the writer.
 inline constexpr const char* kClsidFicherosSalida = "726D59AB-B16B-476D-9FFC-F782C2F4D9CC";
@@ -114,11 +119,19 @@ class clsFicherosSalida : public _clsFicherosSalida {
   // Takes the destination's lock, waiting (bounded) while another run writes there; False when the
   // wait was cancelled. Raises when the destination stays taken or cannot be locked.
   bool booReservarUnidad(const std::string& unidad, plat::RunLock& reserva);
-  void BorrarVolumenesAnteriores(const std::string& unidad);
+  // True when it removed any.
+  bool BorrarVolumenesAnteriores(const std::string& unidad);
   // Removes the half-written volumes that killed runs left under their temporary names; only while
   // this run holds the destination, so that no live run can be writing them.
   void BorrarRestosDeEjecucionesMuertas(const std::string& unidad);
+  // A volume whole under its temporary name; may run on a thread of the volumes written ahead.
+  std::unique_ptr<_clsVolumen> LlenarVolumen(const std::string& ruta, const TramoVolumen& tramo) const;
+  [[noreturn]] void DiscoCambiado() const;
+  void NombrarVolumen(const std::string& ruta, _clsVolumen& volumen);
   void EscribirVolumen(const std::string& ruta, const TramoVolumen& tramo);
+  // Volume i from those written ahead; on a failure they are dropped for the rest of the output.
+  void EscribirVolumenAnticipado(int64_t i, const std::string& ruta, const TramoVolumen& tramo,
+                                 std::unique_ptr<clsVolumenesAnticipados>& anticipados);
   void Progreso(const std::string& paso, int64_t i, int64_t n, const std::string& ruta);
   std::string Mensaje(const std::string& codigo) const;
 

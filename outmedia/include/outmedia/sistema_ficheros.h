@@ -32,7 +32,8 @@ class clsErrorSistema : public plat::Failure {
 
 // One volume being written under a temporary name in its final folder. Confirmar() flushes it to
 // the medium and renames it onto its final name; destroyed without Confirmar(), it leaves nothing
-// behind (the temporary file is removed).
+// behind (the temporary file is removed). Asegurar() is the first half of Confirmar(): the data on
+// the medium, the name still the temporary one. A volume is used by one thread at a time.
 class _clsVolumen {
  public:
   virtual ~_clsVolumen() = default;
@@ -40,6 +41,7 @@ class _clsVolumen {
   // Appends bytes [desde, desde + bytes) of the open file `fd` (named `nombre`), after what was
   // written; the count copied, fewer only when that file ends first.
   virtual int64_t Copiar(int fd, const std::string& nombre, int64_t desde, int64_t bytes) = 0;
+  virtual void Asegurar() = 0;
   virtual void Confirmar() = 0;
 };
 

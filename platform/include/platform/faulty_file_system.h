@@ -24,8 +24,9 @@ class FaultyFileSystem : public FileSystem {
   explicit FaultyFileSystem(FileSystem& next = RealFileSystem()) : next_(next) {}
 
   // The `nth` call of `op` fails with `err`; with `and_later`, every call after it fails too. With
-  // `path_part`, only calls on a path holding that text count.
-  void Fail(Op op, int nth, int err, bool and_later = false, std::string path_part = "");
+  // `path_part`, only calls on a path holding that text count; with `whole_path` too, only calls on
+  // exactly that path (a folder, and not the files in it).
+  void Fail(Op op, int nth, int err, bool and_later = false, std::string path_part = "", bool whole_path = false);
   // A medium with room for `bytes` more bytes: the write that reaches the limit writes what fits
   // (a short count) and every later write fails with ENOSPC.
   void FullAfter(int64_t bytes) {
@@ -64,6 +65,7 @@ class FaultyFileSystem : public FileSystem {
     int err = 0;
     bool and_later = false;
     std::string path_part;
+    bool whole_path = false;
   };
   static size_t Index(Op op) { return static_cast<size_t>(op); }
   // Counts the call; true (errno set) when it is to fail.

@@ -111,6 +111,10 @@ class AtomicFile {
   // Flushes to the medium, renames onto the final name and flushes the folder. A replaced file keeps
   // its mode; a new one gets the mode the umask gives.
   void Commit();
+  // The first half of Commit: the file gets its mode, is flushed to the medium and closed, still
+  // under its temporary name; Commit then only renames it and flushes the folder. A file written
+  // on one thread may so wait for the disk there and take its name on another.
+  void FlushToMedium();
   void Discard();
   // Writes one byte and takes it back: raises now when the medium is full, rather than when the
   // file is complete.
