@@ -1,5 +1,6 @@
 #include "grupo_perceptor.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -43,6 +44,21 @@ std::string_view Recortado(outside::clsGestorObjetos& gestor, const reglas::Prop
     if (const plat::ValoresObjeto* valores = gestor->ValoresDelMemo(partido, kPerceptor)) return *valores;
   return partido.Item(kPerceptor);
 }
+
+// The perceptor's values in a split, as partido.Find(kPerceptor) gives them: a collection on shared
+// keys finds a key at the slot its table gives it, asked once for each key table (held, so that its
+// address is never another table's).
+plat::ValoresObjeto* ValoresDelPartido(plat::ColeccionObjetos& partido) {
+  static thread_local std::shared_ptr<const plat::KeyTable> tabla;
+  static thread_local size_t slot = 0;
+  const std::shared_ptr<const plat::KeyTable>& claves = partido.SharedKeys();
+  if (!claves) return partido.Find(kPerceptor);
+  if (claves != tabla) {
+    tabla = claves;
+    slot = claves->Find(kPerceptor);
+  }
+  return partido.AtKeySlot(slot);
+}
 }  // namespace
 
 bool clsGrupoPerceptor::booValidar(std::string& p_strRegistro, outside::ColeccionErrores& p_colErrores) {
@@ -77,7 +93,8 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
   if (!leido) {
     correcto = false;
   } else if (tipo == "2" || tipo == "9") {
-    if (presentacion.clsGestorObjetos) memo.emplace(*presentacion.clsGestorObjetos, partido, kPerceptor);
+    if (presentacion.clsGestorObjetos)
+      memo.emplace(*presentacion.clsGestorObjetos, partido, kPerceptor, ValoresDelPartido(partido));
     // The mandatory data and the identifiers first; the other rules only when they passed.
     bool previo = true;
     plat::TrapInto(titulo, previo, [&] {

@@ -211,8 +211,12 @@ class clsGestorObjetos {
   class Memo {
    public:
     Memo(clsGestorObjetos& almacen, plat::ColeccionObjetos& datos, const std::string& objeto)
+        : Memo(almacen, datos, objeto, datos.Find(objeto)) {}
+    // The same with the object's values found by the caller: what datos.Find(objeto) gives.
+    Memo(clsGestorObjetos& almacen, plat::ColeccionObjetos& datos, const std::string& objeto,
+         plat::ValoresObjeto* valores)
         : almacen_(almacen), previo_(almacen.memo_) {
-      almacen_.memo_ = Abierto{&datos, &objeto, datos.Find(objeto)};
+      almacen_.memo_ = Abierto{&datos, &objeto, valores};
       ++almacen_.vuelta_;
     }
     ~Memo() {
