@@ -110,11 +110,12 @@ bool clsPresentacion::booNuevoDeclarante(plat::ColeccionObjetos& p_Valores) {
     return true;
   }
   p_Valores = std::move(declarante_sobrante_);
-  declarante_sobrante_ = plat::ColeccionObjetos();
+  declarante_sobrante_.Clear();  // (moved from: left empty, as a fresh collection)
   // Empty values made (as they are) with no value to give: every value is made Empty.
   if (declarante_vacio_sin_valores_) {
     for (auto& objeto : p_Valores)
-      for (auto& valor : objeto.item) valor.item.Clear();
+      for (auto& valor : objeto.item)
+        if (!valor.item.IsEmpty()) valor.item.Clear();
     return true;
   }
   auto j = vacio->begin();

@@ -124,6 +124,14 @@ bool CabeEntero(int64_t n, size_t ancho) {
   return ancho != 0 && cifras <= (n < 0 ? ancho - 1 : ancho);
 }
 
+// A boxed value held as a text, read as an amount as the general reading reads it: plain digits
+// that fit any amount are its whole units.
+plat::Currency ImporteDeTexto(const std::string& p_strPropiedad, const plat::Value& p_Valor) {
+  int64_t unidades = 0;
+  if (plat::PlainDigits(*p_Valor.AsText(), 14, unidades)) return plat::Currency::FromUnits(unidades);
+  return outside::clsGestorObjetos::LeerImporte(kDec193, p_strPropiedad, p_Valor);
+}
+
 // The number of digits a boxed amount of whole units (not negative) is written with: none for 0.
 size_t Cifras(int64_t unidades) {
   size_t cifras = 0;
@@ -203,7 +211,7 @@ bool clsRegistroPDFDeclarante::Recorrer(const plat::ColeccionObjetos& p_Declaran
       const plat::Currency* tenido = casilla.AsCurrency();
       const plat::Currency importe = tenido               ? *tenido
                                      : casilla.IsEmpty()  ? plat::Currency()
-                                     : casilla.AsText()   ? outside::clsGestorObjetos::LeerImporte(kDec193, c.nombre, casilla)
+                                     : casilla.AsText()   ? ImporteDeTexto(c.nombre, casilla)
                                                           : casilla.ToCurrency();
       if (!c.impresa) continue;
       // A whole amount of no sign, checked only, is written as its digits ("" for 0): its width

@@ -250,7 +250,8 @@ class Valores {
       // division (by a positive divisor it cannot fail) and write as through the store.
       if (plat::Value* valor = EnSuSitio(clave))
         if (const plat::Currency* importe = valor->AsCurrency()) {
-          const plat::Currency v = *importe / int64_t{100};
+          // (None, the common month left out, divides into none: no division made.)
+          const plat::Currency v = importe->raw() == 0 ? *importe : *importe / int64_t{100};
           valor->AssignCurrency(v);
           objetos_->Escrito();
           return v;
