@@ -719,6 +719,57 @@ TEST_F(FicherosSalidaTest, AVolumeThatFailsWhileTheNextIsWrittenLeavesNothingOfT
   EXPECT_EQ(plat::ListedTempFiles(), temporales);
 }
 
+// An old volume 2 appears while the medium question of volume 2 is open, after volume 2 began
+// ahead and saw it (a file of another mode): it is removed, and volume 2 is then written in its
+// turn, a new file, as if nothing had been written ahead.
+TEST_F(FicherosSalidaTest, AnOldVolumeThatAppearsAfterTheVolumesAheadBeganIsRemovedAndTheyAreWrittenAgain) {
+  const std::string viejo = plat::JoinPath(destino, "RC2003.002");
+  // Volume 2's look at its name waits (bounded) until the old volume is there.
+  struct Siembra : plat::FaultyFileSystem {
+    std::mutex m;
+    std::condition_variable cv;
+    std::string viejo;
+    bool sembrado = false, visto = false;
+    int Lstat(const std::string& path, struct stat* st) override {
+      if (path == viejo) {
+        std::unique_lock<std::mutex> l(m);
+        if (!sembrado) visto = cv.wait_for(l, std::chrono::seconds(10), [&] { return sembrado; });
+      }
+      return FaultyFileSystem::Lstat(path, st);
+    }
+  } fs;
+  fs.viejo = viejo;
+  struct PuertoQueSiembra : plat::ScriptedPort {
+    Siembra* fs = nullptr;
+    plat::BoxAnswer Show(const plat::MessageBox& b) override {
+      if (b.buttons == plat::BoxButtons::OKCancel) {
+        plat::WriteWholeFile(fs->viejo, "viejo\r\n");
+        EXPECT_EQ(::chmod(fs->viejo.c_str(), 0600), 0);
+        std::lock_guard<std::mutex> l(fs->m);
+        fs->sembrado = true;
+        fs->cv.notify_all();
+      }
+      return ScriptedPort::Show(b);
+    }
+  } puerto;
+  puerto.fs = &fs;
+  plat::ScopedPort s{puerto};
+  Disco(5601);
+  {
+    auto e = Escritor(CrearSistemaFicherosReal(fs));
+    int16_t n = 0;
+    EXPECT_TRUE(e->booMostrar(n, destino));
+  }
+  EXPECT_TRUE(fs.visto) << "volume 2 did not begin before its turn";
+  ASSERT_EQ(puerto.boxes.size(), 2u);
+  EXPECT_EQ(puerto.boxes[1].text, std::string(kBorrados) + ": " + viejo);
+  EXPECT_EQ(Ficheros(), Nombres(2));
+  EXPECT_EQ(Lineas(Ficheros()), entrada);
+  struct stat st;
+  ASSERT_EQ(::stat(viejo.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, plat::NewFileMode()) << "volume 2 took the mode of the removed file";
+}
+
 TEST_F(FicherosSalidaTest, AMissingDisketteFileFailsBeforeAnyQuestion) {
   auto e = Escritor();
   int16_t n = 5;
