@@ -17,6 +17,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 #include "biblioteca_cups.h"
 #include "compresion_g4.h"
@@ -235,18 +236,37 @@ std::string SinControles(std::string texto) {
   return texto;
 }
 
+// The advance of each label's text as first measured in a document, by text, weight and size: the
+// same labels come back on every page, and measuring a text costs about as much as drawing it.
+using Avances = std::unordered_map<std::string, double>;
+
 // Writes a one-line text with its baseline at y. With a width, the text is aligned in [x, x + ancho]
 // and a text wider than that is drawn smaller so that it fits whole; without, it is aligned on x.
+// `avances` (when given) keeps the text's measure for the next time.
 void DibujarTexto(cairo_t* cr, const std::string& texto, double x, double y, double ancho, Elemento::Alineacion al,
-                  double puntos, bool negrita) {
+                  double puntos, bool negrita, Avances* avances = nullptr) {
   if (texto.empty()) return;
   std::string utf8 = plat::ToUtf8(SinControles(texto));
   cairo_select_font_face(cr, kFuente, CAIRO_FONT_SLANT_NORMAL, negrita ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   double tamano = puntos / kPuntosPorMm;
   cairo_set_font_size(cr, tamano);
-  cairo_text_extents_t ext;
-  cairo_text_extents(cr, utf8.c_str(), &ext);
-  double avance = ext.x_advance;
+  auto medir = [&] {
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, utf8.c_str(), &ext);
+    return ext.x_advance;
+  };
+  double avance;
+  if (avances) {
+    std::string clave = utf8;
+    clave.push_back('\0');
+    clave.push_back(negrita ? 'B' : 'N');
+    clave.append(reinterpret_cast<const char*>(&tamano), sizeof tamano);
+    auto [it, nuevo] = avances->try_emplace(std::move(clave), 0.0);
+    if (nuevo) it->second = medir();
+    avance = it->second;
+  } else {
+    avance = medir();
+  }
   if (ancho > 0 && avance > ancho) {
     tamano *= ancho / avance;
     cairo_set_font_size(cr, tamano);
@@ -619,6 +639,7 @@ struct clsProcesadorImpresion::Documento {
   Superficie superficie;
   int32_t paginas = 0;
   bool roto = false;
+  Avances avances;  // of the labels drawn so far
   ~Documento() {
     superficie.reset();  // still writes through the descriptor, so before it is closed
     salida.fd.Reset();
@@ -756,7 +777,7 @@ void DibujarFondo(cairo_t* cr, cairo_surface_t* fondo) {
 }
 
 // Draws one element of a form; `texto` and `imagen` are what a field or an image element shows.
-void DibujarElemento(cairo_t* cr, const Elemento& e, const std::string& texto, cairo_surface_t* imagen) {
+void DibujarElemento(cairo_t* cr, const Elemento& e, const std::string& texto, cairo_surface_t* imagen, Avances& avances) {
   switch (e.tipo) {
     case Elemento::Tipo::Linea:
       cairo_set_source_rgb(cr, 0, 0, 0);
@@ -781,7 +802,7 @@ void DibujarElemento(cairo_t* cr, const Elemento& e, const std::string& texto, c
       }
       break;
     case Elemento::Tipo::Etiqueta:
-      DibujarTexto(cr, e.texto, e.x, e.y, e.ancho, e.alineacion, e.tamano, e.negrita);
+      DibujarTexto(cr, e.texto, e.x, e.y, e.ancho, e.alineacion, e.tamano, e.negrita, &avances);
       break;
     case Elemento::Tipo::Imagen:
       DibujarImagen(cr, imagen, e.x, e.y, e.ancho, e.alto, e.alineacion);
@@ -908,7 +929,8 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
   cairo_scale(cr, kPuntosPorMm, kPuntosPorMm);
   if (fondo) DibujarFondo(cr, fondo);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-  for (size_t i = 0; i < def.elementos.size(); ++i) DibujarElemento(cr, def.elementos[i], textos[i], imagenes[i].get());
+  for (size_t i = 0; i < def.elementos.size(); ++i)
+    DibujarElemento(cr, def.elementos[i], textos[i], imagenes[i].get(), doc.avances);
   cairo_show_page(cr);
   cairo_status_t estado = cairo_status(cr);
   contexto.reset();

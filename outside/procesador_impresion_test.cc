@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -142,6 +143,45 @@ TEST_F(ProcesadorImpresionTest, EachFinishedDocumentIsOnePdfWithOnePagePerForm) 
   if (std::system("command -v pdfinfo >/dev/null 2>&1") == 0) {
     std::string orden = "pdfinfo '" + p_.strUltimoFichero() + "' | grep -q '^Pages: *3$'";
     EXPECT_EQ(std::system(orden.c_str()), 0) << "pdfinfo does not read 3 pages";
+  }
+}
+
+// A label too wide for its box is drawn smaller to fill it exactly, on every page: the measure of a
+// text kept from one page to the next is the one of that text in that weight and size, not of the
+// same text in another (read back with pdftotext's word boxes, in points).
+TEST_F(ProcesadorImpresionTest, EveryLabelKeepsItsOwnMeasureFromPageToPage) {
+  ASSERT_EQ(std::system("command -v pdftotext >/dev/null 2>&1"), 0) << "pdftotext is not installed (scripts/install-deps.sh)";
+  ASSERT_TRUE(p_.booCargarImpresos(carpeta_.Escribir("ETIQ.TXT",
+                                                      "FORM|E|labels\n"
+                                                      "ETIQUETA|20|30|15|I|12|NORMAL|DECLARACION\n"
+                                                      "ETIQUETA|20|50|15|D|12|NEGRITA|DECLARACION\n"
+                                                      "ETIQUETA|20|70|15|C|24|NORMAL|DECLARACION\n"
+                                                      "ETIQUETA|20|90|150|I|12|NORMAL|DECLARACION\n")));
+  ASSERT_TRUE(p_.booIniciarDocumento());
+  for (int pagina = 0; pagina < 3; ++pagina) ASSERT_TRUE(p_.booImprimirImpreso(valores_, "E", "labels"));
+  p_.FinalizarDocumento();
+  const std::string cajas = carpeta_.ruta() + "/cajas.html";
+  ASSERT_EQ(std::system(("pdftotext -bbox '" + p_.strUltimoFichero() + "' '" + cajas + "'").c_str()), 0);
+  const std::string html = plat::ReadWholeFile(cajas);
+  const double mm = 72.0 / 25.4;
+  std::vector<std::pair<double, double>> palabras;  // xMin, xMax of each word, in page order
+  for (size_t p = html.find("<word "); p != std::string::npos; p = html.find("<word ", p + 1)) {
+    auto valor = [&](const char* nombre) {
+      const size_t a = html.find(nombre, p) + std::strlen(nombre) + 2;
+      return std::stod(html.substr(a, html.find('"', a) - a));
+    };
+    palabras.emplace_back(valor("xMin"), valor("xMax"));
+  }
+  ASSERT_EQ(palabras.size(), 12u) << html;
+  for (size_t i = 0; i < palabras.size(); ++i) {
+    const auto [desde, hasta] = palabras[i];
+    EXPECT_NEAR(desde, 20 * mm, 0.5) << "word " << i;
+    if (i % 4 < 3) {
+      EXPECT_NEAR(hasta, 35 * mm, 0.5) << "word " << i << ": a shrunk label fills its box";
+    } else {
+      EXPECT_GT(hasta, 35 * mm + 5) << "word " << i << ": the label in the wide box keeps its size";
+      EXPECT_LT(hasta, 170 * mm) << "word " << i;
+    }
   }
 }
 
