@@ -45,8 +45,8 @@ inline bool EnCapitalesEs(const std::string& s, char letra) { return s.size() ==
 // "x is set": not blank. A value of blanks counts as empty wherever a rule tests for an empty value.
 inline bool Set(const std::string& s) { return !plat::IsBlank(s); }
 inline bool Blank(const std::string& s) { return plat::IsBlank(s); }
-inline bool In(const std::string& s, std::initializer_list<const char*> valores) {
-  for (const char* v : valores)
+inline bool In(const std::string& s, std::initializer_list<std::string_view> valores) {
+  for (const std::string_view v : valores)
     if (s == v) return true;
   return false;
 }
