@@ -96,6 +96,21 @@ TEST(Collection, KeysEqualButForCaseHashAlikeAndAreFound) {
   EXPECT_EQ(tabla.Find("NIF_PER_22"), tabla.Size());
 }
 
+// Keys of every length up to past two words are the same bytes exactly when memcmp finds them so:
+// a difference at any one place is seen (the words of short keys overlap).
+TEST(Collection, KeyBytesDifferingAtAnyPlaceAreTold) {
+  for (size_t n = 0; n <= 24; ++n) {
+    const std::string a(n, 'K');
+    EXPECT_TRUE(SameKeyBytes(a.data(), std::string(a).data(), n)) << n;
+    for (size_t i = 0; i < n; ++i) {
+      std::string b = a;
+      b[i] = '\xCB';
+      EXPECT_FALSE(SameKeyBytes(a.data(), b.data(), n)) << n << " at " << i;
+      EXPECT_FALSE(KeyEqualNoCase{}(a, b)) << n << " at " << i;
+    }
+  }
+}
+
 // Tables of every size, the few keys read in order and the many hashed, find each key in any
 // spelling, nothing else, and refuse a key given twice in another spelling.
 TEST(Collection, KeyTablesOfEverySizeFindTheirKeys) {

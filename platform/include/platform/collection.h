@@ -56,11 +56,34 @@ struct KeyHashNoCase {
     return h ^ (h >> 29);
   }
 };
+// Whether the n bytes at a and at b are the same: keys of up to 16 bytes (the program's object and
+// property names) compared in two words each, without a library call; longer ones as memcmp does.
+inline bool SameKeyBytes(const char* a, const char* b, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4 && n < 8) {
+    uint32_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n < 4) return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+  return std::memcmp(a, b, n) == 0;
+}
+
 struct KeyEqualNoCase {
   using is_transparent = void;
   // Keys are mostly looked up spelt as they were added: that case costs one comparison of bytes.
   bool operator()(std::string_view a, std::string_view b) const {
-    return a.size() == b.size() && (a == b || EqualsNoCase(a, b));
+    return a.size() == b.size() && (SameKeyBytes(a.data(), b.data(), a.size()) || EqualsNoCase(a, b));
   }
 };
 
