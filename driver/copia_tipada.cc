@@ -18,6 +18,11 @@ std::string_view SinBlancos(std::string_view t) {
   return t.substr(b, e - b);
 }
 
+// The same bytes (record types are a character or two: compared without a library call).
+bool MismoTexto(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && plat::SameKeyBytes(a.data(), b.data(), a.size());
+}
+
 }  // namespace
 
 bool CopiaTipada::ConversionDe(const std::string& p_strTipo, Conversion& p_Conversion) {
@@ -150,10 +155,10 @@ bool CopiaTipada::DesdeLinea(outside::clsGestorObjetos& p_Gestor, const outside:
   destino_linea_ = Destino(p_colDestino);
   if (!destino_linea_) return false;
   if (linea_.gestor != &p_Gestor || linea_.carga != p_Gestor.NumeroCarga() || linea_.procesador != &p_Procesador ||
-      linea_.carga_formatos != p_Procesador.NumeroCarga() || linea_.tipo != p_strTipo ||
+      linea_.carga_formatos != p_Procesador.NumeroCarga() || !MismoTexto(linea_.tipo, p_strTipo) ||
       linea_.destino != destino_linea_->SharedKeys())
     PrepararLinea(p_Gestor, p_Procesador, p_strTipo, destino_linea_->SharedKeys());
-  return linea_.preparada && outside::TextoCampo(p_strLinea, *linea_.campo_tipo) == p_strTipo;
+  return linea_.preparada && MismoTexto(outside::TextoCampo(p_strLinea, *linea_.campo_tipo), p_strTipo);
 }
 
 bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {

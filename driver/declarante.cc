@@ -20,6 +20,9 @@ constexpr const char* kDec193 = "DEC_193";
 // The same names as texts, for the calls that take them so (made once, not for every record).
 const std::string kRetenedorTexto = kRetenedor, kDec193Texto = kDec193;
 
+// Whether the record type is the one-character type `tipo` (without a general comparison).
+bool EsTipo(const std::string& p_strTipo, char tipo) { return p_strTipo.size() == 1 && p_strTipo[0] == tipo; }
+
 // The number the declaration has or, while its "1" record is being loaded, the one it will get.
 int64_t NumeroEnCurso(clsDeclaracion& declaracion) {
   if (declaracion.intNumeroDeclaracion > 0) return declaracion.intNumeroDeclaracion;
@@ -35,8 +38,9 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   bool correcto = true;
   ++cambios_;
 
-  const int32_t esperadas = p_strTipo == "1" ? 0 : 1;
-  if (p_strTipo == "1") {
+  const bool declarante = EsTipo(p_strTipo, '1');
+  const int32_t esperadas = declarante ? 0 : 1;
+  if (declarante) {
     // A fresh declarant takes the empty values made once for the run.
     if (!colValores.Empty() || !presentacion.booNuevoDeclarante(colValores)) {
       FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kRetenedor, colValores);
@@ -65,7 +69,6 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   }
   ++intRegistros;
 
-  const bool declarante = p_strTipo == "1";
   CopiaTipada& retenedor = declarante ? presentacion.copiaRetenedorDeclarante : presentacion.copiaRetenedorAdicional;
   CopiaTipada& dec193 = declarante ? presentacion.copiaDec193Declarante : presentacion.copiaDec193Adicional;
   outside::clsGestorObjetos& objetos = *presentacion.clsGestorObjetos;
@@ -109,10 +112,11 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
     return reglas.booValidarModeloEjercicio(static_cast<int16_t>(p_Declaracion.intEjercicio()), colValores,
                                             p_colErrores, kRetenedorTexto, p_strTipo);
   });
-  if (p_strTipo == "8") {
+  const bool adicional = EsTipo(p_strTipo, '8');
+  if (adicional) {
     plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarDatosDeclarante(colValores, p_colErrores); });
   }
-  booAdicionalCargado = correcto && p_strTipo == "8";
+  booAdicionalCargado = correcto && adicional;
   return correcto;
 }
 

@@ -76,10 +76,15 @@ std::string LecturaDatos::Texto(const char* codigo, const char* tipo) {
 }
 
 const std::string& LecturaDatos::TextoProgreso(const char* codigo) {
-  for (const auto& [clave, texto] : textos_progreso_)
-    if (clave == codigo) return texto;
-  textos_progreso_.emplace_back(codigo, Texto(codigo, "MEN"));  // not kept when the lookup fails
-  return textos_progreso_.back().second;
+  for (TextoDeProgreso& t : textos_progreso_)
+    if (t.pedido == codigo) return t.texto;
+  for (TextoDeProgreso& t : textos_progreso_)
+    if (t.codigo == codigo) {
+      t.pedido = codigo;
+      return t.texto;
+    }
+  textos_progreso_.push_back({codigo, Texto(codigo, "MEN"), codigo});  // not kept when the lookup fails
+  return textos_progreso_.back().texto;
 }
 
 void LecturaDatos::Entrada(const char* codigo, const char* tipo, const std::string& detalle) {
@@ -113,12 +118,13 @@ void LecturaDatos::Actualizar(const char* codigo, int64_t numero) {
     }
     // The text changes with the declaration, not with every record; while reading nothing else
     // sets the bar or this text, so the window already shows what it would be given again.
-    if (proceso_codigo_ != codigo || numero != proceso_numero_) {
+    if (numero != proceso_numero_ || (codigo != proceso_pedido_ && proceso_codigo_ != codigo)) {
       proceso_texto_.assign(TextoProgreso(codigo)).append(1, ' ').append(std::to_string(numero));
       progreso_.strProcesoEnCurso(proceso_texto_);
       proceso_codigo_ = codigo;
       proceso_numero_ = numero;
     }
+    proceso_pedido_ = codigo;
   });
 }
 

@@ -91,11 +91,18 @@ class LecturaDatos {
   int64_t contador_ = 0, bytes_ = 0, longitud_ = 0;
   bool grave_ = false, datos_completos_ = true, presentador_visto_ = false, ascii_ = false;
   bool usuario_cancelo_ = false;
-  std::vector<std::pair<std::string, std::string>> textos_progreso_;  // code, text
+  // Code, text, and the code's text as last asked for it (the same literal is asked again and
+  // again: found by its address before its characters).
+  struct TextoDeProgreso {
+    std::string codigo, texto;
+    const char* pedido = nullptr;
+  };
+  std::vector<TextoDeProgreso> textos_progreso_;
   // The last progress text shown and what it was built from, and the bar.
   std::string proceso_texto_;
   std::string texto_general_;  // the declaration's line under it (storage reused)
   std::string proceso_codigo_;
+  const char* proceso_pedido_ = nullptr;  // the code as Actualizar was last given it
   int64_t proceso_numero_ = -1;
   int64_t proceso_porcentaje_ = -1;  // the bar as this run last set it
   const outside::CampoRegistro* campo_clave_ = nullptr;  // "CLAVE" of a perceptor line
