@@ -1,5 +1,6 @@
 #include "volumenes_anticipados.h"
 
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -9,8 +10,16 @@
 namespace delvasto {
 
 clsVolumenesAnticipados::clsVolumenesAnticipados(Llenar llenar, int64_t desde, int64_t hasta)
-    : llenar_(std::move(llenar)), siguiente_(desde), hasta_(hasta), turno_(desde) {
-  Lanzar();
+    : llenar_(std::move(llenar)), hasta_(hasta), siguiente_(desde), turno_(desde), tomado_(desde - 1) {
+  // Few threads, kept for the whole output: each keeps its copy buffer from volume to volume.
+  plat::WorkerSignalMask mascara;
+  for (int64_t k = 0; k < kEnCurso && k <= hasta - desde; ++k) {
+    try {
+      hilos_.emplace_back([this] { Trabajar(); });
+    } catch (const std::system_error&) {
+      break;  // fewer threads; none at all: each volume is written when it is taken
+    }
+  }
 }
 
 clsVolumenesAnticipados::~clsVolumenesAnticipados() {
@@ -18,77 +27,71 @@ clsVolumenesAnticipados::~clsVolumenesAnticipados() {
     std::lock_guard<std::mutex> l(m_);
     parar_ = true;
   }
-  turno_cambia_.notify_all();
-  for (Tarea& t : tareas_) {
-    try {
-      t.volumen.get();  // dropped at once: its temporary file is removed
-    } catch (...) {
-      // it failed: it left nothing
-    }
+  cambio_.notify_all();
+  for (std::thread& t : hilos_) t.join();
+  hechos_.clear();  // the volumes not taken remove their temporary files
+}
+
+void clsVolumenesAnticipados::Trabajar() {
+  std::unique_lock<std::mutex> l(m_);
+  while (true) {
+    cambio_.wait(l, [&] { return parar_ || siguiente_ > hasta_ || siguiente_ <= tomado_ + kEnCurso; });
+    if (parar_ || siguiente_ > hasta_) return;
+    const int64_t i = siguiente_++;
+    Hecho hecho = Escribir(i, l);
+    hechos_[i] = std::move(hecho);
+    cambio_.notify_all();
   }
 }
 
-void clsVolumenesAnticipados::Lanzar() {
-  while (static_cast<int64_t>(tareas_.size()) < kEnCurso && siguiente_ <= hasta_) {
-    const int64_t i = siguiente_;
-    try {
-      plat::WorkerSignalMask mascara;
-      tareas_.push_back({i, std::async(std::launch::async, [this, i] { return Escribir(i); })});
-    } catch (const std::system_error&) {
-      return;  // no thread now: the volume is written when it is taken
-    }
-    ++siguiente_;
-  }
-}
-
-std::unique_ptr<_clsVolumen> clsVolumenesAnticipados::Escribir(int64_t i) {
-  {
-    std::unique_lock<std::mutex> l(m_);
-    turno_cambia_.wait(l, [&] { return turno_ == i || parar_; });
-    if (parar_) return nullptr;
-  }
-  auto fallido = [&] {
-    {
-      std::lock_guard<std::mutex> l(m_);
-      parar_ = true;
-    }
-    turno_cambia_.notify_all();
-  };
-  std::unique_ptr<_clsVolumen> volumen;
+clsVolumenesAnticipados::Hecho clsVolumenesAnticipados::Escribir(int64_t i, std::unique_lock<std::mutex>& l) {
+  Hecho hecho;
+  cambio_.wait(l, [&] { return parar_ || turno_ == i; });
+  if (parar_) return hecho;
+  l.unlock();
   try {
-    volumen = llenar_(i);
+    hecho.volumen = llenar_(i);
   } catch (...) {
-    fallido();
-    throw;
+    hecho.fallo = std::current_exception();
   }
-  {
-    std::lock_guard<std::mutex> l(m_);
-    turno_ = i + 1;
-  }
-  turno_cambia_.notify_all();
+  l.lock();
+  turno_ = i + 1;
+  if (hecho.fallo) parar_ = true;
+  cambio_.notify_all();
+  if (hecho.fallo) return hecho;
+  l.unlock();
   try {
-    volumen->Asegurar();
+    hecho.volumen->Asegurar();
   } catch (...) {
-    fallido();
-    throw;
+    hecho.fallo = std::current_exception();
+    hecho.volumen.reset();  // nothing of it is left
   }
-  return volumen;
+  l.lock();
+  if (hecho.fallo) parar_ = true;
+  return hecho;
 }
 
 std::unique_ptr<_clsVolumen> clsVolumenesAnticipados::Tomar(int64_t i) {
-  if (tareas_.empty() && siguiente_ == i && i <= hasta_) {
-    // Its thread could not be started: written here, in its turn.
-    ++siguiente_;
-    return Escribir(i);
+  if (hilos_.empty()) {
+    std::unique_ptr<_clsVolumen> volumen = llenar_(i);
+    volumen->Asegurar();
+    return volumen;
   }
-  if (tareas_.empty() || tareas_.front().i != i)
-    plat::Raise(plat::kErrInvalidCall, "Volume " + std::to_string(i) + " is not the next one written ahead");
-  std::future<std::unique_ptr<_clsVolumen>> volumen = std::move(tareas_.front().volumen);
-  tareas_.pop_front();
-  Lanzar();
-  std::unique_ptr<_clsVolumen> v = volumen.get();
-  if (!v) plat::Raise(plat::kErrInvalidCall, "Volume " + std::to_string(i) + " was not written ahead");
-  return v;
+  Hecho hecho;
+  {
+    std::unique_lock<std::mutex> l(m_);
+    cambio_.wait(l, [&] { return hechos_.count(i) > 0 || (parar_ && i >= siguiente_); });
+    auto it = hechos_.find(i);
+    if (it != hechos_.end()) {
+      hecho = std::move(it->second);
+      hechos_.erase(it);
+    }
+    tomado_ = i;
+  }
+  cambio_.notify_all();
+  if (hecho.fallo) std::rethrow_exception(hecho.fallo);
+  if (!hecho.volumen) plat::Raise(plat::kErrInvalidCall, "Volume " + std::to_string(i) + " was not written ahead");
+  return std::move(hecho.volumen);
 }
 
 }  // namespace delvasto

@@ -1,19 +1,22 @@
 // Volumes written ahead of their turn. While the writer gives one volume its name, the next ones
-// are written under their temporary names and flushed to the medium on threads of their own, so
+// are written under their temporary names and flushed to the medium by a few worker threads, so
 // that the waits for the disk overlap. Their bytes are written in the order of the volumes (one
 // volume's after the whole of the one before, as the writer alone writes them), so a medium fills
 // at the same byte; once a volume fails, no later one begins. Only their flushes to the medium run
-// side by side, at most kEnCurso volumes at a time. Nothing is shown, asked or named on those
-// threads: the writer takes each volume in its turn and gives it its name itself.
+// side by side, and at most kEnCurso volumes are written past the last one taken. Nothing is
+// shown, asked or named on those threads: the writer takes each volume in its turn and gives it
+// its name itself.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <exception>
 #include <functional>
-#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "outmedia/sistema_ficheros.h"
 
@@ -37,20 +40,24 @@ class clsVolumenesAnticipados {
   std::unique_ptr<_clsVolumen> Tomar(int64_t i);
 
  private:
-  struct Tarea {
-    int64_t i;
-    std::future<std::unique_ptr<_clsVolumen>> volumen;
+  // A volume done: written and flushed, or its failure; neither when it was not written (stopped).
+  struct Hecho {
+    std::unique_ptr<_clsVolumen> volumen;
+    std::exception_ptr fallo;
   };
-  void Lanzar();
-  std::unique_ptr<_clsVolumen> Escribir(int64_t i);
+  void Trabajar();  // a worker: takes up the next volume, in order, while any is left
+  Hecho Escribir(int64_t i, std::unique_lock<std::mutex>& l);
 
   Llenar llenar_;
-  int64_t siguiente_, hasta_;  // the next volume to start, the last one
-  std::deque<Tarea> tareas_;   // the volumes started and not taken, in order
+  const int64_t hasta_;
   std::mutex m_;
-  std::condition_variable turno_cambia_;
-  int64_t turno_;         // the volume whose bytes may be written now
-  bool parar_ = false;    // a volume failed, or the writer stops: no more bytes are written
+  std::condition_variable cambio_;
+  int64_t siguiente_;  // the next volume a worker takes up
+  int64_t turno_;      // the volume whose bytes may be written now
+  int64_t tomado_;     // the last volume the writer took
+  bool parar_ = false;  // a volume failed, or the writer stops: nothing more is begun
+  std::map<int64_t, Hecho> hechos_;  // volumes done and not taken
+  std::vector<std::thread> hilos_;
 };
 
 }  // namespace delvasto
