@@ -4,6 +4,8 @@
 // later page are handed back to the generator, which overwrites them with the page after next, so a
 // declaration of any size holds two pages of image files at most (the caller removes them at its
 // end).
+#include <malloc.h>
+
 #include <cstdint>
 #include <string>
 
@@ -20,6 +22,9 @@
 namespace {
 
 constexpr const char* kTituloAdministracion = "Modelo 193. Ejemplar Administraci\xF3n";
+// From this many symbols (128 pages) the pages take long enough for one trim of the heap to cost
+// nothing that shows, and the document's memory grows with them.
+constexpr int64_t kSimbolosDocumentoLargo = 1024;
 
 }  // namespace
 
@@ -49,6 +54,10 @@ bool RutaPapel::booImprimirPaginasCodigos(outside::clsProcesadorImpresion& p_Imp
   if (simbolos > pagina)
     p_Generador.AlEscribirImagen(
         [&p_Impresion](const std::string& ruta, const std::string& bytes) { p_Impresion.AnticiparImagen(ruta, bytes); });
+  // Before a long run of pages, the memory that threads which have ended left free in their malloc
+  // arenas (the split's, the diskette volumes' writers') goes back to the system: it would stay
+  // resident under the print document's own growth, one bookkeeping entry per image.
+  if (simbolos >= kSimbolosDocumentoLargo) malloc_trim(0);
   // The first page's images are already in the values of the form.
   if (simbolos > pagina) p_Generador.Anticipar(pagina + 1, pagina);
   imprimir(true);
