@@ -190,7 +190,7 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
         entera ? outside::TextoTramo(linea, c.inicio, c.ancho) : outside::TextoCampo(linea, *c.campo);
     if (c.conversion == Conversion::Texto) {
       try {
-        valor.AssignText(SinBlancos(campo));
+        valor.AssignTextToEmpty(SinBlancos(campo));
         continue;
       } catch (const std::exception&) {
         // (no memory for the text) Convertir tries again and reports it.

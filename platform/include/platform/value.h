@@ -70,6 +70,12 @@ class Value {
       v_ = std::string(s);
     }
   }
+  // The same for a value that is Empty (a declarant's value filled from its line): the text is
+  // made in its place, without a temporary moved in.
+  void AssignTextToEmpty(std::string_view s) {
+    if (IsEmpty()) v_.emplace<std::string>(s);
+    else AssignText(s);
+  }
   // Makes the value that amount: what assigning a Value of it makes it, without the general copy
   // (the rules store every amount of a record back so).
   void AssignCurrency(Currency c) noexcept {
