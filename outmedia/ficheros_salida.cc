@@ -328,9 +328,15 @@ void clsFicherosSalida::EscribirVolumenAnticipado(int64_t i, const std::string& 
     // Its bytes were written after those of every volume before it, as in its turn, so a medium
     // that fills does so inside the same volume; what failed it is reported now, in its turn.
     std::unique_ptr<_clsVolumen> volumen = anticipados->Tomar(i);
-    // It was copied before its turn: a diskette file that is now shorter fails it, as its copy would.
+    // It was copied before its turn: from a diskette file that is now shorter it is copied again in
+    // its turn, which fails as that copy fails (its message is the copy's, with CR LF lines or not).
     struct stat st;
-    if (::fstat(disco_.get(), &st) != 0 || st.st_size < tramo.desde + tramo.bytes) DiscoCambiado();
+    if (::fstat(disco_.get(), &st) != 0 || st.st_size < tramo.desde + tramo.bytes) {
+      volumen.reset();
+      anticipados.reset();
+      EscribirVolumen(ruta, tramo);
+      return;
+    }
     NombrarVolumen(ruta, *volumen);
   } catch (...) {
     // From the first failure on, each volume is written in its turn (a Retry writes it again

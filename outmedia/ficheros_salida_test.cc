@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <functional>
 #include <condition_variable>
@@ -330,6 +331,91 @@ TEST_F(FicherosSalidaTest, ADisketteFileThatChangedMeanwhileFailsTheVolume) {
   EXPECT_EQ(puerto.boxes[1].text, "The diskette file changed while it was written out: '" + disco + "'");
   EXPECT_EQ(Ficheros(), std::vector<std::string>{"RC2003.001"});
   EXPECT_FALSE(plat::PathExists(disco));
+}
+
+// The diskette file is cut short while the medium question of volume 2 is open, after volume 2 was
+// written ahead and flushed: volume 2 then fails as the copy in its turn fails, with the same
+// message, for lines ended with CR LF and for lines given their CR LF on the way.
+TEST_F(FicherosSalidaTest, ADisketteFileCutShortAfterAVolumeWasWrittenAheadFailsItAsInItsTurn) {
+  struct Caso {
+    const char* nombre;
+    const char* fin;  // the end of every line
+  };
+  const Caso casos[] = {{"lines ended with CR LF", "\r\n"}, {"lines ended with LF", "\n"}};
+  // Volume 2's flush is told to the medium question, which waits for it (bounded) when volumes
+  // are written ahead, then cuts the diskette file inside volume 2.
+  struct Vigia : plat::FaultyFileSystem {
+    std::mutex m;
+    std::condition_variable cv;
+    int fd2 = -1;
+    bool asegurado2 = false;
+    int MakeTemp(std::string& name, int suffix_length, int flags) override {
+      const int fd = FaultyFileSystem::MakeTemp(name, suffix_length, flags);
+      if (name.find("/.RC2003.002.tmp") != std::string::npos) {
+        std::lock_guard<std::mutex> l(m);
+        fd2 = fd;
+      }
+      return fd;
+    }
+    int Fsync(int fd) override {
+      const int r = FaultyFileSystem::Fsync(fd);
+      std::lock_guard<std::mutex> l(m);
+      if (fd == fd2 && fd2 >= 0) {
+        asegurado2 = true;
+        cv.notify_all();
+      }
+      return r;
+    }
+  };
+  struct PuertoQueAcorta : plat::ScriptedPort {
+    Vigia* fs = nullptr;
+    std::string disco;
+    off_t largo = 0;
+    bool esperado = false;
+    plat::BoxAnswer Show(const plat::MessageBox& b) override {
+      if (b.buttons == plat::BoxButtons::OKCancel) {
+        if (!interactive) {
+          std::unique_lock<std::mutex> l(fs->m);
+          esperado = fs->cv.wait_for(l, std::chrono::seconds(10), [&] { return fs->asegurado2; });
+        }
+        EXPECT_EQ(::truncate(disco.c_str(), largo), 0);
+      }
+      return ScriptedPort::Show(b);
+    }
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    std::vector<std::string> textos[2];
+    for (const bool anticipando : {false, true}) {
+      for (const auto& f : Ficheros()) plat::DeleteRegularFile(plat::JoinPath(destino, f));
+      std::string todo;
+      for (int k = 0; k < 5600 * 2 + 1; ++k) todo += plat::PadLeft(std::to_string(k), 250, '0') + c.fin;
+      plat::WriteWholeFile(disco, todo);
+      const size_t temporales = plat::ListedTempFiles();
+      Vigia fs;
+      PuertoQueAcorta puerto;
+      puerto.interactive = !anticipando;
+      puerto.fs = &fs;
+      puerto.disco = disco;
+      puerto.largo = static_cast<off_t>(5600 * (250 + std::strlen(c.fin)) + 1000);
+      plat::ScopedPort s{puerto};
+      {
+        auto e = Escritor(CrearSistemaFicherosReal(fs));
+        int16_t n = 0;
+        EXPECT_FALSE(e->booMostrar(n, destino));
+        EXPECT_EQ(n, 3);
+      }
+      if (anticipando) {
+        EXPECT_TRUE(puerto.esperado) << "volume 2 was not flushed ahead of its turn";
+      }
+      for (const auto& b : puerto.boxes) textos[anticipando].push_back(b.text);
+      EXPECT_EQ(Ficheros(), std::vector<std::string>{"RC2003.001"});
+      EXPECT_EQ(fs.OpenCount(), 0u);
+      EXPECT_EQ(plat::ListedTempFiles(), temporales);
+    }
+    ASSERT_EQ(textos[0].size(), 2u);  // the medium question, then the failure
+    EXPECT_EQ(textos[1], textos[0]);
+  }
 }
 
 // Lines that end with CR or LF alone, or with the end of the file, reach their volume with CR LF;
