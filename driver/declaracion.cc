@@ -170,8 +170,7 @@ bool clsDeclaracion::booAnexar(plat::TempSpool* fichero, plat::TempSpool::Range&
       // Another declaration's lines came between: this one's would no longer be one range.
       plat::Raise(plat::kErrApplication, "The lines of two declarations were saved interleaved");
     }
-    fichero->Write(linea);
-    fichero->Write("\r\n");
+    fichero->WriteLine(linea);
     rango.length = fichero->End() - rango.offset;
   });
 }

@@ -119,8 +119,7 @@ void EmpezarLineasDisco(clsPresentacion& presentacion) {
       return formada;
     });
     if (!formada) return;
-    lineas->Write(linea);
-    lineas->Write("\r\n");
+    lineas->WriteLine(linea);
   });
 }
 

@@ -48,6 +48,12 @@ void TempSpool::Write(std::string_view bytes) {
   buffer_.Write(bytes, [this](std::string_view b) { Send(b); });
 }
 
+void TempSpool::WriteLine(std::string_view line) {
+  if (handed_over_) Raise(kErrIo, "Cannot write " + path_ + ": the file was handed over");
+  if (failed_) Raise(kErrIo, "Cannot write " + path_ + ": an earlier write failed");
+  buffer_.WriteLine(line, [this](std::string_view b) { Send(b); });
+}
+
 void TempSpool::Flush() {
   if (failed_) Raise(kErrIo, "Cannot write " + path_ + ": an earlier write failed");
   buffer_.Flush([this](std::string_view b) { Send(b); });

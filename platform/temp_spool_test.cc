@@ -159,6 +159,7 @@ TEST(TempSpool, AFailedWriteFailsEveryLaterUse) {
       }
       EXPECT_TRUE(spool.Failed()) << c.name;
       EXPECT_THROW(spool.Write("y"), Failure) << c.name;
+      EXPECT_THROW(spool.WriteLine("y"), Failure) << c.name;
       EXPECT_THROW(spool.Flush(), Failure) << c.name;
       EXPECT_THROW(spool.ReadText({0, 1}), Failure) << c.name;
     }
@@ -263,6 +264,7 @@ TEST(TempSpool, HandsItsFileOverToAnotherName) {
     EXPECT_EQ(ListedTempFiles(), listed + 1);
     EXPECT_EQ(spool.ReadText(b) + spool.ReadText(a), "dos\r\nuno\r\n");
     EXPECT_THROW(spool.Write("tres\r\n"), Failure);
+    EXPECT_THROW(spool.WriteLine("tres"), Failure);
     EXPECT_THROW(spool.TakeBack(0), Failure);
     EXPECT_FALSE(spool.HandOver(dir.Ruta("otro.tmp")));
   }

@@ -35,6 +35,28 @@ TEST(WriteBuffer, SendsGatheredBytesOnlyWhenTheyWouldOverflow) {
   }
 }
 
+// A line written with its end sends what writing the line and then its CR LF would send, piece by
+// piece, whatever the buffer held before and however near the brim the line comes.
+TEST(WriteBuffer, ALineWithItsEndSendsAsTwoWritesWould) {
+  for (size_t held = 0; held <= 10; ++held) {
+    for (size_t size = 0; size <= 12; ++size) {
+      const std::string before(held, 'h'), line(size, 'l');
+      std::vector<std::string> together, apart;
+      WriteBuffer one(10), two(10);
+      const auto to_together = [&](std::string_view b) { together.emplace_back(b); };
+      const auto to_apart = [&](std::string_view b) { apart.emplace_back(b); };
+      one.Write(before, to_together);
+      one.WriteLine(line, to_together);
+      one.Flush(to_together);
+      two.Write(before, to_apart);
+      two.Write(line, to_apart);
+      two.Write("\r\n", to_apart);
+      two.Flush(to_apart);
+      EXPECT_EQ(together, apart) << held << " held, a line of " << size;
+    }
+  }
+}
+
 // Bytes whose send raised are gone: the next flush sends only what came after them.
 TEST(WriteBuffer, BytesWhoseSendFailedAreNotSentAgain) {
   WriteBuffer buffer(10);

@@ -47,6 +47,8 @@ class TempSpool {
   int64_t End() const { return written_ + static_cast<int64_t>(buffer_.size()); }
   // Appends bytes; raises on a write error (a full disk), and after any earlier one.
   void Write(std::string_view bytes);
+  // Appends a line and its CR LF end as one write.
+  void WriteLine(std::string_view line);
   // Hands the buffered bytes to the system; raises as Write.
   void Flush();
   // Whether a write has failed (the spool is then of no use).

@@ -25,6 +25,17 @@ class WriteBuffer {
     if (bytes_.capacity() < capacity_) bytes_.reserve(capacity_);
     bytes_.append(bytes);
   }
+  // `line` and its CR LF end, gathered alike in one step when both fit.
+  template <typename Send>
+  void WriteLine(std::string_view line, Send&& send) {
+    if (bytes_.size() + line.size() + 2 > capacity_) {
+      Write(line, send);
+      Write("\r\n", send);
+      return;
+    }
+    if (bytes_.capacity() < capacity_) bytes_.reserve(capacity_);
+    bytes_.append(line).append("\r\n", 2);
+  }
   template <typename Send>
   void Flush(Send&& send) {
     if (bytes_.empty()) return;
