@@ -32,17 +32,19 @@ constexpr std::array<unsigned char, 256> kFormaHost = {
     0x4F, 0xD1, 0x4F, 0x4F, 0x4F, 0x4F, 0x4F, 0x2F, 0x30, 0x55, 0x55, 0x55, 0x55, 0x59, 0x50, 0x59,};
 
 
-// Sixteen bytes that the form keeps as they are: blanks, digits and capitals, which make up most of
-// a data line.
+// Sixteen bytes of a data line at once, asked whether the form keeps each as it is. The table maps
+// to itself the blank, '!', '#' to '&', '(' to 'Z', '\\', '_' and the capital N-tilde (0xD1); the
+// question leaves out only '\\' and '_' (rare in a data line: a block holding one is converted
+// byte by byte, to the same form), so that it takes no more vector instructions than asking for
+// blanks, digits and capitals alone did.
 using Bloque = unsigned char __attribute__((vector_size(16)));
 // 0xFF where the byte stays.
 inline Bloque Quedan(const char* p) {
   Bloque v;
   std::memcpy(&v, p, sizeof v);
-  const Bloque cifra = (v - static_cast<unsigned char>('0')) < static_cast<unsigned char>(10);
-  const Bloque capital = (v - static_cast<unsigned char>('A')) < static_cast<unsigned char>(26);
-  const Bloque blanco = v == static_cast<unsigned char>(' ');
-  return cifra | capital | blanco;
+  const Bloque tramo = (v - static_cast<unsigned char>(' ')) < static_cast<unsigned char>('Z' - ' ' + 1);
+  const Bloque comillas = (v == static_cast<unsigned char>('"')) | (v == static_cast<unsigned char>('\''));
+  return (tramo & ~comillas) | (v == static_cast<unsigned char>(0xD1));
 }
 inline bool booTodosQuedan(Bloque todos) {
 #if defined(__SSE2__)
@@ -59,14 +61,21 @@ bool booBloqueSinCambios(const char* p) { return booTodosQuedan(Quedan(p)); }
 // Thirty-two bytes asked at once: a data line mostly has nothing to change.
 bool booDobleBloqueSinCambios(const char* p) { return booTodosQuedan(Quedan(p) & Quedan(p + 16)); }
 
+void ConvertirBytes(char* c, size_t desde, size_t hasta) {
+  for (size_t j = desde; j < hasta; ++j) c[j] = static_cast<char>(kFormaHost[static_cast<unsigned char>(c[j])]);
+}
+
 }  // namespace
 
 bool booConvertir_Cadena_HOST(std::string& texto) {
   const size_t longitud = texto.size();
   char* c = texto.data();
+  if (longitud < 16) {
+    ConvertirBytes(c, 0, longitud);
+    return true;
+  }
   auto convertir16 = [&](size_t i) {
-    if (booBloqueSinCambios(c + i)) return;
-    for (size_t j = i; j < i + 16; ++j) c[j] = static_cast<char>(kFormaHost[static_cast<unsigned char>(c[j])]);
+    if (!booBloqueSinCambios(c + i)) ConvertirBytes(c, i, i + 16);
   };
   size_t i = 0;
   for (; i + 32 <= longitud; i += 32) {
@@ -74,8 +83,13 @@ bool booConvertir_Cadena_HOST(std::string& texto) {
     convertir16(i);
     convertir16(i + 16);
   }
-  for (; i + 16 <= longitud; i += 16) convertir16(i);
-  for (; i < longitud; ++i) c[i] = static_cast<char>(kFormaHost[static_cast<unsigned char>(c[i])]);
+  if (i + 16 <= longitud) {
+    convertir16(i);
+    i += 16;
+  }
+  // The bytes left after the blocks are asked as the last sixteen of the line, some of them asked
+  // before: a converted byte stays as it is.
+  if (i < longitud && !booBloqueSinCambios(c + longitud - 16)) ConvertirBytes(c, i, longitud);
   return texto.size() == longitud;
 }
 

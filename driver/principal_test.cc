@@ -40,21 +40,35 @@ TEST(ConvertirCadenaHost, EveryResultIsInTheFileCharacterSet) {
   }
 }
 
-// A long line is converted in blocks, the blocks of blanks, digits and capitals left as they are:
-// every character at every place of such a line takes the form it takes alone.
-TEST(ConvertirCadenaHost, ALongLineTakesTheFormOfEachCharacterAlone) {
-  // Two runs of thirty-two, one of sixteen and a few more.
-  const std::string base = "0193 2003 B12345674 GARCIA LOPEZ JUAN 48A1 0000000010000 00100 ABCDEFGHIJ 12345 XYZ";
+// A line is converted in blocks, the blocks of bytes that stay left as they are: every byte value at
+// every place of a line of any length up to a few blocks (on a ground of bytes that stay, of a data
+// line, or of lowercase and accented letters) takes the form it takes alone.
+TEST(ConvertirCadenaHost, EveryByteAtEveryPlaceTakesTheFormItTakesAlone) {
+  std::string forma(256, ' ');
+  std::string quedan;  // the bytes the form keeps as they are
   for (int c = 0; c < 256; ++c) {
     std::string solo(1, static_cast<char>(c));
     ASSERT_TRUE(booConvertir_Cadena_HOST(solo));
-    for (size_t k = 0; k < base.size(); k += 7) {
-      std::string linea = base;
-      linea[k] = static_cast<char>(c);
-      std::string esperada = base;
-      esperada[k] = solo[0];
-      ASSERT_TRUE(booConvertir_Cadena_HOST(linea));
-      ASSERT_EQ(linea, esperada) << "character " << c << " at " << k;
+    forma[static_cast<size_t>(c)] = solo[0];
+    if (solo[0] == static_cast<char>(c)) quedan.push_back(static_cast<char>(c));
+  }
+  const std::string dato = "0193 2003 B12345674 GARCIA LOPEZ JUAN 48A1 0000000010000 00100 ABCDEFGHIJ 12345 XYZ";
+  const std::string minusculas = "abcdefghijklmnopqrstuvwxyz\xE1\xE9\xED\xF3\xFA\xF1\xFC.,-";
+  for (const std::string& suelo : {quedan, dato, minusculas}) {
+    for (size_t longitud = 1; longitud <= 80; ++longitud) {
+      std::string base;
+      while (base.size() < longitud) base += suelo;
+      base.resize(longitud);
+      for (size_t k = 0; k < longitud; ++k) {
+        for (int c = 0; c < 256; ++c) {
+          std::string linea = base;
+          linea[k] = static_cast<char>(c);
+          std::string esperada;
+          for (char b : linea) esperada.push_back(forma[static_cast<unsigned char>(b)]);
+          ASSERT_TRUE(booConvertir_Cadena_HOST(linea));
+          ASSERT_EQ(linea, esperada) << "byte " << c << " at " << k << " of " << longitud;
+        }
+      }
     }
   }
 }
