@@ -259,10 +259,14 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
   // diskette file begins.
   if (objPresentacion->ficheroLineasDisco && objPresentacion->ficheroLineasDisco->End() == 0) EmpezarLineasDisco(*objPresentacion);
   const plat::TempSpool::Range antes = rangoDisco;
-  if (booAnexar(objPresentacion->ficheroLineasDisco.get(), rangoDisco, copia))
-    lineasDisco.Anotar(antes, rangoDisco, copia);
-  else
+  if (!booAnexar(objPresentacion->ficheroLineasDisco.get(), rangoDisco, copia))
     correcto = false;
+  else if (p_strTipo == "1")
+    lineasDisco.Anotar(antes, rangoDisco, copia);  // the values written into it may hold line feeds
+  else
+    // Read in its data-file form, which holds no byte below the blank, with at most the accrual
+    // year's digits written into it: one line.
+    lineasDisco.Anotar(antes, rangoDisco, int64_t{1});
 
   const std::string& registro_pdf = gastos ? p_strRegistro : copia;
   const std::string tipo_pdf = gastos ? "9" : p_strTipo;

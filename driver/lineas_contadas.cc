@@ -3,14 +3,6 @@
 #include <cstring>
 
 void LineasContadas::Anotar(plat::TempSpool::Range antes, plat::TempSpool::Range despues, std::string_view linea) {
-  if (antes.length == 0) {  // the range's first line
-    tramo_ = despues;
-    lineas_ = 0;
-  } else if (lineas_ < 0 || antes.offset != tramo_.offset || antes.length != tramo_.length) {
-    lineas_ = -1;  // bytes came in that were not counted here
-    return;
-  }
-  tramo_ = despues;
   // A saved line seldom holds a line feed of its own: memchr skips the whole line at once.
   int64_t lineas = 1;
   const char* p = linea.data();
@@ -19,6 +11,18 @@ void LineasContadas::Anotar(plat::TempSpool::Range antes, plat::TempSpool::Range
     ++lineas;
     ++p;
   }
+  Anotar(antes, despues, lineas);
+}
+
+void LineasContadas::Anotar(plat::TempSpool::Range antes, plat::TempSpool::Range despues, int64_t lineas) {
+  if (antes.length == 0) {  // the range's first line
+    tramo_ = despues;
+    lineas_ = 0;
+  } else if (lineas_ < 0 || antes.offset != tramo_.offset || antes.length != tramo_.length) {
+    lineas_ = -1;  // bytes came in that were not counted here
+    return;
+  }
+  tramo_ = despues;
   lineas_ += lineas;
 }
 

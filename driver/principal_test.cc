@@ -166,6 +166,17 @@ TEST(RecorrerFichero, CountedLinesAreWalkedAsTheReadOnes) {
     cuenta.Anotar(antes, rango, linea);
   }
   ASSERT_EQ(cuenta.De(rango), 5);
+  {  // counted by their saver, the same lines make the same count
+    LineasContadas dadas;
+    plat::TempSpool::Range r;
+    for (const int64_t n : {1, 2, 1, 1}) {
+      const plat::TempSpool::Range antes = r;
+      r = {rango.offset, r.length + 5};
+      dadas.Anotar(antes, r, n);
+    }
+    EXPECT_EQ(dadas.De(r), 5);
+    EXPECT_EQ(dadas.De({r.offset, r.length - 1}), -1);
+  }
   auto recorrer = [&](int64_t lineas, int parada) {
     port.sucesos.clear();
     const bool ok = booRecorrerFichero(l.spool, rango, [&](int64_t n) {

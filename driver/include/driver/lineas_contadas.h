@@ -13,6 +13,8 @@ class LineasContadas {
  public:
   // One line was saved: `antes` the range before it, `despues` after it.
   void Anotar(plat::TempSpool::Range antes, plat::TempSpool::Range despues, std::string_view linea);
+  // The same for a saved piece whose lines its saver already knows: `lineas` of them.
+  void Anotar(plat::TempSpool::Range antes, plat::TempSpool::Range despues, int64_t lineas);
   // The lines of `tramo`; -1 when not known.
   int64_t De(plat::TempSpool::Range tramo) const;
 
