@@ -289,20 +289,31 @@ void LineReader::SkipRestOfLine() {
 }
 
 namespace {
-// The first CR or LF in [i, n) of the buffer, or n. Lines mostly end in CR LF: the LF is found by
-// the library's vector search, then any CR before it. The search goes a piece at a time so that a
-// file of lone CRs costs no more than one piece per line.
+// The first CR or LF in [i, n) of the buffer, or n, found in one pass. The bytes 0x08 to 0x0F, CR
+// and LF among them, are those that an OR with 0x07 makes 0x0F: one comparison a block finds them,
+// and only a block holding one (a line end, seldom a tab) is asked for CR and LF themselves.
 size_t FinDeLinea(const char* b, size_t i, size_t n) {
-  constexpr size_t kTrozo = 4096;
-  while (i < n) {
-    const size_t tope = std::min(n, i + kTrozo);
-    const void* lf = std::memchr(b + i, '\n', tope - i);
-    const size_t hasta = lf ? static_cast<size_t>(static_cast<const char*>(lf) - b) : tope;
-    if (const void* cr = std::memchr(b + i, '\r', hasta - i)) return static_cast<size_t>(static_cast<const char*>(cr) - b);
-    if (lf) return hasta;
-    i = tope;
+#if defined(__SSE2__)
+  using Bloque = unsigned char __attribute__((vector_size(16)));
+  using Bytes = char __attribute__((vector_size(16)));
+  const auto cargar = [b](size_t k) {
+    Bloque v;
+    std::memcpy(&v, b + k, sizeof v);
+    return v;
+  };
+  const auto marcas = [](auto m) { return static_cast<unsigned>(__builtin_ia32_pmovmskb128(reinterpret_cast<Bytes>(m))); };
+  const auto candidatos = [](Bloque v) { return (v | static_cast<unsigned char>(0x07)) == static_cast<unsigned char>(0x0F); };
+  for (; i + 32 <= n; i += 32)
+    if (marcas(candidatos(cargar(i)) | candidatos(cargar(i + 16))) != 0) break;
+  for (; i + 16 <= n; i += 16) {
+    const Bloque v = cargar(i);
+    if (marcas(candidatos(v)) == 0) continue;
+    if (const unsigned m = marcas((v == static_cast<unsigned char>('\r')) | (v == static_cast<unsigned char>('\n'))))
+      return i + static_cast<size_t>(__builtin_ctz(m));
   }
-  return n;
+#endif
+  while (i < n && b[i] != '\n' && b[i] != '\r') ++i;
+  return i;
 }
 }  // namespace
 

@@ -31,8 +31,9 @@ TEST(LineReader, SplitsAtCrLfCrAndLfAndCountsBytes) {
   EXPECT_EQ(r.BytesRead(), 10);
 }
 
-// Lines of every short length and of lengths around the reader's 4 KiB search pieces, each with
-// every kind of end, and bytes that differ from CR and LF in one bit only.
+// Lines of every short length (across the blocks of 16 and 32 bytes the search asks at once) and of
+// long ones, each with every kind of end, of bytes that differ from CR and LF in one bit only and
+// of the other bytes a block's first question takes for candidates (0x08 to 0x0F).
 TEST(LineReader, FindsEveryLineEndWhateverItsPlace) {
   CarpetaTemporal dir;
   const std::string p = dir.Ruta("m.txt");
@@ -40,12 +41,12 @@ TEST(LineReader, FindsEveryLineEndWhateverItsPlace) {
   std::string content;
   std::vector<std::string> expected;
   std::vector<size_t> largos;
-  for (size_t n = 0; n < 20; ++n) largos.push_back(n);
+  for (size_t n = 0; n < 100; ++n) largos.push_back(n);
   for (size_t n : {4095, 4096, 4097, 8191, 8193, 70000}) largos.push_back(n);
   for (size_t n : largos) {
     for (const char* fin : finales) {
       std::string linea;
-      for (size_t k = 0; k < n; ++k) linea += "\x0C\x0B\x8D\x8A\x0F\x09x"[k % 7];
+      for (size_t k = 0; k < n; ++k) linea += "\x0C\x0B\x8D\x8A\x0F\x09x\x08\x0E\x1A\x2D"[k % 11];
       expected.push_back(linea);
       content += linea + fin;
     }
