@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace plat {
@@ -17,45 +18,52 @@ class WriteBuffer {
   // `send(std::string_view)` hands bytes to the system, and raises when it cannot.
   template <typename Send>
   void Write(std::string_view bytes, Send&& send) {
-    if (bytes_.size() + bytes.size() > capacity_) Flush(send);
+    if (size_ + bytes.size() > capacity_) Flush(send);
     if (bytes.size() >= capacity_) {
       send(bytes);
       return;
     }
-    if (bytes_.capacity() < capacity_) bytes_.reserve(capacity_);
-    bytes_.append(bytes);
+    Put(bytes.data(), bytes.size());
   }
   // `line` and its CR LF end, gathered alike in one step when both fit.
   template <typename Send>
   void WriteLine(std::string_view line, Send&& send) {
-    if (bytes_.size() + line.size() + 2 > capacity_) {
+    if (size_ + line.size() + 2 > capacity_) {
       Write(line, send);
       Write("\r\n", send);
       return;
     }
-    if (bytes_.capacity() < capacity_) bytes_.reserve(capacity_);
-    bytes_.append(line).append("\r\n", 2);
+    Put(line.data(), line.size());
+    Put("\r\n", 2);
   }
   template <typename Send>
   void Flush(Send&& send) {
-    if (bytes_.empty()) return;
-    const Emptier emptier{bytes_};  // also when `send` raises; the storage stays for the next writes
-    send(std::string_view(bytes_));
+    if (size_ == 0) return;
+    const Emptier emptier{size_};  // also when `send` raises; the storage stays for the next writes
+    send(std::string_view(bytes_.get(), size_));
   }
 
-  size_t size() const { return bytes_.size(); }
-  bool empty() const { return bytes_.empty(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   // Keeps the first `n` gathered bytes (n <= size()) and drops the rest.
-  void Keep(size_t n) { bytes_.resize(n); }
-  void Clear() { bytes_.clear(); }
+  void Keep(size_t n) { size_ = n; }
+  void Clear() { size_ = 0; }
 
  private:
   struct Emptier {
-    std::string& bytes;
-    ~Emptier() { bytes.clear(); }
+    size_t& size;
+    ~Emptier() { size = 0; }
   };
+  // Copies bytes that fit behind the gathered ones; the storage is taken at the first write and
+  // not cleared first, as only gathered bytes are ever read.
+  void Put(const char* p, size_t n) {
+    if (!bytes_) bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    std::memcpy(bytes_.get() + size_, p, n);
+    size_ += n;
+  }
   size_t capacity_;
-  std::string bytes_;
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
 };
 
 }  // namespace plat
