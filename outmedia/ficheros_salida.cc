@@ -180,8 +180,9 @@ bool clsFicherosSalida::booGenerarFicheros(const std::string& unidad, const std:
   // at once), the volumes after the one being named are written ahead; each still takes its name
   // in its turn, after everything shown for it. Off for good once anything changed under them.
   const bool anticipar = n >= 2 && !plat::Port().Interactive();
-  std::unique_ptr<clsVolumenesAnticipados> anticipados;
+  // Declared before the volumes ahead, whose threads call it until they are joined.
   auto ruta_de = [&](int64_t i) { return plat::JoinPath(unidad, NombreVolumen(strFicheroSalida_, i, n)); };
+  std::unique_ptr<clsVolumenesAnticipados> anticipados;
 
   bool ok = true;
   if (n == 0) ok = booPasoEscritura(unidad, [&] { BorrarVolumenesAnteriores(unidad); });

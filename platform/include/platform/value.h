@@ -71,7 +71,8 @@ class Value {
     }
   }
   // The same for a value that is Empty (a declarant's value filled from its line): the text is
-  // made in its place, without a temporary moved in.
+  // made from the view directly. A text that cannot be made (out of memory) leaves the value
+  // Empty: the variant makes the new text before it gives up the old value.
   void AssignTextToEmpty(std::string_view s) {
     if (IsEmpty()) v_.emplace<std::string>(s);
     else AssignText(s);
