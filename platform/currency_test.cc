@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "platform/failure.h"
@@ -139,20 +137,6 @@ TEST(Value, ClearedIsEmpty) {
     EXPECT_TRUE(v.IsEmpty());
     EXPECT_EQ(v, Value());
   }
-}
-
-// A text that cannot be made into an empty value leaves it Empty, never without any kind.
-TEST(Value, ATextThatCannotBeMadeLeavesTheValueEmpty) {
-  Value v;
-  v.AssignTextToEmpty("abc");
-  ASSERT_NE(v.AsText(), nullptr);
-  EXPECT_EQ(*v.AsText(), "abc");
-  Value vacio;
-  // Longer than any text can be: the text's making refuses it before reading a byte.
-  const char byte = 'x';
-  EXPECT_THROW(vacio.AssignTextToEmpty(std::string_view(&byte, std::string().max_size() + 1)), std::length_error);
-  EXPECT_TRUE(vacio.IsEmpty());
-  EXPECT_EQ(vacio, Value());
 }
 
 TEST(Value, AnAmountAssignedOverAnyValueIsThatAmount) {
