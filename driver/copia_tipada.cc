@@ -162,19 +162,59 @@ bool CopiaTipada::DesdeLinea(outside::clsGestorObjetos& p_Gestor, const outside:
 }
 
 bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
+  const std::string_view linea(p_strLinea);
+  // A line shorter than its record (some field not whole in it): each field as the split reads it.
+  if (linea.size() < linea_.fin) return CopiarLineaCorta(linea);
   namespace fc = FuncConversionYColecciones;
   bool resultado = true;
-  // A line that holds every field whole (a line of its record's length) gives each field's bytes
-  // as they stand; a shorter one each field as the split reads it.
-  const std::string_view linea(p_strLinea);
-  const bool entera = linea.size() >= linea_.fin;
+  // The line holds every field whole: each field's bytes as they stand. Digits are read between
+  // blanks from them (the same number as from the field's text), texts trimmed at both ends (what
+  // Convertir makes of them); anything else goes through Convertir, which reports a failure.
+  const char* const base = linea.data();
+  for (const CampoLinea& c : linea_.campos) {
+    plat::Value& valor = *destino_linea_->AtKeySlot(c.destino);
+    const std::string_view bytes(base + c.inicio, c.ancho);
+    switch (c.conversion) {
+      case Conversion::Importe:
+        if (const auto importe = fc::curCifrasCurrency(bytes)) {
+          valor.AssignCurrency(*importe);
+          continue;
+        }
+        break;
+      case Conversion::Entero:
+        if (const auto n = fc::lngCifrasLong(bytes)) {
+          valor = *n;
+          continue;
+        }
+        break;
+      case Conversion::Texto:
+        try {
+          // (the blanks that end it found eight at a time, as the field's text is read)
+          valor.AssignTextToEmpty(SinBlancos(outside::TextoTramo(linea, c.inicio, c.ancho)));
+          continue;
+        } catch (const std::exception&) {
+          // (no memory for the text) Convertir tries again and reports it.
+        }
+        break;
+      case Conversion::Booleano:
+        break;
+    }
+    texto_.assign(outside::TextoTramo(linea, c.inicio, c.ancho));
+    if (!Convertir(c.conversion, texto_, valor)) resultado = false;
+  }
+  return resultado;
+}
+
+bool CopiaTipada::CopiarLineaCorta(std::string_view linea) {
+  namespace fc = FuncConversionYColecciones;
+  bool resultado = true;
   for (const CampoLinea& c : linea_.campos) {
     plat::Value& valor = *destino_linea_->AtKeySlot(c.destino);
     // The common texts straight from the line (what Convertir makes of them); any other through
     // Convertir, which reports a failure. Digits are read between blanks from the field's bytes
     // as they stand when the line holds the whole field (the same number as from its text).
     if (c.conversion == Conversion::Importe || c.conversion == Conversion::Entero) {
-      std::string_view bytes = entera ? linea.substr(c.inicio, c.ancho) : outside::BytesCampo(linea, *c.campo);
+      std::string_view bytes = outside::BytesCampo(linea, *c.campo);
       if (bytes.empty()) bytes = outside::TextoCampo(linea, *c.campo);
       if (c.conversion == Conversion::Importe) {
         if (const auto importe = fc::curCifrasCurrency(bytes)) {
@@ -186,8 +226,7 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
         continue;
       }
     }
-    const std::string_view campo =
-        entera ? outside::TextoTramo(linea, c.inicio, c.ancho) : outside::TextoCampo(linea, *c.campo);
+    const std::string_view campo = outside::TextoCampo(linea, *c.campo);
     if (c.conversion == Conversion::Texto) {
       try {
         valor.AssignTextToEmpty(SinBlancos(campo));

@@ -161,6 +161,17 @@ TEST_F(CopiaTipadaPrueba, CopiesEveryLineAsTheGeneralCopyDoes) {
     ASSERT_TRUE(entrada_.booLeerRegistroDeNuevo(linea, partido, tipo));
     Comparar(std::string(c.caso) + ", one copy for both layouts", partido, declarante, retenedor1, dec1931, &linea);
   }
+  // Lines that end before their record does: inside a text, inside an amount, between fields.
+  for (const auto& c : casos)
+    for (const size_t largo : {200u, 180u, 101u, 95u, 20u}) {
+      plat::ColeccionObjetos& partido = c.tipo == '1' ? partido1 : partido8;
+      std::string tipo;
+      const std::string linea = Con(c.tipo, c.campos).substr(0, largo);
+      ASSERT_TRUE(entrada_.booLeerRegistroDeNuevo(linea, partido, tipo)) << c.caso;
+      CopiaTipada& retenedor = c.tipo == '1' ? retenedor1 : retenedor8;
+      CopiaTipada& dec193 = c.tipo == '1' ? dec1931 : dec1938;
+      Comparar(std::string(c.caso) + ", cut to " + std::to_string(largo), partido, vacio, retenedor, dec193, &linea);
+    }
 }
 
 // The copy from a line declines a line of another record type, a destination of another shape,

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/collection.h"
@@ -54,6 +55,8 @@ class CopiaTipada {
     Conversion conversion;
     size_t inicio, ancho;  // the field's place in the line (from 0)
   };
+  // CopiarLinea of a line that does not hold every field whole.
+  bool CopiarLineaCorta(std::string_view p_Linea);
   // The conversion of one field text into the value ("MAO->MEM" reports a failure: false).
   static bool Convertir(Conversion p_Conversion, const std::string& p_strTexto, plat::Value& p_Valor);
   // The destination's values of the object when they follow their whole table, else null.
