@@ -146,6 +146,16 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
   }))
     return false;
   linea_.preparada = true;
+  // The mandatory properties' slots, for the mandatory-data check of the values just copied.
+  linea_.obligatorias.clear();
+  linea_.con_obligatorias = plat::Quietly([&] {
+    const std::vector<outside::DefinicionPropiedad>& definiciones = p_Gestor.Propiedades(objeto_);
+    for (const size_t posicion : p_Gestor.PosicionesObligatorias(objeto_, p_strTipo)) {
+      const size_t slot = p_Destino->Find(definiciones.at(posicion).propiedad);
+      if (slot == p_Destino->Size()) plat::Raise(plat::kErrInvalidCall, "A mandatory property without a slot");
+      linea_.obligatorias.emplace_back(posicion, slot);
+    }
+  });
   return true;
 }
 
@@ -159,6 +169,14 @@ bool CopiaTipada::DesdeLinea(outside::clsGestorObjetos& p_Gestor, const outside:
       linea_.destino != destino_linea_->SharedKeys())
     PrepararLinea(p_Gestor, p_Procesador, p_strTipo, destino_linea_->SharedKeys());
   return linea_.preparada && MismoTexto(outside::TextoCampo(p_strLinea, *linea_.campo_tipo), p_strTipo);
+}
+
+bool CopiaTipada::FaltanEnLinea(std::vector<size_t>& p_Faltan) const {
+  if (!destino_linea_ || !linea_.preparada || !linea_.con_obligatorias) return false;
+  p_Faltan.clear();
+  for (const auto& [posicion, slot] : linea_.obligatorias)
+    if (outside::clsGestorObjetos::SinValor(destino_linea_->AtKeySlot(slot))) p_Faltan.push_back(posicion);
+  return true;
 }
 
 bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {

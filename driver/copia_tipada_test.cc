@@ -103,10 +103,21 @@ class CopiaTipadaPrueba : public ::testing::Test {
       EXPECT_TRUE(desde) << caso;
       if (!desde) return false;
       const bool a = retenedor.CopiarLinea(*linea);
-      return dec193.CopiarLinea(*linea) && a;
+      const bool b = dec193.CopiarLinea(*linea);
+      // The mandatory values the copies find missing are the ones the store finds missing.
+      for (const auto& [copia, objeto] : {std::pair<CopiaTipada*, const char*>{&retenedor, "RETENEDOR"},
+                                          std::pair<CopiaTipada*, const char*>{&dec193, "DEC_193"}}) {
+        std::vector<size_t> faltan{99}, esperadas;
+        EXPECT_TRUE(copia->FaltanEnLinea(faltan)) << caso << " " << objeto;
+        objetos_.FaltasObligatorias(objeto, tipo, *copia->DestinoLinea(), esperadas);
+        EXPECT_EQ(faltan, esperadas) << caso << " " << objeto;
+        faltas_vistas_ += esperadas.size();
+      }
+      return b && a;
     });
     EXPECT_EQ(directa, general) << caso << ", from the line";
   }
+  size_t faltas_vistas_ = 0;  // mandatory values found missing in the lines compared
 
   plat::ScriptedPort puerto_;
   plat::ScopedPort usar_{puerto_};
@@ -172,6 +183,7 @@ TEST_F(CopiaTipadaPrueba, CopiesEveryLineAsTheGeneralCopyDoes) {
       CopiaTipada& dec193 = c.tipo == '1' ? dec1931 : dec1938;
       Comparar(std::string(c.caso) + ", cut to " + std::to_string(largo), partido, vacio, retenedor, dec193, &linea);
     }
+  EXPECT_GT(faltas_vistas_, 0u);  // blank names, cut lines
 }
 
 // The copy from a line declines a line of another record type, a destination of another shape,

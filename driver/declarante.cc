@@ -75,15 +75,17 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   // Both objects straight from the line's fields when they can be (what the split would give
   // them); else the split is filled again in the presentation's collection of its record type.
   plat::ColeccionObjetos& partido = declarante ? presentacion.colPartidoDeclarante : presentacion.colPartidoAdicional;
-  // The two objects' values as the copy from the line found them, for the checks below.
-  const plat::ValoresObjeto* hallados[2] = {nullptr, nullptr};
+  // The two copies when they copied from the line, for the checks below.
+  const CopiaTipada* desde_linea[2] = {nullptr, nullptr};
   if (presentacion.clsProcesadorFicheros &&
       retenedor.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores) &&
       dec193.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores)) {
     if (!retenedor.CopiarLinea(p_strRegistro)) correcto = false;
     if (!dec193.CopiarLinea(p_strRegistro)) correcto = false;
-    hallados[0] = retenedor.DestinoLinea();
-    hallados[1] = dec193.DestinoLinea();
+    if (retenedor.DestinoLinea() && dec193.DestinoLinea()) {
+      desde_linea[0] = &retenedor;
+      desde_linea[1] = &dec193;
+    }
   } else if (!booPartirRegistroDeNuevo(presentacion, titulo, p_strRegistro, partido)) {
     correcto = false;
   } else {
@@ -106,7 +108,7 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
     correcto = false;
   plat::TrapInto(titulo, p_booDatosObligatoriosOK, [&] {
     return booValidarObligatorios(p_Declaracion, p_colErrores, p_strTipo, con_referencia ? &referencia : nullptr,
-                                  hallados[0] && hallados[1] ? hallados : nullptr);
+                                  desde_linea[0] ? desde_linea : nullptr);
   });
   plat::TrapInto(titulo, correcto, [&] {
     return reglas.booValidarModeloEjercicio(static_cast<int16_t>(p_Declaracion.intEjercicio()), colValores,
@@ -122,17 +124,20 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
 
 bool clsDeclarante::booValidarObligatorios(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
                                            const std::string& p_strTipo, const std::string* p_strReferencia,
-                                           const plat::ValoresObjeto* const* p_Hallados) {
+                                           const CopiaTipada* const* p_Copias) {
   bool correcto = true;
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
   const std::string* const objetos[] = {&kRetenedorTexto, &kDec193Texto};
+  std::vector<size_t> faltan;  // no storage unless a property is missing
   for (size_t i = 0; i < 2; ++i) {
     const std::string* objeto = objetos[i];
     if (!plat::Trap("Validar Obligatorios", [&] {
-          const plat::ValoresObjeto& valores = p_Hallados ? *p_Hallados[i] : colValores.Item(*objeto);
+          const plat::ValoresObjeto& valores = p_Copias ? *p_Copias[i]->DestinoLinea() : colValores.Item(*objeto);
+          const bool halladas = p_Copias && p_Copias[i]->FaltanEnLinea(faltan);
           if (!presentacion.objValidaciones->booValidarDatosObligatorios(
                   *presentacion.clsGestorObjetos, valores, p_colErrores, *objeto,
-                  p_strReferencia ? *p_strReferencia : p_Declaracion.strReferencia(), p_strTipo))
+                  p_strReferencia ? *p_strReferencia : p_Declaracion.strReferencia(), p_strTipo,
+                  halladas ? &faltan : nullptr))
             correcto = false;
         }))
       correcto = false;

@@ -88,7 +88,8 @@ bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& 
                                                      outside::ColeccionErrores& p_Errores,
                                                      const std::string& p_strObjeto,
                                                      const std::string& p_strReferenciaDeclaracion,
-                                                     const std::string& p_strTipoReg) {
+                                                     const std::string& p_strTipoReg,
+                                                     const std::vector<size_t>* p_Faltan) {
   bool ok = true;
   // The language names the entries only: the rule checks at once that it can be read, and reads
   // it when the first entry needs it (an unreadable one names them in "").
@@ -109,7 +110,8 @@ bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& 
   });
   plat::TrapInto(kObligatorios, ok, [&] {
     std::vector<size_t> halladas;
-    p_GestorObjetos.FaltasObligatorias(p_strObjeto, p_strTipoReg, p_Objeto, halladas);
+    if (p_Faltan) halladas = *p_Faltan;
+    else p_GestorObjetos.FaltasObligatorias(p_strObjeto, p_strTipoReg, p_Objeto, halladas);
     if (!halladas.empty()) propiedades = &p_GestorObjetos.Propiedades(p_strObjeto);
     faltan = std::move(halladas);  // only with the definitions that name them
   });

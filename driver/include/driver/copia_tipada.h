@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/collection.h"
@@ -42,6 +43,11 @@ class CopiaTipada {
   // The object's values DesdeLinea found in its destination (while that collection keeps its
   // objects as they are).
   plat::ValoresObjeto* DestinoLinea() const { return destino_linea_; }
+  // After DesdeLinea: the positions of the object's mandatory properties of the line's record type
+  // that have no value in those values (clsGestorObjetos::FaltasObligatorias of them), into
+  // `p_Faltan`, through the slots found when the line's layout was prepared. False (nothing
+  // given) when some mandatory property has no slot there: the caller asks the store.
+  bool FaltanEnLinea(std::vector<size_t>& p_Faltan) const;
 
  private:
   enum class Conversion : uint8_t { Importe, Booleano, Entero, Texto };
@@ -97,6 +103,10 @@ class CopiaTipada {
     bool preparada = false;
     const outside::CampoRegistro* campo_tipo = nullptr;
     std::vector<CampoLinea> campos;  // in definition order
+    // The mandatory properties of the record type: position in the definitions, slot in the
+    // destination's table (in definition order); whether every one has a slot.
+    std::vector<std::pair<size_t, size_t>> obligatorias;
+    bool con_obligatorias = false;
     size_t fin = 0;  // where the last of the fields ends: a line that long holds every one whole
   } linea_;
   plat::ValoresObjeto* destino_linea_ = nullptr;

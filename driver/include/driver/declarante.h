@@ -14,6 +14,7 @@
 
 class clsDeclaracion;
 class clsPresentacion;
+class CopiaTipada;
 
 class clsDeclarante {
  public:
@@ -72,11 +73,12 @@ class clsDeclarante {
 
  private:
   // The mandatory-data rule over both objects; p_strReferencia as for booValidar.
-  // p_Hallados: the values of "RETENEDOR" and "DEC_193" when the caller found them in colValores
-  // (else each is looked up by name).
+  // p_Copias: the typed copies of "RETENEDOR" and "DEC_193" that copied this record's line into
+  // colValores (their values and mandatory slots serve the check); else each object is looked up
+  // by name and its missing values found by the store.
   [[nodiscard]] bool booValidarObligatorios(clsDeclaracion& p_Declaracion, outside::ColeccionErrores& p_colErrores,
                               const std::string& p_strTipo, const std::string* p_strReferencia,
-                              const plat::ValoresObjeto* const* p_Hallados = nullptr);
+                              const CopiaTipada* const* p_Copias = nullptr);
 
   ValoresCompactos compactos_;
   bool compactado_ = false;  // the values are in compactos_, colValores is empty

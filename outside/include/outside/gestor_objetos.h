@@ -254,6 +254,13 @@ class clsGestorObjetos {
   // object and the values' slots found once for the whole walk (raises on an unknown object).
   void FaltasObligatorias(const std::string& objeto, const std::string& tipo_registro, const plat::ValoresObjeto& valores,
                           std::vector<size_t>& faltan) const;
+  // What a mandatory property may not be (no value, an empty value, an empty or blank text): inline,
+  // it is asked of every mandatory field of every record.
+  static bool SinValor(const plat::Value* v) {
+    if (!v || v->IsEmpty() || v->IsNull()) return true;
+    const std::string* t = v->AsText();
+    return t && plat::IsBlank(*t);
+  }
   // Reads and writes of the property at a position of the object's definitions, for callers that
   // walk them: as the name-taking calls with the definition's key (the object's name as given
   // names it in a failure). A position past the definitions raises.
@@ -328,12 +335,6 @@ class clsGestorObjetos {
   };
   Resuelta Resolver(const std::string& objeto, const std::string& propiedad) const;  // raises
   bool FaltaObligatoria(const Resuelta& r, const plat::ValoresObjeto& valores) const;
-  // What a mandatory property may not be: inline, it is asked of every mandatory field of every record.
-  static bool SinValor(const plat::Value* v) {
-    if (!v || v->IsEmpty() || v->IsNull()) return true;
-    const std::string* t = v->AsText();
-    return t && plat::IsBlank(*t);
-  }
   Resuelta EnPosicion(const std::string& objeto, size_t posicion) const;  // raises
   // What the store remembers of a handle: the property resolved, and the key table of the values
   // last read through it with the property's slot there (the table held, so that its address is

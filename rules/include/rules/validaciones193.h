@@ -70,9 +70,12 @@ class clsValidaciones193 {
 
   // --- General rules ----------------------------------------------------------------------------
   // Mandatory properties of one object for one record type: one "095" per missing property.
+  // p_Faltan: the positions missing as clsGestorObjetos::FaltasObligatorias gives them, when the
+  // caller found them already (else the store finds them).
   [[nodiscard]] bool booValidarDatosObligatorios(outside::clsGestorObjetos& p_GestorObjetos, const plat::ValoresObjeto& p_Objeto,
                                    outside::ColeccionErrores& p_Errores, const std::string& p_strObjeto,
-                                   const std::string& p_strReferenciaDeclaracion, const std::string& p_strTipoReg);
+                                   const std::string& p_strReferenciaDeclaracion, const std::string& p_strTipoReg,
+                                   const std::vector<size_t>* p_Faltan = nullptr);
   // "EJERCICIO_" + record type of the object differs from the fiscal year: "834".
   [[nodiscard]] bool booValidarModeloEjercicio(int16_t p_intEjercicio, plat::ColeccionObjetos& p_colDatos,
                                  outside::ColeccionErrores& p_colErrores, const std::string& p_strObjeto,
