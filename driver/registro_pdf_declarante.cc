@@ -1,5 +1,7 @@
 #include "registro_pdf_declarante.h"
 
+#include <algorithm>
+
 #include "driver/valores_objeto.h"
 #include "outside/gestor_objetos.h"
 #include "platform/failure.h"
@@ -94,6 +96,27 @@ std::unique_ptr<clsRegistroPDFDeclarante> clsRegistroPDFDeclarante::Preparar(out
   }
   r->importes_.resize(r->casillas_.size());
   r->cifras_.resize(r->casillas_.size());
+  for (size_t b = 0; b < r->casillas_.size(); ++b) (r->casillas_[b].impresa ? r->impresas_ : r->sin_imprimir_).push_back(b);
+  // What the check of a line can settle once: literals never change, and a box printed as digits
+  // fits while its units stay below ten to the narrowest width that takes it.
+  for (size_t i = 0; i < r->salidas_.size(); ++i) {
+    const Salida& s = r->salidas_[i];
+    if (s.fuente == Fuente::Valor) {
+      r->de_valor_.push_back(i);
+    } else if (s.fuente == Fuente::Literal) {
+      if (!r->Cabe(*s.campo, s.literal)) r->literales_caben_ = false;
+    } else {
+      Casilla& c = r->casillas_[s.posicion];
+      const size_t ancho = static_cast<size_t>(s.campo->ancho);
+      if (s.campo->clase == 'N' && ancho == 0) {
+        c.cota = 0;
+      } else if (ancho < 20) {
+        uint64_t cota = 1;
+        for (size_t d = 0; d < ancho; ++d) cota *= 10;
+        c.cota = std::min(c.cota, cota);
+      }
+    }
+  }
   return r;
 }
 
@@ -174,29 +197,79 @@ bool clsRegistroPDFDeclarante::booComponer(const plat::ColeccionObjetos& p_Decla
   return Recorrer(p_Declarante, p_Otros, p_Presentador, &p_strLinea);
 }
 
+bool clsRegistroPDFDeclarante::booHallar(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
+                                         const plat::ColeccionObjetos& p_Presentador,
+                                         const plat::ValoresObjeto* (&p_Valores)[kObjetos], bool (&p_PorSlot)[kObjetos]) const {
+  p_Valores[0] = &p_Declarante.Item(kRetenedor);
+  p_Valores[1] = &p_Declarante.Item(kDec193);
+  p_Valores[2] = &p_Otros.Item(kOtros);
+  p_Valores[3] = &p_Presentador.Item(kPresentador);
+  // The general composition copies every value of the four objects: each must be there.
+  // Values that follow their object's table are then read by slot, else by name.
+  for (size_t k = 0; k < kObjetos; ++k) {
+    const Objeto& o = objetos_[k];
+    p_PorSlot[k] = o.claves && p_Valores[k]->SharedKeys() == o.claves;
+    if (p_PorSlot[k]) {
+      if (static_cast<size_t>(p_Valores[k]->Count()) < o.propiedades.size()) return false;
+    } else {
+      for (size_t i = 0; i < o.propiedades.size(); ++i)
+        if (!p_Valores[k]->Find(o.propiedades[i])) return false;
+    }
+  }
+  return true;
+}
+
 bool clsRegistroPDFDeclarante::booComponible(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
                                              const plat::ColeccionObjetos& p_Presentador) const {
-  return Recorrer(p_Declarante, p_Otros, p_Presentador, nullptr);
+  try {
+    const plat::ValoresObjeto* valores[kObjetos];
+    bool por_slot[kObjetos];
+    if (!booHallar(p_Declarante, p_Otros, p_Presentador, valores, por_slot)) return false;
+    // Every slot of an object read by slot is there (booHallar): read in place.
+    using Posicion = decltype(valores[0]->begin());
+    const Posicion inicio[kObjetos] = {valores[0]->begin(), valores[1]->begin(), valores[2]->begin(), valores[3]->begin()};
+    auto valor_de = [&](size_t k, size_t i) -> const plat::Value* {
+      return por_slot[k] ? &inicio[k][static_cast<std::ptrdiff_t>(i)].item : valores[k]->Find(objetos_[k].propiedades[i]);
+    };
+    // Every boxed amount is read, printed or not, as the composition reads it (one held as an
+    // amount, or none yet, reads as itself); a printed one of whole units and no sign fits by its
+    // bound. Hundredths or a sign: checked as the line would be composed.
+    auto importe_de = [&](const Casilla& c, const plat::Value& casilla) {
+      return casilla.AsText() ? ImporteDeTexto(c.nombre, casilla) : casilla.ToCurrency();
+    };
+    auto leer = [&](const Casilla& c, const plat::Value& casilla) {
+      const plat::Value::Kind tipo = casilla.kind();
+      if (tipo != plat::Value::Kind::Currency && tipo != plat::Value::Kind::Empty) (void)importe_de(c, casilla);
+    };
+    for (const size_t b : sin_imprimir_) leer(casillas_[b], *valor_de(kPosicionDec193, casillas_[b].propiedad));
+    for (const size_t b : impresas_) {
+      const Casilla& c = casillas_[b];
+      const plat::Value& casilla = *valor_de(kPosicionDec193, c.propiedad);
+      const plat::Currency* tenido = casilla.AsCurrency();
+      const plat::Currency importe = tenido ? *tenido : casilla.IsEmpty() ? plat::Currency() : importe_de(c, casilla);
+      if (!importe.IsWhole() || importe.raw() < 0) return Recorrer(p_Declarante, p_Otros, p_Presentador, nullptr);
+      if (static_cast<uint64_t>(importe.WholeUnits()) >= c.cota) return false;
+    }
+    if (!literales_caben_) return false;
+    for (const size_t i : de_valor_) {
+      const Salida& s = salidas_[i];
+      const plat::Value& valor = *valor_de(s.objeto, s.posicion);
+      // A text into a text field fits by its length (as Cabe tells it).
+      const std::string* texto = s.campo->clase != 'N' ? valor.AsText() : nullptr;
+      if (texto ? texto->size() > static_cast<size_t>(s.campo->ancho) : !Cabe(*s.campo, valor)) return false;
+    }
+  } catch (const plat::Failure&) {
+    return false;
+  }
+  return true;
 }
 
 bool clsRegistroPDFDeclarante::Recorrer(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
                                         const plat::ColeccionObjetos& p_Presentador, std::string* p_Linea) const {
   try {
-    const plat::ValoresObjeto* valores[kObjetos] = {&p_Declarante.Item(kRetenedor), &p_Declarante.Item(kDec193),
-                                                    &p_Otros.Item(kOtros), &p_Presentador.Item(kPresentador)};
-    // The general composition copies every value of the four objects: each must be there.
-    // Values that follow their object's table are then read by slot, else by name.
+    const plat::ValoresObjeto* valores[kObjetos];
     bool por_slot[kObjetos];
-    for (size_t k = 0; k < kObjetos; ++k) {
-      const Objeto& o = objetos_[k];
-      por_slot[k] = valores[k]->SharedKeys() == o.claves;
-      if (por_slot[k]) {
-        if (static_cast<size_t>(valores[k]->Count()) < o.propiedades.size()) return false;
-      } else {
-        for (size_t i = 0; i < o.propiedades.size(); ++i)
-          if (!valores[k]->Find(o.propiedades[i])) return false;
-      }
-    }
+    if (!booHallar(p_Declarante, p_Otros, p_Presentador, valores, por_slot)) return false;
     auto valor_de = [&](size_t k, size_t i) -> const plat::Value* {
       return por_slot[k] ? valores[k]->AtKeySlot(i) : valores[k]->Find(objetos_[k].propiedades[i]);
     };

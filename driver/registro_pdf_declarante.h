@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ class clsRegistroPDFDeclarante {
     size_t propiedad;  // of "DEC_193"
     std::string nombre;
     bool impresa = false;  // some field of the line takes it
+    // Printed as its digits, a whole amount of no sign fits every field that takes it while its
+    // units stay below this bound (0: some field takes none).
+    uint64_t cota = UINT64_MAX;
   };
   enum class Fuente { Literal, Valor, Casilla };
   struct Salida {
@@ -66,6 +70,11 @@ class clsRegistroPDFDeclarante {
     plat::Value literal;
     size_t objeto = 0, posicion = 0;  // the value's object and position, or the box's position
   };
+  // The values of the four objects, each checked present as the general composition copies them;
+  // False when one is missing. `p_PorSlot`: whether each object's values are read by slot.
+  bool booHallar(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
+                 const plat::ColeccionObjetos& p_Presentador, const plat::ValoresObjeto* (&p_Valores)[kObjetos],
+                 bool (&p_PorSlot)[kObjetos]) const;
   // Composes the line into `p_Linea`, or with null only checks that every step would succeed.
   bool Recorrer(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
                 const plat::ColeccionObjetos& p_Presentador, std::string* p_Linea) const;
@@ -74,7 +83,10 @@ class clsRegistroPDFDeclarante {
 
   std::array<Objeto, kObjetos> objetos_;
   std::vector<Casilla> casillas_;  // the boxed amounts of "DEC_193"
+  std::vector<size_t> impresas_, sin_imprimir_;  // the boxes some field takes, and the others
   std::vector<Salida> salidas_;    // the PDF-data layout's fields, in its order
+  std::vector<size_t> de_valor_;   // the fields fed by a value, by their place in salidas_
+  bool literales_caben_ = true;    // every literal field takes its literal (they never change)
   size_t longitud_ = 0;
   mutable std::vector<plat::Value> importes_;  // the boxed amounts as placed, reused for every line
   // The digits each printed boxed amount is written with, or kSinCifras when it is no whole amount

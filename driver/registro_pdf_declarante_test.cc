@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -138,6 +141,44 @@ TEST_F(RegistroPDFDeclarante, DeclinesWhatTheGeneralCompositionFails) {
       {"an amount with hundredths", {{"DEC_193", "TOT_PER", Importe(1)}}},
   };
   for (const auto& c : casos) Comparar(c.caso, Declaracion(c.valores), false);
+}
+
+// Boxes printed into narrow fields: an amount fits by the digits of the narrowest field that takes
+// it; hundredths and signs are checked as written. Literals are checked too.
+TEST_F(RegistroPDFDeclarante, ChecksBoxedAmountsAgainstTheNarrowestField) {
+  const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+  ASSERT_NE(fuente, nullptr);
+  std::ifstream entrada(std::string(fuente) + "/_PRN/F_PDF.TXT", std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+  auto cargar = [&](const std::vector<std::pair<std::string, std::string>>& cambios, const std::string& anadido) {
+    SCOPED_TRACE(anadido);
+    std::string formatos = original;
+    for (const auto& [antes, despues] : cambios) {
+      const size_t donde = formatos.find(antes);
+      ASSERT_NE(donde, std::string::npos) << antes;
+      formatos.replace(donde, antes.size(), despues);
+    }
+    formatos += anadido;
+    const std::string ruta = ::testing::TempDir() + "registro_pdf_declarante_F_PDF.TXT";
+    std::ofstream(ruta, std::ios::binary) << formatos;
+    ASSERT_TRUE(pdf_.booCargarFormatoRegistros(ruta));
+    std::remove(ruta.c_str());
+    directo_ = clsRegistroPDFDeclarante::Preparar(objetos_, pdf_);
+    ASSERT_NE(directo_, nullptr);
+  };
+  const std::vector<std::pair<plat::Value, bool>> importes = {
+      {plat::Value(), true},   {Importe(0), true},       {Importe(500), true},   {Importe(9900), true},
+      {Importe(10000), false}, {Importe(99900), false},  {Importe(-100), true},  {Importe(-9900), false},
+      {Importe(150), true},    {Importe(12345), false},  {plat::Value("99"), true}, {plat::Value("100"), false}};
+  // BASE_RET_IC three digits wide and printed again two wide as text: 99 units fit, 100 do not.
+  cargar({{"REGISTRO|1|208", "REGISTRO|1|212"}, {"|K_203|96|15|N", "|K_203|96|3|N"}}, "CAMPO|1|OTRA_BASE|K_203|209|2|A\r\n");
+  for (const auto& [importe, cabe] : importes)
+    Comparar("narrow: " + importe.ToText(), Declaracion({{"DEC_193", "BASE_RET_IC", importe}}), cabe);
+  // A literal wider than its field fails every line; one that fits, none.
+  for (const auto& [literal, cabe] : {std::pair{"=ABC", false}, std::pair{"=AB", true}}) {
+    cargar({{"REGISTRO|1|208", "REGISTRO|1|212"}}, std::string("CAMPO|1|MARCA|") + literal + "|209|2|A\r\n");
+    Comparar(literal, Declaracion({}), cabe);
+  }
 }
 
 // Values held by collections of their own keys (not the objects' shared ones), and collections
