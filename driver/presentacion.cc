@@ -274,10 +274,16 @@ bool clsPresentacion::booAgregarNifsDeclarantes() {
   std::string capitales;  // T(U(identifier)), made in one text kept for all
   for (auto& declaracion : colDeclaraciones) {
     if (!plat::Quietly([&] {
-          plat::Value copia;
-          const plat::Value& valor = declaracion->objDeclarante->Valor(1, "NIF_RET_1", copia);
-          if (const std::string* texto = valor.AsText()) capitales.assign(*texto);
-          else capitales = valor.ToText();
+          // A held text is read where it is packed.
+          std::string_view retenido;
+          if (declaracion->objDeclarante->booTextoRetenido(1, "NIF_RET_1", retenido)) {
+            capitales.assign(retenido);
+          } else {
+            plat::Value copia;
+            const plat::Value& valor = declaracion->objDeclarante->Valor(1, "NIF_RET_1", copia);
+            if (const std::string* texto = valor.AsText()) capitales.assign(*texto);
+            else capitales = valor.ToText();
+          }
           for (char& c : capitales) c = plat::UpperChar(c);
           const std::string_view nif = plat::TrimView(capitales);
           // An empty identifier is listed without key: it repeats no other.

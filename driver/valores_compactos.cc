@@ -175,6 +175,13 @@ class ValoresCompactos::Lector {
     }
     plat::Raise(plat::kErrApplication, "Packed values: unknown kind of value");
   }
+  // A value that is a text, as a view of its bytes in the buffer; False (nothing read) for any other kind.
+  bool Texto(std::string_view& texto) {
+    if (static_cast<Kind>(*Tomar(1)) != Kind::Text) return false;
+    const size_t n = Numero();
+    texto = Bytes(n);
+    return true;
+  }
   void SaltarValor() {
     switch (static_cast<Kind>(*Tomar(1))) {
       case Kind::Empty:
@@ -349,35 +356,48 @@ plat::ValoresObjeto ValoresCompactos::Objeto(int32_t p_intPosicion) const {
   return resultado;
 }
 
-plat::Value ValoresCompactos::Valor(int32_t p_intPosicion, std::string_view p_strClave) const {
-  bool objeto = false, hallado = false;
-  plat::Value resultado;
+template <typename F>
+void ValoresCompactos::EnClave(int32_t p_intPosicion, std::string_view p_strClave, bool& p_booObjeto, bool& p_booHallado,
+                               F&& leer) const {
+  p_booObjeto = p_booHallado = false;
   Recorrer([&](size_t i, bool, std::string_view, const std::shared_ptr<const plat::KeyTable>&,
                const plat::KeyTable* claves, size_t n, Lector& lector) {
     if (p_intPosicion < 1 || i != static_cast<size_t>(p_intPosicion - 1)) {
       LeerValores(lector, claves, n, nullptr);
       return false;
     }
-    objeto = true;
+    p_booObjeto = true;
     // An object's keys are unique without regard to letter case: the first one that matches.
     for (size_t j = 0; j < n; ++j) {
       std::string_view clave;
       bool hay = true;
       if (claves) clave = claves->Key(j);
       else clave = lector.Clave(hay);
-      if (!hallado && hay && !p_strClave.empty() && plat::KeyEqualNoCase{}(clave, p_strClave)) {
-        resultado = lector.Valor();
-        hallado = true;
+      if (hay && !p_strClave.empty() && plat::KeyEqualNoCase{}(clave, p_strClave)) {
+        leer(lector);
+        p_booHallado = true;
         return true;
       }
       lector.SaltarValor();
     }
     return true;
   });
+}
+
+plat::Value ValoresCompactos::Valor(int32_t p_intPosicion, std::string_view p_strClave) const {
+  bool objeto = false, hallado = false;
+  plat::Value resultado;
+  EnClave(p_intPosicion, p_strClave, objeto, hallado, [&](Lector& lector) { resultado = lector.Valor(); });
   // Not there: the collections' own failure for a missing position or key.
   if (!objeto) plat::ColeccionObjetos().Item(p_intPosicion);
   if (!hallado) plat::ValoresObjeto().Item(p_strClave);
   return resultado;
+}
+
+bool ValoresCompactos::booTexto(int32_t p_intPosicion, std::string_view p_strClave, std::string_view& p_Texto) const {
+  bool objeto = false, hallado = false, texto = false;
+  EnClave(p_intPosicion, p_strClave, objeto, hallado, [&](Lector& lector) { texto = lector.Texto(p_Texto); });
+  return texto;
 }
 
 void ValoresCompactos::Vaciar() {

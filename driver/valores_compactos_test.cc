@@ -172,10 +172,19 @@ TEST(ValoresCompactos, OneValueIsReadByKeyAsTheObjectReadsIt) {
   std::vector<std::string> claves = {"", "clave_0", "CLAVE_28", "CLAVE_29", "p0", "P10", "P11", "OTRA"};
   for (size_t i = 0; i < tabla->Size(); ++i) claves.push_back(tabla->Key(i));
   for (int32_t posicion : {1, 2, 3, 0, 4})
-    for (const std::string& clave : claves)
+    for (const std::string& clave : claves) {
       EXPECT_EQ(leer([&] { return compactos.Valor(posicion, clave); }),
                 leer([&] { return objetos.Item(posicion).Item(clave); }))
           << posicion << " " << clave;
+      // A text is also read in place; any other value, or none, is not.
+      const plat::ValoresObjeto* objeto = posicion >= 1 && posicion <= objetos.Count() ? &objetos.Item(posicion) : nullptr;
+      const Value* valor = objeto ? objeto->Find(clave) : nullptr;
+      std::string_view texto = "untouched";
+      EXPECT_EQ(compactos.booTexto(posicion, clave, texto), valor && valor->AsText()) << posicion << " " << clave;
+      if (valor && valor->AsText()) {
+        EXPECT_EQ(texto, *valor->AsText()) << posicion << " " << clave;
+      }
+    }
 }
 
 // A declarant of the real objects store, held as its declaration is when complete.

@@ -37,6 +37,11 @@ class clsDeclarante {
   // One value of the object at a position, by key, for reading only (raising as colValores reads
   // it): colValores' own while they are there, else read from the packed values into p_Copia.
   const plat::Value& Valor(int32_t p_intPosicion, std::string_view p_strClave, plat::Value& p_Copia) const;
+  // For a held declarant, that value when it is a text, as a view of the packed bytes (valid while
+  // held); False otherwise (Valor then reads it).
+  bool booTextoRetenido(int32_t p_intPosicion, std::string_view p_strClave, std::string_view& p_Texto) const {
+    return compactado_ && compactos_.booTexto(p_intPosicion, p_strClave, p_Texto);
+  }
   bool booRetenido() const { return compactado_; }
   // Grows whenever the values may have changed (a record loaded, the declarant rules run, the
   // values packed or opened for an output): what was read of them before is to be read again.

@@ -28,6 +28,9 @@ class ValoresCompactos {
   // One value of the object at a position (from 1), read by key as that object's values read it,
   // without unpacking the others; a missing position or key raises as the collections do.
   plat::Value Valor(int32_t p_intPosicion, std::string_view p_strClave) const;
+  // The same value when it is a text, as a view of the packed bytes (valid until the next packing
+  // or Vaciar); False when it is not there or not a text (Valor then reads it, or raises).
+  bool booTexto(int32_t p_intPosicion, std::string_view p_strClave, std::string_view& p_Texto) const;
   // Drops what is packed.
   void Vaciar();
   // The bytes the packed values take (for the memory checks of the tests).
@@ -43,6 +46,11 @@ class ValoresCompactos {
   // chooses; false when none is chosen.
   template <typename F>
   bool booUnObjeto(F&& elegir, plat::ValoresObjeto& p_Valores) const;
+
+  // Finds the value of the object at a position by key and lets `leer(lector)` read it; tells
+  // whether the object and the value were there.
+  template <typename F>
+  void EnClave(int32_t p_intPosicion, std::string_view p_strClave, bool& p_booObjeto, bool& p_booHallado, F&& leer) const;
 
   using Tablas = std::vector<std::shared_ptr<const plat::KeyTable>>;
   // The shared key tables used, in order: one list for every packing that uses the same tables.
