@@ -241,6 +241,26 @@ class Valores {
         Almacen().booAsignarPropiedad(objeto_, propiedad.propiedad(), valor, Objeto());
     });
   }
+  // Escalar of a value found in its place through the store `objetos`: held as an amount, it is
+  // scaled there (the same read, division -- by a positive divisor it cannot fail -- and write as
+  // through the store) and the scaled amount given; else nothing is done and nothing given.
+  static std::optional<plat::Currency> EscalarEnSuSitio(plat::Value& valor, outside::clsGestorObjetos& objetos) {
+    const plat::Currency* importe = valor.AsCurrency();
+    if (!importe) return std::nullopt;
+    // (None, the common month left out, divides into none: no division made.)
+    const plat::Currency v = importe->raw() == 0 ? *importe : *importe / int64_t{100};
+    valor.AssignCurrency(v);
+    objetos.Escrito();
+    return v;
+  }
+  // The same for Retipar: held as a 32-bit integer already, it is written back unchanged, which
+  // only makes the memo forget.
+  static std::optional<int32_t> RetiparEnSuSitio(const plat::Value& valor, outside::clsGestorObjetos& objetos) {
+    const int32_t* n = valor.AsLong();
+    if (!n) return std::nullopt;
+    objetos.Escrito();
+    return *n;
+  }
   // Reads an amount in hundredths, stores it back in units and gives the scaled amount (by key or
   // handle).
   template <typename K>
@@ -249,13 +269,7 @@ class Valores {
       // An amount held as one (as the typed copy leaves it) is scaled in place: the same read,
       // division (by a positive divisor it cannot fail) and write as through the store.
       if (plat::Value* valor = EnSuSitio(clave))
-        if (const plat::Currency* importe = valor->AsCurrency()) {
-          // (None, the common month left out, divides into none: no division made.)
-          const plat::Currency v = importe->raw() == 0 ? *importe : *importe / int64_t{100};
-          valor->AssignCurrency(v);
-          objetos_->Escrito();
-          return v;
-        }
+        if (const std::optional<plat::Currency> v = EscalarEnSuSitio(*valor, *objetos_)) return *v;
     }
     plat::Currency v = Importe(clave);
     plat::TrapInto(titulo_.str(), ok_, [&] { v = v / int64_t{100}; });
@@ -268,10 +282,7 @@ class Valores {
     if constexpr (std::is_same_v<K, outside::Propiedad>) {
       // Held as a 32-bit integer already: written back unchanged, which only makes the memo forget.
       if (const plat::Value* valor = EnSuSitio(clave))
-        if (const int32_t* n = valor->AsLong()) {
-          objetos_->Escrito();
-          return *n;
-        }
+        if (const std::optional<int32_t> n = RetiparEnSuSitio(*valor, *objetos_)) return *n;
     }
     int32_t v = Entero(clave);
     Escribir(clave, plat::Value(v));

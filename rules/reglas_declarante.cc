@@ -42,6 +42,61 @@ const std::vector<std::unique_ptr<Mes>>& Meses() {
   return meses;
 }
 
+// The DEC_193 properties the declarant's amount rules scale or retype, in the order of their slots
+// in clsValidaciones193::SitiosDeclarante: the twelve months, then these.
+enum Escalado : size_t { kEnero = 0, kEscTotal = 12, kEscFirmaDia, kEscFirmaAno, kEscTotPer, kEscBaseRetIC,
+                         kEscRetIC, kEscRetICIng, kEscIngEjAnt, kEscPeriodifRicIng, kEscGastos, kEscalados };
+const outside::Propiedad& Escalable(size_t i) {
+  static const outside::Propiedad* const otros[] = {&kTotal,    &kFirmaDia,    &kFirmaAno,        &kTotPer,
+                                                    &kBaseRetIC, &kRetIC,       &kRetICIng,        &kIngEjAnt,
+                                                    &kPeriodifRicIng, &kGastos};
+  return i < kEscTotal ? Meses()[i]->propiedad : *otros[i - kEscTotal];
+}
+
+// The declarant's DEC_193 amounts and integers as the rules scale and retype them: held as an
+// amount (or a 32-bit integer) at the slot the store's handle finds them at, they are changed in
+// place exactly as Valores::Escalar / Retipar change them there, without the handle's steps for
+// each; anything else goes through `general`, which reads and writes through the store.
+class EscaladosDec {
+ public:
+  EscaladosDec(clsValidaciones193::SitiosDeclarante& sitios, outside::clsGestorObjetos* objetos,
+               plat::ColeccionObjetos& datos, Valores& general)
+      : objetos_(objetos), general_(general) {
+    if (!objetos_) return;
+    valores_ = datos.Find(kDec193);
+    const std::shared_ptr<const plat::KeyTable>* tabla = valores_ ? &valores_->SharedKeys() : nullptr;
+    if (!tabla || !*tabla) {
+      valores_ = nullptr;
+      return;
+    }
+    if (sitios.tabla != *tabla) {
+      // A key of the table is the property's slot there, as the store's handle finds it.
+      sitios.slots.clear();
+      for (size_t i = 0; i < kEscalados; ++i) sitios.slots.push_back((*tabla)->Find(Escalable(i).propiedad()));
+      sitios.tabla = *tabla;
+    }
+    slots_ = sitios.slots.data();
+  }
+  plat::Currency Escalar(size_t i) {
+    if (plat::Value* valor = Sitio(i))
+      if (const std::optional<plat::Currency> v = Valores::EscalarEnSuSitio(*valor, *objetos_)) return *v;
+    return general_.Escalar(Escalable(i));
+  }
+  int32_t Retipar(size_t i) {
+    if (const plat::Value* valor = Sitio(i))
+      if (const std::optional<int32_t> n = Valores::RetiparEnSuSitio(*valor, *objetos_)) return *n;
+    return general_.Retipar(Escalable(i));
+  }
+
+ private:
+  plat::Value* Sitio(size_t i) const { return valores_ ? valores_->AtKeySlot(slots_[i]) : nullptr; }
+
+  outside::clsGestorObjetos* objetos_;
+  Valores& general_;
+  plat::ValoresObjeto* valores_ = nullptr;
+  const size_t* slots_ = nullptr;
+};
+
 }  // namespace
 
 namespace {
@@ -162,11 +217,12 @@ bool clsValidaciones193::booValidarDatosAuxiliares(plat::ColeccionObjetos& p_Dec
                                                    outside::ColeccionErrores& p_Errores) {
   bool ok = true;
   Valores dec(Objetos(), p_Declaracion, kDec193, kDeclarante, ok);
-  dec.Retipar(kFirmaDia);
-  dec.Retipar(kFirmaAno);
-  for (const auto& mes : Meses())
-    if (dec.Escalar(mes->propiedad) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "983", mes->clave);
-  if (dec.Escalar(kTotal) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "984");
+  EscaladosDec escalados(sitios_declarante_, Objetos(), p_Declaracion, dec);
+  escalados.Retipar(kEscFirmaDia);
+  escalados.Retipar(kEscFirmaAno);
+  for (size_t i = 0; i < Meses().size(); ++i)
+    if (escalados.Escalar(kEnero + i) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "983", Meses()[i]->clave);
+  if (escalados.Escalar(kEscTotal) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "984");
   Valores(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok).Retipar(kCp);
   return ok;
 }
@@ -176,18 +232,19 @@ bool clsValidaciones193::booValidarImportesDeclarante(plat::ColeccionObjetos& p_
   bool ok = true;
   Valores dec(Objetos(), p_Declaracion, kDec193, kDeclarante, ok);
   const bool marcaS = UT(Valores(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok).Texto(kNaturaleza)) == "S";
-  dec.Retipar(kTotPer);
+  EscaladosDec escalados(sitios_declarante_, Objetos(), p_Declaracion, dec);
+  escalados.Retipar(kEscTotPer);
   struct Total {
-    const outside::Propiedad& clave;
+    Escalado clave;
     const char* codigo;
     const char* codigoS;  // not 0 while the declarant's S mark is set
   };
   static const Total totales[] = {
-      {kBaseRetIC, "958", nullptr}, {kRetIC, "967", nullptr},           {kRetICIng, "985", nullptr},
-      {kIngEjAnt, "969", "989"},    {kPeriodifRicIng, "986", nullptr}, {kGastos, "986", "991"},
+      {kEscBaseRetIC, "958", nullptr}, {kEscRetIC, "967", nullptr},           {kEscRetICIng, "985", nullptr},
+      {kEscIngEjAnt, "969", "989"},    {kEscPeriodifRicIng, "986", nullptr}, {kEscGastos, "986", "991"},
   };
   for (const Total& t : totales) {
-    const plat::Currency importe = dec.Escalar(t.clave);
+    const plat::Currency importe = escalados.Escalar(t.clave);
     if (importe > kLimite1E12) Hallazgo(kDeclarante, ok, p_Errores, t.codigo);
     if (t.codigoS != nullptr && importe != kCero && marcaS) Hallazgo(kDeclarante, ok, p_Errores, t.codigoS);
   }

@@ -158,15 +158,18 @@ TEST_F(PruebaReglas, DeclarantValuesHeldTypedAreScaledAsFromTheirTexts) {
   const std::vector<std::string> codigos = correr(textos);
   EXPECT_EQ(codigos, (std::vector<std::string>{"984", "991"}));
 
+  auto tipar = [&](plat::ColeccionObjetos& datos) {
+    for (auto& objeto : datos)
+      for (auto& valor : objeto.item) {
+        const std::string* t = valor.item.AsText();
+        if (!t || t->empty() || !plat::AllDigits(*t)) continue;
+        const bool entero = std::find(enteros.begin(), enteros.end(), *valor.key) != enteros.end();
+        if (entero) valor.item = plat::Value(static_cast<int32_t>(std::stol(*t)));
+        else valor.item = plat::Value(plat::Currency::FromUnits(std::stoll(*t)));
+      }
+  };
   plat::ColeccionObjetos tipados = Registro(campos, "DEC_193");
-  for (auto& objeto : tipados)
-    for (auto& valor : objeto.item) {
-      const std::string* t = valor.item.AsText();
-      if (!t || t->empty() || !plat::AllDigits(*t)) continue;
-      const bool entero = std::find(enteros.begin(), enteros.end(), *valor.key) != enteros.end();
-      if (entero) valor.item = plat::Value(static_cast<int32_t>(std::stol(*t)));
-      else valor.item = plat::Value(plat::Currency::FromUnits(std::stoll(*t)));
-    }
+  tipar(tipados);
   const outside::Propiedad enero("DEC_193", "ENERO");
   {
     const std::string objeto = "DEC_193", titulo = "Validar Datos del Declarante";
@@ -187,6 +190,23 @@ TEST_F(PruebaReglas, DeclarantValuesHeldTypedAreScaledAsFromTheirTexts) {
     ASSERT_EQ(a.Count(), b.Count());
     for (int32_t i = 1; i <= a.Count(); ++i) EXPECT_EQ(a.Item(i), b.Item(i)) << o << "." << a.KeyAt(i);
   }
+  // Typed values that follow another key table (their keys in reverse order) are found at their
+  // own slots in it.
+  plat::ColeccionObjetos reversos = Registro(campos, "DEC_193");
+  tipar(reversos);
+  plat::ColeccionObjetos otra;
+  for (const auto& objeto : reversos) {
+    std::vector<std::string> claves;
+    for (const auto& e : objeto.item) claves.push_back(std::string(*e.key));
+    std::reverse(claves.begin(), claves.end());
+    plat::ValoresObjeto v(std::make_shared<const plat::KeyTable>(claves));
+    for (const std::string& k : claves) v.Add(objeto.item.Item(k), k);
+    ASSERT_EQ(v.SharedKeys() != nullptr, true);
+    otra.Add(std::move(v), std::string(*objeto.key));
+  }
+  EXPECT_EQ(correr(otra), codigos);
+  for (const char* o : {"RETENEDOR", "DEC_193"})
+    for (const auto& e : textos.Item(o)) EXPECT_EQ(e.item, otra.Item(o).Item(*e.key)) << o << "." << *e.key;
   EXPECT_TRUE(puerto_.boxes.empty());
 }
 

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,4 +182,16 @@ class clsValidaciones193 {
   // the intermediary, the amounts and the expenses rules ask the same of the same text), and the
   // issuer code, often the same from record to record.
   reglas::NIFGuardado nif_perceptor_, nif_emisor_;
+
+ public:
+  // The slots, in the key table of the declarant's DEC_193 values, of the amounts and integers its
+  // rules scale and store back, worked out once per table (held, so that its address is never
+  // another table's); see reglas_declarante.cc.
+  struct SitiosDeclarante {
+    std::shared_ptr<const plat::KeyTable> tabla;
+    std::vector<size_t> slots;
+  };
+
+ private:
+  SitiosDeclarante sitios_declarante_;
 };
