@@ -139,7 +139,13 @@ bool clsValidaciones193::booValidarModeloEjercicio(int16_t p_intEjercicio, plat:
                                          : p_strTipoReg[0] == '8' ? &kEjercicioDeclarante8
                                                                   : nullptr;
   if (declarante && p_strObjeto != declarante->objeto()) declarante = nullptr;
-  if (declarante) valores.Leer(*declarante, ejercicio);
+  // The declarant's year held as a 32-bit integer (as the typed copy leaves it), found in its
+  // place through the handle, is the number the read gives; anything else is read.
+  const plat::Value* enSuSitio = nullptr;
+  if (declarante && Objetos())
+    if (plat::ValoresObjeto* objeto = p_colDatos.Find(p_strObjeto)) enSuSitio = Objetos()->ValorEnSuSitio(*declarante, *objeto);
+  if (const int32_t* n = enSuSitio ? enSuSitio->AsLong() : nullptr) ejercicio = *n;
+  else if (declarante) valores.Leer(*declarante, ejercicio);
   else if (const outside::Propiedad* h = perceptor::kEjercicio.Para(p_strTipoReg)) ejercicio = valores.Entero(*h);
   else valores.Leer(perceptor::kEjercicio.Clave(p_strTipoReg), ejercicio);
   if (ejercicio != p_intEjercicio) {

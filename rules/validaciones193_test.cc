@@ -53,6 +53,17 @@ TEST_F(PruebaReglas, ModeloEjercicio) {
     EXPECT_EQ(reglas_.booValidarModeloEjercicio(2003, datos, errores_col_, c.objeto, c.tipo), c.correcto) << c.objeto;
     CompararEntradas(c.correcto ? std::vector<Esperada>{} : std::vector<Esperada>{{"834", ""}}, 4, "REF-0004", c.objeto);
   }
+  // A declarant's year held as a 32-bit integer (as the typed copy leaves it) is checked as its text is.
+  for (const std::string tipo : {"1", "8"})
+    for (const int32_t ejercicio : {2003, 2002, 2003, 0})
+      for (int vez = 0; vez < 2; ++vez) {
+        errores_col_.Clear();
+        plat::ColeccionObjetos datos = Registro({}, "RETENEDOR");
+        datos.Item("RETENEDOR").Item("EJERCICIO_" + tipo) = plat::Value(ejercicio);
+        const bool correcto = ejercicio == 2003;
+        EXPECT_EQ(reglas_.booValidarModeloEjercicio(2003, datos, errores_col_, "RETENEDOR", tipo), correcto) << ejercicio;
+        CompararEntradas(correcto ? std::vector<Esperada>{} : std::vector<Esperada>{{"834", ""}}, 4, "REF-0004", "RETENEDOR");
+      }
   // A declarant's year that does not read is reported as a read of it by its key reports it.
   for (const std::string tipo : {"1", "8"}) {
     puerto_.boxes.clear();
