@@ -156,9 +156,9 @@ TEST(EndOfRun, ADataFileCopyThatFailsLeavesTheRunAsItIs) {
   };
   // A copy slower than the whole run is still waited for: the run ends with the copy in place.
   struct CopiaLenta : plat::FaultyFileSystem {
-    int MakeTemp(std::string& name, int suffix_length, int flags) override {
+    int MakeTemp(const std::string& name, int flags) override {
       if (name.find("KVRDAT") != std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      return FaultyFileSystem::MakeTemp(name, suffix_length, flags);
+      return FaultyFileSystem::MakeTemp(name, flags);
     }
   };
   std::vector<std::string> esperadas;

@@ -349,8 +349,8 @@ TEST_F(FicherosSalidaTest, ADisketteFileCutShortAfterAVolumeWasWrittenAheadFails
     std::condition_variable cv;
     int fd2 = -1;
     bool asegurado2 = false;
-    int MakeTemp(std::string& name, int suffix_length, int flags) override {
-      const int fd = FaultyFileSystem::MakeTemp(name, suffix_length, flags);
+    int MakeTemp(const std::string& name, int flags) override {
+      const int fd = FaultyFileSystem::MakeTemp(name, flags);
       if (name.find("/.RC2003.002.tmp") != std::string::npos) {
         std::lock_guard<std::mutex> l(m);
         fd2 = fd;
@@ -754,8 +754,8 @@ TEST_F(FicherosSalidaTest, AVolumeThatFailsWhileTheNextIsWrittenLeavesNothingOfT
     std::condition_variable cv;
     int fd3 = -1;
     bool escribiendo3 = false, renombrado2 = false, a_la_vez = false;
-    int MakeTemp(std::string& name, int suffix_length, int flags) override {
-      const int fd = FaultyFileSystem::MakeTemp(name, suffix_length, flags);
+    int MakeTemp(const std::string& name, int flags) override {
+      const int fd = FaultyFileSystem::MakeTemp(name, flags);
       if (name.find("/.RC2003.003.tmp") != std::string::npos) {
         std::lock_guard<std::mutex> l(m);
         fd3 = fd;

@@ -17,7 +17,7 @@ std::atomic<unsigned> g_grace{kCancelGraceSeconds};
 
 // Only async-signal-safe calls from here on.
 [[noreturn]] void EndNow(int sig) {
-  RemoveListedTempFiles();
+  CloseAndRemoveListedTempFiles();
   static const char kMsg[] = "\nvaldrun: interrupted\n";
   ssize_t ignored = ::write(2, kMsg, sizeof kMsg - 1);
   (void)ignored;

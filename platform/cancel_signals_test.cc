@@ -1,6 +1,5 @@
 #include "platform/cancel_signals.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,15 +19,6 @@
 namespace plat {
 namespace {
 
-std::vector<std::string> Contenido(const std::string& carpeta) {
-  std::vector<std::string> nombres;
-  if (DIR* d = ::opendir(carpeta.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") nombres.push_back(e->d_name);
-    ::closedir(d);
-  }
-  return nombres;
-}
 
 // Temporary files are listed while they exist as such: made by CreateTempFile or as the temporary
 // name of a safe write, dropped when deleted, committed or discarded.
@@ -136,7 +126,7 @@ TEST(CancelSignals, AbruptEndsRemoveTheTemporaryFiles) {
     Final f = EjecutarHijo(dir.ruta(), caso.senales, 1);
     EXPECT_FALSE(f.por_senal);
     EXPECT_EQ(f.numero, caso.estado);
-    EXPECT_EQ(Contenido(dir.ruta()).empty(), !caso.quedan);
+    EXPECT_EQ(dir.Nombres().empty(), !caso.quedan);
   }
 }
 

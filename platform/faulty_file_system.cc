@@ -48,8 +48,8 @@ int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode) {
   return Fails(Op::Open, path) ? -1 : Opened(next_.Open(path, flags, mode), path);
 }
 
-int FaultyFileSystem::MakeTemp(std::string& name, int suffix_length, int flags) {
-  return Fails(Op::MakeTemp, name) ? -1 : Opened(next_.MakeTemp(name, suffix_length, flags), name);
+int FaultyFileSystem::MakeTemp(const std::string& name, int flags) {
+  return Fails(Op::MakeTemp, name) ? -1 : Opened(next_.MakeTemp(name, flags), name);
 }
 
 ssize_t FaultyFileSystem::Write(int fd, const void* bytes, size_t size) {

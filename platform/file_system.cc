@@ -12,8 +12,8 @@ namespace {
 class RealFiles : public FileSystem {
  public:
   int Open(const std::string& path, int flags, mode_t mode) override { return ::open(path.c_str(), flags, mode); }
-  int MakeTemp(std::string& name, int suffix_length, int flags) override {
-    return ::mkostemps(name.data(), suffix_length, flags);
+  int MakeTemp(const std::string& name, int flags) override {
+    return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0600);
   }
   ssize_t Write(int fd, const void* bytes, size_t size) override { return ::write(fd, bytes, size); }
   int Fsync(int fd) override { return ::fsync(fd); }

@@ -1,10 +1,13 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -411,11 +414,55 @@ void PublishFile(const std::string& temp_path, const std::string& final_path, Fi
   FlushFolderOf(final_path, fs);
 }
 
+// --- making temporary files -------------------------------------------------------------------------
+
+namespace {
+constexpr std::string_view kTempLetters = "XXXXXX";  // where a temporary file's name takes letters
+constexpr int kTempNameTries = 100;
+
+// Six letters or digits from the system's random source (a counter and the clock when it has none)
+// in place of the "XXXXXX" at `at`.
+void ChooseLetters(std::string& name, size_t at) {
+  static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[kTempLetters.size()];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    static std::atomic<uint64_t> counter{0};
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    uint64_t x = (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(t.tv_nsec) ^
+                 static_cast<uint64_t>(t.tv_sec) << 30 ^ static_cast<uint64_t>(::gettid()) << 44;
+    for (unsigned char& b : bytes) {
+      x = (x ^ x >> 31) * 0xBF58476D1CE4E5B9ULL;
+      b = static_cast<unsigned char>(x >> 56);
+    }
+  }
+  for (size_t i = 0; i < sizeof bytes; ++i) name[at + i] = kAlphabet[bytes[i] % kAlphabet.size()];
+}
+
+// Makes a new file under `name`, its "XXXXXX" at `at` replaced by letters, listed among the run's
+// temporary files before it exists: an abrupt end at any moment of it finds the file listed or not
+// made (platform/temp_registry.h). The descriptor, or -1 with errno set.
+int MakeListedTempFile(std::string& name, size_t at, FileSystem& fs) {
+  for (int intento = 0; intento < kTempNameTries; ++intento) {
+    ChooseLetters(name, at);
+    TempFileStep paso;
+    if (!ListTempFile(name)) continue;  // the name of another file of this run
+    const int fd = fs.MakeTemp(name, O_CLOEXEC);
+    if (fd >= 0) return fd;
+    const int e = errno;
+    DropTempFile(name);  // the name is not ours, or nothing was made
+    errno = e;
+    if (e != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+}  // namespace
+
 // --- AtomicFile ---------------------------------------------------------------------------------
 
 namespace {
 constexpr std::string_view kAtomicTempTag = ".tmp";
-constexpr std::string_view kTempLetters = "XXXXXX";  // what MakeTemp replaces
 constexpr off_t kLargeReplaced = 8 << 20;  // a replaced file from this size on is released elsewhere
 
 // Closes a descriptor on a thread of its own (here when no thread can be started); the thread
@@ -451,10 +498,9 @@ AtomicFile::AtomicFile(const std::string& final_path, FileSystem& fs) : fs_(fs),
   if (existing && !S_ISREG(st.st_mode)) Raise(kErrPathFileAccess, "Not a regular file: '" + final_path + "'");
   std::string folder = ParentFolder(final_path);
   std::string name = JoinPath(folder.empty() ? "." : folder, "." + FileNameOf(final_path) + std::string(kAtomicTempTag) + std::string(kTempLetters));
-  fd_ = Fd(fs_, fs_.MakeTemp(name, 0, O_CLOEXEC));
+  fd_ = Fd(fs_, MakeListedTempFile(name, name.size() - kTempLetters.size(), fs_));
   if (!fd_.IsOpen()) RaiseErrno("Cannot create a file in the folder of", final_path, errno);
-  temp_path_ = name;
-  ListTempFile(temp_path_);
+  temp_path_ = std::move(name);
   // A file that is replaced keeps its mode; a new one gets the mode the umask gives.
   mode_ = existing ? st.st_mode & 07777 : NewFileMode();
   replaces_large_ = existing && st.st_size >= kLargeReplaced;
@@ -559,6 +605,8 @@ bool TakeNewName(const std::string& temp_path, const std::string& name, FileSyst
     const int err = errno;
     if (err == EEXIST) return false;
     if (err != EPERM && err != EOPNOTSUPP && err != EMLINK && err != ENOSYS) RaiseErrno("Cannot write", name, err);
+    // An abrupt end finds the name free or holding the whole file, never the empty reservation.
+    TempFileStep paso;
     Fd reservado(fs, fs.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!reservado.IsOpen()) {
       if (errno == EEXIST) return false;
@@ -620,17 +668,17 @@ std::string CreateTempFile(std::string_view prefix, std::string_view suffix, con
 int CreateOpenTempFile(std::string& path, std::string_view prefix, std::string_view suffix, const std::string& folder,
                        FileSystem& fs) {
   const std::string where = folder.empty() ? TempFolder() : folder;
-  std::string name = JoinPath(where, std::string(prefix) + "XXXXXX" + std::string(suffix));
-  Fd fd(fs, fs.MakeTemp(name, static_cast<int>(suffix.size()), O_CLOEXEC));
+  std::string name = JoinPath(where, std::string(prefix) + std::string(kTempLetters) + std::string(suffix));
+  Fd fd(fs, MakeListedTempFile(name, name.size() - suffix.size() - kTempLetters.size(), fs));
   if (!fd.IsOpen()) RaiseErrno("Cannot create a temporary file in", where, errno);
   if (fs.Chmod(fd.get(), 0600) != 0) {
     int e = errno;
     fd.Reset();
     fs.Unlink(name);
+    DropTempFile(name);
     RaiseErrno("Cannot create a temporary file in", where, e);
   }
-  ListTempFile(name);
-  path = name;
+  path = std::move(name);
   return fd.Release();
 }
 

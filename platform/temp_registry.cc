@@ -1,9 +1,11 @@
 #include "platform/temp_registry.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -25,6 +27,28 @@ std::atomic<Slot*> g_blocks[kBlocks];
 // path is not handed back, since its memory could be reused for another name the walk would unlink.
 std::atomic<int> g_walks{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free count");
+
+// The threads (kernel ids) in a TempFileStep, one a slot, 0 when free; and whether an abrupt end
+// has begun. A step takes its slot before it reads the flag, the end sets the flag before it reads
+// the slots: one of the two always sees the other.
+constexpr size_t kSteps = 256;
+std::atomic<pid_t> g_steps[kSteps];
+std::atomic<bool> g_closed{false};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the signal handler needs lock-free steps");
+
+void Nap() {
+  const timespec t{0, 1000000};  // 1 ms
+  ::nanosleep(&t, nullptr);
+}
+
+bool StepsElsewhere(pid_t here) {
+  for (auto& s : g_steps) {
+    const pid_t t = s.load();
+    if (t != 0 && t != here) return true;
+  }
+  return false;
+}
 
 // The bookkeeping: where each listed path sits, and the free slots. Files are listed and dropped
 // from more than one thread, so it is kept under a lock; the signal handler reads only the slots.
@@ -64,16 +88,20 @@ bool NuevoSlot(size_t& i) {
 
 }  // namespace
 
-void ListTempFile(const std::string& path) {
+bool ListTempFile(const std::string& path) {
   Indice& indice = ElIndice();
   std::lock_guard<std::mutex> l(indice.m);
-  if (path.empty() || indice.posicion.count(path)) return;
+  if (path.empty()) return true;
+  if (indice.posicion.count(path)) return false;
+  std::unique_ptr<char[]> copia(new char[path.size() + 1]);
+  std::memcpy(copia.get(), path.c_str(), path.size() + 1);
   size_t i = 0;
-  if (!NuevoSlot(i)) return;  // beyond the room: the owner still deletes it
-  char* copia = new char[path.size() + 1];
-  std::memcpy(copia, path.c_str(), path.size() + 1);
-  SlotDe(i)->store(copia, std::memory_order_release);
+  if (!NuevoSlot(i)) return true;  // beyond the room: the owner still deletes it
+  // Known to the index before the slot holds it: a slot never holds a path that no drop finds (a
+  // failed emplace only loses the slot).
   indice.posicion.emplace(path, i);
+  SlotDe(i)->store(copia.release(), std::memory_order_release);
+  return true;
 }
 
 void DropTempFile(const std::string& path) {
@@ -107,6 +135,31 @@ void RemoveListedTempFiles() noexcept {
       if (char* ruta = bloque[k].load()) ::unlink(ruta);
   }
   g_walks.fetch_sub(1);  // after the last path is read
+}
+
+TempFileStep::TempFileStep() {
+  const pid_t here = ::gettid();
+  for (size_t i = 0;; i = (i + 1) % kSteps) {
+    pid_t libre = 0;
+    if (g_steps[i].compare_exchange_strong(libre, here)) {
+      slot_ = i;
+      break;
+    }
+    if (i == kSteps - 1) Nap();  // every slot taken: one is given back soon
+  }
+  if (g_closed.load()) {
+    g_steps[slot_].store(0);
+    for (;;) Nap();  // the process is ending: nothing is made now
+  }
+}
+
+TempFileStep::~TempFileStep() { g_steps[slot_].store(0); }
+
+void CloseAndRemoveListedTempFiles() noexcept {
+  g_closed.store(true);
+  const pid_t here = ::gettid();
+  for (int n = 0; n < kStepWaitMs && StepsElsewhere(here); ++n) Nap();
+  RemoveListedTempFiles();
 }
 
 size_t ListedTempFiles() {

@@ -33,10 +33,14 @@ void TempSpool::Remove() {
 bool TempSpool::HandOver(const std::string& path) {
   if (handed_over_ || failed_ || !fd_.IsOpen()) return false;
   if (!Quietly([&] { Flush(); })) return false;
-  // Listed first: between the rename and the listing an abrupt end would leave the file behind.
-  ListTempFile(path);
-  if (fs_.Rename(path_, path) != 0) return false;
-  DropTempFile(path_);
+  // Listed first: between the rename and the listing an abrupt end would leave the file behind. One
+  // step: an end walks the list either before the new name is listed or once the rename is done.
+  {
+    TempFileStep paso;
+    ListTempFile(path);
+    if (fs_.Rename(path_, path) != 0) return false;
+    DropTempFile(path_);
+  }
   path_ = path;
   handed_over_ = true;
   return true;

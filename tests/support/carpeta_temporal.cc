@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <algorithm>
 #include <vector>
 
 #include "platform/files.h"
@@ -33,4 +34,12 @@ std::string CarpetaTemporal::Escribir(const std::string& nombre, const std::stri
   fichero.close();
   if (!fichero) throw std::runtime_error("cannot write the test file " + ruta);
   return ruta;
+}
+
+std::vector<std::string> CarpetaTemporal::Nombres() const {
+  std::vector<std::string> nombres;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(ruta_, ec)) nombres.push_back(e.path().filename().string());
+  std::sort(nombres.begin(), nombres.end());
+  return nombres;
 }

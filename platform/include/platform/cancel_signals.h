@@ -4,7 +4,8 @@
 // A run that is told twice ends at once: a second Ctrl-C while a request waits, or a second SIGTERM
 // or SIGHUP. So does a run that has not ended within the grace time after a SIGTERM or SIGHUP (it
 // hangs in a call that never comes back to a cancel check). Ending at once removes the run's listed
-// temporary files (platform/temp_registry.h) and exits with 128 + the signal's number.
+// temporary files, those that other threads are making then too (CloseAndRemoveListedTempFiles in
+// platform/temp_registry.h), and exits with 128 + the signal's number.
 #pragma once
 
 #include <signal.h>

@@ -45,7 +45,7 @@ class FaultyFileSystem : public FileSystem {
   }
 
   int Open(const std::string& path, int flags, mode_t mode) override;
-  int MakeTemp(std::string& name, int suffix_length, int flags) override;
+  int MakeTemp(const std::string& name, int flags) override;
   ssize_t Write(int fd, const void* bytes, size_t size) override;
   int Fsync(int fd) override;
   int Close(int fd) override;

@@ -23,9 +23,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // open(2); the file descriptor, or -1.
   virtual int Open(const std::string& path, int flags, mode_t mode = 0) = 0;
-  // mkostemps(3): replaces the "XXXXXX" before the last `suffix_length` characters of `name` and
-  // creates that file exclusively, mode 0600; the file descriptor, or -1.
-  virtual int MakeTemp(std::string& name, int suffix_length, int flags) = 0;
+  // Creates the new file `name` exclusively for reading and writing, mode 0600 (open(2) with
+  // O_RDWR | O_CREAT | O_EXCL and `flags`): the file descriptor, or -1 (EEXIST when the name is
+  // taken). The caller chooses the name, so that it can list it before the file exists.
+  virtual int MakeTemp(const std::string& name, int flags) = 0;
   // write(2): the count written (possibly short), or -1.
   virtual ssize_t Write(int fd, const void* bytes, size_t size) = 0;
   virtual int Fsync(int fd) = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CarpetaTemporal {
  public:
@@ -15,6 +16,8 @@ class CarpetaTemporal {
   std::string Ruta(const std::string& nombre) const { return ruta_ + "/" + nombre; }
   // Writes a file of the folder (its folders made as needed) and returns its path.
   std::string Escribir(const std::string& nombre, const std::string& contenido) const;
+  // The names in the folder itself, sorted (empty when it cannot be read).
+  std::vector<std::string> Nombres() const;
 
  private:
   std::string ruta_;
