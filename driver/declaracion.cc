@@ -1,5 +1,6 @@
 #include "driver/declaracion.h"
 
+#include <cstring>
 #include <optional>
 
 #include "driver/declarante.h"
@@ -220,10 +221,26 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
         asignar(valor, campo);
         return;
       }
+      const outside::CampoRegistro& c = *campos[i];
+      const size_t inicio = static_cast<size_t>(c.inicio - 1), ancho = static_cast<size_t>(c.ancho);
+      clsPresentacion::SelloEscrito& escrito = objPresentacion->sellosEscritos[i];
+      if (escrito.campo == &c && escrito.carga == objPresentacion->camposSelloCarga && escrito.valor == valor &&
+          copia.size() >= inicio + ancho) {
+        // What placing the value again writes (bytes of the field's width: see below).
+        if (ancho != 0) std::memcpy(copia.data() + inicio, escrito.bytes.data(), ancho);
+        return;
+      }
       if (!plat::Trap(titulo, [&] {
             std::string error;
-            if (!outside::clsProcesadorFicheros::booAsignarCampo(copia, valor, *campos[i], error))
+            if (!outside::clsProcesadorFicheros::booAsignarCampo(copia, valor, c, error))
               plat::Raise(plat::kErrApplication, std::string(campo) + ": " + error);
+            plat::Quietly([&] {
+              escrito.campo = nullptr;
+              escrito.valor = valor;
+              escrito.bytes.assign(copia, inicio, ancho);
+              escrito.carga = objPresentacion->camposSelloCarga;
+              escrito.campo = &c;
+            });
           }))
         correcto = false;
     };

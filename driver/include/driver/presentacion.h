@@ -87,6 +87,14 @@ class clsPresentacion : public reglas::EntornoReglas {
   const outside::CampoRegistro* camposSello[3] = {};
   uint64_t camposSelloCarga = 0;
   bool camposSelloFueraDelTipo = false;  // none of them takes a column of the line's type
+  // The bytes each of those fields took for the value placed last into it (of that load): a
+  // field's placing depends on the value alone, so the same value takes the same bytes.
+  struct SelloEscrito {
+    const outside::CampoRegistro* campo = nullptr;
+    uint64_t carga = 0;
+    std::string valor, bytes;
+  };
+  SelloEscrito sellosEscritos[3];
   std::string strSelloDigital;
 
   void Terminar();
