@@ -220,8 +220,9 @@ bool clsValidaciones193::booValidarDatosAuxiliares(plat::ColeccionObjetos& p_Dec
   EscaladosDec escalados(sitios_declarante_, Objetos(), p_Declaracion, dec);
   escalados.Retipar(kEscFirmaDia);
   escalados.Retipar(kEscFirmaAno);
-  for (size_t i = 0; i < Meses().size(); ++i)
-    if (escalados.Escalar(kEnero + i) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "983", Meses()[i]->clave);
+  const std::vector<std::unique_ptr<Mes>>& meses = Meses();
+  for (size_t i = 0; i < meses.size(); ++i)
+    if (escalados.Escalar(kEnero + i) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "983", meses[i]->clave);
   if (escalados.Escalar(kEscTotal) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "984");
   Valores(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok).Retipar(kCp);
   return ok;
