@@ -63,9 +63,10 @@ bool clsDeclaracion::booReferencia(std::string& p_strReferencia) {
   return plat::Trap("Referencia", [&] {
     // The values in place while the declaration is loaded; else as Objeto gives them (a missing
     // object raises there).
-    plat::ValoresObjeto copia;
+    // (A copy is made only for a held declarant's values: most reads need none.)
+    std::optional<plat::ValoresObjeto> copia;
     const plat::ValoresObjeto* en_su_sitio = objDeclarante->booRetenido() ? nullptr : objDeclarante->colValores.Find(kDec193);
-    const plat::ValoresObjeto& valores = en_su_sitio ? *en_su_sitio : objDeclarante->Objeto(kDec193, copia);
+    const plat::ValoresObjeto& valores = en_su_sitio ? *en_su_sitio : objDeclarante->Objeto(kDec193, copia.emplace());
     outside::clsGestorObjetos& gestor = *objPresentacion->clsGestorObjetos;
     // A text held in its place is what the read gives.
     if (const std::string* texto = gestor.TextoSinFallo(kReferencia, valores, outside::clsGestorObjetos::Forma::kTal)) {
@@ -98,9 +99,10 @@ bool clsDeclaracion::booNIFDeclarante(std::string& p_strNIF) {
   // A read that fails leaves the text as it was: empty.
   p_strNIF.clear();
   return plat::Trap("NIF Declarante", [&] {
-    plat::ValoresObjeto copia;
-    objPresentacion->clsGestorObjetos->booObtenerPropiedad(kNifDeclarante, p_strNIF,
-                                                           objDeclarante->Objeto("RETENEDOR", copia));
+    std::optional<plat::ValoresObjeto> copia;
+    const plat::ValoresObjeto& valores = objDeclarante->booRetenido() ? objDeclarante->Objeto("RETENEDOR", copia.emplace())
+                                                                      : objDeclarante->colValores.Item("RETENEDOR");
+    objPresentacion->clsGestorObjetos->booObtenerPropiedad(kNifDeclarante, p_strNIF, valores);
   });
 }
 
