@@ -31,9 +31,10 @@ void Dormir(int ms) {
   ::nanosleep(&t, nullptr);
 }
 
+// Taken by the calling thread before raise() returns: two signals, never merged into one.
 void TerminarDosVeces() {
-  ::kill(::getpid(), SIGTERM);
-  ::kill(::getpid(), SIGTERM);
+  ::raise(SIGTERM);
+  ::raise(SIGTERM);
 }
 
 // A file system whose making of a temporary file (or, with `reserva`, the exclusive open of a final
