@@ -1,6 +1,5 @@
 #include "outside/compresor.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -8,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "archivo_en_descriptor.h"
 #include "platform/fd.h"
 #include "platform/files.h"
 #include "platform/temp_registry.h"
@@ -54,24 +54,34 @@ bool clsCompresor::booComprimir(const std::string& p_strDestino) {
     return false;
   }
   std::string carpeta = plat::ParentFolder(p_strDestino);
+  plat::FileSystem& fs = plat::CurrentFileSystem();
   std::string temporal;
+  plat::Fd salida;
   try {
-    temporal = plat::CreateTempFile("." + plat::FileNameOf(p_strDestino) + ".", ".tmp", carpeta.empty() ? "." : carpeta);
+    salida = plat::Fd(fs, plat::CreateOpenTempFile(temporal, "." + plat::FileNameOf(p_strDestino) + ".", ".tmp",
+                                                   carpeta.empty() ? "." : carpeta, fs));
   } catch (const std::exception& e) {
     error_ = e.what();
     return false;
   }
-  auto descartar = [&] { plat::Quietly([&] { plat::DeleteRegularFile(temporal); }); };
-  int codigo = 0;
-  zip_t* z = zip_open(temporal.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
+  auto descartar = [&] {
+    salida.Reset();
+    plat::Quietly([&] { plat::DeleteRegularFile(temporal, fs); });
+  };
+  // The archive is written into that file itself, never under a name of libzip's own.
+  ArchivoEnDescriptor archivo(fs, salida.get());
+  zip_error_t e;
+  zip_error_init(&e);
+  zip_source_t* destino = archivo.Fuente(&e);
+  zip_t* z = destino ? zip_open_from_source(destino, ZIP_CREATE | ZIP_TRUNCATE, &e) : nullptr;
   if (!z) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, codigo);
     error_ = "Cannot create the archive '" + p_strDestino + "': " + zip_error_strerror(&e);
     zip_error_fini(&e);
+    if (destino) zip_source_free(destino);
     descartar();
     return false;
   }
+  zip_error_fini(&e);
   for (auto& [ruta, nombre] : ficheros_) {
     zip_source_t* src = zip_source_file(z, ruta.c_str(), 0, -1);
     zip_int64_t idx = src ? zip_file_add(z, nombre.c_str(), src, ZIP_FL_ENC_GUESS) : -1;
@@ -92,15 +102,11 @@ bool clsCompresor::booComprimir(const std::string& p_strDestino) {
   }
   // The archive reaches the medium before it takes its final name, so that a crash never leaves a
   // damaged archive under that name.
-  plat::FileSystem& fs = plat::CurrentFileSystem();
-  plat::Fd fd(fs, fs.Open(temporal, O_RDONLY | O_CLOEXEC));
-  if (!fd.IsOpen() || fs.Fsync(fd.get()) != 0) {
+  if (fs.Fsync(salida.get()) != 0 || salida.Close() != 0) {
     error_ = "Cannot write the archive '" + p_strDestino + "': " + plat::SystemErrorText(errno);
-    fd.Reset();
     descartar();
     return false;
   }
-  fd.Reset();
   if (fs.Rename(temporal, p_strDestino) != 0) {
     error_ = "Cannot write the archive '" + p_strDestino + "': " + plat::SystemErrorText(errno);
     descartar();

@@ -1,13 +1,18 @@
 #include "outside/compresor.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
+#include "platform/cancel_signals.h"
 #include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "tests/support/carpeta_temporal.h"
@@ -56,7 +61,8 @@ TEST_F(CompresorTest, AnArchiveThatCannotReachTheMediumOrItsNameFails) {
   using Op = plat::FaultyFileSystem::Op;
   std::ofstream(dir + "/bueno", std::ios::binary) << "x";
   std::ofstream(dir + "/envio.zip", std::ios::binary) << "older";
-  for (auto [op, err] : {std::pair{Op::Open, EMFILE}, std::pair{Op::Fsync, EIO}, std::pair{Op::Rename, EXDEV}}) {
+  for (auto [op, err] : {std::pair{Op::MakeTemp, EMFILE}, std::pair{Op::Write, ENOSPC}, std::pair{Op::Fsync, EIO},
+                         std::pair{Op::Close, EIO}, std::pair{Op::Rename, EXDEV}}) {
     plat::FaultyFileSystem fs;
     fs.Fail(op, 1, err);
     plat::ScopedFileSystem con_fs(fs);
@@ -95,6 +101,44 @@ TEST_F(CompresorTest, AFileThatCouldNotBeAddedFailsTheArchive) {
   clsCompresor sinCarpeta;
   EXPECT_TRUE(sinCarpeta.AgregarFichero(dir + "/bueno"));
   EXPECT_FALSE(sinCarpeta.booComprimir(dir + "/no/such/envio.zip"));
+}
+
+// Ended at once (a second SIGTERM) while the archive is being written: nothing of it is left beside
+// the files it was made of, as no file is written but the run's own listed temporary one.
+TEST_F(CompresorTest, AnArchiveWrittenWhenTheRunEndsLeavesNoFile) {
+  {
+    std::ofstream grande(dir + "/sobre.xml", std::ios::binary);
+    uint64_t x = 88172645463325252ULL;
+    std::string linea;
+    for (int i = 0; i < 100000; ++i) {  // some 4 MB that deflate takes a while over
+      x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+      linea = "<R N='" + std::to_string(i) + "' V='" + std::to_string(x) + "'/>\r\n";
+      grande << linea;
+    }
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    plat::InstallCancelSignals(1);
+    std::thread([&] {  // ends the run once a file other than the source has bytes in it
+      for (;;) {
+        for (auto& e : fs::directory_iterator(dir))
+          if (e.path().filename() != "sobre.xml" && e.is_regular_file() && e.file_size() > 0) {
+            ::raise(SIGTERM);  // taken by this thread at once: two signals, never merged into one
+            ::raise(SIGTERM);
+            return;
+          }
+        std::this_thread::yield();
+      }
+    }).detach();
+    clsCompresor c;
+    c.AgregarFichero(dir + "/sobre.xml", "envio.xml");
+    c.booComprimir(dir + "/envio.zip");
+    ::_exit(0);
+  }
+  int estado = 0;
+  ::waitpid(pid, &estado, 0);
+  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 143) << "the run was not ended while it wrote: " << estado;
+  EXPECT_EQ(carpeta.Nombres(), std::vector<std::string>{"sobre.xml"});
 }
 
 }  // namespace
