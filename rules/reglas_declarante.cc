@@ -53,17 +53,27 @@ const outside::Propiedad& Escalable(size_t i) {
   return i < kEscTotal ? Meses()[i]->propiedad : *otros[i - kEscTotal];
 }
 
-// The declarant's DEC_193 amounts and integers as the rules scale and retype them: held as an
-// amount (or a 32-bit integer) at the slot the store's handle finds them at, they are changed in
-// place exactly as Valores::Escalar / Retipar change them there, without the handle's steps for
-// each; anything else goes through `general`, which reads and writes through the store.
-class EscaladosDec {
+// The RETENEDOR properties the declarant's rules read in place, in the order of their slots.
+enum Retenido : size_t { kRetCp = 0, kRetTelContacto, kRetComplementaria, kRetSustitutiva, kRetNaturaleza, kRetenidos };
+const outside::Propiedad& Retenida(size_t i) {
+  static const outside::Propiedad* const propiedades[] = {&kCp, &kTelContacto, &kComplementaria, &kSustitutiva,
+                                                          &kNaturaleza};
+  return *propiedades[i];
+}
+
+// One of the declarant's objects as its rules read and change a fixed list of its properties: held
+// as an amount, a 32-bit integer or a text at the slot the store's handle finds it at (its key's
+// slot in the values' key table, worked out once per table), a value is read, scaled or retyped in
+// place exactly as Valores reads and changes it there, without the handle's steps for each;
+// anything else goes through `general`, which reads and writes through the store.
+class EnSusSitios {
  public:
-  EscaladosDec(clsValidaciones193::SitiosDeclarante& sitios, outside::clsGestorObjetos* objetos,
-               plat::ColeccionObjetos& datos, Valores& general)
-      : objetos_(objetos), general_(general) {
+  EnSusSitios(clsValidaciones193::SitiosDeclarante& sitios, const std::string& objeto,
+              const outside::Propiedad& (*lista)(size_t), size_t propiedades, outside::clsGestorObjetos* objetos,
+              plat::ColeccionObjetos& datos, Valores& general)
+      : lista_(lista), objetos_(objetos), general_(general) {
     if (!objetos_) return;
-    valores_ = datos.Find(kDec193);
+    valores_ = datos.Find(objeto);
     const std::shared_ptr<const plat::KeyTable>* tabla = valores_ ? &valores_->SharedKeys() : nullptr;
     if (!tabla || !*tabla) {
       valores_ = nullptr;
@@ -72,7 +82,7 @@ class EscaladosDec {
     if (sitios.tabla != *tabla) {
       // A key of the table is the property's slot there, as the store's handle finds it.
       sitios.slots.clear();
-      for (size_t i = 0; i < kEscalados; ++i) sitios.slots.push_back((*tabla)->Find(Escalable(i).propiedad()));
+      for (size_t i = 0; i < propiedades; ++i) sitios.slots.push_back((*tabla)->Find(lista(i).propiedad()));
       sitios.tabla = *tabla;
     }
     slots_ = sitios.slots.data();
@@ -80,17 +90,31 @@ class EscaladosDec {
   plat::Currency Escalar(size_t i) {
     if (plat::Value* valor = Sitio(i))
       if (const std::optional<plat::Currency> v = Valores::EscalarEnSuSitio(*valor, *objetos_)) return *v;
-    return general_.Escalar(Escalable(i));
+    return general_.Escalar(lista_(i));
   }
   int32_t Retipar(size_t i) {
     if (const plat::Value* valor = Sitio(i))
       if (const std::optional<int32_t> n = Valores::RetiparEnSuSitio(*valor, *objetos_)) return *n;
-    return general_.Retipar(Escalable(i));
+    return general_.Retipar(lista_(i));
   }
+  // Valores::Texto of it (its text value itself, when it holds one).
+  const std::string& Texto(size_t i) {
+    if (const plat::Value* valor = Sitio(i))
+      if (const std::string* t = valor->AsText()) return *t;
+    return general_.Texto(lista_(i));
+  }
+  // The 32-bit integer it holds in its place, else null.
+  const int32_t* Entero(size_t i) const {
+    const plat::Value* valor = Sitio(i);
+    return valor ? valor->AsLong() : nullptr;
+  }
+  // A value changed (or written back) in its place: the store's memo forgets, as after its own writes.
+  void Escrito() { objetos_->Escrito(); }
 
  private:
   plat::Value* Sitio(size_t i) const { return valores_ ? valores_->AtKeySlot(slots_[i]) : nullptr; }
 
+  const outside::Propiedad& (*lista_)(size_t);
   outside::clsGestorObjetos* objetos_;
   Valores& general_;
   plat::ValoresObjeto* valores_ = nullptr;
@@ -197,9 +221,13 @@ bool clsValidaciones193::booValidarDatosDeclaracion(plat::ColeccionObjetos& p_De
                                                     outside::ColeccionErrores& p_Errores) {
   bool ok = true;
   Valores v(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok);
-  const std::string complementaria = v.Texto(kComplementaria);
-  const std::string sustitutiva = v.Texto(kSustitutiva);
-  const int32_t telefono = v.Entero(kTelContacto);
+  EnSusSitios ret(sitios_retenedor_, kRetenedor, Retenida, kRetenidos, Objetos(), p_Declaracion, v);
+  const std::string complementaria = ret.Texto(kRetComplementaria);
+  const std::string sustitutiva = ret.Texto(kRetSustitutiva);
+  // Held as a 32-bit integer in its place, the phone is that number, and is written back there
+  // unchanged below (as the write of the same value through the store leaves it).
+  const int32_t* telefono_tipado = ret.Entero(kRetTelContacto);
+  const int32_t telefono = telefono_tipado ? *telefono_tipado : v.Entero(kTelContacto);
   // These two are recorded with the declaration's own number and reference, and with the message
   // text as the messages manager gives it (not trimmed).
   auto directo = [&](const char* codigo) {
@@ -209,7 +237,8 @@ bool clsValidaciones193::booValidarDatosDeclaracion(plat::ColeccionObjetos& p_De
   };
   if (complementaria != "C" && Set(complementaria)) directo("837");
   if (sustitutiva != "S" && Set(sustitutiva)) directo("838");
-  v.Escribir(kTelContacto, plat::Value(telefono));
+  if (telefono_tipado) ret.Escrito();
+  else v.Escribir(kTelContacto, plat::Value(telefono));
   return ok;
 }
 
@@ -217,14 +246,15 @@ bool clsValidaciones193::booValidarDatosAuxiliares(plat::ColeccionObjetos& p_Dec
                                                    outside::ColeccionErrores& p_Errores) {
   bool ok = true;
   Valores dec(Objetos(), p_Declaracion, kDec193, kDeclarante, ok);
-  EscaladosDec escalados(sitios_declarante_, Objetos(), p_Declaracion, dec);
+  EnSusSitios escalados(sitios_declarante_, kDec193, Escalable, kEscalados, Objetos(), p_Declaracion, dec);
   escalados.Retipar(kEscFirmaDia);
   escalados.Retipar(kEscFirmaAno);
   const std::vector<std::unique_ptr<Mes>>& meses = Meses();
   for (size_t i = 0; i < meses.size(); ++i)
     if (escalados.Escalar(kEnero + i) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "983", meses[i]->clave);
   if (escalados.Escalar(kEscTotal) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "984");
-  Valores(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok).Retipar(kCp);
+  Valores ret(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok);
+  EnSusSitios(sitios_retenedor_, kRetenedor, Retenida, kRetenidos, Objetos(), p_Declaracion, ret).Retipar(kRetCp);
   return ok;
 }
 
@@ -232,8 +262,11 @@ bool clsValidaciones193::booValidarImportesDeclarante(plat::ColeccionObjetos& p_
                                                       outside::ColeccionErrores& p_Errores) {
   bool ok = true;
   Valores dec(Objetos(), p_Declaracion, kDec193, kDeclarante, ok);
-  const bool marcaS = UT(Valores(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok).Texto(kNaturaleza)) == "S";
-  EscaladosDec escalados(sitios_declarante_, Objetos(), p_Declaracion, dec);
+  Valores ret(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok);
+  const bool marcaS =
+      UT(EnSusSitios(sitios_retenedor_, kRetenedor, Retenida, kRetenidos, Objetos(), p_Declaracion, ret).Texto(kRetNaturaleza)) ==
+      "S";
+  EnSusSitios escalados(sitios_declarante_, kDec193, Escalable, kEscalados, Objetos(), p_Declaracion, dec);
   escalados.Retipar(kEscTotPer);
   struct Total {
     Escalado clave;

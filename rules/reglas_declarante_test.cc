@@ -142,21 +142,23 @@ TEST_F(PruebaReglas, ImportesDeclarante) {
 TEST_F(PruebaReglas, DeclarantValuesHeldTypedAreScaledAsFromTheirTexts) {
   Campos campos = {{"FIRMA_DIA_1", "15"},      {"FIRMA_ANO_1", "2004"}, {"RETENEDOR.CP", "48001"},
                    {"TOTAL", "100000000000"}, {"TOT_PER", "12"},       {"BASE_RET_IC", "123456"},
-                   {"GASTOS", "5"},            {"RETENEDOR.NATURALEZA", "S"}};
+                   {"GASTOS", "5"},            {"RETENEDOR.NATURALEZA", "S"}, {"RETENEDOR.TEL_CONTACTO", "944111111"},
+                   {"RETENEDOR.COMPLEMENTARIA", "X"}};
   for (size_t m = 0; m < clsValidaciones193::ClavesMeses().size(); ++m)
     campos.emplace_back(clsValidaciones193::ClavesMeses()[m], std::to_string((m + 1) * 1001));
-  const std::vector<std::string> enteros = {"FIRMA_DIA_1", "FIRMA_ANO_1", "CP", "TOT_PER"};
+  const std::vector<std::string> enteros = {"FIRMA_DIA_1", "FIRMA_ANO_1", "CP", "TOT_PER", "TEL_CONTACTO"};
   auto correr = [&](plat::ColeccionObjetos& datos) {
     errores_col_.Clear();
     EXPECT_FALSE(reglas_.booValidarDatosAuxiliares(datos, errores_col_));  // the total above its limit: 984
     EXPECT_FALSE(reglas_.booValidarImportesDeclarante(datos, errores_col_));  // GASTOS of an S declarant: 991
+    EXPECT_FALSE(reglas_.booValidarDatosDeclaracion(datos, errores_col_));    // an X complementary mark: 837
     std::vector<std::string> codigos;
     for (const auto& e : errores_col_) codigos.push_back(e.item.strCodigo);
     return codigos;
   };
   plat::ColeccionObjetos textos = Registro(campos, "DEC_193");
   const std::vector<std::string> codigos = correr(textos);
-  EXPECT_EQ(codigos, (std::vector<std::string>{"984", "991"}));
+  EXPECT_EQ(codigos, (std::vector<std::string>{"984", "991", "837"}));
 
   auto tipar = [&](plat::ColeccionObjetos& datos) {
     for (auto& objeto : datos)

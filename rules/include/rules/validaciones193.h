@@ -184,8 +184,8 @@ class clsValidaciones193 {
   reglas::NIFGuardado nif_perceptor_, nif_emisor_;
 
  public:
-  // The slots, in the key table of the declarant's DEC_193 values, of the amounts and integers its
-  // rules scale and store back, worked out once per table (held, so that its address is never
+  // The slots, in the key table of one of the declarant's objects' values, of the properties its
+  // rules read and change in place, worked out once per table (held, so that its address is never
   // another table's); see reglas_declarante.cc.
   struct SitiosDeclarante {
     std::shared_ptr<const plat::KeyTable> tabla;
@@ -193,5 +193,5 @@ class clsValidaciones193 {
   };
 
  private:
-  SitiosDeclarante sitios_declarante_;
+  SitiosDeclarante sitios_declarante_, sitios_retenedor_;  // of DEC_193's and RETENEDOR's values
 };
