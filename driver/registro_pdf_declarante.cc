@@ -96,13 +96,16 @@ std::unique_ptr<clsRegistroPDFDeclarante> clsRegistroPDFDeclarante::Preparar(out
   }
   r->importes_.resize(r->casillas_.size());
   r->cifras_.resize(r->casillas_.size());
-  for (size_t b = 0; b < r->casillas_.size(); ++b) (r->casillas_[b].impresa ? r->impresas_ : r->sin_imprimir_).push_back(b);
+  for (size_t b = 0; b < r->casillas_.size(); ++b) {
+    if (r->casillas_[b].impresa) r->impresas_.push_back(b);
+    else r->sin_imprimir_.push_back({r->casillas_[b].propiedad, b});
+  }
   // What the check of a line can settle once: literals never change, and a box printed as digits
   // fits while its units stay below ten to the narrowest width that takes it.
   for (size_t i = 0; i < r->salidas_.size(); ++i) {
     const Salida& s = r->salidas_[i];
     if (s.fuente == Fuente::Valor) {
-      r->de_valor_.push_back(i);
+      r->de_valor_.push_back({s.objeto, s.posicion, static_cast<size_t>(s.campo->ancho), s.campo->clase == 'N', s.campo});
     } else if (s.fuente == Fuente::Literal) {
       if (!r->Cabe(*s.campo, s.literal)) r->literales_caben_ = false;
     } else {
@@ -225,43 +228,52 @@ bool clsRegistroPDFDeclarante::booComponible(const plat::ColeccionObjetos& p_Dec
     const plat::ValoresObjeto* valores[kObjetos];
     bool por_slot[kObjetos];
     if (!booHallar(p_Declarante, p_Otros, p_Presentador, valores, por_slot)) return false;
-    // Every slot of an object read by slot is there (booHallar): read in place.
-    using Posicion = decltype(valores[0]->begin());
-    const Posicion inicio[kObjetos] = {valores[0]->begin(), valores[1]->begin(), valores[2]->begin(), valores[3]->begin()};
-    auto valor_de = [&](size_t k, size_t i) -> const plat::Value* {
-      return por_slot[k] ? &inicio[k][static_cast<std::ptrdiff_t>(i)].item : valores[k]->Find(objetos_[k].propiedades[i]);
-    };
     // Every boxed amount is read, printed or not, as the composition reads it (one held as an
     // amount, or none yet, reads as itself); a printed one of whole units and no sign fits by its
     // bound. Hundredths or a sign: checked as the line would be composed.
     auto importe_de = [&](const Casilla& c, const plat::Value& casilla) {
       return casilla.AsText() ? ImporteDeTexto(c.nombre, casilla) : casilla.ToCurrency();
     };
-    auto leer = [&](const Casilla& c, const plat::Value& casilla) {
-      const plat::Value::Kind tipo = casilla.kind();
-      if (tipo != plat::Value::Kind::Currency && tipo != plat::Value::Kind::Empty) (void)importe_de(c, casilla);
+    // 1: fits; 0: does not; -1: to be checked as composed.
+    auto comprobar = [&](auto&& valor_de) -> int {
+      for (const Leida& l : sin_imprimir_) {
+        const plat::Value& casilla = valor_de(kPosicionDec193, l.propiedad);
+        const plat::Value::Kind tipo = casilla.kind();
+        if (tipo != plat::Value::Kind::Currency && tipo != plat::Value::Kind::Empty) (void)importe_de(casillas_[l.casilla], casilla);
+      }
+      for (const size_t b : impresas_) {
+        const Casilla& c = casillas_[b];
+        const plat::Value& casilla = valor_de(kPosicionDec193, c.propiedad);
+        const plat::Currency* tenido = casilla.AsCurrency();
+        const plat::Currency importe = tenido ? *tenido : casilla.IsEmpty() ? plat::Currency() : importe_de(c, casilla);
+        if (!importe.IsWhole() || importe.raw() < 0) return -1;
+        if (static_cast<uint64_t>(importe.WholeUnits()) >= c.cota) return 0;
+      }
+      if (!literales_caben_) return 0;
+      for (const CampoDeValor& c : de_valor_) {
+        const plat::Value& valor = valor_de(c.objeto, c.posicion);
+        // A text into a text field fits by its length (as Cabe tells it).
+        const std::string* texto = c.numero ? nullptr : valor.AsText();
+        if (texto ? texto->size() > c.ancho : !Cabe(*c.campo, valor)) return 0;
+      }
+      return 1;
     };
-    for (const size_t b : sin_imprimir_) leer(casillas_[b], *valor_de(kPosicionDec193, casillas_[b].propiedad));
-    for (const size_t b : impresas_) {
-      const Casilla& c = casillas_[b];
-      const plat::Value& casilla = *valor_de(kPosicionDec193, c.propiedad);
-      const plat::Currency* tenido = casilla.AsCurrency();
-      const plat::Currency importe = tenido ? *tenido : casilla.IsEmpty() ? plat::Currency() : importe_de(c, casilla);
-      if (!importe.IsWhole() || importe.raw() < 0) return Recorrer(p_Declarante, p_Otros, p_Presentador, nullptr);
-      if (static_cast<uint64_t>(importe.WholeUnits()) >= c.cota) return false;
+    int resultado = 0;
+    if (por_slot[0] && por_slot[1] && por_slot[2] && por_slot[3]) {
+      // Every slot is there (booHallar): read in place.
+      using Posicion = decltype(valores[0]->begin());
+      const Posicion inicio[kObjetos] = {valores[0]->begin(), valores[1]->begin(), valores[2]->begin(), valores[3]->begin()};
+      resultado = comprobar([&](size_t k, size_t i) -> const plat::Value& { return inicio[k][static_cast<std::ptrdiff_t>(i)].item; });
+    } else {
+      resultado = comprobar([&](size_t k, size_t i) -> const plat::Value& {
+        return por_slot[k] ? *valores[k]->AtKeySlot(i) : *valores[k]->Find(objetos_[k].propiedades[i]);
+      });
     }
-    if (!literales_caben_) return false;
-    for (const size_t i : de_valor_) {
-      const Salida& s = salidas_[i];
-      const plat::Value& valor = *valor_de(s.objeto, s.posicion);
-      // A text into a text field fits by its length (as Cabe tells it).
-      const std::string* texto = s.campo->clase != 'N' ? valor.AsText() : nullptr;
-      if (texto ? texto->size() > static_cast<size_t>(s.campo->ancho) : !Cabe(*s.campo, valor)) return false;
-    }
+    if (resultado < 0) return Recorrer(p_Declarante, p_Otros, p_Presentador, nullptr);
+    return resultado == 1;
   } catch (const plat::Failure&) {
     return false;
   }
-  return true;
 }
 
 bool clsRegistroPDFDeclarante::Recorrer(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,

@@ -83,9 +83,20 @@ class clsRegistroPDFDeclarante {
 
   std::array<Objeto, kObjetos> objetos_;
   std::vector<Casilla> casillas_;  // the boxed amounts of "DEC_193"
-  std::vector<size_t> impresas_, sin_imprimir_;  // the boxes some field takes, and the others
+  std::vector<size_t> impresas_;  // the boxes some field takes
+  struct Leida {
+    size_t propiedad;  // of "DEC_193"
+    size_t casilla;    // in casillas_
+  };
+  std::vector<Leida> sin_imprimir_;  // the boxes no field takes (read only)
   std::vector<Salida> salidas_;    // the PDF-data layout's fields, in its order
-  std::vector<size_t> de_valor_;   // the fields fed by a value, by their place in salidas_
+  struct CampoDeValor {
+    size_t objeto, posicion;  // as in Salida
+    size_t ancho;
+    bool numero;  // a class N field
+    const outside::CampoRegistro* campo;
+  };
+  std::vector<CampoDeValor> de_valor_;  // the fields fed by a value, in the layout's order
   bool literales_caben_ = true;    // every literal field takes its literal (they never change)
   size_t longitud_ = 0;
   mutable std::vector<plat::Value> importes_;  // the boxed amounts as placed, reused for every line
