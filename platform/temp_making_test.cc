@@ -37,26 +37,28 @@ void TerminarDosVeces() {
   ::raise(SIGTERM);
 }
 
-// A file system whose making of a temporary file (or, with `reserva`, the exclusive open of a final
-// name) tells that its file exists and then holds on 300 ms, or first runs `dentro` there.
+// A file system whose call `en` (by default the making of a temporary file; Open stands for the
+// exclusive create of a final name) tells that it is done and then holds on 300 ms, or first runs
+// `dentro` there.
 struct Retenida : FaultyFileSystem {
-  bool reserva = false;
+  using Op = FaultyFileSystem::Op;
+  Op en = Op::MakeTemp;
   std::atomic<bool> hecho{false};
   std::function<void()> dentro;
-  int MakeTemp(const std::string& name, int flags) override {
-    const int fd = FaultyFileSystem::MakeTemp(name, flags);
-    if (!reserva) Retener();
-    return fd;
-  }
+  int MakeTemp(const std::string& name, int flags) override { return Tras(Op::MakeTemp, FaultyFileSystem::MakeTemp(name, flags)); }
   int Open(const std::string& path, int flags, mode_t mode) override {
     const int fd = FaultyFileSystem::Open(path, flags, mode);
-    if (reserva && (flags & O_EXCL)) Retener();
-    return fd;
+    return (flags & O_EXCL) ? Tras(Op::Open, fd) : fd;
   }
-  void Retener() {
-    hecho = true;
-    if (dentro) dentro();
-    Dormir(300);
+  int Rename(const std::string& from, const std::string& to) override { return Tras(Op::Rename, FaultyFileSystem::Rename(from, to)); }
+  int Link(const std::string& from, const std::string& to) override { return Tras(Op::Link, FaultyFileSystem::Link(from, to)); }
+  int Tras(Op op, int resultado) {
+    if (op == en) {
+      hecho = true;
+      if (dentro) dentro();
+      Dormir(300);
+    }
+    return resultado;
   }
 };
 
@@ -129,26 +131,46 @@ TEST(TempMaking, AnEndRemovesTheFilesBeingMadeThen) {
   }
 }
 
-// A file given its final name by an exclusive create and a rename (a file system without hard
-// links) when the end comes: the name holds either nothing or the whole file, never an empty one.
+// A file taking its final name when the end comes: by a rename (held after it, before the temporary
+// name is dropped from the list), by a hard link (held before the temporary name goes), or, on a file
+// system without hard links, by an exclusive create of the name and a rename (held between the two,
+// which the end waits for). The name holds the whole file, and nothing else is left.
 TEST(TempMaking, AFinalNameTakenWhileTheRunEndsHoldsTheWholeFile) {
-  CarpetaTemporal dir;
-  const Fin f = EnHijo([&] {
-    Retenida fs;
-    fs.reserva = true;
-    fs.Fail(FaultyFileSystem::Op::Link, 1, EPERM, true);
-    EnTrabajador(fs, [&] {
-      AtomicFile a(dir.Ruta("borrador.txt"), fs);
-      a.Write("contenido");
-      a.CommitAsNew(dir.Ruta("nuevo.txt"));
-      Dormir(3000);
+  using Op = FaultyFileSystem::Op;
+  struct Caso {
+    const char* nombre;
+    Op en;
+    bool sin_enlaces;
+    bool nuevo;  // CommitAsNew rather than Commit
+  };
+  const Caso casos[] = {
+      {"a rename", Op::Rename, false, false},
+      {"a hard link", Op::Link, false, true},
+      {"an exclusive create and a rename", Op::Open, true, true},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    CarpetaTemporal dir;
+    const Fin f = EnHijo([&] {
+      Retenida fs;
+      fs.en = caso.en;
+      if (caso.sin_enlaces) fs.Fail(Op::Link, 1, EPERM, true);
+      EnTrabajador(fs, [&] {
+        AtomicFile a(dir.Ruta(caso.nuevo ? "borrador.txt" : "nuevo.txt"), fs);
+        a.Write("contenido");
+        if (caso.nuevo) {
+          a.CommitAsNew(dir.Ruta("nuevo.txt"));
+        } else {
+          a.Commit();
+        }
+        Dormir(3000);
+      });
     });
-  });
-  EXPECT_EQ(f.estado, 143);
-  // The end waits for the name to be taken: the file is there, whole, and its temporary name gone.
-  EXPECT_EQ(dir.Nombres(), std::vector<std::string>{"nuevo.txt"});
-  if (PathExists(dir.Ruta("nuevo.txt"))) {
-    EXPECT_EQ(ReadWholeFile(dir.Ruta("nuevo.txt")), "contenido");
+    EXPECT_EQ(f.estado, 143);
+    EXPECT_EQ(dir.Nombres(), std::vector<std::string>{"nuevo.txt"});
+    if (PathExists(dir.Ruta("nuevo.txt"))) {
+      EXPECT_EQ(ReadWholeFile(dir.Ruta("nuevo.txt")), "contenido");
+    }
   }
 }
 
