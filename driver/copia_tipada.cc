@@ -189,8 +189,11 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
   // blanks from them (the same number as from the field's text), texts trimmed at both ends (what
   // Convertir makes of them); anything else goes through Convertir, which reports a failure.
   const char* const base = linea.data();
+  // DesdeLinea found the values following the whole table the slots were found in: every slot is
+  // one of their places.
+  const auto valores = destino_linea_->begin();
   for (const CampoLinea& c : linea_.campos) {
-    plat::Value& valor = *destino_linea_->AtKeySlot(c.destino);
+    plat::Value& valor = valores[static_cast<std::ptrdiff_t>(c.destino)].item;
     const std::string_view bytes(base + c.inicio, c.ancho);
     switch (c.conversion) {
       case Conversion::Importe:
