@@ -197,6 +197,11 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
     const std::string_view bytes(base + c.inicio, c.ancho);
     switch (c.conversion) {
       case Conversion::Importe:
+        // (A blank field, an amount left out, reads as none: found without a walk over its bytes.)
+        if (c.ancho != 0 && plat::FieldAllBlank(linea, c.inicio, c.ancho)) {
+          valor.AssignCurrency(plat::Currency());
+          continue;
+        }
         if (const auto importe = fc::curCifrasCurrency(bytes)) {
           valor.AssignCurrency(*importe);
           continue;
