@@ -174,8 +174,10 @@ bool CopiaTipada::DesdeLinea(outside::clsGestorObjetos& p_Gestor, const outside:
 bool CopiaTipada::FaltanEnLinea(std::vector<size_t>& p_Faltan) const {
   if (!destino_linea_ || !linea_.preparada || !linea_.con_obligatorias) return false;
   p_Faltan.clear();
+  // The values follow the whole table the slots were found in (see CopiarLinea).
+  const auto valores = destino_linea_->begin();
   for (const auto& [posicion, slot] : linea_.obligatorias)
-    if (outside::clsGestorObjetos::SinValor(destino_linea_->AtKeySlot(slot))) p_Faltan.push_back(posicion);
+    if (outside::clsGestorObjetos::SinValor(&valores[static_cast<std::ptrdiff_t>(slot)].item)) p_Faltan.push_back(posicion);
   return true;
 }
 
