@@ -14,9 +14,11 @@ std::atomic<bool> g_requested{false};   // a Ctrl-C not yet taken by the program
 std::atomic<bool> g_unanswered{false};  // a Ctrl-C whose confirmation question is not answered yet
 std::atomic<int> g_forced_by{0};  // the signal of a forced cancel, 0 while there is none
 std::atomic<unsigned> g_grace{kCancelGraceSeconds};
+std::atomic<pid_t> g_held_on{0};  // the thread in an EndAfterThisStep, 0 when none
+std::atomic<int> g_held_end{0};   // the signal of an end held back there, 0 while there is none
 
 // Only async-signal-safe calls from here on.
-[[noreturn]] void EndNow(int sig) {
+[[noreturn]] void EndAtOnce(int sig) {
   CloseAndRemoveListedTempFiles();
   static const char kMsg[] = "\nvaldrun: interrupted\n";
   ssize_t ignored = ::write(2, kMsg, sizeof kMsg - 1);
@@ -24,10 +26,17 @@ std::atomic<unsigned> g_grace{kCancelGraceSeconds};
   ::_exit(128 + sig);
 }
 
+// Ends the run now, unless it comes first on a thread in an EndAfterThisStep: that end waits for the
+// step (false).
+bool EndNow(int sig) {
+  if (g_held_on.load() == ::gettid() && g_held_end.exchange(sig) == 0) return false;
+  EndAtOnce(sig);
+}
+
 void OnSignal(int sig) {
   switch (sig) {
     case SIGINT:
-      if (g_unanswered.exchange(true)) EndNow(SIGINT);
+      if (g_unanswered.exchange(true) && !EndNow(SIGINT)) break;
       g_requested.store(true);
       break;
     case SIGALRM:
@@ -35,7 +44,10 @@ void OnSignal(int sig) {
       if (int forced = g_forced_by.load()) EndNow(forced);
       break;
     default:
-      if (g_forced_by.exchange(sig) != 0) EndNow(sig);
+      if (g_forced_by.exchange(sig) != 0) {
+        EndNow(sig);
+        break;
+      }
       ::alarm(g_grace.load());
       break;
   }
@@ -69,6 +81,17 @@ void InjectCancelSignal(CancelSignal s) {
   if (s == CancelSignal::Requested) g_requested.store(true);
 }
 
+EndAfterThisStep::EndAfterThisStep() {
+  pid_t none = 0;
+  held_ = g_held_on.compare_exchange_strong(none, ::gettid());
+}
+
+EndAfterThisStep::~EndAfterThisStep() {
+  if (!held_) return;
+  g_held_on.store(0);
+  if (const int sig = g_held_end.exchange(0)) EndAtOnce(sig);
+}
+
 WorkerSignalMask::WorkerSignalMask() {
   sigset_t cancel;
   sigemptyset(&cancel);
@@ -82,6 +105,7 @@ void ResetCancelSignals() {
   g_requested.store(false);
   g_unanswered.store(false);
   g_forced_by.store(0);
+  g_held_end.store(0);
 }
 
 }  // namespace plat

@@ -605,7 +605,9 @@ bool TakeNewName(const std::string& temp_path, const std::string& name, FileSyst
     const int err = errno;
     if (err == EEXIST) return false;
     if (err != EPERM && err != EOPNOTSUPP && err != EMLINK && err != ENOSYS) RaiseErrno("Cannot write", name, err);
-    // An abrupt end finds the name free or holding the whole file, never the empty reservation.
+    // An abrupt end finds the name free or holding the whole file, never the empty reservation: one
+    // on another thread waits for the two calls, one on this thread comes once they are done.
+    EndAfterThisStep aplazar;
     TempFileStep paso;
     Fd reservado(fs, fs.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!reservado.IsOpen()) {

@@ -134,19 +134,24 @@ TEST(TempMaking, AnEndRemovesTheFilesBeingMadeThen) {
 // A file taking its final name when the end comes: by a rename (held after it, before the temporary
 // name is dropped from the list), by a hard link (held before the temporary name goes), or, on a file
 // system without hard links, by an exclusive create of the name and a rename (held between the two,
-// which the end waits for). The name holds the whole file, and nothing else is left.
+// which the end waits for, or, on the thread the end comes on, lets finish first). The name holds
+// the whole file, and nothing else is left.
 TEST(TempMaking, AFinalNameTakenWhileTheRunEndsHoldsTheWholeFile) {
   using Op = FaultyFileSystem::Op;
   struct Caso {
     const char* nombre;
     Op en;
     bool sin_enlaces;
-    bool nuevo;  // CommitAsNew rather than Commit
+    bool nuevo;       // CommitAsNew rather than Commit
+    bool terminado;   // on the thread that is ended rather than on a worker
   };
   const Caso casos[] = {
-      {"a rename", Op::Rename, false, false},
-      {"a hard link", Op::Link, false, true},
-      {"an exclusive create and a rename", Op::Open, true, true},
+      {"a rename", Op::Rename, false, false, false},
+      {"a hard link", Op::Link, false, true, false},
+      {"an exclusive create and a rename", Op::Open, true, true, false},
+      {"a rename on the thread that is ended", Op::Rename, false, false, true},
+      {"a hard link on the thread that is ended", Op::Link, false, true, true},
+      {"an exclusive create and a rename on the thread that is ended", Op::Open, true, true, true},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);
@@ -155,7 +160,7 @@ TEST(TempMaking, AFinalNameTakenWhileTheRunEndsHoldsTheWholeFile) {
       Retenida fs;
       fs.en = caso.en;
       if (caso.sin_enlaces) fs.Fail(Op::Link, 1, EPERM, true);
-      EnTrabajador(fs, [&] {
+      auto trabajo = [&] {
         AtomicFile a(dir.Ruta(caso.nuevo ? "borrador.txt" : "nuevo.txt"), fs);
         a.Write("contenido");
         if (caso.nuevo) {
@@ -164,7 +169,13 @@ TEST(TempMaking, AFinalNameTakenWhileTheRunEndsHoldsTheWholeFile) {
           a.Commit();
         }
         Dormir(3000);
-      });
+      };
+      if (caso.terminado) {
+        fs.dentro = TerminarDosVeces;
+        trabajo();
+      } else {
+        EnTrabajador(fs, trabajo);
+      }
     });
     EXPECT_EQ(f.estado, 143);
     EXPECT_EQ(dir.Nombres(), std::vector<std::string>{"nuevo.txt"});
@@ -172,6 +183,27 @@ TEST(TempMaking, AFinalNameTakenWhileTheRunEndsHoldsTheWholeFile) {
       EXPECT_EQ(ReadWholeFile(dir.Ruta("nuevo.txt")), "contenido");
     }
   }
+}
+
+// An end held back on its thread while a name is taken comes as soon as the step is done; one whose
+// step hangs comes when the grace time runs out (1 s here), not after the step.
+TEST(TempMaking, AnEndHeldBackForANameComesAfterItsStepOrAtTheGraceTime) {
+  const Fin tras_el_paso = EnHijo([] {
+    {
+      EndAfterThisStep paso;
+      TerminarDosVeces();
+      Dormir(100);
+    }
+    ::_exit(0);  // the end did not come
+  });
+  EXPECT_EQ(tras_el_paso.estado, 143);
+  const Fin colgado = EnHijo([] {
+    EndAfterThisStep paso;
+    TerminarDosVeces();
+    Dormir(6000);
+  });
+  EXPECT_EQ(colgado.estado, 143);
+  EXPECT_LT(colgado.segundos, 4.0) << "the end waited for a step that hung";
 }
 
 // Once an end has begun (it has walked the list and is about to exit) no temporary file is made.

@@ -26,6 +26,21 @@ void CancelRequestAnswered();
 void InjectCancelSignal(CancelSignal s);
 void ResetCancelSignals();
 
+// Two calls that together give a file its final name (an exclusive create of the name, then a
+// rename onto it): an end that comes on this thread while one lives waits until it is gone, so that
+// the name is found free or holding the whole file, never the empty reservation. Only once: a further
+// end (another signal, or the grace time running out) ends the run at once, also here.
+class EndAfterThisStep {
+ public:
+  EndAfterThisStep();
+  ~EndAfterThisStep();
+  EndAfterThisStep(const EndAfterThisStep&) = delete;
+  EndAfterThisStep& operator=(const EndAfterThisStep&) = delete;
+
+ private:
+  bool held_ = false;  // this thread's end is the one held back (one thread at a time)
+};
+
 // Threads started while one of these lives keep the cancel signals blocked for their whole life, so
 // that the kernel hands every such signal to a thread of the program that checks for a cancel: a
 // signal taken by a worker thread could be seen by the main thread only after its next cancel check.
