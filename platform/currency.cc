@@ -121,7 +121,7 @@ Currency Currency::operator*(int64_t n) const { return FromRaw(CheckedMul(raw_, 
 Currency Currency::operator/(Currency o) const {
   return FromRaw(DivRoundEven(static_cast<__int128>(raw_) * kScale, o.raw_));
 }
-Currency Currency::operator/(int64_t n) const {
+Currency Currency::Cociente(int64_t n) const {
   // A positive divisor needs no wider room: the quotient of a 64-bit amount always fits.
   if (n > 0) return FromRaw(DivRoundEven64(raw_, n));
   return FromRaw(DivRoundEven(raw_, n));

@@ -74,6 +74,9 @@ TEST(Currency, DivisionRoundsAsExactArithmetic) {
             << static_cast<long long>(n) << " / " << static_cast<long long>(d);
       }
     }
+  // A constant divisor (the rules scale amounts by 100): exact quotients and rounded ones alike.
+  for (int64_t v = -100000; v <= 100000; v += 7) valores.push_back(v * 50);
+  for (int64_t n : valores) EXPECT_EQ((Currency::FromRaw(n) / int64_t{100}).raw(), static_cast<int64_t>(exacta(n, 100))) << n;
   EXPECT_THROW(Currency::FromRaw(1) / int64_t{0}, Failure);
 }
 

@@ -39,7 +39,13 @@ class Currency {
   Currency operator*(Currency o) const;  // product rounded to four decimals, half to even
   Currency operator*(int64_t n) const;
   Currency operator/(Currency o) const;  // quotient rounded to four decimals, half to even
-  Currency operator/(int64_t n) const;   // quotient rounded to four decimals, half to even
+  // Quotient rounded to four decimals, half to even. A positive divisor that divides the amount
+  // exactly needs no rounding: inline, as the rules scale every amount of every record from
+  // hundredths.
+  Currency operator/(int64_t n) const {
+    if (n > 0 && raw_ % n == 0) return FromRaw(raw_ / n);
+    return Cociente(n);
+  }
   Currency& operator+=(Currency o) { return *this = *this + o; }
   Currency& operator-=(Currency o) { return *this = *this - o; }
   constexpr auto operator<=>(const Currency&) const = default;
@@ -53,6 +59,7 @@ class Currency {
   std::string ToPlainString() const;
 
  private:
+  Currency Cociente(int64_t n) const;  // the general quotient of operator/(int64_t)
   int64_t raw_ = 0;
 };
 
