@@ -41,6 +41,25 @@ TEST(TextoCampo, TrailingBlanksOfAnyRunAndLinesEndingInsideTheField) {
   EXPECT_EQ(TextoCampo("a", c), "");
 }
 
+// Narrow fields at every place of short lines, every byte of the line blank or not: the field's
+// text is its bytes present up to the last one that is not blank, whatever the line holds around.
+TEST(TextoCampo, NarrowFieldsAtEveryPlaceWhateverTheLineHoldsAround) {
+  for (size_t longitud = 0; longitud <= 12; ++longitud) {
+    for (uint32_t bits = 0; bits < (uint32_t{1} << longitud); ++bits) {
+      std::string linea(longitud, ' ');
+      for (size_t i = 0; i < longitud; ++i)
+        if (bits >> i & 1u) linea[i] = static_cast<char>('a' + i);
+      for (size_t inicio = 0; inicio <= longitud + 1; ++inicio) {
+        for (size_t ancho = 1; ancho <= 12; ++ancho) {
+          std::string esperado = inicio < longitud ? linea.substr(inicio, ancho) : "";
+          while (!esperado.empty() && esperado.back() == ' ') esperado.pop_back();
+          ASSERT_EQ(TextoTramo(linea, inicio, ancho), esperado) << '"' << linea << "\" " << inicio << " " << ancho;
+        }
+      }
+    }
+  }
+}
+
 class ProcesadorTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(pf.booCargarFormatoRegistros(carpeta.Escribir("F_ENT.TXT", kFormato))); }

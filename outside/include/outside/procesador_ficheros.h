@@ -44,6 +44,23 @@ inline std::string_view TextoTramo(std::string_view linea, size_t inicio, size_t
     if (w != 0) return {t, fin - static_cast<size_t>(__builtin_clzll(w) / 8)};
     fin -= 8;
   }
+  // Fewer than eight left: a narrow field that ends in something else is whole; else (mostly a
+  // blank one) one word of the line that holds them, its other bytes taken as blanks, when the
+  // line has eight bytes there.
+  if (fin == 0 || t[fin - 1] != ' ') return {t, fin};
+  uint64_t w;
+  if (inicio + fin >= 8) {
+    // The word that ends where they end: they are its top bytes.
+    std::memcpy(&w, t + fin - 8, 8);
+    w = (le64toh(w) ^ kBlancos) & (~uint64_t{0} << (8 * (8 - fin)));
+    return {t, w == 0 ? 0 : fin - static_cast<size_t>(__builtin_clzll(w) / 8)};
+  }
+  if (linea.size() - inicio >= 8) {
+    // The word that begins where they begin: they are its low bytes.
+    std::memcpy(&w, t, 8);
+    w = (le64toh(w) ^ kBlancos) & ((uint64_t{1} << (8 * fin)) - 1);
+    return {t, w == 0 ? 0 : 8 - static_cast<size_t>(__builtin_clzll(w) / 8)};
+  }
   while (fin > 0 && t[fin - 1] == ' ') --fin;
   return {t, fin};
 }
@@ -125,11 +142,11 @@ class clsProcesadorFicheros {
   int32_t LongitudRegistro(const std::string& tipo) const;  // 0 when the type has no layout
   // The record type of a line: its "TIPO_REG" as strObtenerCampo gives it.
   // Inline: every line asks it several times.
-  std::string_view TipoDe(std::string_view linea) const {
+  [[gnu::always_inline]] std::string_view TipoDe(std::string_view linea) const {
     // As TextoCampo of the "TIPO_REG" field, without a field to hand.
     const size_t inicio = static_cast<size_t>(tipo_inicio_ - 1);
     if (inicio >= linea.size()) return {};
-    std::string_view t = linea.substr(inicio, static_cast<size_t>(tipo_ancho_));
+    std::string_view t(linea.data() + inicio, std::min(static_cast<size_t>(tipo_ancho_), linea.size() - inicio));
     while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
     return t;
   }
