@@ -165,7 +165,7 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
   paso([&] {
     retenedor = Recortado(gestor, p::kNifRet, p_strTipo, ValoresPerceptor(&gestor, p_colPartido), retenedorPorClave);
     // The record's field is fixed-width; the declarant's identifier is held trimmed.
-    if (retenedor != plat::TrimView(objDeclaracion->NIFDeclarantePerceptores())) {
+    if (!plat::SameText(retenedor, plat::TrimView(objDeclaracion->NIFDeclarantePerceptores()))) {
       entrada("814");
       return false;
     }
@@ -175,7 +175,7 @@ bool clsGrupoPerceptor::booValidarNIFPerceptor(plat::ColeccionObjetos& p_colPart
     const plat::ValoresObjeto& valores = ValoresPerceptor(&gestor, p_colPartido);
     std::string_view perceptor = Recortado(gestor, p::kNifPer, p_strTipo, valores, perceptorPorClave);
     if (perceptor.empty()) perceptor = Recortado(gestor, p::kNifRep, p_strTipo, valores, perceptorPorClave);
-    if (perceptor == retenedor) {
+    if (plat::SameText(perceptor, retenedor)) {
       entrada("995");
       return false;
     }

@@ -72,6 +72,25 @@ TEST(Text, PlainDigitsReadsEveryDigitInEveryPlace) {
   }
 }
 
+// Texts of every length up to forty are the same only when every byte is: a difference at any
+// place (also in the bytes two overlapping words share) or in the length tells them apart.
+TEST(Text, SameTextComparesEveryByteAndTheLength) {
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string a;
+    for (size_t i = 0; i < n; ++i) a.push_back(static_cast<char>('0' + i % 43));
+    const std::string b = a;  // another copy, not the same storage
+    EXPECT_TRUE(SameText(a, b)) << n;
+    EXPECT_FALSE(SameText(a, b + "x")) << n;
+    EXPECT_FALSE(SameText(a + "x", b)) << n;
+    for (size_t i = 0; i < n; ++i) {
+      std::string c = b;
+      c[i] = static_cast<char>(c[i] ^ 0x80);
+      EXPECT_FALSE(SameText(a, c)) << n << " " << i;
+      EXPECT_FALSE(SameText(c, a)) << n << " " << i;
+    }
+  }
+}
+
 TEST(Text, UpperCaseFollowsWindows1252) {
   EXPECT_EQ(UCase("abc\xE1\xF1\xFF\x9A\xF7\xDF"), "ABC\xC1\xD1\x9F\x8A\xF7\xDF");
   EXPECT_EQ(LCase("\xC1\xD1Z"), "\xE1\xF1z");

@@ -47,7 +47,7 @@ inline bool Set(const std::string& s) { return !plat::IsBlank(s); }
 inline bool Blank(const std::string& s) { return plat::IsBlank(s); }
 inline bool In(const std::string& s, std::initializer_list<std::string_view> valores) {
   for (const std::string_view v : valores)
-    if (s == v) return true;
+    if (plat::SameText(s, v)) return true;
   return false;
 }
 

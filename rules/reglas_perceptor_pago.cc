@@ -145,7 +145,7 @@ bool clsValidaciones193::booValidarNaturaleza_Dec(plat::ColeccionObjetos& p_Decl
                                                   outside::ColeccionErrores& p_Errores,
                                                   const std::string& p_strObjeto) {
   auto&& [ok, v, registrar] = Paso(*this, Objetos(), p_Declaracion, p_strObjeto, kNaturalezaDec, p_Errores);
-  const bool perceptor = p_strObjeto == kPerceptor;
+  const bool perceptor = plat::SameText(p_strObjeto, kPerceptor);
   std::string naturaleza;
   const std::string& valor = perceptor ? v.Texto(p::kNDeclarante) : (naturaleza = v.Texto(kNaturalezaRetenedor));
   const bool declarante = EnCapitalesEs(valor, 'S');

@@ -74,6 +74,34 @@ inline bool PlainDigits(std::string_view s, size_t maximo, int64_t& n) {
   return true;
 }
 
+// Whether two texts are the same bytes: inline and by words for texts of up to sixteen bytes (the
+// identifiers and codes compared for every record), without a library call.
+inline bool SameText(std::string_view a, std::string_view b) noexcept {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char *p = a.data(), *q = b.data();
+  if (n > 16) return std::memcmp(p, q, n) == 0;
+  if (n >= 8) {  // the first and the last eight, overlapping when fewer than sixteen
+    uint64_t x, y, u, v;
+    std::memcpy(&x, p, 8);
+    std::memcpy(&y, q, 8);
+    std::memcpy(&u, p + n - 8, 8);
+    std::memcpy(&v, q + n - 8, 8);
+    return ((x ^ y) | (u ^ v)) == 0;
+  }
+  if (n >= 4) {
+    uint32_t x, y, u, v;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, q, 4);
+    std::memcpy(&u, p + n - 4, 4);
+    std::memcpy(&v, q + n - 4, 4);
+    return ((x ^ y) | (u ^ v)) == 0;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
 // Trimming removes blanks (the space character) only.
 std::string Trim(std::string_view s);
 // The same as a view into the text, for callers that need no copy.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/context.h"
+#include "platform/text.h"
 #include "support/val_nif.h"
 
 namespace reglas {
@@ -20,7 +21,7 @@ class NIFGuardado {
   // its own failures as before).
   // The kept analysis is given inline (every perceptor record asks for it several times).
   const brindolf::clsValNIF& Analizar(const std::string& texto) noexcept {
-    if (vale_ && texto == texto_ && plat::CurrentContext().step_probe() == nullptr) return nif_;
+    if (vale_ && plat::SameText(texto, texto_) && plat::CurrentContext().step_probe() == nullptr) return nif_;
     return AnalizarDeNuevo(texto);
   }
 
