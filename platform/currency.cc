@@ -9,12 +9,6 @@
 namespace plat {
 namespace {
 
-int64_t CheckedAdd(int64_t a, int64_t b) {
-  int64_t r;
-  if (__builtin_add_overflow(a, b, &r)) RaiseOverflow();
-  return r;
-}
-
 int64_t CheckedMul(int64_t a, int64_t b) {
   int64_t r;
   if (__builtin_mul_overflow(a, b, &r)) RaiseOverflow();
@@ -104,12 +98,6 @@ std::optional<Currency> Currency::Parse(std::string_view t) {
   return FromRaw(negative ? -raw : raw);
 }
 
-Currency Currency::operator+(Currency o) const { return FromRaw(CheckedAdd(raw_, o.raw_)); }
-Currency Currency::operator-(Currency o) const {
-  int64_t r;
-  if (__builtin_sub_overflow(raw_, o.raw_, &r)) RaiseOverflow();
-  return FromRaw(r);
-}
 Currency Currency::operator-() const {
   if (raw_ == std::numeric_limits<int64_t>::min()) RaiseOverflow();
   return FromRaw(-raw_);

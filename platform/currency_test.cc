@@ -33,7 +33,13 @@ TEST(Currency, ParsesStrictlyWithoutLocale) {
 
 TEST(Currency, ArithmeticIsCheckedAndRoundsHalfToEven) {
   const Currency max = Currency::FromRaw(std::numeric_limits<int64_t>::max());
+  const Currency min = Currency::FromRaw(std::numeric_limits<int64_t>::min());
   EXPECT_THROW(max + Currency::FromRaw(1), Failure);
+  EXPECT_THROW(min + Currency::FromRaw(-1), Failure);
+  EXPECT_THROW(min - Currency::FromRaw(1), Failure);
+  EXPECT_THROW(max - Currency::FromRaw(-1), Failure);
+  EXPECT_EQ((max + min).raw(), -1);
+  EXPECT_EQ((min - Currency::FromRaw(-1)).raw(), std::numeric_limits<int64_t>::min() + 1);
   EXPECT_THROW(-Currency::FromRaw(std::numeric_limits<int64_t>::min()), Failure);
   EXPECT_THROW(max * Currency::FromUnits(2), Failure);
   EXPECT_THROW(Currency::FromUnits(1) / Currency(), Failure);

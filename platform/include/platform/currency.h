@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure.h"
+
 namespace plat {
 
 class Currency {
@@ -33,8 +35,18 @@ class Currency {
   bool IsWhole() const { return raw_ % kScale == 0; }
   int64_t WholeUnits() const { return raw_ / kScale; }  // truncated toward zero
 
-  Currency operator+(Currency o) const;
-  Currency operator-(Currency o) const;
+  // Sums and differences inline (the rules add and compare amounts of every record); an overflow
+  // raises out of line.
+  Currency operator+(Currency o) const {
+    int64_t r;
+    if (__builtin_add_overflow(raw_, o.raw_, &r)) RaiseOverflow();
+    return FromRaw(r);
+  }
+  Currency operator-(Currency o) const {
+    int64_t r;
+    if (__builtin_sub_overflow(raw_, o.raw_, &r)) RaiseOverflow();
+    return FromRaw(r);
+  }
   Currency operator-() const;
   Currency operator*(Currency o) const;  // product rounded to four decimals, half to even
   Currency operator*(int64_t n) const;
