@@ -41,6 +41,16 @@ bool MayorQueFraccion(plat::Currency a, int64_t num, int64_t den, plat::Currency
 
 // percentage / 100 * base, rounded to four decimals (an exact half to the even neighbour).
 plat::Currency PorcentajeDe(plat::Currency porcentaje, plat::Currency base) {
+  constexpr int64_t kDivisor = plat::Currency::kScale * 100;
+  // A product that fits in 64 bits (every amount a record can hold) is divided there, by the
+  // constant: the same quotient and rounding as the 128-bit division, without a library call.
+  if (int64_t p; !__builtin_mul_overflow(porcentaje.raw(), base.raw(), &p)) {
+    int64_t cociente = p / kDivisor;
+    int64_t resto = p % kDivisor;
+    if (resto < 0) resto = -resto;
+    if (resto * 2 > kDivisor || (resto * 2 == kDivisor && (cociente % 2) != 0)) cociente += p < 0 ? -1 : 1;
+    return plat::Currency::FromRaw(cociente);
+  }
   const __int128 producto = static_cast<__int128>(porcentaje.raw()) * base.raw();  // ten-thousandths squared
   const __int128 divisor = static_cast<__int128>(plat::Currency::kScale) * 100;
   __int128 cociente = producto / divisor;

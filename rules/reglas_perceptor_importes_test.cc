@@ -47,6 +47,12 @@ TEST_F(PruebaReglas, ImportesBoundsAndSubrules) {
        {{"IMP_PER", "100000"}, {"BASE_RET_IC", "100000"}, {"RET", "1500"}, {"RET_IC", "16000"}}, {}},
       {"retention 10.01 below the computed amount", kImportes,
        {{"IMP_PER", "100000"}, {"BASE_RET_IC", "100000"}, {"RET", "1500"}, {"RET_IC", "13999"}}, {{"966", ""}}},
+      // 0.01 % of 100,000.50 is 10.00005 and of 100,001.50 is 10.00015: an exact half, to the even
+      // neighbour (10.0000 and 10.0002), which the retention of 0 meets or misses by one ten-thousandth.
+      {"retention 10 below a computed amount rounded down to even passes", kImportes,
+       {{"IMP_PER", "10000050"}, {"BASE_RET_IC", "10000050"}, {"RET", "1"}, {"RET_IC", "0"}}, {}},
+      {"retention below a computed amount rounded up to even", kImportes,
+       {{"IMP_PER", "10000150"}, {"BASE_RET_IC", "10000150"}, {"RET", "1"}, {"RET_IC", "0"}}, {{"966", ""}}},
       {"retention above 2.5E9", kImportes,
        {{"IMP_PER", "250000000001"}, {"BASE_RET_IC", "250000000001"}, {"RET", "10000"}, {"RET_IC", "250000000001"}},
        {{"967", ""}}},
