@@ -17,6 +17,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "biblioteca_cups.h"
@@ -495,18 +496,29 @@ void LlenarUnBitNegro(const FilaDe& fila_de, int64_t alto, int32_t ancho, bool n
   }
 }
 
-// The bytes of an image file, read through the descriptor AbrirImagen opens.
-std::string LeerFicheroImagen(const std::string& ruta) {
-  std::string datos;
+// Reads an image file through the descriptor AbrirImagen opens, up to its end, into the start of
+// `bufer`, and returns how many bytes it holds. The buffer only grows: one kept from file to file is
+// allocated once and never copied.
+size_t LeerFicheroImagen(const std::string& ruta, std::string& bufer) {
   const plat::Fd fd = AbrirImagen(ruta);
-  char trozo[64 * 1024];
+  constexpr size_t kMinimo = 64 * 1024;
+  if (bufer.size() < kMinimo) bufer.resize(kMinimo);
+  size_t leidos = 0;
   for (;;) {
-    ssize_t r = ::read(fd.get(), trozo, sizeof trozo);
+    if (leidos == bufer.size()) bufer.resize(bufer.size() * 2);
+    ssize_t r = ::read(fd.get(), bufer.data() + leidos, bufer.size() - leidos);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) plat::Raise(plat::kErrIo, "cannot read the image " + ruta + ": " + plat::SystemErrorText(errno));
     if (r == 0) break;
-    datos.append(trozo, static_cast<size_t>(r));
+    leidos += static_cast<size_t>(r);
   }
+  return leidos;
+}
+
+// The bytes of an image file, read through the descriptor AbrirImagen opens.
+std::string LeerFicheroImagen(const std::string& ruta) {
+  std::string datos;
+  datos.resize(LeerFicheroImagen(ruta, datos));
   return datos;
 }
 
@@ -833,13 +845,13 @@ void clsProcesadorImpresion::CargarImagenes(const DefinicionImpreso& def, const 
     const std::string ruta = RutaImagen(nombre);
     if (hay_anticipadas && EsBMP(ruta)) {
       try {
-        std::string datos = LeerFicheroImagen(ruta);
+        const std::string_view datos(lectura_.data(), LeerFicheroImagen(ruta, lectura_));
         if (Superficie s = anticipadas_->Tomar(ruta, datos)) {
           imagenes[i] = std::move(s);
           anticipada[i] = 1;
           continue;
         }
-        leidos[k] = std::move(datos);
+        leidos[k] = std::string(datos);
       } catch (...) {
         fallos[i] = std::current_exception();
         continue;

@@ -367,6 +367,24 @@ TEST_F(ProcesadorImpresionTest, AnImageDecodedAheadStandsOnlyForTheBytesItsFileH
   EXPECT_EQ(pdf.find("/Width 2"), pdf.rfind("/Width 2")) << "the image decoded ahead is on the first page only";
 }
 
+// The files of images decoded ahead are read into one buffer kept from form to form: a file larger
+// than the buffer so far is read whole, and a smaller one after it is only its own bytes.
+TEST_F(ProcesadorImpresionTest, ImageFilesOfAnySizeAreReadWholeFromFormToForm) {
+  const std::string ruta = carpeta_.ruta() + "/anticipada.bmp";
+  plat::ValoresCasillas v;
+  v.Add(plat::Value(ruta), "K_4");
+  p_.booIniciarDocumento();
+  for (int ancho : {300, 2, 301}) {  // 24-bit rows of 300 pixels: 900 bytes, 100 rows: beyond 64 KiB
+    const std::string bmp = Bmp(ancho, ancho > 2 ? 100 : 1, 24, std::vector<uint32_t>(ancho > 2 ? ancho * 100 : 2, 0x123456));
+    carpeta_.Escribir("anticipada.bmp", bmp);
+    p_.AnticiparImagen(ruta, bmp);
+    EXPECT_TRUE(p_.booImprimirImpreso(v, "A", "t")) << ancho;
+  }
+  p_.FinalizarDocumento();
+  const std::string pdf = Leer("t.pdf");
+  for (const char* ancho : {"/Width 300", "/Width 2", "/Width 301"}) EXPECT_NE(pdf.find(ancho), std::string::npos) << ancho;
+}
+
 TEST_F(ProcesadorImpresionTest, AMissingBackgroundFailsTheFirstFormOnly) {
   p_.strFondo(carpeta_.ruta() + "/_WMF/ZV193BOR.BMP");
   p_.booIniciarDocumento();

@@ -149,6 +149,7 @@ class clsProcesadorImpresion {
   bool fondo_intentado_ = false;
   std::unique_ptr<Equipo> lectores_;  // the threads that read a form's images, kept from form to form
   const std::unique_ptr<ImagenesAnticipadas> anticipadas_;
+  std::string lectura_;  // the bytes of the image file last read on this thread, in a buffer kept
 };
 
 }  // namespace outside
