@@ -10,14 +10,6 @@
 
 namespace {
 
-// The text without blanks at both ends, as strBasMemString trims it.
-std::string_view SinBlancos(std::string_view t) {
-  size_t b = 0, e = t.size();
-  while (b < e && t[b] == ' ') ++b;
-  while (e > b && t[e - 1] == ' ') --e;
-  return t.substr(b, e - b);
-}
-
 // The same bytes (record types are a character or two: compared without a library call).
 bool MismoTexto(std::string_view a, std::string_view b) {
   return a.size() == b.size() && plat::SameKeyBytes(a.data(), b.data(), a.size());
@@ -127,6 +119,7 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
   linea_.preparada = false;
   linea_.campos.clear();
   linea_.fin = 0;
+  linea_.rehechos.reset();
   // The type as the split reads it in a line: the layout's "TIPO_REG" field, which stands in the
   // same place in every layout.
   linea_.campo_tipo = p_Procesador.Campo(p_strTipo, "TIPO_REG");
@@ -146,6 +139,7 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
   }))
     return false;
   linea_.preparada = true;
+  PrepararRehechos(p_Destino);
   // The mandatory properties' slots, for the mandatory-data check of the values just copied.
   linea_.obligatorias.clear();
   linea_.con_obligatorias = plat::Quietly([&] {
@@ -157,6 +151,47 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
     }
   });
   return true;
+}
+
+void CopiaTipada::PrepararRehechos(const std::shared_ptr<const plat::KeyTable>& p_Destino) {
+  if (p_Destino->Size() > CamposDeLinea::kMaximo || linea_.fin == static_cast<size_t>(-1)) return;
+  auto rehechos = std::make_shared<CamposDeLinea>();
+  rehechos->tabla = p_Destino;
+  rehechos->campos.resize(p_Destino->Size());
+  for (const CampoLinea& c : linea_.campos) {
+    const uint64_t bit = uint64_t{1} << c.destino;
+    rehechos->escritos |= bit;
+    // Texts and whole numbers only: the rules rescale amounts (and a Boolean is left to the values).
+    if (c.conversion != Conversion::Texto && c.conversion != Conversion::Entero) continue;
+    rehechos->rehechos |= bit;
+    rehechos->campos[c.destino] = CamposDeLinea::Campo{c.inicio, c.ancho, c.conversion == Conversion::Texto};
+    rehechos->fin = std::max(rehechos->fin, c.inicio + c.ancho);
+  }
+  // A slot written twice by the line's fields keeps the last field's value: none is made again.
+  uint64_t vistos = 0, repetidos = 0;
+  for (const CampoLinea& c : linea_.campos) {
+    const uint64_t bit = uint64_t{1} << c.destino;
+    repetidos |= vistos & bit;
+    vistos |= bit;
+  }
+  rehechos->rehechos &= ~repetidos;
+  // The texts nothing reads before the values are held are left to be made from the line.
+  for (CampoLinea& c : linea_.campos) {
+    if (c.conversion != Conversion::Texto || ((rehechos->rehechos >> c.destino) & 1) == 0) continue;
+    for (const std::string& d : diferidas_)
+      if (plat::EqualsNoCase(c.campo->campo, d)) c.diferido = true;
+  }
+  linea_.rehechos = std::move(rehechos);
+}
+
+void CopiaTipada::Completar(const std::string& p_strLinea) {
+  if (!diferidos_ || !destino_linea_ || !linea_.rehechos) return;
+  diferidos_ = false;
+  const auto valores = destino_linea_->begin();
+  for (const CampoLinea& c : linea_.campos)
+    if (c.diferido)
+      valores[static_cast<std::ptrdiff_t>(c.destino)].item =
+          CamposDeLinea::Valor(linea_.rehechos->campos[c.destino], p_strLinea);
 }
 
 bool CopiaTipada::DesdeLinea(outside::clsGestorObjetos& p_Gestor, const outside::clsProcesadorFicheros& p_Procesador,
@@ -183,6 +218,7 @@ bool CopiaTipada::FaltanEnLinea(std::vector<size_t>& p_Faltan) const {
 
 bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
   const std::string_view linea(p_strLinea);
+  entera_ = diferidos_ = false;
   // A line shorter than its record (some field not whole in it): each field as the split reads it.
   if (linea.size() < linea_.fin) return CopiarLineaCorta(linea);
   namespace fc = FuncConversionYColecciones;
@@ -196,6 +232,12 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
   const auto valores = destino_linea_->begin();
   for (const CampoLinea& c : linea_.campos) {
     plat::Value& valor = valores[static_cast<std::ptrdiff_t>(c.destino)].item;
+    if (c.diferido) {
+      // (made from the kept line when read: see Completar)
+      valor.MakeNull();
+      diferidos_ = true;
+      continue;
+    }
     const std::string_view bytes(base + c.inicio, c.ancho);
     switch (c.conversion) {
       case Conversion::Importe:
@@ -230,6 +272,7 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
     texto_.assign(outside::TextoTramo(linea, c.inicio, c.ancho));
     if (!Convertir(c.conversion, texto_, valor)) resultado = false;
   }
+  entera_ = resultado;
   return resultado;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/valores_compactos.h"
 #include "driver/valores_objeto.h"
 #include "objetos_proyecto_prueba.h"
 #include "outside/gestor_objetos.h"
@@ -255,6 +256,100 @@ TEST_F(CopiaTipadaPrueba, OtherShapesAreCopiedAsTheGeneralCopyDoes) {
   CargarObjetosProyecto(otros);
   CargarObjetosProyecto(objetos_);
   Comparar("store loaded again", partido, Vacio(), retenedor, dec193);
+  EXPECT_TRUE(puerto_.boxes.empty());
+}
+
+
+// Every value of the objects, key and value, in order.
+std::vector<std::pair<std::string, plat::Value>> Plano(const plat::ColeccionObjetos& objetos) {
+  std::vector<std::pair<std::string, plat::Value>> valores;
+  for (const auto& objeto : objetos)
+    for (const auto& e : objeto.item) valores.emplace_back(objeto.key.value_or("") + "." + e.key.value_or(""), e.item);
+  return valores;
+}
+
+// A declarant's "1" and "8" lines copied whole are kept by its packing instead of the texts and
+// whole numbers they make: the texts nothing reads before the packing are left Null by the copy,
+// an amount changed after the copy keeps its change, and every way of reading the packed values
+// gives what the general copy of the lines gives. A line that cannot be kept has its values made
+// at once.
+TEST_F(CopiaTipadaPrueba, HeldValuesAreMadeFromTheKeptLinesAsTheCopyMadeThem) {
+  const struct {
+    const char* caso;
+    std::vector<std::pair<std::string, std::string>> campos1, campos8;
+  } casos[] = {
+      {"sample", {}, {}},
+      {"blank and padded texts, signed numbers",
+       {{"NOMBRE_RET_1", "  RAZON  SOCIAL "}, {"SOPORTE", " "}, {"SELLO", " SELLO 12"}, {"TOT_PER", "-00000002"}},
+       {{"SIGLAS", "CL"}, {"NUMERO", "  12"}, {"LETRA", ""}, {"PISO", " 3 "}, {"CP", "  480"}, {"ENERO", "000000012345"}}},
+  };
+  const std::vector<std::string> diferidas1 = {"SOPORTE", "SELLO", "ORIGEN_FIC"},
+                                  diferidas8 = {"SIGLAS", "NUMERO", "LETRA", "ESCALERA", "PISO", "MANO"};
+  CopiaTipada r1("RETENEDOR", diferidas1), d1("DEC_193"), r8("RETENEDOR", diferidas8), d8("DEC_193");
+  for (const auto& c : casos) {
+    const std::string linea1 = Con('1', c.campos1), linea8 = Con('8', c.campos8);
+    // What the general copy of the split lines gives, with January scaled as the rules scale it.
+    plat::ColeccionObjetos general = Vacio(), partido;
+    for (const std::string* linea : {&linea1, &linea8}) {
+      std::string tipo;
+      ASSERT_TRUE(entrada_.booLeerRegistroDeNuevo(*linea, partido, tipo));
+      ASSERT_TRUE(fe::booMaoMem(objetos_, partido, general, "RETENEDOR"));
+      ASSERT_TRUE(fe::booMaoMem(objetos_, partido, general, "DEC_193"));
+    }
+    auto escalar = [](plat::ColeccionObjetos& o) {
+      plat::Value& enero = o.Item("DEC_193").Item("ENERO");
+      enero.AssignCurrency(*enero.AsCurrency() / int64_t{100});
+    };
+    escalar(general);
+
+    for (const bool rehusada : {false, true}) {
+      const std::string caso = std::string(c.caso) + (rehusada ? ", the 8 line refused" : "");
+      plat::ColeccionObjetos valores = Vacio();
+      ValoresCompactos compactos;
+      for (const auto& [linea, copias] : {std::pair{&linea1, std::pair{&r1, &d1}}, std::pair{&linea8, std::pair{&r8, &d8}}}) {
+        const std::string tipo(1, (*linea)[0]);
+        ASSERT_TRUE(copias.first->DesdeLinea(objetos_, entrada_, tipo, *linea, valores) &&
+                    copias.second->DesdeLinea(objetos_, entrada_, tipo, *linea, valores));
+        ASSERT_TRUE(copias.first->CopiarLinea(*linea) && copias.second->CopiarLinea(*linea));
+        if (rehusada && tipo == "8") {
+          // (the "1" line given again first: its fields write what it made, so it is refused)
+          EXPECT_FALSE(compactos.Linea(linea1, r1.CopiadaEntera(), d1.CopiadaEntera())) << caso;
+          compactos.Completar(valores);
+          compactos.OlvidarLineas();
+          copias.first->Completar(*linea);
+          copias.second->Completar(*linea);
+        } else {
+          EXPECT_TRUE(compactos.Linea(*linea, copias.first->CopiadaEntera(), copias.second->CopiadaEntera())) << caso;
+        }
+      }
+      // (a refused line has every value made: the kept lines' too)
+      for (const auto* diferidas : {&diferidas1, &diferidas8})
+        for (const std::string& d : *diferidas)
+          EXPECT_EQ(valores.Item("RETENEDOR").Item(d).IsNull(), !rehusada) << caso << " " << d;
+      escalar(valores);
+      EXPECT_TRUE(compactos.booLineasDe(valores)) << caso;
+      compactos.Compactar(valores);
+      EXPECT_EQ(Plano(compactos.Desplegar()), Plano(general)) << caso;
+      int32_t posicion = 0;
+      for (const auto& objeto : general) {
+        ++posicion;
+        EXPECT_EQ(compactos.Objeto(*objeto.key).Count(), objeto.item.Count()) << caso;
+        for (const auto& e : objeto.item) {
+          EXPECT_EQ(compactos.Valor(posicion, *e.key), e.item) << caso << " " << *e.key;
+          std::string_view texto;
+          const bool es_texto = compactos.booTexto(posicion, *e.key, texto);
+          EXPECT_EQ(es_texto, e.item.AsText() != nullptr) << caso << " " << *e.key;
+          if (es_texto) {
+            EXPECT_EQ(texto, *e.item.AsText()) << caso << " " << *e.key;
+          }
+        }
+      }
+      // Unpacked, packed again as they are (no line given): the same values.
+      plat::ColeccionObjetos abiertos = compactos.Desplegar();
+      compactos.Compactar(abiertos);
+      EXPECT_EQ(Plano(compactos.Desplegar()), Plano(general)) << caso;
+    }
+  }
   EXPECT_TRUE(puerto_.boxes.empty());
 }
 

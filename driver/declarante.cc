@@ -42,6 +42,7 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   const int32_t esperadas = declarante ? 0 : 1;
   if (declarante) {
     // A fresh declarant takes the empty values made once for the run.
+    SoltarLineas();
     if (!colValores.Empty() || !presentacion.booNuevoDeclarante(colValores)) {
       FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kRetenedor, colValores);
       FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kDec193, colValores);
@@ -77,9 +78,11 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   plat::ColeccionObjetos& partido = declarante ? presentacion.colPartidoDeclarante : presentacion.colPartidoAdicional;
   // The two copies when they copied from the line, for the checks below.
   const CopiaTipada* desde_linea[2] = {nullptr, nullptr};
-  if (presentacion.clsProcesadorFicheros &&
+  const bool por_linea =
+      presentacion.clsProcesadorFicheros &&
       retenedor.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores) &&
-      dec193.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores)) {
+      dec193.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores);
+  if (por_linea) {
     if (!retenedor.CopiarLinea(p_strRegistro)) correcto = false;
     if (!dec193.CopiarLinea(p_strRegistro)) correcto = false;
     if (retenedor.DestinoLinea() && dec193.DestinoLinea()) {
@@ -91,6 +94,17 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   } else {
     if (!retenedor.Copiar(objetos, partido, colValores)) correcto = false;
     if (!dec193.Copiar(objetos, partido, colValores)) correcto = false;
+  }
+  // The line's texts and whole numbers are held as the line (nothing up to the holding changes
+  // them). A line that cannot be kept so has every value made now, the earlier kept lines' too,
+  // and all are held as they are.
+  if (!(correcto && desde_linea[0] &&
+        compactos_.Linea(p_strRegistro, retenedor.CopiadaEntera(), dec193.CopiadaEntera()))) {
+    SoltarLineas();
+    if (por_linea) {
+      retenedor.Completar(p_strRegistro);
+      dec193.Completar(p_strRegistro);
+    }
   }
   if (!correcto) {
     booAdicionalCargado = false;
@@ -168,6 +182,8 @@ void clsDeclarante::Retener(clsPresentacion* p_Presentacion) noexcept {
   ++cambios_;
   if (!compactado_) {
     plat::Quietly([&] {
+      // Lines whose values are not all there as they were copied: every value is packed as it is.
+      if (!compactos_.booLineasDe(colValores)) SoltarLineas();
       compactos_.Compactar(colValores);
       // The next declarant starts from these values' storage; else a fresh collection (the
       // cleared one would keep its storage).
@@ -181,12 +197,19 @@ void clsDeclarante::Retener(clsPresentacion* p_Presentacion) noexcept {
 
 plat::ColeccionObjetos& clsDeclarante::Valores() {
   ++cambios_;
+  // Values given out to be changed are held as they are then, never from the lines.
+  if (!compactado_) SoltarLineas();
   if (compactado_) {
     colValores = compactos_.Desplegar();
     compactos_.Vaciar();
     compactado_ = false;
   }
   return colValores;
+}
+
+void clsDeclarante::SoltarLineas() {
+  compactos_.Completar(colValores);
+  compactos_.OlvidarLineas();
 }
 
 const plat::ValoresObjeto& clsDeclarante::Objeto(std::string_view p_strObjeto, plat::ValoresObjeto& p_Copia) const {

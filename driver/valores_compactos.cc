@@ -13,7 +13,9 @@
 // without name, then the bytes), a mark (1: its keys are the next shared table, 0: each value
 // carries its key as the name is carried), the number of values, and each value as its kind
 // (one byte) and its content: nothing, one byte, or the fixed bytes of the number, or a length
-// and the bytes of a text. Lengths and counts are written seven bits a byte.
+// and the bytes of a text. Lengths and counts are written seven bits a byte. The values the kept
+// lines' fields made (the bits of DeLineas) are not written: the kept lines' bytes follow the
+// objects, and those values are made again from them when read.
 
 namespace {
 
@@ -55,7 +57,7 @@ class Escritor {
   }
   // A value; `siguen` values of the same object come after it: a text makes room for their most
   // too, so that one that is no text writes without a check of its own (see Reservar).
-  void Valor(const plat::Value& v, size_t siguen) {
+  [[gnu::always_inline]] void Valor(const plat::Value& v, size_t siguen) {
     const Kind tipo = v.kind();
     const std::string* texto = v.AsText();
     if (texto) {
@@ -92,6 +94,14 @@ class Escritor {
         break;  // written above
     }
   }
+  // Bytes as they are, with the room they take.
+  void Bytes(const char* b, size_t n) {
+    Sitio(n);
+    if (n == 0) return;
+    std::memcpy(p_, b, n);
+    p_ += n;
+  }
+  size_t Escritos() const { return static_cast<size_t>(p_ - d_.data()); }
   // Room for `n` values that are no texts (a text makes its own, see Valor).
   void Reservar(size_t n) { Sitio(n * kMaximoFijo); }
 
@@ -101,12 +111,6 @@ class Escritor {
   void NumeroSinSitio(size_t n) {
     for (; n >= 0x80; n >>= 7) *p_++ = static_cast<char>((n & 0x7F) | 0x80);
     *p_++ = static_cast<char>(n);
-  }
-  void Bytes(const char* b, size_t n) {
-    Sitio(n);
-    if (n == 0) return;
-    std::memcpy(p_, b, n);
-    p_ += n;
   }
   template <typename T>
   void Fijo(T v) {
@@ -218,7 +222,124 @@ class ValoresCompactos::Lector {
   const char* fin_;
 };
 
+namespace {
+// Whether slot j is among those of a mask of slots made from lines (none beyond the mask's 64).
+bool EnMascara(uint64_t p_Mascara, size_t j) { return j < CamposDeLinea::kMaximo && ((p_Mascara >> j) & 1) != 0; }
+
+// The storage of lines given and packed since, for the next values' lines: one buffer a thread
+// passed from one declarant to the next rather than made for each.
+thread_local std::vector<char> lineas_sobrantes;
+}  // namespace
+
+uint64_t ValoresCompactos::DeLineas(const plat::KeyTable* p_Tabla, size_t p_Valores) const {
+  uint64_t de_lineas = 0;
+  // (The slots are the values' places while the values follow the whole table.)
+  if (p_Tabla && p_Valores == p_Tabla->Size())
+    for (size_t l = 0; l < n_lineas_; ++l)
+      if (lineas_dadas_[l].campos->tabla.get() == p_Tabla) de_lineas |= lineas_dadas_[l].campos->rehechos;
+  return de_lineas;
+}
+
+plat::Value ValoresCompactos::DeLinea(const plat::KeyTable* p_Tabla, size_t j) const {
+  for (size_t l = 0; l < n_lineas_; ++l) {
+    const Linea_& linea = lineas_dadas_[l];
+    if (linea.campos->tabla.get() == p_Tabla && EnMascara(linea.campos->rehechos, j))
+      return CamposDeLinea::Valor(linea.campos->campos[j], std::string_view(datos_).substr(linea.inicio, linea.largo));
+  }
+  plat::Raise(plat::kErrApplication, "Packed values: a kept line is missing");
+}
+
+bool ValoresCompactos::TextoDeLinea(const plat::KeyTable* p_Tabla, size_t j, std::string_view& p_Texto) const {
+  for (size_t l = 0; l < n_lineas_; ++l) {
+    const Linea_& linea = lineas_dadas_[l];
+    if (linea.campos->tabla.get() != p_Tabla || !EnMascara(linea.campos->rehechos, j)) continue;
+    const CamposDeLinea::Campo& campo = linea.campos->campos[j];
+    if (!campo.texto) return false;
+    p_Texto = CamposDeLinea::Texto(campo, std::string_view(datos_).substr(linea.inicio, linea.largo));
+    return true;
+  }
+  return false;
+}
+
+void ValoresCompactos::OlvidarLineas() {
+  for (size_t l = 0; l < n_lineas_; ++l) lineas_dadas_[l].campos.reset();
+  n_lineas_ = 0;
+  lineas_en_datos_ = false;
+  lineas_.clear();
+}
+
+bool ValoresCompactos::Linea(std::string_view p_strLinea, const std::shared_ptr<const CamposDeLinea>& p_Campos,
+                             const std::shared_ptr<const CamposDeLinea>& p_Otros) {
+  // (The lines of the packed values are theirs, not the next packing's.)
+  if (lineas_en_datos_) return false;
+  const std::shared_ptr<const CamposDeLinea>* const dados[] = {&p_Campos, &p_Otros};
+  size_t fin = 0, nuevos = 0;
+  for (const auto* campos : dados) {
+    if (!*campos) continue;
+    ++nuevos;
+    fin = std::max(fin, (*campos)->fin);
+    // Values an earlier line's fields made that this line's copy wrote again.
+    for (size_t l = 0; l < n_lineas_; ++l) {
+      const CamposDeLinea& antes = *lineas_dadas_[l].campos;
+      if (antes.tabla == (*campos)->tabla && (antes.rehechos & (*campos)->escritos) != 0) return false;
+    }
+  }
+  if (nuevos == 0 || fin > p_strLinea.size() || n_lineas_ + nuevos > kLineas) return false;
+  if (lineas_.empty() && lineas_.capacity() < lineas_sobrantes.capacity()) lineas_.swap(lineas_sobrantes);
+  const size_t inicio = lineas_.size();
+  // (room for the next line too: the "8" after the "1")
+  if (lineas_.empty() && lineas_.capacity() < 2 * fin) lineas_.reserve(2 * fin);
+  lineas_.insert(lineas_.end(), p_strLinea.data(), p_strLinea.data() + fin);
+  for (const auto* campos : dados)
+    if (*campos) lineas_dadas_[n_lineas_++] = Linea_{*campos, static_cast<uint32_t>(inicio), static_cast<uint32_t>(fin)};
+  return true;
+}
+
+namespace {
+// The object of the collection whose values follow the whole table, else null.
+template <typename Coleccion>
+auto* ObjetoDeTabla(Coleccion& p_colObjetos, const plat::KeyTable* p_Tabla) {
+  decltype(&p_colObjetos.begin()->item) hallado = nullptr;
+  for (auto& objeto : p_colObjetos)
+    if (objeto.item.SharedKeys().get() == p_Tabla && static_cast<size_t>(objeto.item.Count()) == p_Tabla->Size())
+      hallado = &objeto.item;
+  return hallado;
+}
+}  // namespace
+
+bool ValoresCompactos::booLineasDe(const plat::ColeccionObjetos& p_colObjetos) const {
+  if (lineas_en_datos_) return false;
+  if (n_lineas_ == 0) return true;
+  // The lines whose table is that of an object following it whole: every one.
+  uint32_t halladas = 0;
+  for (const auto& objeto : p_colObjetos) {
+    const plat::KeyTable* tabla = objeto.item.SharedKeys().get();
+    if (!tabla || static_cast<size_t>(objeto.item.Count()) != tabla->Size()) continue;
+    for (size_t l = 0; l < n_lineas_; ++l)
+      if (lineas_dadas_[l].campos->tabla.get() == tabla) halladas |= uint32_t{1} << l;
+  }
+  return halladas == (uint32_t{1} << n_lineas_) - 1;
+}
+
+void ValoresCompactos::Completar(plat::ColeccionObjetos& p_colObjetos) const {
+  if (lineas_en_datos_) return;
+  for (size_t l = 0; l < n_lineas_; ++l) {
+    const Linea_& linea = lineas_dadas_[l];
+    plat::ValoresObjeto* valores = ObjetoDeTabla(p_colObjetos, linea.campos->tabla.get());
+    if (!valores) continue;
+    const std::string_view bytes(lineas_.data() + linea.inicio, linea.largo);
+    const auto primero = valores->begin();
+    for (uint64_t resto = linea.campos->rehechos; resto != 0; resto &= resto - 1) {
+      const auto j = static_cast<size_t>(__builtin_ctzll(resto));
+      plat::Value& valor = primero[static_cast<std::ptrdiff_t>(j)].item;
+      if (valor.IsNull()) valor = CamposDeLinea::Valor(linea.campos->campos[j], bytes);
+    }
+  }
+}
+
 void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
+  // The lines of the values packed before are not these values'.
+  if (lineas_en_datos_) OlvidarLineas();
   // Written into this thread's kept buffer, then copied once at its size.
   thread_local std::string trabajo;
   // The list of tables of the last packing, taken again when these values use the same ones (every
@@ -250,7 +371,16 @@ void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
     size_t siguen = n;
     if (tabla) {
       escritor.Reservar(n);
-      for (const auto& valor : valores) escritor.Valor(valor.item, --siguen);
+      const uint64_t de_lineas = DeLineas(tabla.get(), n);
+      if (de_lineas == 0) {
+        for (const auto& valor : valores) escritor.Valor(valor.item, --siguen);
+      } else {
+        // Only the values no kept line makes, in their order.
+        const auto primero = valores.begin();
+        uint64_t resto = ~de_lineas & (n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1);
+        for (; resto != 0; resto &= resto - 1)
+          escritor.Valor(primero[static_cast<std::ptrdiff_t>(__builtin_ctzll(resto))].item, --siguen);
+      }
     } else {
       for (const auto& valor : valores) {
         escritor.Clave(valor.key);
@@ -259,9 +389,22 @@ void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
       }
     }
   }
+  // The kept lines' bytes after the objects, in the same buffer.
+  const size_t base = escritor.Escritos();
+  if (n_lineas_ != 0) escritor.Bytes(lineas_.data(), lineas_.size());
   std::string datos = escritor.Escrito();
   // Swapped, not assigned: a short text assigned would keep the storage of the one it replaces.
   datos_.swap(datos);
+  if (n_lineas_ != 0) {
+    for (size_t l = 0; l < n_lineas_; ++l) lineas_dadas_[l].inicio += static_cast<uint32_t>(base);
+    lineas_en_datos_ = true;
+  }
+  // The lines' storage goes on to the next values' lines.
+  if (lineas_.capacity() != 0) {
+    lineas_.clear();
+    if (lineas_sobrantes.capacity() < lineas_.capacity()) lineas_sobrantes.swap(lineas_);
+    std::vector<char>().swap(lineas_);
+  }
   if (tablas) ultimas = std::move(tablas);
   tablas_ = ultimas;
 }
@@ -282,37 +425,39 @@ void ValoresCompactos::Recorrer(F&& visitar) const {
       claves = (*tablas_)[tabla++].get();
     }
     const size_t n = lector.Numero();
-    if (visitar(i, con_nombre, nombre, compartida ? (*tablas_)[tabla - 1] : nullptr, claves, n, lector)) return;
+    const uint64_t de_lineas = DeLineas(claves, n);
+    if (visitar(i, con_nombre, nombre, compartida ? (*tablas_)[tabla - 1] : nullptr, Claves{claves, de_lineas}, n, lector))
+      return;
   }
 }
 
 namespace {
 
-// Reads (`valores` not null) or skips the `n` values of one object.
+}  // namespace
+
 template <typename LectorT>
-void LeerValores(LectorT& lector, const plat::KeyTable* claves, size_t n, plat::ValoresObjeto* valores) {
+void ValoresCompactos::LeerValores(LectorT& lector, const Claves& claves, size_t n, plat::ValoresObjeto* valores) const {
   for (size_t j = 0; j < n; ++j) {
     std::string_view clave;
-    if (claves) {
-      clave = claves->Key(j);
+    if (claves.tabla) {
+      clave = claves.tabla->Key(j);
     } else {
       bool hay = false;
       clave = lector.Clave(hay);
     }
+    const bool de_linea = EnMascara(claves.de_lineas, j);
     if (valores) {
-      valores->Add(lector.Valor(), clave);
-    } else {
+      valores->Add(de_linea ? DeLinea(claves.tabla, j) : lector.Valor(), clave);
+    } else if (!de_linea) {
       lector.SaltarValor();
     }
   }
 }
 
-}  // namespace
-
 plat::ColeccionObjetos ValoresCompactos::Desplegar() const {
   plat::ColeccionObjetos objetos;
   Recorrer([&](size_t, bool con_nombre, std::string_view nombre, const std::shared_ptr<const plat::KeyTable>& tabla,
-               const plat::KeyTable* claves, size_t n, Lector& lector) {
+               const Claves& claves, size_t n, Lector& lector) {
     plat::ValoresObjeto valores(tabla);
     LeerValores(lector, claves, n, &valores);
     objetos.Add(std::move(valores), con_nombre ? nombre : std::string_view());
@@ -325,7 +470,7 @@ template <typename F>
 bool ValoresCompactos::booUnObjeto(F&& elegir, plat::ValoresObjeto& p_Valores) const {
   bool hallado = false;
   Recorrer([&](size_t i, bool con_nombre, std::string_view nombre, const std::shared_ptr<const plat::KeyTable>& tabla,
-               const plat::KeyTable* claves, size_t n, Lector& lector) {
+               const Claves& claves, size_t n, Lector& lector) {
     hallado = elegir(i, con_nombre, nombre);
     if (hallado) p_Valores = plat::ValoresObjeto(tabla);
     LeerValores(lector, claves, n, hallado ? &p_Valores : nullptr);
@@ -361,7 +506,7 @@ void ValoresCompactos::EnClave(int32_t p_intPosicion, std::string_view p_strClav
                                F&& leer) const {
   p_booObjeto = p_booHallado = false;
   Recorrer([&](size_t i, bool, std::string_view, const std::shared_ptr<const plat::KeyTable>&,
-               const plat::KeyTable* claves, size_t n, Lector& lector) {
+               const Claves& claves, size_t n, Lector& lector) {
     if (p_intPosicion < 1 || i != static_cast<size_t>(p_intPosicion - 1)) {
       LeerValores(lector, claves, n, nullptr);
       return false;
@@ -371,14 +516,16 @@ void ValoresCompactos::EnClave(int32_t p_intPosicion, std::string_view p_strClav
     for (size_t j = 0; j < n; ++j) {
       std::string_view clave;
       bool hay = true;
-      if (claves) clave = claves->Key(j);
+      if (claves.tabla) clave = claves.tabla->Key(j);
       else clave = lector.Clave(hay);
+      const bool de_linea = EnMascara(claves.de_lineas, j);
       if (hay && !p_strClave.empty() && plat::KeyEqualNoCase{}(clave, p_strClave)) {
-        leer(lector);
+        // (null: the value is one a kept line makes)
+        leer(de_linea ? nullptr : &lector, claves.tabla, j);
         p_booHallado = true;
         return true;
       }
-      lector.SaltarValor();
+      if (!de_linea) lector.SaltarValor();
     }
     return true;
   });
@@ -387,7 +534,9 @@ void ValoresCompactos::EnClave(int32_t p_intPosicion, std::string_view p_strClav
 plat::Value ValoresCompactos::Valor(int32_t p_intPosicion, std::string_view p_strClave) const {
   bool objeto = false, hallado = false;
   plat::Value resultado;
-  EnClave(p_intPosicion, p_strClave, objeto, hallado, [&](Lector& lector) { resultado = lector.Valor(); });
+  EnClave(p_intPosicion, p_strClave, objeto, hallado, [&](Lector* lector, const plat::KeyTable* tabla, size_t j) {
+    resultado = lector ? lector->Valor() : DeLinea(tabla, j);
+  });
   // Not there: the collections' own failure for a missing position or key.
   if (!objeto) plat::ColeccionObjetos().Item(p_intPosicion);
   if (!hallado) plat::ValoresObjeto().Item(p_strClave);
@@ -396,11 +545,14 @@ plat::Value ValoresCompactos::Valor(int32_t p_intPosicion, std::string_view p_st
 
 bool ValoresCompactos::booTexto(int32_t p_intPosicion, std::string_view p_strClave, std::string_view& p_Texto) const {
   bool objeto = false, hallado = false, texto = false;
-  EnClave(p_intPosicion, p_strClave, objeto, hallado, [&](Lector& lector) { texto = lector.Texto(p_Texto); });
+  EnClave(p_intPosicion, p_strClave, objeto, hallado, [&](Lector* lector, const plat::KeyTable* tabla, size_t j) {
+    texto = lector ? lector->Texto(p_Texto) : TextoDeLinea(tabla, j, p_Texto);
+  });
   return texto;
 }
 
 void ValoresCompactos::Vaciar() {
   std::string().swap(datos_);
   tablas_.reset();
+  OlvidarLineas();
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/campos_de_linea.h"
 #include "platform/collection.h"
 
 namespace outside {
@@ -26,7 +27,11 @@ struct CampoRegistro;
 
 class CopiaTipada {
  public:
-  explicit CopiaTipada(std::string p_strObjeto) : objeto_(std::move(p_strObjeto)) {}
+  // `p_Diferidas`: text properties of the object that nothing reads before its values are held
+  // packed (ValoresCompactos) or given out (clsDeclarante::Valores): a whole-line copy leaves
+  // them Null (a read of one fails) to be made from the kept line; Completar makes them at once.
+  explicit CopiaTipada(std::string p_strObjeto, std::vector<std::string> p_Diferidas = {})
+      : objeto_(std::move(p_strObjeto)), diferidas_(std::move(p_Diferidas)) {}
 
   // As FuncionesEspecialesObjetos::booMaoMem(p_Gestor, p_colOrigen, p_colDestino, objeto).
   bool Copiar(outside::clsGestorObjetos& p_Gestor, const plat::ColeccionObjetos& p_colOrigen,
@@ -48,6 +53,13 @@ class CopiaTipada {
   // `p_Faltan`, through the slots found when the line's layout was prepared. False (nothing
   // given) when some mandatory property has no slot there: the caller asks the store.
   bool FaltanEnLinea(std::vector<size_t>& p_Faltan) const;
+  // After CopiarLinea copied every field of a line holding them whole without a failure: the
+  // fields of that line whose values it made and no rule changes (see CamposDeLinea); else null
+  // (also for a destination of more values than CamposDeLinea takes).
+  const std::shared_ptr<const CamposDeLinea>& CopiadaEntera() const { return entera_ ? linea_.rehechos : kNinguno; }
+  // Makes the values the last CopiarLinea of `p_strLinea` left to be made from it (see the
+  // constructor), in the values it copied into.
+  void Completar(const std::string& p_strLinea);
 
  private:
   enum class Conversion : uint8_t { Importe, Booleano, Entero, Texto };
@@ -60,6 +72,7 @@ class CopiaTipada {
     size_t destino;
     Conversion conversion;
     size_t inicio, ancho;  // the field's place in the line (from 0)
+    bool diferido = false;  // a text left to be made from the kept line (see the constructor)
   };
   // CopiarLinea of a line that does not hold every field whole.
   bool CopiarLineaCorta(std::string_view p_Linea);
@@ -67,6 +80,8 @@ class CopiaTipada {
   static bool Convertir(Conversion p_Conversion, const std::string& p_strTexto, plat::Value& p_Valor);
   // The destination's values of the object when they follow their whole table, else null.
   plat::ValoresObjeto* Destino(plat::ColeccionObjetos& p_colDestino) const;
+  // The fields CopiadaEntera gives, from the line's fields just worked out.
+  void PrepararRehechos(const std::shared_ptr<const plat::KeyTable>& p_Destino);
   // Works out the fields of the line's layout (false: a shape only the split and Copiar copy).
   bool PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outside::clsProcesadorFicheros& p_Procesador,
                      const std::string& p_strTipo, const std::shared_ptr<const plat::KeyTable>& p_Destino);
@@ -83,6 +98,7 @@ class CopiaTipada {
                 const std::shared_ptr<const plat::KeyTable>& p_Destino);
 
   std::string objeto_;
+  std::vector<std::string> diferidas_;
   // What the fields were worked out for: the store and its load, the two tables (held, so that
   // their addresses are never another table's).
   const outside::clsGestorObjetos* gestor_ = nullptr;
@@ -108,7 +124,11 @@ class CopiaTipada {
     std::vector<std::pair<size_t, size_t>> obligatorias;
     bool con_obligatorias = false;
     size_t fin = 0;  // where the last of the fields ends: a line that long holds every one whole
+    std::shared_ptr<const CamposDeLinea> rehechos;  // see CopiadaEntera
   } linea_;
+  bool entera_ = false;     // the last CopiarLinea copied a whole line without a failure
+  bool diferidos_ = false;  // the last CopiarLinea left values to be made from its line
+  static inline const std::shared_ptr<const CamposDeLinea> kNinguno;
   plat::ValoresObjeto* destino_linea_ = nullptr;
   std::string texto_;  // a field's text, reused for every field
 };

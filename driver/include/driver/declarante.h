@@ -85,6 +85,10 @@ class clsDeclarante {
                               const std::string& p_strTipo, const std::string* p_strReferencia,
                               const CopiaTipada* const* p_Copias = nullptr);
 
+  // Makes the values the lines kept for the packing left to be made from them, and forgets the
+  // lines: every value is then held as it is.
+  void SoltarLineas();
+
   ValoresCompactos compactos_;
   bool compactado_ = false;  // the values are in compactos_, colValores is empty
   uint64_t cambios_ = 0;

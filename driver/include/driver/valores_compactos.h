@@ -3,20 +3,43 @@
 // and content, texts without reserved space) and, when its keys are those of a shared key table of
 // the objects store, only that table instead of a key per value. Unpacked, the objects are equal to
 // the packed ones: same names, keys, order, kinds and contents.
+//
+// The record lines the values were copied from whole (CopiaTipada::CopiadaEntera), given before
+// the packing, are kept instead of the values no rule changes after the copy (CamposDeLinea):
+// those values are made again from the kept line's bytes when they are read.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "driver/campos_de_linea.h"
 #include "platform/collection.h"
 #include "platform/value.h"
 
 class ValoresCompactos {
  public:
-  // Packs the objects, replacing what was packed before.
+  // A record line that values to be packed next were copied from whole: `p_Campos` and
+  // `p_Otros` (null: none) the fields of it made into one object's values each, whose key table
+  // they name. Given while nothing is packed, and only for values nothing changes between the
+  // copy and the packing but what CamposDeLinea leaves out. False (nothing kept) when the line
+  // cannot be kept: its fields write values an earlier line's fields made, or it is the fifth.
+  [[nodiscard]] bool Linea(std::string_view p_strLinea, const std::shared_ptr<const CamposDeLinea>& p_Campos,
+                           const std::shared_ptr<const CamposDeLinea>& p_Otros);
+  // Whether each line given since the last packing made values of an object of the collection
+  // that follow their whole table (the packing then keeps the line instead of those values).
+  bool booLineasDe(const plat::ColeccionObjetos& p_colObjetos) const;
+  // Makes the values left Null that the lines given since the last packing make, in the objects
+  // of the collection (see CopiaTipada's deferred texts).
+  void Completar(plat::ColeccionObjetos& p_colObjetos) const;
+  // Forgets the lines given since the last packing (their values are packed as they are).
+  void OlvidarLineas();
+  // Packs the objects, replacing what was packed before; the lines given since the last packing
+  // are kept instead of their values.
   void Compactar(const plat::ColeccionObjetos& p_colObjetos);
   // The objects as they were packed.
   plat::ColeccionObjetos Desplegar() const;
@@ -34,7 +57,9 @@ class ValoresCompactos {
   // Drops what is packed.
   void Vaciar();
   // The bytes the packed values take (for the memory checks of the tests).
-  size_t Bytes() const { return datos_.size() + (tablas_ ? tablas_->size() * sizeof((*tablas_)[0]) : 0); }
+  size_t Bytes() const {
+    return datos_.size() + lineas_.size() + (tablas_ ? tablas_->size() * sizeof((*tablas_)[0]) : 0);
+  }
 
  private:
   class Lector;
@@ -52,8 +77,35 @@ class ValoresCompactos {
   template <typename F>
   void EnClave(int32_t p_intPosicion, std::string_view p_strClave, bool& p_booObjeto, bool& p_booHallado, F&& leer) const;
 
+  // A line's fields made into one object (the fields' table names it), and where the line's bytes
+  // are: in lineas_ until the packing, in datos_ since.
+  struct Linea_ {
+    std::shared_ptr<const CamposDeLinea> campos;
+    uint32_t inicio = 0, largo = 0;
+  };
+  static constexpr size_t kLineas = 4;  // the "1" and "8" lines, each into two objects
+  // The slots of an object of `p_Valores` values with the keys of `p_Tabla` (null: its own keys)
+  // that the kept lines' fields make.
+  uint64_t DeLineas(const plat::KeyTable* p_Tabla, size_t p_Valores) const;
+  // The value a kept line's field makes at slot `j` of `p_Tabla` (raises when none does); the
+  // same as a view of the packed bytes when it is a text (false otherwise).
+  plat::Value DeLinea(const plat::KeyTable* p_Tabla, size_t j) const;
+  bool TextoDeLinea(const plat::KeyTable* p_Tabla, size_t j, std::string_view& p_Texto) const;
+  // An object's shared key table (null: its values carry their keys) and its slots made from lines.
+  struct Claves {
+    const plat::KeyTable* tabla;
+    uint64_t de_lineas;
+  };
+  // Reads (`valores` not null) or skips the `n` values of one object.
+  template <typename LectorT>
+  void LeerValores(LectorT& lector, const Claves& claves, size_t n, plat::ValoresObjeto* valores) const;
+
   using Tablas = std::vector<std::shared_ptr<const plat::KeyTable>>;
   // The shared key tables used, in order: one list for every packing that uses the same tables.
   std::shared_ptr<const Tablas> tablas_;
   std::string datos_;
+  std::vector<char> lineas_;  // the given lines' bytes, until the packing
+  std::array<Linea_, kLineas> lineas_dadas_;
+  uint8_t n_lineas_ = 0;
+  bool lineas_en_datos_ = false;  // the lines are those of the packed values (else given for the next packing)
 };

@@ -85,6 +85,8 @@ class Value {
   }
   // Makes the value Empty (what assigning an Empty value makes it, without the general copy).
   void Clear() noexcept { v_.emplace<EmptyValue>(); }
+  // Makes the value Null (what assigning Value::Null() makes it, without the general copy).
+  void MakeNull() noexcept { v_.emplace<NullValue>(); }
   bool operator==(const Value& o) const = default;
 
  private:

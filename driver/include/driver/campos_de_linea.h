@@ -1,0 +1,45 @@
+// The fields of a record line whose values a whole-line copy (CopiaTipada) makes and no rule
+// changes afterwards: its texts (trimmed) and its whole numbers. The rules rescale amounts in
+// place, so amounts are never among them. A held declarant keeps such a line instead of those
+// values (ValoresCompactos) and makes each value again from the line's bytes, as the copy made it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/collection.h"
+#include "platform/value.h"
+
+// The text without blanks at both ends, as strBasMemString trims a field's text.
+inline std::string_view SinBlancos(std::string_view t) {
+  size_t b = 0, e = t.size();
+  while (b < e && t[b] == ' ') ++b;
+  while (e > b && t[e - 1] == ' ') --e;
+  return t.substr(b, e - b);
+}
+
+struct CamposDeLinea {
+  // At most this many values in the destination (the masks below are one word).
+  static constexpr size_t kMaximo = 64;
+
+  struct Campo {
+    size_t inicio = 0, ancho = 0;  // the field's place in the line (from 0)
+    bool texto = false;            // a text; else a whole number
+  };
+  // The destination's key table the slots are of.
+  std::shared_ptr<const plat::KeyTable> tabla;
+  // By slot: the field the value is made from (meaningful where `rehechos` has the slot's bit).
+  std::vector<Campo> campos;
+  uint64_t rehechos = 0;  // the slots made again from the line
+  uint64_t escritos = 0;  // every slot the copy of the line writes (any conversion)
+  size_t fin = 0;         // the bytes of the line the fields of `rehechos` take
+
+  // The value the whole-line copy made of the field (the line holds it whole). A number the copy
+  // read raises here only if it could not be read there (never, for a line it copied whole).
+  static plat::Value Valor(const Campo& c, std::string_view linea);
+  // The same text as a view of the line's bytes.
+  static std::string_view Texto(const Campo& c, std::string_view linea);
+};
