@@ -241,11 +241,61 @@ std::string SinControles(std::string texto) {
 // same labels come back on every page, and measuring a text costs about as much as drawing it.
 using Avances = std::unordered_map<std::string, double>;
 
+// The glyphs of a label's text as cairo first laid them out in a document, by text, weight, size
+// and place: a label comes back on every page at the same place in the same font, and cairo_show_text
+// would look every character up again. Drawn with cairo_show_text_glyphs, they are the very call
+// cairo_show_text makes, ending at the same current point.
+struct GlifosTexto {
+  std::vector<cairo_glyph_t> glifos;
+  std::vector<cairo_text_cluster_t> grupos;
+  cairo_text_cluster_flags_t banderas{};
+  double fin_x = 0, fin_y = 0;  // the current point after the text
+};
+using Glifos = std::unordered_map<std::string, GlifosTexto>;
+
+// The key of a text drawn at (x, y) in the font now selected at `tamano`.
+std::string ClaveTexto(const std::string& utf8, bool negrita, double tamano, double x = 0, double y = 0) {
+  std::string clave = utf8;
+  clave.push_back('\0');
+  clave.push_back(negrita ? 'B' : 'N');
+  for (double d : {tamano, x, y}) clave.append(reinterpret_cast<const char*>(&d), sizeof d);
+  return clave;
+}
+
+// Lays out `utf8` at the current point as cairo_show_text would; false when cairo cannot (the
+// caller then leaves it to cairo_show_text, which fails the same way).
+bool Disponer(cairo_t* cr, const std::string& utf8, GlifosTexto& t) {
+  cairo_scaled_font_t* fuente = cairo_get_scaled_font(cr);
+  if (cairo_scaled_font_status(fuente) != CAIRO_STATUS_SUCCESS) return false;
+  double x, y;
+  cairo_get_current_point(cr, &x, &y);
+  cairo_glyph_t* glifos = nullptr;
+  cairo_text_cluster_t* grupos = nullptr;
+  int n = 0, ng = 0;
+  if (cairo_scaled_font_text_to_glyphs(fuente, x, y, utf8.data(), static_cast<int>(utf8.size()), &glifos, &n, &grupos, &ng,
+                                       &t.banderas) != CAIRO_STATUS_SUCCESS)
+    return false;
+  t.glifos.assign(glifos, glifos + n);
+  t.grupos.assign(grupos, grupos + ng);
+  cairo_glyph_free(glifos);
+  cairo_text_cluster_free(grupos);
+  t.fin_x = x;
+  t.fin_y = y;
+  if (n > 0) {
+    cairo_text_extents_t ext;
+    cairo_scaled_font_glyph_extents(fuente, &t.glifos.back(), 1, &ext);
+    if (cairo_scaled_font_status(fuente) != CAIRO_STATUS_SUCCESS) return false;
+    t.fin_x = t.glifos.back().x + ext.x_advance;
+    t.fin_y = t.glifos.back().y + ext.y_advance;
+  }
+  return true;
+}
+
 // Writes a one-line text with its baseline at y. With a width, the text is aligned in [x, x + ancho]
 // and a text wider than that is drawn smaller so that it fits whole; without, it is aligned on x.
-// `avances` (when given) keeps the text's measure for the next time.
+// `avances` and `glifos` (when given) keep the text's measure and glyphs for the next time.
 void DibujarTexto(cairo_t* cr, const std::string& texto, double x, double y, double ancho, Elemento::Alineacion al,
-                  double puntos, bool negrita, Avances* avances = nullptr) {
+                  double puntos, bool negrita, Avances* avances = nullptr, Glifos* glifos = nullptr) {
   if (texto.empty()) return;
   std::string utf8 = plat::ToUtf8(SinControles(texto));
   cairo_select_font_face(cr, kFuente, CAIRO_FONT_SLANT_NORMAL, negrita ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -258,11 +308,7 @@ void DibujarTexto(cairo_t* cr, const std::string& texto, double x, double y, dou
   };
   double avance;
   if (avances) {
-    std::string clave = utf8;
-    clave.push_back('\0');
-    clave.push_back(negrita ? 'B' : 'N');
-    clave.append(reinterpret_cast<const char*>(&tamano), sizeof tamano);
-    auto [it, nuevo] = avances->try_emplace(std::move(clave), 0.0);
+    auto [it, nuevo] = avances->try_emplace(ClaveTexto(utf8, negrita, tamano), 0.0);
     if (nuevo) it->second = medir();
     avance = it->second;
   } else {
@@ -278,6 +324,19 @@ void DibujarTexto(cairo_t* cr, const std::string& texto, double x, double y, dou
   if (al == Elemento::Alineacion::Derecha) px = ancho > 0 ? x + ancho - avance : x - avance;
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_move_to(cr, px, y);
+  if (glifos) {
+    auto [it, nuevo] = glifos->try_emplace(ClaveTexto(utf8, negrita, tamano, px, y));
+    if (nuevo && !Disponer(cr, utf8, it->second)) {
+      glifos->erase(it);
+    } else {
+      const GlifosTexto& t = it->second;
+      if (t.glifos.empty()) return;  // nothing to show: cairo_show_text stops there too
+      cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), t.glifos.data(), static_cast<int>(t.glifos.size()),
+                             t.grupos.data(), static_cast<int>(t.grupos.size()), t.banderas);
+      cairo_move_to(cr, t.fin_x, t.fin_y);
+      return;
+    }
+  }
   cairo_show_text(cr, utf8.c_str());
 }
 
@@ -652,6 +711,7 @@ struct clsProcesadorImpresion::Documento {
   int32_t paginas = 0;
   bool roto = false;
   Avances avances;  // of the labels drawn so far
+  Glifos glifos;    // of the labels drawn so far
   ~Documento() {
     superficie.reset();  // still writes through the descriptor, so before it is closed
     salida.fd.Reset();
@@ -789,7 +849,8 @@ void DibujarFondo(cairo_t* cr, cairo_surface_t* fondo) {
 }
 
 // Draws one element of a form; `texto` and `imagen` are what a field or an image element shows.
-void DibujarElemento(cairo_t* cr, const Elemento& e, const std::string& texto, cairo_surface_t* imagen, Avances& avances) {
+void DibujarElemento(cairo_t* cr, const Elemento& e, const std::string& texto, cairo_surface_t* imagen, Avances& avances,
+                     Glifos& glifos) {
   switch (e.tipo) {
     case Elemento::Tipo::Linea:
       cairo_set_source_rgb(cr, 0, 0, 0);
@@ -814,7 +875,7 @@ void DibujarElemento(cairo_t* cr, const Elemento& e, const std::string& texto, c
       }
       break;
     case Elemento::Tipo::Etiqueta:
-      DibujarTexto(cr, e.texto, e.x, e.y, e.ancho, e.alineacion, e.tamano, e.negrita, &avances);
+      DibujarTexto(cr, e.texto, e.x, e.y, e.ancho, e.alineacion, e.tamano, e.negrita, &avances, &glifos);
       break;
     case Elemento::Tipo::Imagen:
       DibujarImagen(cr, imagen, e.x, e.y, e.ancho, e.alto, e.alineacion);
@@ -945,7 +1006,7 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
   if (fondo) DibujarFondo(cr, fondo);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
   for (size_t i = 0; i < def.elementos.size(); ++i)
-    DibujarElemento(cr, def.elementos[i], textos[i], imagenes[i].get(), doc.avances);
+    DibujarElemento(cr, def.elementos[i], textos[i], imagenes[i].get(), doc.avances, doc.glifos);
   cairo_show_page(cr);
   cairo_status_t estado = cairo_status(cr);
   contexto.reset();

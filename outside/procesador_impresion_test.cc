@@ -148,7 +148,8 @@ TEST_F(ProcesadorImpresionTest, EachFinishedDocumentIsOnePdfWithOnePagePerForm) 
 
 // A label too wide for its box is drawn smaller to fill it exactly, on every page: the measure of a
 // text kept from one page to the next is the one of that text in that weight and size, not of the
-// same text in another (read back with pdftotext's word boxes, in points).
+// same text in another, and the same label at another place is drawn there (read back with
+// pdftotext's word boxes, in points).
 TEST_F(ProcesadorImpresionTest, EveryLabelKeepsItsOwnMeasureFromPageToPage) {
   ASSERT_EQ(std::system("command -v pdftotext >/dev/null 2>&1"), 0) << "pdftotext is not installed (scripts/install-deps.sh)";
   ASSERT_TRUE(p_.booCargarImpresos(carpeta_.Escribir("ETIQ.TXT",
@@ -156,7 +157,8 @@ TEST_F(ProcesadorImpresionTest, EveryLabelKeepsItsOwnMeasureFromPageToPage) {
                                                       "ETIQUETA|20|30|15|I|12|NORMAL|DECLARACION\n"
                                                       "ETIQUETA|20|50|15|D|12|NEGRITA|DECLARACION\n"
                                                       "ETIQUETA|20|70|15|C|24|NORMAL|DECLARACION\n"
-                                                      "ETIQUETA|20|90|150|I|12|NORMAL|DECLARACION\n")));
+                                                      "ETIQUETA|20|90|150|I|12|NORMAL|DECLARACION\n"
+                                                      "ETIQUETA|40|110|150|I|12|NORMAL|DECLARACION\n")));
   ASSERT_TRUE(p_.booIniciarDocumento());
   for (int pagina = 0; pagina < 3; ++pagina) ASSERT_TRUE(p_.booImprimirImpreso(valores_, "E", "labels"));
   p_.FinalizarDocumento();
@@ -172,11 +174,15 @@ TEST_F(ProcesadorImpresionTest, EveryLabelKeepsItsOwnMeasureFromPageToPage) {
     };
     palabras.emplace_back(valor("xMin"), valor("xMax"));
   }
-  ASSERT_EQ(palabras.size(), 12u) << html;
+  ASSERT_EQ(palabras.size(), 15u) << html;
   for (size_t i = 0; i < palabras.size(); ++i) {
     const auto [desde, hasta] = palabras[i];
+    if (i % 5 == 4) {  // the same text, weight and size as the label before, at another place
+      EXPECT_NEAR(desde, 40 * mm, 0.5) << "word " << i << ": each label is drawn at its own place";
+      continue;
+    }
     EXPECT_NEAR(desde, 20 * mm, 0.5) << "word " << i;
-    if (i % 4 < 3) {
+    if (i % 5 < 3) {
       EXPECT_NEAR(hasta, 35 * mm, 0.5) << "word " << i << ": a shrunk label fills its box";
     } else {
       EXPECT_GT(hasta, 35 * mm + 5) << "word " << i << ": the label in the wide box keeps its size";
