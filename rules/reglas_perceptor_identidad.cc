@@ -224,10 +224,15 @@ bool clsValidaciones193::booValidarCodigoEmisor(plat::ColeccionObjetos& p_Declar
   if (ab && !Set(emisor) && nDeclarante.empty() && pago == 2) registrar("978");
 
   // Format of the issuer code by key code: one code for the group.
-  std::string formato;
+  const char* formato = nullptr;
   if (ab && clave == 1 && emisorT.size() != 9) formato = "917";
   if (ab && clave == 1 && emisorT.size() == 9 &&
-      Si(kCodigoEmisor, ok, [&] { return !booValidarNIF(nif_emisor_.Analizar(std::string(emisorT)), p_Errores, 9); }))
+      Si(kCodigoEmisor, ok, [&] {
+        // The code without blanks around: mostly the text itself, not copied.
+        const brindolf::clsValNIF& nif =
+            emisorT.size() == emisor.size() ? nif_emisor_.Analizar(emisor) : nif_emisor_.Analizar(std::string(emisorT));
+        return !booValidarNIF(nif, p_Errores, 9);
+      }))
     formato = "917";
   if (ab && clave == 2 && emisorT.size() != 12) formato = "918";
   if (ab && clave == 3 && !inicialZ && emisorT.size() != 4) formato = "919";
@@ -237,7 +242,7 @@ bool clsValidaciones193::booValidarCodigoEmisor(plat::ColeccionObjetos& p_Declar
     const std::string pais = plat::Mid(emisor, 2, 3);
     if (pais != "999" && (pais.size() != 3 || !plat::AllDigits(pais) || !booValidarCodigoPais(pais))) formato = "919";
   }
-  if (!formato.empty()) registrar(formato);
+  if (formato != nullptr) registrar(formato);
   return ok;
 }
 

@@ -34,7 +34,7 @@ bool clsValidaciones193::booValidarCodCtaValores(plat::ColeccionObjetos& p_Decla
 
   const bool declaranteOPendiente = nDeclarante == "S" || pendiente == "X";
   const bool ab = clavePer == "A" || clavePer == "B";
-  std::string codigo;
+  const char* codigo = nullptr;  // the finding's code, once there is one (no text made otherwise)
   if (declaranteOPendiente && !codCV.empty()) codigo = "922";
   if (!declaranteOPendiente && !ab && !codCV.empty()) codigo = "923";
   if (!declaranteOPendiente && ab && tipoCod == "C" && codCV.empty()) codigo = "981";
@@ -42,7 +42,7 @@ bool clsValidaciones193::booValidarCodCtaValores(plat::ColeccionObjetos& p_Decla
       !booValidarCuentaBancaria(plat::Mid(codCV, 1, 4), plat::Mid(codCV, 5, 4), plat::Mid(codCV, 9, 2),
                                 plat::Right(codCV, 10)))
     codigo = "820";
-  if (!codigo.empty()) registrar(codigo);
+  if (codigo != nullptr) registrar(codigo);
   return ok;
 }
 
@@ -53,12 +53,12 @@ bool clsValidaciones193::booValidarPago(plat::ColeccionObjetos& p_Declaracion, o
   const int32_t pago = v.Entero(p::kPago);
   const int32_t clave = v.Entero(p::kClave);
 
-  std::string codigo;
+  const char* codigo = nullptr;  // the finding's code, once there is one (no text made otherwise)
   if (nDeclarante == "S" && pago != 0) codigo = "920";
   const bool sinPago = nDeclarante != "S" && pago != 1 && pago != 2 && (clavePer == "A" || clavePer == "B");
   if (sinPago) codigo = "821";
   if (nDeclarante != "S" && !sinPago && pago != 0 && clavePer == "C") codigo = "822";
-  if (!codigo.empty()) registrar(codigo);
+  if (codigo != nullptr) registrar(codigo);
   if (clave == 3 && pago == 2) registrar("979");
   return ok;
 }
@@ -74,12 +74,12 @@ bool clsValidaciones193::booValidarTipoCodigo(plat::ColeccionObjetos& p_Declarac
 
   const bool declaranteOPendiente = nDeclarante == "S" || pendiente == "X";
   const bool ab = clavePer == "A" || clavePer == "B";
-  std::string codigo;
+  const char* codigo = nullptr;  // the finding's code, once there is one (no text made otherwise)
   if (declaranteOPendiente && !tipoCod.empty()) codigo = "921";
   if (!declaranteOPendiente && ab && !In(tipoCod, {"C", "O", ""})) codigo = "823";
   if (!declaranteOPendiente && clavePer == "C" && !tipoCod.empty()) codigo = "824";
   if (!declaranteOPendiente && ab && tipoCod.empty() && pago == 2) codigo = "980";
-  if (!codigo.empty()) registrar(codigo);
+  if (codigo != nullptr) registrar(codigo);
   return ok;
 }
 
@@ -89,12 +89,12 @@ bool clsValidaciones193::booValidarPendiente(plat::ColeccionObjetos& p_Declaraci
   const std::string& pendiente = v.Texto(p::kPendiente);
   const std::string& clavePer = v.Capitales(p::kClavePer);
 
-  std::string codigo;
+  const char* codigo = nullptr;  // the finding's code, once there is one (no text made otherwise)
   if (Set(pendiente) && !EnCapitalesEs(pendiente, 'X') && (clavePer == "A" || clavePer == "B"))
     codigo = "924";
   else if (Set(pendiente) && clavePer == "C")
     codigo = "825";
-  if (!codigo.empty()) {
+  if (codigo != nullptr) {
     registrar(codigo);
     return ok;
   }
@@ -121,12 +121,12 @@ bool clsValidaciones193::booValidarEjDevengo(plat::ColeccionObjetos& p_Declaraci
   const std::string& clavePer = v.Capitales(p::kClavePer);
   const int32_t ejDevengo = v.Entero(p::kEjDevengo);
 
-  std::string codigo;
+  const char* codigo = nullptr;  // the finding's code, once there is one (no text made otherwise)
   if (pendiente == "X" && ejDevengo != 0)
     codigo = "925";
   else if (pendiente != "X" && ejDevengo != 0 && clavePer != "A" && clavePer != "B")
     codigo = "827";
-  if (!codigo.empty()) {
+  if (codigo != nullptr) {
     registrar(codigo);
   } else if (ejDevengo != 0 && (ejDevengo < 1993 || ejDevengo > Entorno().intEjercicio())) {
     registrar("926");
