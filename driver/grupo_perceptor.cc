@@ -90,6 +90,7 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
   // converted once while they run (the values change only through the store until the record is
   // done).
   std::optional<outside::clsGestorObjetos::Memo> memo;
+  const clsValidaciones193::AlmacenDelRegistro almacen(reglas);
   if (!leido) {
     correcto = false;
   } else if (tipo == "2" || tipo == "9") {

@@ -124,6 +124,22 @@ class clsValidaciones193 {
   // Keys of the twelve monthly amounts of "DEC_193", January first.
   static const std::vector<std::string>& ClavesMeses();
 
+  // While it lives, the rules take the objects store the run lends them at its start, without
+  // asking the run again at every rule: for the rules of one record, while the run keeps its store.
+  class AlmacenDelRegistro {
+   public:
+    explicit AlmacenDelRegistro(clsValidaciones193& reglas) : reglas_(reglas), previo_(reglas.objetos_del_registro_) {
+      reglas.objetos_del_registro_ = reglas.Objetos();
+    }
+    ~AlmacenDelRegistro() { reglas_.objetos_del_registro_ = previo_; }
+    AlmacenDelRegistro(const AlmacenDelRegistro&) = delete;
+    AlmacenDelRegistro& operator=(const AlmacenDelRegistro&) = delete;
+
+   private:
+    clsValidaciones193& reglas_;
+    outside::clsGestorObjetos* previo_;
+  };
+
   friend class PruebaReglas;  // the rules' tests reach the private helpers
   friend class reglas::Registrar;  // records a rule's findings through Hallazgo
 
@@ -173,8 +189,10 @@ class clsValidaciones193 {
   std::string strTextoMensaje(const std::string& codigo, const std::string& idioma, bool recortado = true) const;
   // The objects store that the presentation lends (nullptr when none).
   outside::clsGestorObjetos* Objetos() const {
+    if (objetos_del_registro_ != nullptr) return objetos_del_registro_;
     return objPresentacion == nullptr ? nullptr : objPresentacion->GestorObjetos();
   }
+  outside::clsGestorObjetos* objetos_del_registro_ = nullptr;  // see AlmacenDelRegistro
   // The run the rules check; raises when none was given.
   reglas::EntornoReglas& Entorno() const;
 
