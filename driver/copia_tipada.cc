@@ -118,6 +118,8 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
   linea_.destino = p_Destino;
   linea_.preparada = false;
   linea_.campos.clear();
+  linea_.directos.clear();
+  linea_.diferidos.clear();
   linea_.fin = 0;
   linea_.rehechos.reset();
   // The type as the split reads it in a line: the layout's "TIPO_REG" field, which stands in the
@@ -139,7 +141,6 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
   }))
     return false;
   linea_.preparada = true;
-  PrepararRehechos(p_Destino);
   // The mandatory properties' slots, for the mandatory-data check of the values just copied.
   linea_.obligatorias.clear();
   linea_.con_obligatorias = plat::Quietly([&] {
@@ -150,12 +151,17 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
       linea_.obligatorias.emplace_back(posicion, slot);
     }
   });
+  PrepararRehechos(p_Destino);
   return true;
 }
 
 void CopiaTipada::PrepararRehechos(const std::shared_ptr<const plat::KeyTable>& p_Destino) {
+  // (every field copied, unless some are left to be made from the line below)
+  linea_.directos = linea_.campos;
+  linea_.diferidos.clear();
   if (p_Destino->Size() > CamposDeLinea::kMaximo || linea_.fin == static_cast<size_t>(-1)) return;
   auto rehechos = std::make_shared<CamposDeLinea>();
+  rehechos->objeto = objeto_;
   rehechos->tabla = p_Destino;
   rehechos->campos.resize(p_Destino->Size());
   for (const CampoLinea& c : linea_.campos) {
@@ -175,12 +181,16 @@ void CopiaTipada::PrepararRehechos(const std::shared_ptr<const plat::KeyTable>& 
     vistos |= bit;
   }
   rehechos->rehechos &= ~repetidos;
-  // The texts nothing reads before the values are held are left to be made from the line.
+  // The texts nothing reads before the values are held are left to be made from the line (only
+  // while the mandatory-data check reads the copy's own account of them: FaltanEnLinea).
   for (CampoLinea& c : linea_.campos) {
+    if (!linea_.con_obligatorias) break;
     if (c.conversion != Conversion::Texto || ((rehechos->rehechos >> c.destino) & 1) == 0) continue;
     for (const std::string& d : diferidas_)
       if (plat::EqualsNoCase(c.campo->campo, d)) c.diferido = true;
   }
+  linea_.directos.clear();
+  for (const CampoLinea& c : linea_.campos) (c.diferido ? linea_.diferidos : linea_.directos).push_back(c);
   linea_.rehechos = std::move(rehechos);
 }
 
@@ -188,10 +198,8 @@ void CopiaTipada::Completar(const std::string& p_strLinea) {
   if (!diferidos_ || !destino_linea_ || !linea_.rehechos) return;
   diferidos_ = false;
   const auto valores = destino_linea_->begin();
-  for (const CampoLinea& c : linea_.campos)
-    if (c.diferido)
-      valores[static_cast<std::ptrdiff_t>(c.destino)].item =
-          CamposDeLinea::Valor(linea_.rehechos->campos[c.destino], p_strLinea);
+  for (const CampoLinea& c : linea_.diferidos)
+    valores[static_cast<std::ptrdiff_t>(c.destino)].item = CamposDeLinea::Valor(linea_.rehechos->campos[c.destino], p_strLinea);
 }
 
 bool CopiaTipada::DesdeLinea(outside::clsGestorObjetos& p_Gestor, const outside::clsProcesadorFicheros& p_Procesador,
@@ -211,14 +219,22 @@ bool CopiaTipada::FaltanEnLinea(std::vector<size_t>& p_Faltan) const {
   p_Faltan.clear();
   // The values follow the whole table the slots were found in (see CopiarLinea).
   const auto valores = destino_linea_->begin();
-  for (const auto& [posicion, slot] : linea_.obligatorias)
-    if (outside::clsGestorObjetos::SinValor(&valores[static_cast<std::ptrdiff_t>(slot)].item)) p_Faltan.push_back(posicion);
+  for (const auto& [posicion, slot] : linea_.obligatorias) {
+    const plat::Value& valor = valores[static_cast<std::ptrdiff_t>(slot)].item;
+    if (!outside::clsGestorObjetos::SinValor(&valor)) continue;
+    // A text left to be made from the line (Null until then) has a value when its field is not blank.
+    if (valor.IsNull() && slot < CamposDeLinea::kMaximo && ((diferidos_slots_ >> slot) & 1) != 0 &&
+        ((blancos_ >> slot) & 1) == 0)
+      continue;
+    p_Faltan.push_back(posicion);
+  }
   return true;
 }
 
 bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
   const std::string_view linea(p_strLinea);
   entera_ = diferidos_ = false;
+  diferidos_slots_ = blancos_ = 0;
   // A line shorter than its record (some field not whole in it): each field as the split reads it.
   if (linea.size() < linea_.fin) return CopiarLineaCorta(linea);
   namespace fc = FuncConversionYColecciones;
@@ -230,14 +246,17 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
   // DesdeLinea found the values following the whole table the slots were found in: every slot is
   // one of their places.
   const auto valores = destino_linea_->begin();
-  for (const CampoLinea& c : linea_.campos) {
+  // The texts left to be made from the line (see Completar), and which of them are blank (for
+  // FaltanEnLinea).
+  for (const CampoLinea& c : linea_.diferidos) {
+    valores[static_cast<std::ptrdiff_t>(c.destino)].item.MakeNull();
+    const uint64_t bit = uint64_t{1} << c.destino;
+    diferidos_slots_ |= bit;
+    if (outside::TextoTramo(linea, c.inicio, c.ancho).empty()) blancos_ |= bit;
+  }
+  diferidos_ = !linea_.diferidos.empty();
+  for (const CampoLinea& c : linea_.directos) {
     plat::Value& valor = valores[static_cast<std::ptrdiff_t>(c.destino)].item;
-    if (c.diferido) {
-      // (made from the kept line when read: see Completar)
-      valor.MakeNull();
-      diferidos_ = true;
-      continue;
-    }
     const std::string_view bytes(base + c.inicio, c.ancho);
     switch (c.conversion) {
       case Conversion::Importe:

@@ -282,10 +282,12 @@ TEST_F(CopiaTipadaPrueba, HeldValuesAreMadeFromTheKeptLinesAsTheCopyMadeThem) {
       {"blank and padded texts, signed numbers",
        {{"NOMBRE_RET_1", "  RAZON  SOCIAL "}, {"SOPORTE", " "}, {"SELLO", " SELLO 12"}, {"TOT_PER", "-00000002"}},
        {{"SIGLAS", "CL"}, {"NUMERO", "  12"}, {"LETRA", ""}, {"PISO", " 3 "}, {"CP", "  480"}, {"ENERO", "000000012345"}}},
+      {"blank mandatory texts", {{"FIRMA_LOC_1", ""}, {"FIRMA_MES_1", " MAYO"}}, {{"VIA", ""}, {"MUNICIPIO", "  "}}},
   };
-  const std::vector<std::string> diferidas1 = {"SOPORTE", "SELLO", "ORIGEN_FIC"},
-                                  diferidas8 = {"SIGLAS", "NUMERO", "LETRA", "ESCALERA", "PISO", "MANO"};
-  CopiaTipada r1("RETENEDOR", diferidas1), d1("DEC_193"), r8("RETENEDOR", diferidas8), d8("DEC_193");
+  const std::vector<std::string> diferidas1 = {"SOPORTE", "SELLO", "ORIGEN_FIC"}, diferidas_dec1 = {"FIRMA_LOC_1", "FIRMA_MES_1"},
+                                  diferidas8 = {"SIGLAS", "VIA", "NUMERO", "LETRA", "ESCALERA", "PISO", "MANO", "MUNICIPIO"};
+  CopiaTipada r1("RETENEDOR", diferidas1), d1("DEC_193", diferidas_dec1), r8("RETENEDOR", diferidas8), d8("DEC_193");
+  size_t faltas = 0;
   for (const auto& c : casos) {
     const std::string linea1 = Con('1', c.campos1), linea8 = Con('8', c.campos8);
     // What the general copy of the split lines gives, with January scaled as the rules scale it.
@@ -311,6 +313,16 @@ TEST_F(CopiaTipadaPrueba, HeldValuesAreMadeFromTheKeptLinesAsTheCopyMadeThem) {
         ASSERT_TRUE(copias.first->DesdeLinea(objetos_, entrada_, tipo, *linea, valores) &&
                     copias.second->DesdeLinea(objetos_, entrada_, tipo, *linea, valores));
         ASSERT_TRUE(copias.first->CopiarLinea(*linea) && copias.second->CopiarLinea(*linea));
+        // The mandatory values the copies find missing (texts left Null included) are those the
+        // store finds missing in the general copy.
+        for (const auto& [copia, objeto] : {std::pair<CopiaTipada*, const char*>{copias.first, "RETENEDOR"},
+                                            std::pair<CopiaTipada*, const char*>{copias.second, "DEC_193"}}) {
+          std::vector<size_t> faltan, esperadas;
+          EXPECT_TRUE(copia->FaltanEnLinea(faltan)) << caso;
+          objetos_.FaltasObligatorias(objeto, tipo, general.Item(objeto), esperadas);
+          EXPECT_EQ(faltan, esperadas) << caso << " " << objeto;
+          faltas += esperadas.size();
+        }
         if (rehusada && tipo == "8") {
           // (the "1" line given again first: its fields write what it made, so it is refused)
           EXPECT_FALSE(compactos.Linea(linea1, r1.CopiadaEntera(), d1.CopiadaEntera())) << caso;
@@ -323,15 +335,25 @@ TEST_F(CopiaTipadaPrueba, HeldValuesAreMadeFromTheKeptLinesAsTheCopyMadeThem) {
         }
       }
       // (a refused line has every value made: the kept lines' too)
-      for (const auto* diferidas : {&diferidas1, &diferidas8})
+      for (const auto& [objeto, diferidas] : {std::pair{"RETENEDOR", &diferidas1}, std::pair{"DEC_193", &diferidas_dec1},
+                                              std::pair{"RETENEDOR", &diferidas8}})
         for (const std::string& d : *diferidas)
-          EXPECT_EQ(valores.Item("RETENEDOR").Item(d).IsNull(), !rehusada) << caso << " " << d;
+          EXPECT_EQ(valores.Item(objeto).Item(d).IsNull(), !rehusada) << caso << " " << d;
       escalar(valores);
-      EXPECT_TRUE(compactos.booLineasDe(valores)) << caso;
-      compactos.Compactar(valores);
-      EXPECT_EQ(Plano(compactos.Desplegar()), Plano(general)) << caso;
+      plat::ColeccionObjetos esperado = general;
+      if (!rehusada) {
+        // Values that no longer follow their table (one taken away): not packed from the lines
+        // until every value is made and the lines forgotten.
+        valores.Item("DEC_193").Remove("SELLO");
+        esperado.Item("DEC_193").Remove("SELLO");
+        EXPECT_FALSE(compactos.Compactar(valores)) << caso;
+        compactos.Completar(valores);
+        compactos.OlvidarLineas();
+      }
+      ASSERT_TRUE(compactos.Compactar(valores)) << caso;
+      EXPECT_EQ(Plano(compactos.Desplegar()), Plano(esperado)) << caso;
       int32_t posicion = 0;
-      for (const auto& objeto : general) {
+      for (const auto& objeto : esperado) {
         ++posicion;
         EXPECT_EQ(compactos.Objeto(*objeto.key).Count(), objeto.item.Count()) << caso;
         for (const auto& e : objeto.item) {
@@ -346,10 +368,11 @@ TEST_F(CopiaTipadaPrueba, HeldValuesAreMadeFromTheKeptLinesAsTheCopyMadeThem) {
       }
       // Unpacked, packed again as they are (no line given): the same values.
       plat::ColeccionObjetos abiertos = compactos.Desplegar();
-      compactos.Compactar(abiertos);
-      EXPECT_EQ(Plano(compactos.Desplegar()), Plano(general)) << caso;
+      ASSERT_TRUE(compactos.Compactar(abiertos));
+      EXPECT_EQ(Plano(compactos.Desplegar()), Plano(esperado)) << caso;
     }
   }
+  EXPECT_EQ(faltas, 2u * 3u);  // the blank place of signature, street and town, in both rounds
   EXPECT_TRUE(puerto_.boxes.empty());
 }
 

@@ -183,8 +183,10 @@ void clsDeclarante::Retener(clsPresentacion* p_Presentacion) noexcept {
   if (!compactado_) {
     plat::Quietly([&] {
       // Lines whose values are not all there as they were copied: every value is packed as it is.
-      if (!compactos_.booLineasDe(colValores)) SoltarLineas();
-      compactos_.Compactar(colValores);
+      if (!compactos_.Compactar(colValores)) {
+        SoltarLineas();
+        if (!compactos_.Compactar(colValores)) plat::Raise(plat::kErrApplication, "The values could not be packed");
+      }
       // The next declarant starts from these values' storage; else a fresh collection (the
       // cleared one would keep its storage).
       if (p_Presentacion) p_Presentacion->GuardarSobrante(std::move(colValores));

@@ -231,12 +231,15 @@ bool EnMascara(uint64_t p_Mascara, size_t j) { return j < CamposDeLinea::kMaximo
 thread_local std::vector<char> lineas_sobrantes;
 }  // namespace
 
-uint64_t ValoresCompactos::DeLineas(const plat::KeyTable* p_Tabla, size_t p_Valores) const {
+uint64_t ValoresCompactos::DeLineas(const plat::KeyTable* p_Tabla, size_t p_Valores, uint32_t* p_Usadas) const {
   uint64_t de_lineas = 0;
   // (The slots are the values' places while the values follow the whole table.)
   if (p_Tabla && p_Valores == p_Tabla->Size())
     for (size_t l = 0; l < n_lineas_; ++l)
-      if (lineas_dadas_[l].campos->tabla.get() == p_Tabla) de_lineas |= lineas_dadas_[l].campos->rehechos;
+      if (lineas_dadas_[l].campos->tabla.get() == p_Tabla) {
+        de_lineas |= lineas_dadas_[l].campos->rehechos;
+        if (p_Usadas) *p_Usadas |= uint32_t{1} << l;
+      }
   return de_lineas;
 }
 
@@ -295,51 +298,27 @@ bool ValoresCompactos::Linea(std::string_view p_strLinea, const std::shared_ptr<
   return true;
 }
 
-namespace {
-// The object of the collection whose values follow the whole table, else null.
-template <typename Coleccion>
-auto* ObjetoDeTabla(Coleccion& p_colObjetos, const plat::KeyTable* p_Tabla) {
-  decltype(&p_colObjetos.begin()->item) hallado = nullptr;
-  for (auto& objeto : p_colObjetos)
-    if (objeto.item.SharedKeys().get() == p_Tabla && static_cast<size_t>(objeto.item.Count()) == p_Tabla->Size())
-      hallado = &objeto.item;
-  return hallado;
-}
-}  // namespace
-
-bool ValoresCompactos::booLineasDe(const plat::ColeccionObjetos& p_colObjetos) const {
-  if (lineas_en_datos_) return false;
-  if (n_lineas_ == 0) return true;
-  // The lines whose table is that of an object following it whole: every one.
-  uint32_t halladas = 0;
-  for (const auto& objeto : p_colObjetos) {
-    const plat::KeyTable* tabla = objeto.item.SharedKeys().get();
-    if (!tabla || static_cast<size_t>(objeto.item.Count()) != tabla->Size()) continue;
-    for (size_t l = 0; l < n_lineas_; ++l)
-      if (lineas_dadas_[l].campos->tabla.get() == tabla) halladas |= uint32_t{1} << l;
-  }
-  return halladas == (uint32_t{1} << n_lineas_) - 1;
-}
-
 void ValoresCompactos::Completar(plat::ColeccionObjetos& p_colObjetos) const {
   if (lineas_en_datos_) return;
   for (size_t l = 0; l < n_lineas_; ++l) {
     const Linea_& linea = lineas_dadas_[l];
-    plat::ValoresObjeto* valores = ObjetoDeTabla(p_colObjetos, linea.campos->tabla.get());
-    if (!valores) continue;
+    const plat::KeyTable& tabla = *linea.campos->tabla;
     const std::string_view bytes(lineas_.data() + linea.inicio, linea.largo);
-    const auto primero = valores->begin();
+    // The object by its name and each value by its key (they may no longer follow their table).
+    plat::ValoresObjeto* objeto = p_colObjetos.Find(linea.campos->objeto);
+    if (!objeto) continue;
     for (uint64_t resto = linea.campos->rehechos; resto != 0; resto &= resto - 1) {
       const auto j = static_cast<size_t>(__builtin_ctzll(resto));
-      plat::Value& valor = primero[static_cast<std::ptrdiff_t>(j)].item;
-      if (valor.IsNull()) valor = CamposDeLinea::Valor(linea.campos->campos[j], bytes);
+      plat::Value* valor = objeto->Find(tabla.Key(j));
+      if (valor && valor->IsNull()) *valor = CamposDeLinea::Valor(linea.campos->campos[j], bytes);
     }
   }
 }
 
-void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
+bool ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
   // The lines of the values packed before are not these values'.
   if (lineas_en_datos_) OlvidarLineas();
+  uint32_t usadas = 0;  // the given lines whose values are among these
   // Written into this thread's kept buffer, then copied once at its size.
   thread_local std::string trabajo;
   // The list of tables of the last packing, taken again when these values use the same ones (every
@@ -371,7 +350,7 @@ void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
     size_t siguen = n;
     if (tabla) {
       escritor.Reservar(n);
-      const uint64_t de_lineas = DeLineas(tabla.get(), n);
+      const uint64_t de_lineas = DeLineas(tabla.get(), n, &usadas);
       if (de_lineas == 0) {
         for (const auto& valor : valores) escritor.Valor(valor.item, --siguen);
       } else {
@@ -389,6 +368,9 @@ void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
       }
     }
   }
+  // A line given for values that are not among these (in an object that no longer follows its
+  // table): nothing is packed.
+  if (usadas != (uint32_t{1} << n_lineas_) - 1) return false;
   // The kept lines' bytes after the objects, in the same buffer.
   const size_t base = escritor.Escritos();
   if (n_lineas_ != 0) escritor.Bytes(lineas_.data(), lineas_.size());
@@ -407,6 +389,7 @@ void ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
   }
   if (tablas) ultimas = std::move(tablas);
   tablas_ = ultimas;
+  return true;
 }
 
 template <typename F>

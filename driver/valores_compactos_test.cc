@@ -72,7 +72,7 @@ TEST(ValoresCompactos, UnpackedObjectsEqualThePackedOnes) {
   const auto tabla = Tabla();
   const plat::ColeccionObjetos objetos = Objetos(tabla);
   ValoresCompactos compactos;
-  compactos.Compactar(objetos);
+  ASSERT_TRUE(compactos.Compactar(objetos));
   const plat::ColeccionObjetos vueltos = compactos.Desplegar();
   ASSERT_EQ(vueltos.Count(), objetos.Count());
   for (int32_t i = 1; i <= objetos.Count(); ++i) {
@@ -86,7 +86,7 @@ TEST(ValoresCompactos, UnpackedObjectsEqualThePackedOnes) {
   // Packing again replaces what was packed; emptied, nothing is left.
   plat::ColeccionObjetos uno;
   uno.Add(plat::ValoresObjeto(), "OTROS");
-  compactos.Compactar(uno);
+  ASSERT_TRUE(compactos.Compactar(uno));
   EXPECT_EQ(compactos.Desplegar().Count(), 1);
   compactos.Vaciar();
   EXPECT_EQ(compactos.Desplegar().Count(), 0);
@@ -99,10 +99,10 @@ TEST(ValoresCompactos, EachPackingKeepsTheTablesOfItsOwnValues) {
   plat::ColeccionObjetos sin_tabla;
   sin_tabla.Add(plat::ValoresObjeto(), "OTROS");
   ValoresCompactos compactos[4];
-  compactos[0].Compactar(Objetos(a));
-  compactos[1].Compactar(Objetos(b));
-  compactos[2].Compactar(sin_tabla);
-  compactos[3].Compactar(Objetos(a));
+  ASSERT_TRUE(compactos[0].Compactar(Objetos(a)));
+  ASSERT_TRUE(compactos[1].Compactar(Objetos(b)));
+  ASSERT_TRUE(compactos[2].Compactar(sin_tabla));
+  ASSERT_TRUE(compactos[3].Compactar(Objetos(a)));
   const std::shared_ptr<const plat::KeyTable> esperadas[] = {a, b, nullptr, a};
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
@@ -129,7 +129,7 @@ TEST(ValoresCompactos, AnObjectLargerThanAnyBeforeIsPackedWhole) {
   plat::ColeccionObjetos objetos;
   objetos.Add(std::move(valores), "DEC_193");
   ValoresCompactos compactos;
-  compactos.Compactar(objetos);
+  ASSERT_TRUE(compactos.Compactar(objetos));
   EsperarIguales(compactos.Desplegar().Item("DEC_193"), objetos.Item("DEC_193"));
 }
 
@@ -137,7 +137,7 @@ TEST(ValoresCompactos, OneObjectIsReadByNameOrPositionAndAMissingOneRaisesAsTheC
   const auto tabla = Tabla();
   const plat::ColeccionObjetos objetos = Objetos(tabla);
   ValoresCompactos compactos;
-  compactos.Compactar(objetos);
+  ASSERT_TRUE(compactos.Compactar(objetos));
   EsperarIguales(compactos.Objeto("dec_193"), objetos.Item("DEC_193"));
   EsperarIguales(compactos.Objeto(1), objetos.Item(1));
   EsperarIguales(compactos.Objeto(3), objetos.Item(3));
@@ -160,7 +160,7 @@ TEST(ValoresCompactos, OneValueIsReadByKeyAsTheObjectReadsIt) {
   const auto tabla = Tabla();
   const plat::ColeccionObjetos objetos = Objetos(tabla);
   ValoresCompactos compactos;
-  compactos.Compactar(objetos);
+  ASSERT_TRUE(compactos.Compactar(objetos));
   auto leer = [](auto&& f) {
     try {
       const Value v = f();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,8 @@ struct CamposDeLinea {
     size_t inicio = 0, ancho = 0;  // the field's place in the line (from 0)
     bool texto = false;            // a text; else a whole number
   };
-  // The destination's key table the slots are of.
+  // The object the values are of, and its key table the slots are of.
+  std::string objeto;
   std::shared_ptr<const plat::KeyTable> tabla;
   // By slot: the field the value is made from (meaningful where `rehechos` has the slot's bit).
   std::vector<Campo> campos;

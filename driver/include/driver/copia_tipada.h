@@ -119,6 +119,7 @@ class CopiaTipada {
     bool preparada = false;
     const outside::CampoRegistro* campo_tipo = nullptr;
     std::vector<CampoLinea> campos;  // in definition order
+    std::vector<CampoLinea> directos, diferidos;  // the same, copied and left to be made from the line
     // The mandatory properties of the record type: position in the definitions, slot in the
     // destination's table (in definition order); whether every one has a slot.
     std::vector<std::pair<size_t, size_t>> obligatorias;
@@ -128,6 +129,7 @@ class CopiaTipada {
   } linea_;
   bool entera_ = false;     // the last CopiarLinea copied a whole line without a failure
   bool diferidos_ = false;  // the last CopiarLinea left values to be made from its line
+  uint64_t diferidos_slots_ = 0, blancos_ = 0;  // their slots, and those of them whose field is blank
   static inline const std::shared_ptr<const CamposDeLinea> kNinguno;
   plat::ValoresObjeto* destino_linea_ = nullptr;
   std::string texto_;  // a field's text, reused for every field

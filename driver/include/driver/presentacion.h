@@ -147,10 +147,12 @@ class clsPresentacion : public reglas::EntornoReglas {
   plat::ColeccionObjetos colPartidoDeclarante, colPartidoAdicional;
   // The typed copies of the declarant's objects from the splits of its records: "RETENEDOR" and
   // "DEC_193" from a "1" record, then from an "8" record (each prepared for its record's layout).
-  // The texts no rule or check reads before the declarant is held (the stamps of the "1" record,
-  // the address details of the "8") are made from the kept lines only when read (see CopiaTipada).
-  CopiaTipada copiaRetenedorDeclarante{"RETENEDOR", {"SOPORTE", "SELLO", "ORIGEN_FIC"}}, copiaDec193Declarante{"DEC_193"};
-  CopiaTipada copiaRetenedorAdicional{"RETENEDOR", {"SIGLAS", "NUMERO", "LETRA", "ESCALERA", "PISO", "MANO"}},
+  // The texts no rule or check reads before the declarant is held but the mandatory-data check
+  // (the stamps and the place and month of the signature of the "1" record, the address of the
+  // "8") are made from the kept lines only when read (see CopiaTipada).
+  CopiaTipada copiaRetenedorDeclarante{"RETENEDOR", {"SOPORTE", "SELLO", "ORIGEN_FIC"}},
+      copiaDec193Declarante{"DEC_193", {"FIRMA_LOC_1", "FIRMA_MES_1"}};
+  CopiaTipada copiaRetenedorAdicional{"RETENEDOR", {"SIGLAS", "VIA", "NUMERO", "LETRA", "ESCALERA", "PISO", "MANO", "MUNICIPIO"}},
       copiaDec193Adicional{"DEC_193"};
   // A declarant's values before its first record ("RETENEDOR" and "DEC_193" empty), made once from
   // the lent objects store; nullptr when the store does not make them.

@@ -30,17 +30,16 @@ class ValoresCompactos {
   // cannot be kept: its fields write values an earlier line's fields made, or it is the fifth.
   [[nodiscard]] bool Linea(std::string_view p_strLinea, const std::shared_ptr<const CamposDeLinea>& p_Campos,
                            const std::shared_ptr<const CamposDeLinea>& p_Otros);
-  // Whether each line given since the last packing made values of an object of the collection
-  // that follow their whole table (the packing then keeps the line instead of those values).
-  bool booLineasDe(const plat::ColeccionObjetos& p_colObjetos) const;
   // Makes the values left Null that the lines given since the last packing make, in the objects
   // of the collection (see CopiaTipada's deferred texts).
   void Completar(plat::ColeccionObjetos& p_colObjetos) const;
   // Forgets the lines given since the last packing (their values are packed as they are).
   void OlvidarLineas();
   // Packs the objects, replacing what was packed before; the lines given since the last packing
-  // are kept instead of their values.
-  void Compactar(const plat::ColeccionObjetos& p_colObjetos);
+  // are kept instead of their values. False (nothing packed, the lines still given) when a line
+  // given made values of no object of the collection that follows its whole table: Completar
+  // and OlvidarLineas, then pack again.
+  [[nodiscard]] bool Compactar(const plat::ColeccionObjetos& p_colObjetos);
   // The objects as they were packed.
   plat::ColeccionObjetos Desplegar() const;
   // The values of one object, read by name as the collection reads it (a name that is not there
@@ -86,7 +85,8 @@ class ValoresCompactos {
   static constexpr size_t kLineas = 4;  // the "1" and "8" lines, each into two objects
   // The slots of an object of `p_Valores` values with the keys of `p_Tabla` (null: its own keys)
   // that the kept lines' fields make.
-  uint64_t DeLineas(const plat::KeyTable* p_Tabla, size_t p_Valores) const;
+  // With p_Usadas, the lines that do are marked in it.
+  uint64_t DeLineas(const plat::KeyTable* p_Tabla, size_t p_Valores, uint32_t* p_Usadas = nullptr) const;
   // The value a kept line's field makes at slot `j` of `p_Tabla` (raises when none does); the
   // same as a view of the packed bytes when it is a text (false otherwise).
   plat::Value DeLinea(const plat::KeyTable* p_Tabla, size_t j) const;
