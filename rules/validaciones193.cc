@@ -90,6 +90,9 @@ bool clsValidaciones193::booValidarDatosObligatorios(outside::clsGestorObjetos& 
                                                      const std::string& p_strReferenciaDeclaracion,
                                                      const std::string& p_strTipoReg,
                                                      const std::vector<size_t>* p_Faltan) {
+  // Nothing missing, as the caller found: only the parameters manager is asked for (below, a
+  // failure to reach it is the rule's own).
+  if (p_Faltan && p_Faltan->empty() && objPresentacion && objPresentacion->GestorParametros()) return true;
   bool ok = true;
   // The language names the entries only: the rule checks at once that it can be read, and reads
   // it when the first entry needs it (an unreadable one names them in "").

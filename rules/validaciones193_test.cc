@@ -36,6 +36,30 @@ TEST_F(PruebaReglas, DatosObligatoriosOneEntryPerPropertyOfTheRecordType) {
   EXPECT_EQ(errores_col_.Count(), 0);
 }
 
+// With the caller's list of missing properties the values are not looked at; an empty list still
+// fails the rule when the parameters manager cannot be reached, as the rule's own reading does.
+TEST_F(PruebaReglas, DatosObligatoriosFromTheCallersListOfMissingOnes) {
+  reglas_.EstablecerDeclaracion(2, "OTRA");
+  const plat::ColeccionObjetos datos = Registro({{"NOM_PER_2", "   "}});
+  const std::vector<outside::DefinicionPropiedad>& definiciones = objetos_.Propiedades("PERCEPTOR");
+  size_t nombre = 0;
+  while (nombre < definiciones.size() && definiciones[nombre].propiedad != "NOM_PER_2") ++nombre;
+  ASSERT_LT(nombre, definiciones.size());
+  const std::vector<size_t> ninguna, una = {nombre};
+  EXPECT_TRUE(reglas_.booValidarDatosObligatorios(objetos_, datos.Item("PERCEPTOR"), errores_col_, "PERCEPTOR",
+                                                  "REF-0002", "2", &ninguna));
+  EXPECT_EQ(errores_col_.Count(), 0);
+  EXPECT_FALSE(reglas_.booValidarDatosObligatorios(objetos_, datos.Item("PERCEPTOR"), errores_col_, "PERCEPTOR",
+                                                   "REF-0002", "2", &una));
+  ASSERT_EQ(errores_col_.Count(), 1);
+  EXPECT_EQ(errores_col_.Item(1).strTexto, "Texto 095Nombre del perceptor");
+  errores_col_.Clear();
+  presentacion_.clsGestorParametros = nullptr;
+  EXPECT_FALSE(reglas_.booValidarDatosObligatorios(objetos_, datos.Item("PERCEPTOR"), errores_col_, "PERCEPTOR",
+                                                   "REF-0002", "2", &ninguna));
+  EXPECT_EQ(errores_col_.Count(), 0);
+}
+
 TEST_F(PruebaReglas, ModeloEjercicio) {
   reglas_.EstablecerDeclaracion(4, "REF-0004");
   struct CasoEjercicio {
