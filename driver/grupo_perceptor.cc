@@ -190,22 +190,26 @@ bool clsGrupoPerceptor::booValidarCamposPerceptor(plat::ColeccionObjetos& p_colP
                                                   outside::ColeccionErrores& p_colErrores) {
   bool correcto = true;
   clsValidaciones193& reglas = *objDeclaracion->objPresentacion->objValidaciones;
-  using Regla = bool (clsValidaciones193::*)(plat::ColeccionObjetos&, outside::ColeccionErrores&);
-  static constexpr Regla kReglas[] = {
-      &clsValidaciones193::booValidarMediador,        &clsValidaciones193::booValidarCodProv,
-      &clsValidaciones193::booValidarClaveCodigo,     &clsValidaciones193::booValidarCodigoEmisor,
-      &clsValidaciones193::booValidarClavePercepcion, &clsValidaciones193::booValidarNaturaleza,
-      &clsValidaciones193::booValidarPago,            &clsValidaciones193::booValidarTipoCodigo,
-      &clsValidaciones193::booValidarCodCtaValores,   &clsValidaciones193::booValidarPendiente,
-      &clsValidaciones193::booValidarEjDevengo,       &clsValidaciones193::booValidarTipoPer,
-      &clsValidaciones193::booValidarImportes,
-  };
-  for (Regla regla : kReglas) {
+  // Each rule under its own trap, in this order, called directly.
+  auto paso = [&](auto&& regla) {
     if (!plat::Trap("", [&] {
-          if (!(reglas.*regla)(p_colPartido, p_colErrores)) correcto = false;
+          if (!regla(p_colPartido, p_colErrores)) correcto = false;
         }))
       correcto = false;
-  }
+  };
+  paso([&](auto&... a) { return reglas.booValidarMediador(a...); });
+  paso([&](auto&... a) { return reglas.booValidarCodProv(a...); });
+  paso([&](auto&... a) { return reglas.booValidarClaveCodigo(a...); });
+  paso([&](auto&... a) { return reglas.booValidarCodigoEmisor(a...); });
+  paso([&](auto&... a) { return reglas.booValidarClavePercepcion(a...); });
+  paso([&](auto&... a) { return reglas.booValidarNaturaleza(a...); });
+  paso([&](auto&... a) { return reglas.booValidarPago(a...); });
+  paso([&](auto&... a) { return reglas.booValidarTipoCodigo(a...); });
+  paso([&](auto&... a) { return reglas.booValidarCodCtaValores(a...); });
+  paso([&](auto&... a) { return reglas.booValidarPendiente(a...); });
+  paso([&](auto&... a) { return reglas.booValidarEjDevengo(a...); });
+  paso([&](auto&... a) { return reglas.booValidarTipoPer(a...); });
+  paso([&](auto&... a) { return reglas.booValidarImportes(a...); });
   if (!plat::Trap("", [&] {
         if (!reglas.booValidarNaturaleza_Dec(p_colPartido, p_colErrores, kPerceptor)) correcto = false;
       }))
