@@ -263,10 +263,10 @@ bool LecturaDatos::booComprobarLinea(std::string& linea, std::string& tipo) {
   });
   cifras_sencillas_ = false;
   Paso([&] {
-    plat::ColeccionTextos problemas;
-    if (!procesador.booValidarRegistro(linea, problemas, lector_->Cut(), &cifras_sencillas_)) {
+    if (!problemas_.Empty()) problemas_.Clear();
+    if (!procesador.booValidarRegistro(linea, problemas_, lector_->Cut(), &cifras_sencillas_)) {
       grave_ = true;
-      for (const auto& problema : problemas) Entrada("050", "GRV", ": " + problema.item);
+      for (const auto& problema : problemas_) Entrada("050", "GRV", ": " + problema.item);
     }
   });
   return !grave_;

@@ -108,4 +108,5 @@ class LecturaDatos {
   const outside::CampoRegistro* campo_clave_ = nullptr;  // "CLAVE" of a perceptor line
   // The line check found every number field of the line just read plain (digits alone or blank).
   bool cifras_sencillas_ = false;
+  plat::ColeccionTextos problemas_;  // the line check's problems, emptied before each line's check
 };
