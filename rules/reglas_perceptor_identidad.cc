@@ -1,7 +1,5 @@
 // Perceptor identity and classification: identifiers, placeholder identity of pending values, names,
 // intermediary flag, province, key code, issuer code, perception key and nature.
-#include <functional>
-
 #include "reglas_comunes.h"
 #include "rules/validaciones193.h"
 #include "support/val_nif.h"
@@ -27,14 +25,15 @@ bool PersonaOEntidadGEH(const brindolf::clsValNIF& nif) {
 
 // One perceptor line under the perceptor-data rule: its identity, read once, and the findings so far.
 struct AnalisisPerceptor {
-  // Records one finding of the rule (the rules' own recording, which marks the result).
-  using Hallazgo = std::function<void(bool& ok, outside::ColeccionErrores&, const std::string& codigo,
-                                      const std::string& detalle)>;
+  // Records one finding of the rule through the rules (their own recording, which marks the result).
+  using Hallazgo = void (*)(clsValidaciones193& reglas, bool& ok, outside::ColeccionErrores&, const std::string& codigo,
+                            const std::string& detalle);
 
-  AnalisisPerceptor(Hallazgo hallazgo, outside::ColeccionErrores& errores, bool& ok, const std::string& tipoReg,
-                    reglas::NIFGuardado& guardado)
-      : hallazgo(std::move(hallazgo)), errores(errores), ok(ok), tipoReg(tipoReg), guardado(guardado) {}
+  AnalisisPerceptor(clsValidaciones193& reglas, Hallazgo hallazgo, outside::ColeccionErrores& errores, bool& ok,
+                    const std::string& tipoReg, reglas::NIFGuardado& guardado)
+      : reglas(reglas), hallazgo(hallazgo), errores(errores), ok(ok), tipoReg(tipoReg), guardado(guardado) {}
 
+  clsValidaciones193& reglas;
   Hallazgo hallazgo;
   outside::ColeccionErrores& errores;
   bool& ok;
@@ -52,7 +51,7 @@ struct AnalisisPerceptor {
 
   void Registrar(const std::string& codigo, const std::string& detalle = "") {
     ++registradas;
-    hallazgo(ok, errores, codigo, detalle);
+    hallazgo(reglas, ok, errores, codigo, detalle);
   }
   void Analizar(const std::string& identificador) { nif = &guardado.Analizar(identificador); }
   // Whether the identifier in use is neither a natural person nor an entity of kind E, G or H; a
@@ -121,8 +120,9 @@ bool clsValidaciones193::booValidarDatosPerceptor(plat::ColeccionObjetos& p_Decl
                                                   const std::string& p_strTipoReg) {
   bool ok = true;
   AnalisisPerceptor a(
-      [this](bool& r, outside::ColeccionErrores& e, const std::string& c, const std::string& d) {
-        Hallazgo(kDatosPerceptor, r, e, c, d);
+      *this,
+      [](clsValidaciones193& reglas, bool& r, outside::ColeccionErrores& e, const std::string& c, const std::string& d) {
+        reglas.Hallazgo(kDatosPerceptor, r, e, c, d);
       },
       p_Errores, ok, p_strTipoReg, nif_perceptor_);
   Valores v(Objetos(), p_Declaracion, kPerceptor, kDatosPerceptor, ok);

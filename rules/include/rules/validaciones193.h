@@ -37,6 +37,7 @@
 #include "outside/gestor_errores.h"
 #include "platform/collection.h"
 #include "platform/currency.h"
+#include "platform/text.h"
 #include "platform/value.h"
 #include "rules/entorno_reglas.h"
 #include "rules/nif_guardado.h"
@@ -64,7 +65,7 @@ class clsValidaciones193 {
   // Sets the number and reference that the rules' own entries carry.
   void EstablecerDeclaracion(int64_t numero, const std::string& referencia) {
     intNumeroDeclaracionProceso = numero;
-    strReferencia = referencia;
+    if (!plat::SameText(strReferencia, referencia)) strReferencia = referencia;  // mostly the same, record after record
   }
   // The run's language: parameter "IDIOMA", as the parameters manager gives it.
   std::string strIdioma() const;
