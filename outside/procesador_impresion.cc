@@ -893,8 +893,7 @@ void DibujarElemento(cairo_t* cr, const Elemento& e, const std::string& texto, c
 }  // namespace
 
 void clsProcesadorImpresion::CargarImagenes(const DefinicionImpreso& def, const std::vector<LecturaImagen>& lecturas,
-                                            std::vector<Superficie>& imagenes, std::vector<char>& anticipada,
-                                            std::vector<std::exception_ptr>& fallos) {
+                                            std::vector<Superficie>& imagenes, std::vector<std::exception_ptr>& fallos) {
   // A BMP file decoded ahead (AnticiparImagen) is read here and its decoding taken when the
   // file still holds the same bytes: light work, done on this thread alone. The rest are decoded
   // (and read, when not read yet) by the readers.
@@ -909,7 +908,6 @@ void clsProcesadorImpresion::CargarImagenes(const DefinicionImpreso& def, const 
         const std::string_view datos(lectura_.data(), LeerFicheroImagen(ruta, lectura_));
         if (Superficie s = anticipadas_->Tomar(ruta, datos)) {
           imagenes[i] = std::move(s);
-          anticipada[i] = 1;
           continue;
         }
         leidos[k] = std::string(datos);
@@ -993,9 +991,8 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
   // the first element in the form's order, as if they were read one after the other.
   std::vector<std::string> textos(def.elementos.size());
   std::vector<Superficie> imagenes(def.elementos.size());
-  std::vector<char> anticipada(def.elementos.size(), 0);
   std::vector<std::exception_ptr> fallos(def.elementos.size());
-  CargarImagenes(def, TextosCampos(def, valores, impreso, textos, fallos), imagenes, anticipada, fallos);
+  CargarImagenes(def, TextosCampos(def, valores, impreso, textos, fallos), imagenes, fallos);
   for (const std::exception_ptr& f : fallos)
     if (f) std::rethrow_exception(f);
 
@@ -1010,9 +1007,6 @@ bool clsProcesadorImpresion::booImprimirImpreso(plat::ValoresCasillas& valores, 
   cairo_show_page(cr);
   cairo_status_t estado = cairo_status(cr);
   contexto.reset();
-  // The page is out: the images decoded ahead are destroyed by the threads that decode.
-  for (size_t i = 0; i < imagenes.size(); ++i)
-    if (anticipada[i]) anticipadas_->Desechar(std::move(imagenes[i]));
   if (estado == CAIRO_STATUS_SUCCESS) estado = cairo_surface_status(doc.superficie.get());
   if (estado != CAIRO_STATUS_SUCCESS) {
     doc.roto = true;

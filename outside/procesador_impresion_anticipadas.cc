@@ -6,12 +6,8 @@
 namespace outside {
 
 void ImagenesAnticipadas::Guardar(const std::string& ruta, std::string bytes, Superficie imagen) {
-  Superficie soltada, vieja, desechada;  // destroyed outside the lock
+  Superficie soltada;  // destroyed outside the lock
   std::lock_guard<std::mutex> l(m_);
-  if (!desechadas_.empty()) {
-    desechada = std::move(desechadas_.front());
-    desechadas_.pop_front();
-  }
   auto it = std::find_if(entradas_.begin(), entradas_.end(), [&](const Entrada& e) { return e.ruta == ruta; });
   if (it != entradas_.end()) {
     soltada = std::move(it->imagen);
@@ -19,8 +15,9 @@ void ImagenesAnticipadas::Guardar(const std::string& ruta, std::string bytes, Su
   }
   if (capacidad_ == 0) return;
   if (entradas_.size() >= capacidad_) {
-    vieja = std::move(entradas_.front().imagen);
+    Superficie vieja = std::move(entradas_.front().imagen);
     entradas_.pop_front();
+    vieja.reset();
   }
   entradas_.push_back({ruta, std::move(bytes), std::move(imagen)});
 }
@@ -38,38 +35,17 @@ Superficie ImagenesAnticipadas::Tomar(const std::string& ruta, std::string_view 
   return std::move(tomada.imagen);
 }
 
-void ImagenesAnticipadas::Desechar(Superficie imagen) {
-  Superficie vieja;  // destroyed outside the lock
-  std::lock_guard<std::mutex> l(m_);
-  if (desechadas_.size() >= capacidad_) {
-    vieja = std::move(desechadas_.front());
-    desechadas_.pop_front();
-  }
-  if (capacidad_ == 0) {
-    vieja = std::move(imagen);
-    return;
-  }
-  desechadas_.push_back(std::move(imagen));
-}
-
 void ImagenesAnticipadas::Vaciar() {
   std::deque<Entrada> todas;
-  std::deque<Superficie> desechadas;
   {
     std::lock_guard<std::mutex> l(m_);
     todas.swap(entradas_);
-    desechadas.swap(desechadas_);
   }
 }
 
 size_t ImagenesAnticipadas::Guardadas() {
   std::lock_guard<std::mutex> l(m_);
   return entradas_.size();
-}
-
-size_t ImagenesAnticipadas::Desechadas() {
-  std::lock_guard<std::mutex> l(m_);
-  return desechadas_.size();
 }
 
 }  // namespace outside

@@ -2,8 +2,7 @@
 // decoded once written, while the page before is still being drawn, and the form then finds them
 // ready. An image is kept with the bytes it was decoded from and is handed out only for a file that
 // still holds exactly those bytes, so a form prints what its file holds, as if it had decoded the
-// file itself. The images a form has drawn go back here too, to be destroyed by the threads that
-// decode: see Desechar.
+// file itself.
 #pragma once
 
 #include <cstddef>
@@ -24,20 +23,13 @@ class ImagenesAnticipadas {
   ImagenesAnticipadas& operator=(const ImagenesAnticipadas&) = delete;
 
   // Any thread: keeps `imagen`, decoded from `bytes` of the file `ruta` (an earlier one of the same
-  // file is dropped); then destroys the oldest image waiting to be destroyed, if any.
+  // file is dropped).
   void Guardar(const std::string& ruta, std::string bytes, Superficie imagen);
   // The image kept for `ruta` if it was decoded from exactly `bytes`, else none; either way nothing
   // is kept for `ruta` any more.
   Superficie Tomar(const std::string& ruta, std::string_view bytes);
-  // An image taken here that a finished page of the print document has drawn: it waits to be
-  // destroyed by the next Guardar. Destroying an image that a document has drawn makes cairo copy
-  // its pixels (the document's snapshot of it is detached), work the drawing thread need not do.
-  // Beyond `capacidad` waiting, the oldest is destroyed here.
-  void Desechar(Superficie imagen);
-  // Drops every image kept and destroys every one waiting, on the caller's thread.
   void Vaciar();
   size_t Guardadas();
-  size_t Desechadas();
 
  private:
   struct Entrada {
@@ -47,7 +39,6 @@ class ImagenesAnticipadas {
   const size_t capacidad_;
   std::mutex m_;
   std::deque<Entrada> entradas_;
-  std::deque<Superficie> desechadas_;  // oldest first
 };
 
 }  // namespace outside

@@ -3,9 +3,6 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,59 +52,6 @@ TEST(ImagenesAnticipadas, ThreadsKeepAndTakeSideBySide) {
     for (int k = 0; k < 400; ++k) tomadas += Ancho(a.Tomar(std::to_string(k), "b")) != 0;
   for (std::thread& t : hilos) t.join();
   EXPECT_EQ(tomadas + static_cast<int>(a.Guardadas()), 400);
-}
-
-// Where and when each image is destroyed: cairo calls a surface's user-data destructor as the
-// surface goes.
-struct Destruccion {
-  std::mutex m;
-  std::map<int, std::thread::id> hilo;  // by image
-};
-struct Marca {
-  Destruccion* d;
-  int n;
-};
-const cairo_user_data_key_t kClaveMarca{};
-Superficie Marcada(Destruccion& d, int n) {
-  Superficie s = Imagen(1);
-  cairo_surface_set_user_data(s.get(), &kClaveMarca, new Marca{&d, n}, [](void* p) {
-    std::unique_ptr<Marca> marca(static_cast<Marca*>(p));
-    std::lock_guard<std::mutex> l(marca->d->m);
-    marca->d->hilo[marca->n] = std::this_thread::get_id();
-  });
-  return s;
-}
-
-// A drawn image handed back is destroyed by the thread of the next image kept, one each time, the
-// oldest first; beyond the room the oldest is destroyed at once by the thread handing back, and
-// emptying destroys the rest there.
-TEST(ImagenesAnticipadas, DrawnImagesAreDestroyedByTheThreadsThatKeepImages) {
-  Destruccion d;
-  ImagenesAnticipadas a(2);
-  a.Desechar(Marcada(d, 1));
-  a.Desechar(Marcada(d, 2));
-  EXPECT_EQ(a.Desechadas(), 2u);
-  EXPECT_TRUE(d.hilo.empty()) << "nothing destroyed while there is room";
-  std::thread::id guardador;
-  std::thread([&] {
-    guardador = std::this_thread::get_id();
-    a.Guardar("/t/1.bmp", "uno", Imagen(1));
-  }).join();
-  ASSERT_EQ(d.hilo.size(), 1u);
-  EXPECT_EQ(d.hilo.count(1), 1u) << "the oldest first";
-  EXPECT_EQ(d.hilo[1], guardador);
-  EXPECT_EQ(Ancho(a.Tomar("/t/1.bmp", "uno")), 1) << "the image kept meanwhile is there";
-
-  a.Desechar(Marcada(d, 3));
-  a.Desechar(Marcada(d, 4));  // beyond the room of 2: image 2 goes here
-  EXPECT_EQ(d.hilo.count(2), 1u);
-  EXPECT_EQ(d.hilo[2], std::this_thread::get_id());
-  EXPECT_EQ(a.Desechadas(), 2u);
-  a.Vaciar();
-  EXPECT_EQ(a.Desechadas(), 0u);
-  ASSERT_EQ(d.hilo.size(), 4u);
-  EXPECT_EQ(d.hilo[3], std::this_thread::get_id());
-  EXPECT_EQ(d.hilo[4], std::this_thread::get_id());
 }
 
 }  // namespace

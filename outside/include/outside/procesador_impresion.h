@@ -135,10 +135,8 @@ class clsProcesadorImpresion {
   std::string RutaImagen(const std::string& nombre) const;
   cairo_surface_t* CargarImagen(const std::string& nombre, int64_t linea);
   // Reads the listed images (element, file) of a form side by side; a failure is kept at its element.
-  // `anticipada[i]` tells an image decoded ahead (AnticiparImagen), which goes back once drawn.
   void CargarImagenes(const DefinicionImpreso& def, const std::vector<std::pair<size_t, std::string>>& lecturas,
-                      std::vector<Superficie>& imagenes, std::vector<char>& anticipada,
-                      std::vector<std::exception_ptr>& fallos);
+                      std::vector<Superficie>& imagenes, std::vector<std::exception_ptr>& fallos);
   // The document a new page goes to, begun when none is open; raises when it cannot be begun.
   Documento& DocumentoAbierto(const std::string& titulo);
 
