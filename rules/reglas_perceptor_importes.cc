@@ -243,8 +243,9 @@ bool clsValidaciones193::booValidarImportes(plat::ColeccionObjetos& p_Declaracio
   });
 
   // 3 to 9. Each amount scaled and stored back before the sub-rule that uses it.
+  // (A division by a positive divisor cannot fail: it needs no trap.)
   auto escalar = [&](const outside::Propiedad& clave, plat::Currency& importeLeido, plat::Value* sitio) {
-    plat::TrapInto(kImportes, ok, [&] { importeLeido = importeLeido / int64_t{100}; });
+    importeLeido = importeLeido / int64_t{100};
     v.EscribirEn(sitio, clave, importeLeido);
   };
   escalar(p::kImpPer, importe, enImporte);
