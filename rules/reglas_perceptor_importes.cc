@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "porcentaje_retencion.h"
 #include "reglas_comunes.h"
 #include "rules/validaciones193.h"
 #include "support/val_nif.h"
@@ -37,28 +38,6 @@ bool LetraGEH(const std::string& letra) {
 // a > factor_num / factor_den * b, exactly on the fixed-point amounts.
 bool MayorQueFraccion(plat::Currency a, int64_t num, int64_t den, plat::Currency b) {
   return static_cast<__int128>(a.raw()) * den > static_cast<__int128>(b.raw()) * num;
-}
-
-// percentage / 100 * base, rounded to four decimals (an exact half to the even neighbour).
-plat::Currency PorcentajeDe(plat::Currency porcentaje, plat::Currency base) {
-  constexpr int64_t kDivisor = plat::Currency::kScale * 100;
-  // A product that fits in 64 bits (every amount a record can hold) is divided there, by the
-  // constant: the same quotient and rounding as the 128-bit division, without a library call.
-  if (int64_t p; !__builtin_mul_overflow(porcentaje.raw(), base.raw(), &p)) {
-    int64_t cociente = p / kDivisor;
-    int64_t resto = p % kDivisor;
-    if (resto < 0) resto = -resto;
-    if (resto * 2 > kDivisor || (resto * 2 == kDivisor && (cociente % 2) != 0)) cociente += p < 0 ? -1 : 1;
-    return plat::Currency::FromRaw(cociente);
-  }
-  const __int128 producto = static_cast<__int128>(porcentaje.raw()) * base.raw();  // ten-thousandths squared
-  const __int128 divisor = static_cast<__int128>(plat::Currency::kScale) * 100;
-  __int128 cociente = producto / divisor;
-  __int128 resto = producto % divisor;
-  if (resto < 0) resto = -resto;
-  if (resto * 2 > divisor || (resto * 2 == divisor && (cociente % 2) != 0)) cociente += producto < 0 ? -1 : 1;
-  if (cociente > INT64_MAX || cociente < INT64_MIN) plat::RaiseOverflow();
-  return plat::Currency::FromRaw(static_cast<int64_t>(cociente));
 }
 
 enum class Clase { Especial, NoEspecial, Cualquiera };
