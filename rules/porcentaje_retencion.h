@@ -23,16 +23,10 @@ inline plat::Currency PorcentajeDeGeneral(plat::Currency porcentaje, plat::Curre
 }
 
 // The same result. A product that fits in 64 bits (every amount a record can hold) is divided
-// there, by the constant, without the 128-bit library division.
+// there, by the amounts' own quotient rounded half to even, without the 128-bit library division.
 inline plat::Currency PorcentajeDe(plat::Currency porcentaje, plat::Currency base) {
-  constexpr int64_t kDivisor = plat::Currency::kScale * 100;
-  if (int64_t p; !__builtin_mul_overflow(porcentaje.raw(), base.raw(), &p)) {
-    int64_t cociente = p / kDivisor;
-    int64_t resto = p % kDivisor;
-    if (resto < 0) resto = -resto;
-    if (resto * 2 > kDivisor || (resto * 2 == kDivisor && (cociente % 2) != 0)) cociente += p < 0 ? -1 : 1;
-    return plat::Currency::FromRaw(cociente);
-  }
+  if (int64_t p; !__builtin_mul_overflow(porcentaje.raw(), base.raw(), &p))
+    return plat::Currency::FromRaw(p) / (plat::Currency::kScale * 100);
   return PorcentajeDeGeneral(porcentaje, base);
 }
 
