@@ -1,5 +1,8 @@
 #include "support/val_nif.h"
 
+#include <utility>
+
+#include "platform/context.h"
 #include "platform/text.h"
 
 namespace brindolf {
@@ -97,12 +100,24 @@ void clsValNIF::Iniciar_Propiedades() {
   strDigito_Control_ = 0;
 }
 
+// The steps of an analysis. Under a step probe (the tests', which may fail any step) each runs
+// guarded: a failure is reported with the step's title and its code recorded, and the analysis
+// goes on. Else they run directly, under the one guard of the assignment: they neither allocate
+// nor call out, so that nothing in them can fail, and they end as their guarded runs do.
+template <typename Fn>
+bool clsValNIF::Paso(std::string_view titulo, bool guardado, Fn&& fn) {
+  if (!guardado) return fn();
+  return detail::Guardado(titulo, false, std::forward<Fn>(fn), [&](const std::exception& e) { AnotarFallo(e); });
+}
+
 bool clsValNIF::Asignar_Valor(const std::string& texto, int16_t intTipo) {
+  const bool guardados = plat::CurrentContext().step_probe() != nullptr;
   return detail::Guardado(
       kTituloAsignar, false,
       [&] {
-        // Blanks removed at both ends, letters in upper case.
-        s_ = plat::UCase(plat::Trim(texto));
+        // Blanks removed at both ends, letters in upper case (in the working copy's own storage).
+        s_.assign(plat::TrimView(texto));
+        for (char& c : s_) c = plat::UpperChar(c);
 
         if (!booDesconocido_ && booAutoFormato_ && !s_.empty() && s_.size() <= 8) {
           bool primero_digito = plat::IsAsciiDigit(s_.front());
@@ -117,7 +132,7 @@ bool clsValNIF::Asignar_Valor(const std::string& texto, int16_t intTipo) {
         objValidacion.strValor(s_);
         if (booValor_Cambiado() && booValor_Iniciado()) {
           Iniciar_Propiedades();
-          if (Analizar(intTipo)) Validar(intTipo);
+          if (Analizar(intTipo, guardados)) Validar(intTipo, guardados);
           objValidacion.booValor_Cambiado(false);
         }
         return true;
@@ -125,34 +140,33 @@ bool clsValNIF::Asignar_Valor(const std::string& texto, int16_t intTipo) {
       [&](const std::exception& e) { AnotarFallo(e); });
 }
 
-bool clsValNIF::Analizar(int16_t intTipo) {
-  return detail::Guardado(
-      kTituloAnalizar, false,
+bool clsValNIF::Analizar(int16_t intTipo, bool guardados) {
+  return Paso(
+      kTituloAnalizar, guardados,
       [&] {
         if (!booValor_Iniciado()) return false;
         if (intTipo == 0) {
-          if (AnalizarComoNif()) {
+          if (AnalizarComoNif(guardados)) {
             objValidacion.booFormato_Correcto(true);
             booPF_ = true;
-          } else if (AnalizarComoCif()) {
+          } else if (AnalizarComoCif(guardados)) {
             objValidacion.booFormato_Correcto(true);
             booPJ_ = true;
           }
         } else if (intTipo == 1) {
-          if (AnalizarComoNif()) {
+          if (AnalizarComoNif(guardados)) {
             objValidacion.booFormato_Correcto(true);
             booPF_ = true;
           }
         } else if (intTipo == 2) {
-          if (AnalizarComoCif()) {
+          if (AnalizarComoCif(guardados)) {
             objValidacion.booFormato_Correcto(true);
             booPJ_ = true;
           }
         }
         if (booDesconocido_) objValidacion.booFormato_Correcto(true);
         return objValidacion.booFormato_Correcto();
-      },
-      [&](const std::exception& e) { AnotarFallo(e); });
+      });
 }
 
 // Identifiers have nine characters: longer is code 1, shorter code 2.
@@ -164,9 +178,9 @@ bool clsValNIF::LongitudDeNueve(const std::string& s) {
   return true;
 }
 
-bool clsValNIF::AnalizarComoNif() {
-  return detail::Guardado(
-      kTituloNif, false,
+bool clsValNIF::AnalizarComoNif(bool guardado) {
+  return Paso(
+      kTituloNif, guardado,
       [&] {
         const std::string& s = objValidacion.Valor();
         if (!LongitudDeNueve(s)) return false;
@@ -189,13 +203,12 @@ bool clsValNIF::AnalizarComoNif() {
         if (r == 0) r = 23;
         if (n != 1) strLetra_Control_ = kControlPF[r - 1];
         return true;
-      },
-      [&](const std::exception& e) { AnotarFallo(e); });
+      });
 }
 
-bool clsValNIF::AnalizarComoCif() {
-  return detail::Guardado(
-      kTituloCif, false,
+bool clsValNIF::AnalizarComoCif(bool guardado) {
+  return Paso(
+      kTituloCif, guardado,
       [&] {
         const std::string& s = objValidacion.Valor();
         if (!LongitudDeNueve(s)) return false;
@@ -226,13 +239,12 @@ bool clsValNIF::AnalizarComoCif() {
         if (s[0] != 'N') strDigito_Control_ = static_cast<char>('0' + c);
         strLetra_Control_ = kControlPJ[c];
         return true;
-      },
-      [&](const std::exception& e) { AnotarFallo(e); });
+      });
 }
 
-bool clsValNIF::Validar(int16_t intTipo) {
-  return detail::Guardado(
-      kTituloValidar, false,
+bool clsValNIF::Validar(int16_t intTipo, bool guardado) {
+  return Paso(
+      kTituloValidar, guardado,
       [&] {
         if (!booValor_Iniciado() || !objValidacion.booFormato_Correcto()) return false;
         char ultimo = objValidacion.Valor().back();
@@ -245,8 +257,7 @@ bool clsValNIF::Validar(int16_t intTipo) {
         }
         if (booDesconocido_) objValidacion.booValor_Correcto(true);
         return objValidacion.booValor_Correcto();
-      },
-      [&](const std::exception& e) { AnotarFallo(e); });
+      });
 }
 
 }  // namespace brindolf

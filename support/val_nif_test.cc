@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/scripted_port.h"
 #include "validadores_prueba.h"
@@ -404,6 +405,75 @@ TEST(ValNif, FailedPersonAnalysisGoesOnWithTheEntityAnalysis) {
   EXPECT_EQ(port.boxes[0].title, "[ValNif] AnalizarComoNif");
   EXPECT_EQ(nif.intError(), 3);  // then refused by the entity analysis
   EXPECT_FALSE(nif.booFmt_Correcto());
+}
+
+// Without a step probe the analysis' steps run unguarded: every assignment must end as it does
+// with every step guarded (under a probe that fails none), over texts of every form, each way of
+// assigning, the zero filling and the free mode, and a validator reused from text to text.
+TEST(ValNif, UnguardedStepsEndAsGuardedOnes) {
+  struct Estado {
+    int16_t error;
+    std::string valor, letra, digito;
+    bool val, fmt, pf, pj, estatal;
+    int16_t tipo;  // the place, from 1, of the first kind question answering true (0: none)
+    bool operator==(const Estado&) const = default;
+  };
+  using Pregunta = bool (clsValNIF::*)() const;
+  static constexpr Pregunta preguntas[] = {
+      &clsValNIF::booPFNormal, &clsValNIF::booPFMenorDeEdad, &clsValNIF::booPFResidenteEnExtranjero,
+      &clsValNIF::booPFExtranjeroConNie, &clsValNIF::booPFExtranjeroConNieNoResidente,
+      &clsValNIF::booPFExtranjeroSinNie, &clsValNIF::booPFProvisionalKvr, &clsValNIF::booPJSociedadAnonima,
+      &clsValNIF::booPJSociedadLimitada, &clsValNIF::booPJSociedadColectiva, &clsValNIF::booPJSociedadComanditaria,
+      &clsValNIF::booPJComunidadDeBienes, &clsValNIF::booPJSociedadCooperativa, &clsValNIF::booPJAsociacion,
+      &clsValNIF::booPJComunidadDePropietarios, &clsValNIF::booPJEntidadNoResidente,
+      &clsValNIF::booPJCorporacionLocal, &clsValNIF::booPJOrganismoAutonomo,
+      &clsValNIF::booPJOrganoDeLaAdministracion, &clsValNIF::booPJProvisionalKvr};
+  auto estado = [&](const clsValNIF& n) {
+    Estado e{n.intError(), n.strValor(), n.strLetra_Control(), n.strDigito_Control(), n.booVal_Correcto(),
+             n.booFmt_Correcto(), n.booPF(), n.booPJ(), n.booPJOrganismoEstatalLocal(), 0};
+    int16_t lugar = 0;
+    for (const Pregunta p : preguntas) {
+      ++lugar;
+      if (e.tipo == 0 && (n.*p)()) e.tipo = lugar;
+    }
+    return e;
+  };
+  const std::string siete = "1234567";
+  const std::vector<std::string> textos = {
+      "12345678Z", "12345678A", " 12345678z ", "00000001R", "00000023T", "X1234567L", "x1234567l", "K1234567L",
+      "L1234567X", "M1234567L", "T1234567L", "W1234567L", "Y1234567X", "Z1234567R", "B12345674",
+      "B1234567" + std::string(1, LetraEntidad(siete)), "A12345674", "N1234567D", "N12345674", "P1234567D",
+      "P12345674", "Q1234567D", "S1234567D", "W1234567D", "E1234567A", "G12345674", "H1234567B", "J1234567A",
+      "U12345678", "B1234567", "B123456745", "1234567", "5", "X123P", "1234567L", "ABCDEFGHI", "12A45678Z",
+      "B12A45674", "", "   ", "\xE9" "1234567L", "\xF1" "1234567l"};
+  void (clsValNIF::*asignar[])(const std::string&) = {&clsValNIF::strValor, &clsValNIF::strValorNIF,
+                                                       &clsValNIF::strValorCIF};
+  static int pasos = 0;
+  for (bool autoformato : {false, true})
+    for (bool libre : {false, true})
+      for (auto forma : asignar) {
+        clsValNIF sin_guarda, con_guarda;  // each reused through the whole list, twice over
+        for (clsValNIF* n : {&sin_guarda, &con_guarda}) {
+          n->booAutoFormato(autoformato);
+          n->booDesconocido(libre);
+        }
+        for (int vuelta = 0; vuelta < 2; ++vuelta)
+          for (const std::string& t : textos) {
+            SCOPED_TRACE("'" + t + "' auto " + std::to_string(autoformato) + " libre " + std::to_string(libre));
+            (sin_guarda.*forma)(t);
+            plat::CurrentContext().set_step_probe([](std::string_view) { ++pasos; });
+            const int antes = pasos;
+            (con_guarda.*forma)(t);
+            EXPECT_GT(pasos, antes);  // the guarded run did go through its steps
+            plat::CurrentContext().set_step_probe(nullptr);
+            EXPECT_EQ(estado(sin_guarda), estado(con_guarda));
+            clsValNIF nuevo;  // and both as a fresh validator taking the text ends
+            nuevo.booAutoFormato(autoformato);
+            nuevo.booDesconocido(libre);
+            (nuevo.*forma)(t);
+            EXPECT_EQ(estado(nuevo), estado(sin_guarda));
+          }
+      }
 }
 
 }  // namespace

@@ -86,11 +86,14 @@ class clsValNIF {
   void intError(int16_t v);
   void Iniciar_Propiedades();
   bool Asignar_Valor(const std::string& texto, int16_t intTipo = 0);
-  bool Analizar(int16_t intTipo = 0);
-  bool Validar(int16_t intTipo = 0);
+  // The analysis' steps, each guarded when `guardado` (see Paso in val_nif.cc).
+  template <typename Fn>
+  bool Paso(std::string_view titulo, bool guardado, Fn&& fn);
+  bool Analizar(int16_t intTipo, bool guardados);
+  bool Validar(int16_t intTipo, bool guardado);
   bool LongitudDeNueve(const std::string& s);
-  bool AnalizarComoNif();
-  bool AnalizarComoCif();
+  bool AnalizarComoNif(bool guardado);
+  bool AnalizarComoCif(bool guardado);
   void AnotarFallo(const std::exception& e);
 
   clsValidacion objValidacion;
