@@ -42,6 +42,11 @@ inline std::string UT(const std::string& s) {
 }
 // U(x) == the one-letter text of `letra` (a capital), without making U(x).
 inline bool EnCapitalesEs(const std::string& s, char letra) { return s.size() == 1 && plat::UpperChar(s[0]) == letra; }
+// UT(x) == the one-letter text of `letra` (a capital), without making UT(x).
+inline bool RecortadoEnCapitalesEs(std::string_view s, char letra) {
+  const std::string_view t = plat::TrimView(s);
+  return t.size() == 1 && plat::UpperChar(t[0]) == letra;
+}
 // "x is set": not blank. A value of blanks counts as empty wherever a rule tests for an empty value.
 inline bool Set(const std::string& s) { return !plat::IsBlank(s); }
 inline bool Blank(const std::string& s) { return plat::IsBlank(s); }

@@ -1,8 +1,10 @@
 // Declarant, declaration-total and presenter rules: identifiers and names of the declarant and of the
 // presenter, the declaration marks, the monthly amounts and the declared totals (scaled in place).
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/context.h"
 #include "reglas_comunes.h"
 #include "rules/validaciones193.h"
 #include "support/val_nif.h"
@@ -27,16 +29,12 @@ const outside::Propiedad kFirmaDia(kDec193, "FIRMA_DIA_1"), kFirmaAno(kDec193, "
     kTotPer(kDec193, "TOT_PER"), kBaseRetIC(kDec193, "BASE_RET_IC"), kRetIC(kDec193, "RET_IC"),
     kRetICIng(kDec193, "RET_IC_ING"), kIngEjAnt(kDec193, "ING_EJ_ANT"), kPeriodifRicIng(kDec193, "PERIODIF_RIC_ING"),
     kGastos(kDec193, "GASTOS");
-// The twelve monthly amounts, January first, each with its key.
-struct Mes {
-  const std::string& clave;
-  outside::Propiedad propiedad;
-};
-const std::vector<std::unique_ptr<Mes>>& Meses() {
-  static const std::vector<std::unique_ptr<Mes>> meses = [] {
-    std::vector<std::unique_ptr<Mes>> m;
+// The handles of the twelve monthly amounts, January first (see clsValidaciones193::ClavesMeses).
+const std::vector<std::unique_ptr<outside::Propiedad>>& Meses() {
+  static const std::vector<std::unique_ptr<outside::Propiedad>> meses = [] {
+    std::vector<std::unique_ptr<outside::Propiedad>> m;
     for (const std::string& clave : clsValidaciones193::ClavesMeses())
-      m.push_back(std::unique_ptr<Mes>(new Mes{clave, outside::Propiedad(kDec193, clave)}));
+      m.push_back(std::make_unique<outside::Propiedad>(kDec193, clave));
     return m;
   }();
   return meses;
@@ -50,7 +48,7 @@ const outside::Propiedad& Escalable(size_t i) {
   static const outside::Propiedad* const otros[] = {&kTotal,    &kFirmaDia,    &kFirmaAno,        &kTotPer,
                                                     &kBaseRetIC, &kRetIC,       &kRetICIng,        &kIngEjAnt,
                                                     &kPeriodifRicIng, &kGastos};
-  return i < kEscTotal ? Meses()[i]->propiedad : *otros[i - kEscTotal];
+  return i < kEscTotal ? *Meses()[i] : *otros[i - kEscTotal];
 }
 
 // The RETENEDOR properties the declarant's rules read in place, in the order of their slots.
@@ -128,7 +126,7 @@ namespace {
 // The name test of a declarant or presenter: a natural person needs 3 words ("012"), a foreign one 2
 // ("013"); an entity has no name test.
 template <typename Registrar, typename Palabras>
-void PruebaNombre(brindolf::clsValNIF& nif, const std::string& nombre, const std::string& titulo, bool& ok,
+void PruebaNombre(const brindolf::clsValNIF& nif, const std::string& nombre, const std::string& titulo, bool& ok,
                   Registrar&& registrar, Palabras&& palabras) {
   bool personaFisica = false, extranjero = false;
   std::string valor;
@@ -146,12 +144,6 @@ void PruebaNombre(brindolf::clsValNIF& nif, const std::string& nombre, const std
 
 // The opening of the declarant and presenter rules: a finding recorded through it also marks that
 // the identifiers had one ("833" and "811" are tested only when none had).
-// A validator that analysed a text without a failure, and that text.
-struct Analisis {
-  const brindolf::clsValNIF* nif = nullptr;
-  std::string texto;
-};
-
 struct PasoIdentidad {
   PasoIdentidad(clsValidaciones193& reglas, outside::clsGestorObjetos* objetos, plat::ColeccionObjetos& datos,
                 Nombre objeto, Nombre titulo, outside::ColeccionErrores& errores)
@@ -160,36 +152,33 @@ struct PasoIdentidad {
     hallazgo = true;
     paso.registrar(codigo, detalle);
   }
-  // Reads the identifier of `clave`; when it is set the validator takes it and `validar` checks it
-  // (recording its own finding): a refused identifier fails the rule. Gives the value read. A
-  // fresh validator given the very text `previo` analysed without a failure ends as `previo`
-  // did: it takes that analysis instead of making it again (the second identifier of a
-  // declarant mostly repeats the first).
-  template <typename K, typename Validar>
-  std::string LeerNIF(brindolf::clsValNIF& nif, const K& clave, Validar&& validar, const Analisis* previo = nullptr,
-                      Analisis* hecho = nullptr) {
-    const std::string valor = paso.v.Texto(clave);
-    if (Set(valor)) {
-      if (previo && previo->nif && previo->texto == valor) {
-        nif = *previo->nif;
-      } else {
-        bool analizado = true;
-        plat::TrapInto(titulo, analizado, [&] { nif.strValor(valor); });
-        if (!analizado) paso.ok = false;
-        else if (hecho) *hecho = Analisis{&nif, valor};
-      }
-      if (!validar(nif)) {
-        hallazgo = true;
-        paso.ok = false;
-      }
+  // An identifier read from the record: when it is set, the validator `nif` takes it and
+  // `Comprobar` checks it. True when the validator took it without a failure.
+  template <typename Validar>
+  bool AnalizarNIF(brindolf::clsValNIF& nif, const std::string& valor, Validar&& validar) {
+    if (!Set(valor)) return false;
+    bool analizado = true;
+    plat::TrapInto(titulo, analizado, [&] { nif.strValor(valor); });
+    if (!analizado) paso.ok = false;
+    Comprobar(nif, validar);
+    return analizado;
+  }
+  // `validar` checks the analysed identifier (recording its own finding): a refused one fails the rule.
+  template <typename Validar>
+  void Comprobar(const brindolf::clsValNIF& nif, Validar&& validar) {
+    if (!validar(nif)) {
+      hallazgo = true;
+      paso.ok = false;
     }
-    return valor;
   }
 
   Paso paso;
   const std::string& titulo;
   bool hallazgo = false;
 };
+
+// What a validator tells before it takes a text (the second identifier's, when it is blank).
+const brindolf::clsValNIF kSinAnalizar;
 
 }  // namespace
 
@@ -202,18 +191,40 @@ bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Dec
   Valores& v = paso.paso.v;
   auto registrar = [&](const std::string& c, const std::string& d) { paso.Registrar(c, d); };
   auto palabras = [&](const std::string& t) { return intObtenerNumeroPalabras(t, ok); };
-  auto validar = [&](brindolf::clsValNIF& nif) { return booValidarNIF(nif, p_Errores, 1); };
+  auto validar = [&](const brindolf::clsValNIF& nif) { return booValidarNIF(nif, p_Errores, 1); };
+  // The texts are read without a copy: the rule writes nothing, and reads each handle once.
+  const std::string& nif1 = v.Texto(kNifRet1);
   brindolf::clsValNIF primero;
-  Analisis analisis;
-  const std::string nif1 = paso.LeerNIF(primero, kNifRet1, validar, nullptr, &analisis);
+  const bool analizado = paso.AnalizarNIF(primero, nif1, validar);
   PruebaNombre(primero, v.Texto(kNombreRet1), kDeclarante, ok, registrar, palabras);  // reads it only
-  brindolf::clsValNIF segundo;
-  const std::string nif8 = paso.LeerNIF(segundo, kNifRet8, validar, &analisis);
+  const std::string& nif8 = v.Texto(kNifRet8);
+  // The second identifier mostly repeats the first: a validator that took the very same text
+  // without a failure tells what a fresh one taking it would, so the first one serves.
+  std::optional<brindolf::clsValNIF> propio;
+  const brindolf::clsValNIF* segundo = &kSinAnalizar;
+  if (Set(nif8)) {
+    if (analizado && nif8 == nif1) {
+      segundo = &primero;
+      paso.Comprobar(primero, validar);
+    } else {
+      paso.AnalizarNIF(propio.emplace(), nif8, validar);
+      segundo = &*propio;
+    }
+  }
+  // Its text names the findings below. Under a step probe it is taken here, where the rule has
+  // always taken it (the probe sees every step in order); else, where it cannot fail, only for a
+  // finding.
   std::string valor8;
-  plat::TrapInto(kDeclarante, ok, [&] { valor8 = segundo.strValor(); });
-  if (!paso.hallazgo && nif8 != nif1) registrar("833", valor8);
-  PruebaNombre(segundo, v.Texto(kNombreRet8), kDeclarante, ok, registrar, palabras);
-  if (intObtenerNumeroPalabras(v.Texto(kNomContacto), ok) < 2) registrar("014", "NIF: " + valor8);
+  bool tomado = false;
+  auto texto8 = [&]() -> const std::string& {
+    if (!tomado) plat::TrapInto(kDeclarante, ok, [&] { valor8 = segundo->strValor(); });
+    tomado = true;
+    return valor8;
+  };
+  if (plat::CurrentContext().step_probe() != nullptr) texto8();
+  if (!paso.hallazgo && nif8 != nif1) registrar("833", texto8());
+  PruebaNombre(*segundo, v.Texto(kNombreRet8), kDeclarante, ok, registrar, palabras);
+  if (intObtenerNumeroPalabras(v.Texto(kNomContacto), ok) < 2) registrar("014", "NIF: " + texto8());
   return ok;
 }
 
@@ -222,8 +233,9 @@ bool clsValidaciones193::booValidarDatosDeclaracion(plat::ColeccionObjetos& p_De
   bool ok = true;
   Valores v(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok);
   EnSusSitios ret(sitios_retenedor_, kRetenedor, Retenida, kRetenidos, Objetos(), p_Declaracion, v);
-  const std::string complementaria = ret.Texto(kRetComplementaria);
-  const std::string sustitutiva = ret.Texto(kRetSustitutiva);
+  // (Held without a copy: nothing up to the phone's write below changes them.)
+  const std::string& complementaria = ret.Texto(kRetComplementaria);
+  const std::string& sustitutiva = ret.Texto(kRetSustitutiva);
   // Held as a 32-bit integer in its place, the phone is that number, and is written back there
   // unchanged below (as the write of the same value through the store leaves it).
   const int32_t* telefono_tipado = ret.Entero(kRetTelContacto);
@@ -249,9 +261,9 @@ bool clsValidaciones193::booValidarDatosAuxiliares(plat::ColeccionObjetos& p_Dec
   EnSusSitios escalados(sitios_declarante_, kDec193, Escalable, kEscalados, Objetos(), p_Declaracion, dec);
   escalados.Retipar(kEscFirmaDia);
   escalados.Retipar(kEscFirmaAno);
-  const std::vector<std::unique_ptr<Mes>>& meses = Meses();
-  for (size_t i = 0; i < meses.size(); ++i)
-    if (escalados.Escalar(kEnero + i) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "983", meses[i]->clave);
+  const std::vector<std::string>& meses = ClavesMeses();
+  for (size_t i = 0; i < kEscTotal - kEnero; ++i)
+    if (escalados.Escalar(kEnero + i) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "983", meses[i]);
   if (escalados.Escalar(kEscTotal) > kLimiteMes) Hallazgo(kDeclarante, ok, p_Errores, "984");
   Valores ret(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok);
   EnSusSitios(sitios_retenedor_, kRetenedor, Retenida, kRetenidos, Objetos(), p_Declaracion, ret).Retipar(kRetCp);
@@ -263,9 +275,9 @@ bool clsValidaciones193::booValidarImportesDeclarante(plat::ColeccionObjetos& p_
   bool ok = true;
   Valores dec(Objetos(), p_Declaracion, kDec193, kDeclarante, ok);
   Valores ret(Objetos(), p_Declaracion, kRetenedor, kDeclarante, ok);
-  const bool marcaS =
-      UT(EnSusSitios(sitios_retenedor_, kRetenedor, Retenida, kRetenidos, Objetos(), p_Declaracion, ret).Texto(kRetNaturaleza)) ==
-      "S";
+  const bool marcaS = RecortadoEnCapitalesEs(
+      EnSusSitios(sitios_retenedor_, kRetenedor, Retenida, kRetenidos, Objetos(), p_Declaracion, ret).Texto(kRetNaturaleza),
+      'S');
   EnSusSitios escalados(sitios_declarante_, kDec193, Escalable, kEscalados, Objetos(), p_Declaracion, dec);
   escalados.Retipar(kEscTotPer);
   struct Total {
@@ -293,8 +305,8 @@ bool clsValidaciones193::booValidarDatosPresentador(plat::ColeccionObjetos& p_De
   auto registrar = [&](const std::string& c, const std::string& d) { paso.Registrar(c, d); };
   auto palabras = [&](const std::string& t) { return intObtenerNumeroPalabras(t, ok); };
   brindolf::clsValNIF nif;
-  const std::string nif0 =
-      paso.LeerNIF(nif, "NIF_PRE_0", [&](brindolf::clsValNIF& n) { return booValidarNIF(n, p_Errores, 0); });
+  const std::string nif0 = v.Texto("NIF_PRE_0");
+  paso.AnalizarNIF(nif, nif0, [&](const brindolf::clsValNIF& n) { return booValidarNIF(n, p_Errores, 0); });
   PruebaNombre(nif, v.Texto("NOMBRE_PRE"), kPresentador, ok, registrar, palabras);
   const std::string nif6 = v.Texto("NIF_PRE_6");
   std::string valor;

@@ -86,8 +86,7 @@ void ComprobarIdentificadores(AnalisisPerceptor& a, ValidarNIF&& validar) {
 
 // 2. Key C; 3. an expenses record of the perceptor itself.
 void ComprobarClaveCYGastos(AnalisisPerceptor& a) {
-  const std::string_view clave = plat::TrimView(*a.clavePer);  // UT(clavePer) == "C", without a copy
-  if (clave.size() == 1 && plat::UpperChar(clave[0]) == 'C') {
+  if (RecortadoEnCapitalesEs(*a.clavePer, 'C')) {
     if (plat::TrimView(*a.enUso) == kPendientes) a.Registrar("973");
     if ((a.naturaleza == 6 || a.naturaleza == 7) && a.NiPersonaNiEntidadGEH()) a.Registrar("974");
   }
