@@ -148,10 +148,12 @@ bool clsDeclarante::booValidarObligatorios(clsDeclaracion& p_Declaracion, outsid
     if (!plat::Trap("Validar Obligatorios", [&] {
           const plat::ValoresObjeto& valores = p_Copias ? *p_Copias[i]->DestinoLinea() : colValores.Item(*objeto);
           const bool halladas = p_Copias && p_Copias[i]->FaltanEnLinea(faltan);
-          if (!presentacion.objValidaciones->booValidarDatosObligatorios(
-                  *presentacion.clsGestorObjetos, valores, p_colErrores, *objeto,
-                  p_strReferencia ? *p_strReferencia : p_Declaracion.strReferencia(), p_strTipo,
-                  halladas ? &faltan : nullptr))
+          // The reference given is taken as it is (not copied); else read for each object.
+          std::string leida;
+          const std::string& referencia = p_strReferencia ? *p_strReferencia : (leida = p_Declaracion.strReferencia());
+          if (!presentacion.objValidaciones->booValidarDatosObligatorios(*presentacion.clsGestorObjetos, valores,
+                                                                         p_colErrores, *objeto, referencia, p_strTipo,
+                                                                         halladas ? &faltan : nullptr))
             correcto = false;
         }))
       correcto = false;
