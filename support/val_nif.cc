@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::string_view kControlPF = "RWAGMYFPDXBNJZSQVHLCKET";  // indexed 1..23
 constexpr std::string_view kControlPJ = "JABCDEFGHI";               // control digit + 1
+// The digit sum of the double of each digit (2 * 7 = 14: 1 + 4 = 5).
+constexpr int kDobleSumado[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
 
 constexpr std::string_view kTituloAsignar = "[ValNif] Asignar_Valor";
 constexpr std::string_view kTituloAnalizar = "[ValNif] Analizar";
@@ -65,22 +67,10 @@ void clsValNIF::strValorCIF(const std::string& v) { Asignar_Valor(v, 2); }
 
 // ---- kind tables ---------------------------------------------------------------------------
 
-std::string_view clsValNIF::strLetrasTipo(std::string_view clase) {
-  if (clase == "PF") return kLetrasPF;
-  if (clase == "PJ") return kLetrasPJ;
-  return {};
-}
-
-int16_t clsValNIF::intPosicionTipo(std::string_view clase, char letra) {
-  size_t p = strLetrasTipo(clase).find(letra);
-  return p == std::string_view::npos ? 0 : static_cast<int16_t>(p + 1);
-}
-
-
-int16_t clsValNIF::intMarcarTipo(std::string_view clase, char letra) {
-  int16_t pos = intPosicionTipo(clase, letra);
-  intMarca_ = pos;
-  return pos;
+int16_t clsValNIF::intMarcarTipo(std::string_view letras, char letra) {
+  const size_t p = letras.find(letra);
+  intMarca_ = p == std::string_view::npos ? 0 : static_cast<int16_t>(p + 1);
+  return intMarca_;
 }
 
 // ---- analysis ------------------------------------------------------------------------------
@@ -186,7 +176,7 @@ bool clsValNIF::AnalizarComoNif(bool guardado) {
         if (!LongitudDeNueve(s)) return false;
         bool primero_digito = plat::IsAsciiDigit(s[0]);
         char letra = primero_digito ? '0' : s[0];
-        if (intMarcarTipo("PF", letra) == 0) {
+        if (intMarcarTipo(kLetrasPF, letra) == 0) {
           intError(4);
           return false;
         }
@@ -216,7 +206,7 @@ bool clsValNIF::AnalizarComoCif(bool guardado) {
           intError(3);
           return false;
         }
-        if (intMarcarTipo("PJ", s[0]) == 0) {
+        if (intMarcarTipo(kLetrasPJ, s[0]) == 0) {
           intError(4);
           return false;
         }
@@ -226,13 +216,8 @@ bool clsValNIF::AnalizarComoCif(bool guardado) {
             intError(5);
             return false;
           }
-          int d = s[i] - '0';
-          if (i % 2 == 1) {  // d1, d3, d5, d7: digit sum of the double
-            int doble = 2 * d;
-            suma += doble / 10 + doble % 10;
-          } else {
-            suma += d;
-          }
+          const int d = s[i] - '0';
+          suma += i % 2 == 1 ? kDobleSumado[d] : d;  // d1, d3, d5, d7: digit sum of the double
         }
         int c = 10 - suma % 10;
         if (c == 10) c = 0;

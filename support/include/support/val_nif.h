@@ -64,8 +64,6 @@ class clsValNIF {
   void strValorCIF(const std::string& v);
 
  private:
-  static std::string_view strLetrasTipo(std::string_view clase);
-  static int16_t intPosicionTipo(std::string_view clase, char letra);
   // The kind letters of the person class ("PF") and of the entity class ("PJ"), in mark order.
   static constexpr std::string_view kLetrasPF = "0KLXTMW";
   static constexpr std::string_view kLetrasPJ = "ABCDEFGHNPQSW";
@@ -80,7 +78,9 @@ class clsValNIF {
     if (letras[marca] != letra || letras.find(letra) != marca) return false;
     return pf ? booPF() : booPJ();
   }
-  int16_t intMarcarTipo(std::string_view clase, char letra);
+  // Marks the kind of that letter among the class's letters (kLetrasPF or kLetrasPJ): its place
+  // from 1, 0 when it is none of them.
+  int16_t intMarcarTipo(std::string_view letras, char letra);
   bool booValor_Iniciado() const;
   bool booValor_Cambiado() const;
   void intError(int16_t v);
