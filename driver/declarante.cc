@@ -169,8 +169,10 @@ bool clsDeclarante::booValidar(clsDeclaracion& p_Declaracion, outside::Coleccion
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
   clsValidaciones193& reglas = *presentacion.objValidaciones;
   if (!plat::Trap(titulo, [&] {
+        // The reference given is taken as it is (not copied); else it is read.
+        std::string leida;
         reglas.EstablecerDeclaracion(static_cast<int64_t>(presentacion.colDeclaraciones.size()),
-                                     p_strReferencia ? *p_strReferencia : p_Declaracion.strReferencia());
+                                     p_strReferencia ? *p_strReferencia : (leida = p_Declaracion.strReferencia()));
       }))
     correcto = false;
   plat::TrapInto(titulo, correcto, [&] { return reglas.booValidarDatosDeclaracion(colValores, p_colErrores); });
