@@ -61,6 +61,37 @@ bool booBloqueSinCambios(const char* p) { return booTodosQuedan(Quedan(p)); }
 // Thirty-two bytes asked at once: a data line mostly has nothing to change.
 bool booDobleBloqueSinCambios(const char* p) { return booTodosQuedan(Quedan(p) & Quedan(p + 16)); }
 
+// Whether a whole line of sixteen bytes or more stays as it is, asked in one pass that keeps only
+// the lowest and the highest byte seen and whether a quote was: every byte from the blank to 'Z'
+// and no quote among them. It takes fewer instructions a block than asking each block what stays;
+// a line that holds anything else (a lowercase or accented letter, the N-tilde, a quote) is then
+// asked block by block.
+bool booLineaSinCambios(const char* c, size_t longitud) {
+  auto cargar = [c](size_t k) {
+    Bloque v;
+    std::memcpy(&v, c + k, sizeof v);
+    return v;
+  };
+  auto comillas = [](Bloque v) -> Bloque {
+    return (v == static_cast<unsigned char>('"')) | (v == static_cast<unsigned char>('\''));
+  };
+  // The last sixteen bytes start the pass: they cover what the blocks before leave.
+  Bloque menor = cargar(longitud - 16), mayor = menor, vistas = comillas(menor);
+  auto sumar = [&](Bloque v) {
+    menor = v < menor ? v : menor;
+    mayor = v > mayor ? v : mayor;
+    vistas |= comillas(v);
+  };
+  size_t i = 0;
+  for (; i + 32 < longitud; i += 32) {
+    sumar(cargar(i));
+    sumar(cargar(i + 16));
+  }
+  if (i + 16 < longitud) sumar(cargar(i));
+  const Bloque bien = (menor >= static_cast<unsigned char>(' ')) & (mayor <= static_cast<unsigned char>('Z')) & ~vistas;
+  return booTodosQuedan(bien);
+}
+
 void ConvertirBytes(char* c, size_t desde, size_t hasta) {
   for (size_t j = desde; j < hasta; ++j) c[j] = static_cast<char>(kFormaHost[static_cast<unsigned char>(c[j])]);
 }
@@ -74,6 +105,7 @@ bool booConvertir_Cadena_HOST(std::string& texto) {
     ConvertirBytes(c, 0, longitud);
     return true;
   }
+  if (booLineaSinCambios(c, longitud)) return true;
   auto convertir16 = [&](size_t i) {
     if (!booBloqueSinCambios(c + i)) ConvertirBytes(c, i, i + 16);
   };
