@@ -80,32 +80,30 @@ bool SitioDelTipo(const CampoRegistro& campo, int32_t& inicio, int32_t& ancho) {
 
 }  // namespace
 
-std::vector<clsProcesadorFicheros::Palabras> clsProcesadorFicheros::PalabrasDe(
+std::vector<clsProcesadorFicheros::BloqueCifras> clsProcesadorFicheros::BloquesDe(
     const std::vector<std::pair<size_t, Tramo>>& numericos, size_t longitud) {
-  std::vector<Palabras> palabras;
-  if (longitud < 8) return palabras;
-  for (const auto& [i, tramo] : numericos) {
-    if (tramo.ancho > 16 || tramo.ancho == 0) return {};
-    Palabras p;
-    // The first word from the field's start (or the line's last eight bytes for a short field
-    // near its end), the second ending where the field ends (the first again for a short field).
-    auto bytes = [](size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; };
-    if (tramo.ancho <= 8) {
-      const size_t donde = tramo.inicio + 8 <= longitud ? tramo.inicio : longitud - 8;
-      p.donde[0] = p.donde[1] = donde;
-      p.mascara[0] = p.mascara[1] = bytes(tramo.ancho) << (8 * (tramo.inicio - donde));
-    } else {
-      p.donde[0] = tramo.inicio;
-      p.donde[1] = tramo.inicio + tramo.ancho - 8;
-      p.mascara[0] = p.mascara[1] = ~uint64_t{0};
+  std::vector<BloqueCifras> bloques;
+  if (longitud < 16) return bloques;
+  std::vector<unsigned char> numerico(longitud, 0), interior(longitud, 0);
+  for (const auto& [i, tramo] : numericos)
+    for (size_t k = tramo.inicio; k < tramo.inicio + tramo.ancho; ++k) {
+      numerico[k] = 0xFF;
+      if (k > tramo.inicio) interior[k] = 0xFF;
     }
-    for (int k = 0; k < 2; ++k) {
-      p.cifras[k] = plat::text_detail::kThrees8 & ~p.mascara[k];
-      p.blancos[k] = plat::text_detail::kBlanks8 & ~p.mascara[k];
-    }
-    palabras.push_back(p);
+  std::vector<size_t> sitios;
+  for (size_t donde = 0; donde + 16 <= longitud; donde += 16) sitios.push_back(donde);
+  if (longitud % 16 != 0) sitios.push_back(longitud - 16);
+  for (size_t donde : sitios) {
+    BloqueCifras b;
+    b.donde = donde;
+    std::memcpy(b.numericos, numerico.data() + donde, 16);
+    std::memcpy(b.interiores, interior.data() + donde, 16);
+    if (std::find(numerico.begin() + static_cast<std::ptrdiff_t>(donde),
+                  numerico.begin() + static_cast<std::ptrdiff_t>(donde + 16), 0xFF) !=
+        numerico.begin() + static_cast<std::ptrdiff_t>(donde + 16))
+      bloques.push_back(b);
   }
-  return palabras;
+  return bloques;
 }
 
 bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
@@ -177,7 +175,8 @@ bool clsProcesadorFicheros::booCargarFormatoRegistros(const std::string& ruta) {
     r.claves_objetos = std::make_shared<const plat::KeyTable>(std::move(nombres));
     for (size_t i : r.campos)
       if (campos[i].clase == 'N') r.numericos.emplace_back(i, tramo(i));
-    r.palabras = PalabrasDe(r.numericos, static_cast<size_t>(r.longitud));
+    r.bloques = BloquesDe(r.numericos, static_cast<size_t>(r.longitud));
+    r.por_bloques = r.longitud >= 16;
   }
   registros_ = std::move(registros);
   campos_ = std::move(campos);
@@ -213,15 +212,39 @@ int32_t clsProcesadorFicheros::lngLongitudMaxima() const {
   return maxima;
 }
 
-inline bool clsProcesadorFicheros::CifrasOBlancos(const char* linea, const Palabras& p) {
-  uint64_t a, b;
-  std::memcpy(&a, linea + p.donde[0], 8);
-  std::memcpy(&b, linea + p.donde[1], 8);
-  a = le64toh(a) & p.mascara[0];
-  b = le64toh(b) & p.mascara[1];
-  using plat::text_detail::Digits8, plat::text_detail::kBlanks8;
-  return (Digits8(a | p.cifras[0]) && Digits8(b | p.cifras[1])) ||
-         ((a | p.blancos[0]) == kBlanks8 && (b | p.blancos[1]) == kBlanks8);
+bool clsProcesadorFicheros::CifrasOBlancos(const char* linea, const std::vector<BloqueCifras>& bloques) {
+  using Bloque = unsigned char __attribute__((vector_size(16)));
+  // A byte of a number field fails when it is neither a digit nor a blank, or when it is a blank
+  // and the byte before it in its field is not, or the other way round.
+  Bloque fallos = {};
+  auto preguntar = [&fallos](const BloqueCifras& b, Bloque v, Bloque antes) {
+    Bloque numericos, interiores;
+    std::memcpy(&numericos, b.numericos, 16);
+    std::memcpy(&interiores, b.interiores, 16);
+    const Bloque blanco = reinterpret_cast<Bloque>(v == static_cast<unsigned char>(' '));
+    const Bloque cifra = reinterpret_cast<Bloque>(static_cast<Bloque>(v - static_cast<unsigned char>('0')) <= 9);
+    const Bloque blanco_antes = reinterpret_cast<Bloque>(antes == static_cast<unsigned char>(' '));
+    fallos |= (numericos & ~(cifra | blanco)) | (interiores & (blanco ^ blanco_antes));
+  };
+  const BloqueCifras* b = bloques.data();
+  const BloqueCifras* const fin = b + bloques.size();
+  Bloque v, antes;
+  if (b != fin && b->donde == 0) {
+    // The line's first byte follows nothing: no byte of its field comes before it.
+    std::memcpy(&v, linea, 16);
+    antes[0] = ' ';
+    std::memcpy(reinterpret_cast<char*>(&antes) + 1, linea, 15);
+    preguntar(*b++, v, antes);
+  }
+  for (; b != fin; ++b) {
+    std::memcpy(&v, linea + b->donde, 16);
+    std::memcpy(&antes, linea + b->donde - 1, 16);
+    preguntar(*b, v, antes);
+  }
+  uint64_t a, c;
+  std::memcpy(&a, &fallos, 8);
+  std::memcpy(&c, reinterpret_cast<const char*>(&fallos) + 8, 8);
+  return (a | c) == 0;
 }
 
 bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas,
@@ -237,15 +260,11 @@ bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::C
                   " incorrecta: debe ser " + std::to_string(r->longitud));
     correcto = false;
   }
-  if (!cortada && linea.size() == static_cast<size_t>(r->longitud) && !r->palabras.empty()) {
-    // Mostly every field is all digits or all blank: its words say so at their fixed places.
-    const Palabras* p = r->palabras.data();
-    const Palabras* const fin = p + r->palabras.size();
-    while (p != fin && CifrasOBlancos(linea.data(), *p)) ++p;
-    if (p == fin) {
-      if (cifras) *cifras = true;
-      return true;
-    }
+  if (!cortada && linea.size() == static_cast<size_t>(r->longitud) && r->por_bloques &&
+      CifrasOBlancos(linea.data(), r->bloques)) {
+    // Mostly every field is all digits or all blank: its blocks say so at their fixed places.
+    if (cifras) *cifras = true;
+    return true;
   }
   for (const auto& [i, tramo] : r->numericos) {
     // Mostly the whole field is there, all digits or all blank.

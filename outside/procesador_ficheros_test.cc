@@ -114,7 +114,8 @@ TEST_F(ProcesadorTest, ChecksLengthAndNumericFields) {
 // Number fields of every width up to sixteen and past it, at the line's start and end, hold
 // digits, blanks, signs, inner blanks or letters: the check finds exactly the fields that are not
 // a number once trimmed, and calls the line plain exactly when every number field is digits alone
-// or blanks alone, whichever words it reads them from.
+// or blanks alone, whichever blocks of the line it reads them from (fields across a block's end,
+// next to each other, wider than a block, in the last block that overlaps the one before).
 TEST(ProcesadorChecks, NumberFieldsOfEveryWidthAndPlace) {
   const char formato[] =
       "REGISTRO|5|40\r\n"
@@ -131,7 +132,14 @@ TEST(ProcesadorChecks, NumberFieldsOfEveryWidthAndPlace) {
       "CAMPO|7|G|X|27|4|N\r\n"
       "REGISTRO|8|6\r\n"
       "CAMPO|8|TIPO_REG||1|1|N\r\n"
-      "CAMPO|8|H|X|2|5|N\r\n";
+      "CAMPO|8|H|X|2|5|N\r\n"
+      "REGISTRO|9|75\r\n"
+      "CAMPO|9|TIPO_REG||1|1|A\r\n"
+      "CAMPO|9|K|X|2|30|N\r\n"
+      "CAMPO|9|L|X|32|1|N\r\n"
+      "CAMPO|9|M|X|33|2|N\r\n"
+      "CAMPO|9|P|X|40|30|A\r\n"
+      "CAMPO|9|Q|X|70|6|N\r\n";
   CarpetaTemporal carpeta;
   clsProcesadorFicheros pf;
   ASSERT_TRUE(pf.booCargarFormatoRegistros(carpeta.Escribir("F_ENT.TXT", formato)));
@@ -152,8 +160,8 @@ TEST(ProcesadorChecks, NumberFieldsOfEveryWidthAndPlace) {
   uint32_t semilla = 7;
   auto siguiente = [&] { return semilla = semilla * 1103515245u + 12345u, (semilla >> 16) & 0x7FFF; };
   int sencillas_vistas = 0, con_problemas = 0;
-  for (int ronda = 0; ronda < 3000; ++ronda) {
-    const char tipo = "578"[ronda % 3];
+  for (int ronda = 0; ronda < 4000; ++ronda) {
+    const char tipo = "5789"[ronda % 4];
     const size_t longitud = static_cast<size_t>(pf.LongitudRegistro(std::string(1, tipo)));
     std::string linea(longitud, ' ');
     linea[0] = tipo;

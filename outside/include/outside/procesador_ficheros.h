@@ -167,21 +167,23 @@ class clsProcesadorFicheros {
   struct Tramo {
     size_t inicio = 0, ancho = 0;
   };
-  // A number field of up to sixteen bytes in a line of its record's length: the one or two 8-byte
-  // words that cover it, read at fixed places, and for each the field's bytes (`mascara`) and the
-  // digit and blank fillers of the others (as plat::FieldAllDigits / FieldAllBlank place them).
-  struct Palabras {
-    size_t donde[2] = {0, 0};
-    uint64_t mascara[2] = {0, 0}, cifras[2] = {0, 0}, blancos[2] = {0, 0};
+  // Sixteen bytes of a line of its record's length, at a fixed place, that hold bytes of number
+  // fields: which of them do (0xFF), and which of those follow a byte of the same field.
+  struct BloqueCifras {
+    alignas(16) unsigned char numericos[16] = {};
+    alignas(16) unsigned char interiores[16] = {};
+    size_t donde = 0;
   };
   struct Registro {
     int32_t longitud = 0;
     std::vector<size_t> campos;                          // positions in campos_, in file order
     // The class N fields, in file order: each one's position in campos_ and its place.
     std::vector<std::pair<size_t, Tramo>> numericos;
-    // The same fields' words, for a line of the record's length (empty when one of them is wider
-    // than sixteen or the record shorter than eight).
-    std::vector<Palabras> palabras;
+    // The blocks that cover the same fields' bytes in a line of the record's length, sixteen bytes
+    // each from the line's start and the last one ending where the line ends (none for a record
+    // shorter than sixteen: `por_bloques` is then false).
+    std::vector<BloqueCifras> bloques;
+    bool por_bloques = false;
     // The places of each object's fields (in the order of `objetos`), for the split.
     std::vector<std::vector<Tramo>> tramos;
     // Field name (any letter case) -> position in campos_.
@@ -193,11 +195,11 @@ class clsProcesadorFicheros {
     std::shared_ptr<const plat::KeyTable> claves_objetos;
     std::vector<std::shared_ptr<const plat::KeyTable>> claves_campos;
   };
-  // The words of the number fields of a record of `longitud` bytes (see Registro::palabras).
-  static std::vector<Palabras> PalabrasDe(const std::vector<std::pair<size_t, Tramo>>& numericos, size_t longitud);
-  // Whether a number field is all digits or all blanks, read from its words in a line of its
-  // record's length.
-  static bool CifrasOBlancos(const char* linea, const Palabras& p);
+  // The blocks of the number fields of a record of `longitud` bytes (see Registro::bloques).
+  static std::vector<BloqueCifras> BloquesDe(const std::vector<std::pair<size_t, Tramo>>& numericos, size_t longitud);
+  // Whether every number field of a line of its record's length is digits alone or blanks alone,
+  // asked of its blocks.
+  static bool CifrasOBlancos(const char* linea, const std::vector<BloqueCifras>& bloques);
   // A one-character type through its table entry (inline), any other by name.
   const Registro* BuscarRegistro(std::string_view tipo) const {
     if (tipo.size() == 1) return por_caracter_[static_cast<unsigned char>(tipo[0])];
