@@ -292,9 +292,11 @@ void LineReader::SkipRestOfLine() {
 }
 
 namespace {
-// The first CR or LF in [i, n) of the buffer, or n, found in one pass. The bytes 0x08 to 0x0F, CR
-// and LF among them, are those that an OR with 0x07 makes 0x0F: one comparison a block finds them,
-// and only a block holding one (a line end, seldom a tab) is asked for CR and LF themselves.
+// The first CR or LF in [i, n) of the buffer, or n, found in one pass. Sixty-four bytes at a time
+// are first asked whether their lowest byte is below 0x10 (CR and LF are, and few others: a tab,
+// other control bytes); from a block that is, sixteen bytes at a time are asked for the bytes
+// 0x08 to 0x0F, those that an OR with 0x07 makes 0x0F, and only a block holding one of them (a
+// line end, seldom a tab) is asked for CR and LF themselves.
 size_t FinDeLinea(const char* b, size_t i, size_t n) {
 #if defined(__SSE2__)
   using Bloque = unsigned char __attribute__((vector_size(16)));
@@ -306,8 +308,11 @@ size_t FinDeLinea(const char* b, size_t i, size_t n) {
   };
   const auto marcas = [](auto m) { return static_cast<unsigned>(__builtin_ia32_pmovmskb128(reinterpret_cast<Bytes>(m))); };
   const auto candidatos = [](Bloque v) { return (v | static_cast<unsigned char>(0x07)) == static_cast<unsigned char>(0x0F); };
-  for (; i + 32 <= n; i += 32)
-    if (marcas(candidatos(cargar(i)) | candidatos(cargar(i + 16))) != 0) break;
+  const auto menor = [](Bloque x, Bloque y) { return x < y ? x : y; };
+  for (; i + 64 <= n; i += 64) {
+    const Bloque m = menor(menor(cargar(i), cargar(i + 16)), menor(cargar(i + 32), cargar(i + 48)));
+    if (marcas(m < static_cast<unsigned char>(0x10)) != 0) break;
+  }
   for (; i + 16 <= n; i += 16) {
     const Bloque v = cargar(i);
     if (marcas(candidatos(v)) == 0) continue;

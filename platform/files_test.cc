@@ -43,12 +43,18 @@ TEST(LineReader, FindsEveryLineEndWhateverItsPlace) {
   std::vector<size_t> largos;
   for (size_t n = 0; n < 100; ++n) largos.push_back(n);
   for (size_t n : {4095, 4096, 4097, 8191, 8193, 70000}) largos.push_back(n);
-  for (size_t n : largos) {
-    for (const char* fin : finales) {
-      std::string linea;
-      for (size_t k = 0; k < n; ++k) linea += "\x0C\x0B\x8D\x8A\x0F\x09x\x08\x0E\x1A\x2D"[k % 11];
-      expected.push_back(linea);
-      content += linea + fin;
+  // Lines of bytes near CR and LF, and lines of a data file's plain bytes (read many at a time);
+  // the empty lines once only, so that no CR comes before an empty line ended by LF.
+  const std::string_view suelos[] = {"\x0C\x0B\x8D\x8A\x0F\x09x\x08\x0E\x1A\x2D", "0193 B12345674 GARCIA\x10\xFF\x80"};
+  for (const std::string_view suelo : suelos) {
+    for (size_t n : largos) {
+      if (n == 0 && suelo != suelos[0]) continue;
+      for (const char* fin : finales) {
+        std::string linea;
+        for (size_t k = 0; k < n; ++k) linea += suelo[k % suelo.size()];
+        expected.push_back(linea);
+        content += linea + fin;
+      }
     }
   }
   WriteWholeFile(p, content);
