@@ -96,8 +96,8 @@ std::vector<clsProcesadorFicheros::BloqueCifras> clsProcesadorFicheros::BloquesD
   for (size_t donde : sitios) {
     BloqueCifras b;
     b.donde = donde;
-    std::memcpy(b.numericos, numerico.data() + donde, 16);
-    std::memcpy(b.interiores, interior.data() + donde, 16);
+    std::memcpy(&b.numericos, numerico.data() + donde, 16);
+    std::memcpy(&b.interiores, interior.data() + donde, 16);
     if (std::find(numerico.begin() + static_cast<std::ptrdiff_t>(donde),
                   numerico.begin() + static_cast<std::ptrdiff_t>(donde + 16), 0xFF) !=
         numerico.begin() + static_cast<std::ptrdiff_t>(donde + 16))
@@ -213,18 +213,14 @@ int32_t clsProcesadorFicheros::lngLongitudMaxima() const {
 }
 
 bool clsProcesadorFicheros::CifrasOBlancos(const char* linea, const std::vector<BloqueCifras>& bloques) {
-  using Bloque = unsigned char __attribute__((vector_size(16)));
   // A byte of a number field fails when it is neither a digit nor a blank, or when it is a blank
   // and the byte before it in its field is not, or the other way round.
   Bloque fallos = {};
   auto preguntar = [&fallos](const BloqueCifras& b, Bloque v, Bloque antes) {
-    Bloque numericos, interiores;
-    std::memcpy(&numericos, b.numericos, 16);
-    std::memcpy(&interiores, b.interiores, 16);
     const Bloque blanco = reinterpret_cast<Bloque>(v == static_cast<unsigned char>(' '));
     const Bloque cifra = reinterpret_cast<Bloque>(static_cast<Bloque>(v - static_cast<unsigned char>('0')) <= 9);
     const Bloque blanco_antes = reinterpret_cast<Bloque>(antes == static_cast<unsigned char>(' '));
-    fallos |= (numericos & ~(cifra | blanco)) | (interiores & (blanco ^ blanco_antes));
+    fallos |= (b.numericos & ~(cifra | blanco)) | (b.interiores & (blanco ^ blanco_antes));
   };
   const BloqueCifras* b = bloques.data();
   const BloqueCifras* const fin = b + bloques.size();

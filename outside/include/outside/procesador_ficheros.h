@@ -169,9 +169,9 @@ class clsProcesadorFicheros {
   };
   // Sixteen bytes of a line of its record's length, at a fixed place, that hold bytes of number
   // fields: which of them do (0xFF), and which of those follow a byte of the same field.
+  using Bloque = unsigned char __attribute__((vector_size(16)));
   struct BloqueCifras {
-    alignas(16) unsigned char numericos[16] = {};
-    alignas(16) unsigned char interiores[16] = {};
+    Bloque numericos{}, interiores{};
     size_t donde = 0;
   };
   struct Registro {
