@@ -334,7 +334,10 @@ bool LineReader::Next(std::string& line) {
       size = max_line_ + 1;
       cut_ = true;
     }
-    line.assign(buf_.data() + pos_, size);
+    // The bytes copied over what the string holds, without the general replace (the line is
+    // never part of the buffer).
+    line.resize(size);
+    std::memcpy(line.data(), buf_.data() + pos_, size);
     Consume(next);
     ++line_number_;
     return true;
