@@ -328,36 +328,51 @@ size_t FinDeLinea(const char* b, size_t i, size_t n) {
 bool LineReader::Next(std::string& line) {
   cut_ = false;
   if (skipping_) SkipRestOfLine();
-  auto emit = [&](size_t text_end, size_t next) {
-    size_t size = text_end - pos_;
-    if (max_line_ > 0 && size > max_line_) {
-      size = max_line_ + 1;
-      cut_ = true;
-    }
-    // The bytes copied over what the string holds, without the general replace (the line is
-    // never part of the buffer).
-    line.resize(size);
-    std::memcpy(line.data(), buf_.data() + pos_, size);
-    Consume(next);
-    ++line_number_;
-    return true;
-  };
+  // Where the line's text ends and where the next line begins.
+  size_t text_end = 0, next = 0;
   while (true) {
     const size_t i = FinDeLinea(buf_.data(), pos_, len_);
     if (i < len_) {
-      if (buf_[i] == '\n') return emit(i, i + 1);
-      if (i + 1 < len_) return emit(i, buf_[i + 1] == '\n' ? i + 2 : i + 1);
-      if (eof_) return emit(i, i + 1);
+      text_end = i;
+      if (buf_[i] == '\n') {
+        next = i + 1;
+        break;
+      }
+      if (i + 1 < len_) {
+        next = buf_[i + 1] == '\n' ? i + 2 : i + 1;
+        break;
+      }
+      if (eof_) {
+        next = i + 1;
+        break;
+      }
       // a CR at the end of what was read: look at the next byte first
     }
-    if (eof_) return len_ > pos_ ? emit(len_, len_) : false;
+    if (eof_) {
+      if (len_ <= pos_) return false;
+      text_end = next = len_;
+      break;
+    }
     if (max_line_ > 0 && len_ - pos_ > max_line_) {
       // Past the limit without a line end: what was read of the line is enough to refuse it.
       skipping_ = true;
-      return emit(pos_ + max_line_ + 1, pos_ + max_line_ + 1);
+      text_end = next = pos_ + max_line_ + 1;
+      break;
     }
     Fill();
   }
+  size_t size = text_end - pos_;
+  if (max_line_ > 0 && size > max_line_) {
+    size = max_line_ + 1;
+    cut_ = true;
+  }
+  // The bytes copied over what the string holds, without the general replace (the line is never
+  // part of the buffer).
+  line.resize(size);
+  std::memcpy(line.data(), buf_.data() + pos_, size);
+  Consume(next);
+  ++line_number_;
+  return true;
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
