@@ -248,21 +248,26 @@ bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::C
   if (cifras) *cifras = false;
   const Registro* r = BuscarRegistro(TipoDe(linea));
   if (!r) return true;
-  bool sencillas = true;
-  bool correcto = true;
-  if (cortada || linea.size() != static_cast<size_t>(r->longitud)) {
-    problemas.Add("Longitud del registro " +
-                  (cortada ? "mayor que " + std::to_string(linea.size() - 1) : std::to_string(linea.size())) +
-                  " incorrecta: debe ser " + std::to_string(r->longitud));
-    correcto = false;
-  }
   if (!cortada && linea.size() == static_cast<size_t>(r->longitud) && r->por_bloques &&
       CifrasOBlancos(linea.data(), r->bloques)) {
     // Mostly every field is all digits or all blank: its blocks say so at their fixed places.
     if (cifras) *cifras = true;
     return true;
   }
-  for (const auto& [i, tramo] : r->numericos) {
+  return booValidarCampos(linea, *r, problemas, cortada, cifras);
+}
+
+bool clsProcesadorFicheros::booValidarCampos(const std::string& linea, const Registro& r,
+                                             plat::ColeccionTextos& problemas, bool cortada, bool* cifras) {
+  bool sencillas = true;
+  bool correcto = true;
+  if (cortada || linea.size() != static_cast<size_t>(r.longitud)) {
+    problemas.Add("Longitud del registro " +
+                  (cortada ? "mayor que " + std::to_string(linea.size() - 1) : std::to_string(linea.size())) +
+                  " incorrecta: debe ser " + std::to_string(r.longitud));
+    correcto = false;
+  }
+  for (const auto& [i, tramo] : r.numericos) {
     // Mostly the whole field is there, all digits or all blank.
     if (tramo.inicio + tramo.ancho <= linea.size() &&
         (plat::FieldAllDigits(linea, tramo.inicio, tramo.ancho) || plat::FieldAllBlank(linea, tramo.inicio, tramo.ancho)))

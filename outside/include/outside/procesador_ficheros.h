@@ -200,6 +200,11 @@ class clsProcesadorFicheros {
   // Whether every number field of a line of its record's length is digits alone or blanks alone,
   // asked of its blocks.
   static bool CifrasOBlancos(const char* linea, const std::vector<BloqueCifras>& bloques);
+  // The check of a line its blocks do not settle (a line of another length, or a number field
+  // that is not digits alone or blanks alone): the length and each number field, one problem each.
+  // Apart, so that the usual check does not make room for its texts.
+  [[gnu::noinline]] bool booValidarCampos(const std::string& linea, const Registro& r, plat::ColeccionTextos& problemas,
+                                          bool cortada, bool* cifras);
   // A one-character type through its table entry (inline), any other by name.
   const Registro* BuscarRegistro(std::string_view tipo) const {
     if (tipo.size() == 1) return por_caracter_[static_cast<unsigned char>(tipo[0])];
