@@ -250,10 +250,9 @@ bool LecturaDatos::booLeerLinea(std::string& linea, bool& saltar) {
 
 bool LecturaDatos::booComprobarLinea(std::string& linea, std::string& tipo) {
   outside::clsProcesadorFicheros& procesador = *main_.procesador_ficheros_;
-  tipo.clear();
   Paso([&] {
-    procesador.TipoEn(linea, tipo);
-    if (tipo == "2") {
+    procesador.TipoEn(linea, tipo);  // in place when the type is one character, as mostly
+    if (tipo.size() == 1 && tipo[0] == '2') {
       // The key's field is looked up once for the run.
       if (!campo_clave_) campo_clave_ = procesador.Campo("2", "CLAVE");
       const std::string_view clave = campo_clave_ ? outside::TextoCampo(linea, *campo_clave_) : std::string_view{};
