@@ -366,8 +366,8 @@ bool LineReader::Next(std::string& line) {
     size = max_line_ + 1;
     cut_ = true;
   }
-  // The bytes copied over what the string holds, without the general replace (the line is never
-  // part of the buffer).
+  // The bytes copied over what the string holds, without the general replace (the string never
+  // lies in the buffer).
   line.resize(size);
   std::memcpy(line.data(), buf_.data() + pos_, size);
   Consume(next);

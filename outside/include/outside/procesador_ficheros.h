@@ -202,7 +202,7 @@ class clsProcesadorFicheros {
   static bool CifrasOBlancos(const char* linea, const std::vector<BloqueCifras>& bloques);
   // The check of a line its blocks do not settle (a line of another length, or a number field
   // that is not digits alone or blanks alone): the length and each number field, one problem each.
-  // Apart, so that the usual check does not make room for its texts.
+  // A function of its own, so that the usual check does not make room for its texts.
   [[gnu::noinline]] bool booValidarCampos(const std::string& linea, const Registro& r, plat::ColeccionTextos& problemas,
                                           bool cortada, bool* cifras);
   // A one-character type through its table entry (inline), any other by name.
