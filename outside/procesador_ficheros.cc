@@ -90,18 +90,17 @@ std::vector<clsProcesadorFicheros::BloqueCifras> clsProcesadorFicheros::BloquesD
       numerico[k] = 0xFF;
       if (k > tramo.inicio) interior[k] = 0xFF;
     }
-  std::vector<size_t> sitios;
-  for (size_t donde = 0; donde + 16 <= longitud; donde += 16) sitios.push_back(donde);
-  if (longitud % 16 != 0) sitios.push_back(longitud - 16);
-  for (size_t donde : sitios) {
+  // Each block starts at the first byte of a number field that the blocks before leave (or ends
+  // where the line ends): as few blocks as cover every such byte.
+  for (size_t p = 0;;) {
+    while (p < longitud && numerico[p] == 0) ++p;
+    if (p >= longitud) break;
     BloqueCifras b;
-    b.donde = donde;
-    std::memcpy(&b.numericos, numerico.data() + donde, 16);
-    std::memcpy(&b.interiores, interior.data() + donde, 16);
-    if (std::find(numerico.begin() + static_cast<std::ptrdiff_t>(donde),
-                  numerico.begin() + static_cast<std::ptrdiff_t>(donde + 16), 0xFF) !=
-        numerico.begin() + static_cast<std::ptrdiff_t>(donde + 16))
-      bloques.push_back(b);
+    b.donde = std::min(p, longitud - 16);
+    std::memcpy(&b.numericos, numerico.data() + b.donde, 16);
+    std::memcpy(&b.interiores, interior.data() + b.donde, 16);
+    bloques.push_back(b);
+    p = b.donde + 16;
   }
   return bloques;
 }

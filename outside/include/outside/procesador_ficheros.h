@@ -180,8 +180,7 @@ class clsProcesadorFicheros {
     // The class N fields, in file order: each one's position in campos_ and its place.
     std::vector<std::pair<size_t, Tramo>> numericos;
     // The blocks that cover the same fields' bytes in a line of the record's length, sixteen bytes
-    // each from the line's start and the last one ending where the line ends (none for a record
-    // shorter than sixteen: `por_bloques` is then false).
+    // each, inside the line (none for a record shorter than sixteen: `por_bloques` is then false).
     std::vector<BloqueCifras> bloques;
     bool por_bloques = false;
     // The places of each object's fields (in the order of `objetos`), for the split.
