@@ -242,7 +242,6 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
   // The line holds every field whole: each field's bytes as they stand. Digits are read between
   // blanks from them (the same number as from the field's text), texts trimmed at both ends (what
   // Convertir makes of them); anything else goes through Convertir, which reports a failure.
-  const char* const base = linea.data();
   // DesdeLinea found the values following the whole table the slots were found in: every slot is
   // one of their places.
   const auto valores = destino_linea_->begin();
@@ -257,21 +256,16 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
   diferidos_ = !linea_.diferidos.empty();
   for (const CampoLinea& c : linea_.directos) {
     plat::Value& valor = valores[static_cast<std::ptrdiff_t>(c.destino)].item;
-    const std::string_view bytes(base + c.inicio, c.ancho);
     switch (c.conversion) {
       case Conversion::Importe:
-        // (A blank field, an amount left out, reads as none: found without a walk over its bytes.)
-        if (c.ancho != 0 && plat::FieldAllBlank(linea, c.inicio, c.ancho)) {
-          valor.AssignCurrency(plat::Currency());
-          continue;
-        }
-        if (const auto importe = fc::curCifrasCurrency(bytes)) {
+        // (A blank field, an amount left out, reads as none.)
+        if (const auto importe = fc::curCifrasCurrency(linea, c.inicio, c.ancho)) {
           valor.AssignCurrency(*importe);
           continue;
         }
         break;
       case Conversion::Entero:
-        if (const auto n = fc::lngCifrasLong(bytes)) {
+        if (const auto n = fc::lngCifrasLong(linea, c.inicio, c.ancho)) {
           valor = *n;
           continue;
         }

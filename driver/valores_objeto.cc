@@ -195,13 +195,13 @@ std::optional<plat::Currency> curCifrasCurrency(std::string_view p_strTexto) {
   // A blank field (an amount left out) reads as 0, as the general reading reads it.
   if (plat::IsBlank(p_strTexto)) return plat::Currency();
   // Up to 14 digits always fit an amount and read as whole units.
-  if (const auto n = CifrasSencillas(p_strTexto, 14)) return plat::Currency::FromUnits(*n);
+  if (const auto n = CifrasSencillas(p_strTexto, kCifrasImporte)) return plat::Currency::FromUnits(*n);
   return std::nullopt;
 }
 
 std::optional<int32_t> lngCifrasLong(std::string_view p_strTexto) {
   // Up to 9 digits always fit a 32-bit integer.
-  if (const auto n = CifrasSencillas(p_strTexto, 9)) return static_cast<int32_t>(*n);
+  if (const auto n = CifrasSencillas(p_strTexto, kCifrasEntero)) return static_cast<int32_t>(*n);
   return std::nullopt;
 }
 

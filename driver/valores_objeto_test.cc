@@ -83,6 +83,31 @@ TEST(Conversions, PlainDigitsReadAsTheGeneralReadingReadsThem) {
   EXPECT_TRUE(puerto.boxes.empty());
 }
 
+// A field read in its line reads as its text does: the same amount or integer, or nothing alike,
+// for fields blank, zero-filled, of every width around the eight-byte steps and the most digits
+// each reading takes, signed, padded or of other bytes, at the line's start, inside it and at its
+// end, between neighbours of digits or blanks.
+TEST(Conversions, AFieldOfALineReadsAsItsText) {
+  const std::string campos[] = {
+      "0", "7", " ", "        ", "                ", "00000000", "000000001", "12345678", "123456789", "999999999",
+      "1000000000", "0000000000000001", "99999999999999", "100000000000000", "000000003000", "00000000003000",
+      "999999999999999", "0000000000000000", "9999999999999999", "12345678901234567", "  12", "12  ", "1 2", "-12",
+      "+0000007", "00000X00", "0000000000000X00", "1.5", std::string("12\0", 3), "\xB9\xB2"};
+  for (const std::string& campo : campos) {
+    for (const char vecino : {'9', ' '}) {
+      for (const size_t antes : {size_t{0}, size_t{1}, size_t{5}, size_t{20}}) {
+        for (const size_t despues : {size_t{0}, size_t{3}, size_t{9}}) {
+          const std::string linea = std::string(antes, vecino) + campo + std::string(despues, vecino);
+          const auto importe = fc::curCifrasCurrency(linea, antes, campo.size());
+          EXPECT_EQ(importe, fc::curCifrasCurrency(campo)) << "[" << campo << "] " << antes << " " << despues;
+          EXPECT_EQ(fc::lngCifrasLong(linea, antes, campo.size()), fc::lngCifrasLong(campo))
+              << "[" << campo << "] " << antes << " " << despues;
+        }
+      }
+    }
+  }
+}
+
 // Amounts written without decimals as the general writing writes them: zero, whole, negative,
 // with hundredths or ten-thousandths (rounded), up to the largest amounts.
 TEST(Conversions, AmountsWithoutDecimalsWriteAsTheGeneralWritingWritesThem) {

@@ -10,6 +10,7 @@
 
 #include "platform/collection.h"
 #include "platform/currency.h"
+#include "platform/text.h"
 
 namespace outside {
 class clsGestorObjetos;
@@ -52,6 +53,24 @@ plat::Currency curBasMemCurrency(const std::string& p_strTexto);
 // amount a blank text, as they read it; nothing for any other text.
 std::optional<plat::Currency> curCifrasCurrency(std::string_view p_strTexto);
 std::optional<int32_t> lngCifrasLong(std::string_view p_strTexto);
+// The most digits after the leading zeros of those texts, and the number just past them.
+inline constexpr size_t kCifrasImporte = 14, kCifrasEntero = 9;
+constexpr int64_t Potencia10(size_t p_Cifras) { return p_Cifras == 0 ? 1 : 10 * Potencia10(p_Cifras - 1); }
+inline constexpr int64_t kTopeImporte = Potencia10(kCifrasImporte), kTopeEntero = Potencia10(kCifrasEntero);
+// The same readings of the field [p_Inicio, p_Inicio + p_Ancho) of a line that holds it whole: a
+// field that is all blanks or all digits (the left-out and the zero-filled ones) is read in place,
+// without a call; any other as its text is.
+inline std::optional<plat::Currency> curCifrasCurrency(std::string_view p_Linea, size_t p_Inicio, size_t p_Ancho) {
+  if (p_Ancho != 0 && plat::FieldAllBlank(p_Linea, p_Inicio, p_Ancho)) return plat::Currency();
+  if (int64_t n; plat::PlainDigits(p_Linea.substr(p_Inicio, p_Ancho), 18, n))
+    return n < kTopeImporte ? std::optional<plat::Currency>(plat::Currency::FromUnits(n)) : std::nullopt;
+  return curCifrasCurrency(p_Linea.substr(p_Inicio, p_Ancho));
+}
+inline std::optional<int32_t> lngCifrasLong(std::string_view p_Linea, size_t p_Inicio, size_t p_Ancho) {
+  if (int64_t n; plat::PlainDigits(p_Linea.substr(p_Inicio, p_Ancho), 18, n))
+    return n < kTopeEntero ? std::optional<int32_t>(static_cast<int32_t>(n)) : std::nullopt;
+  return lngCifrasLong(p_Linea.substr(p_Inicio, p_Ancho));
+}
 // True for "S" or "X" (trimmed, any case).
 bool booBasMemBoolean(const std::string& p_strTexto);
 int32_t lngBasMemLong(const std::string& p_strTexto);
