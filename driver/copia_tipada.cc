@@ -140,6 +140,13 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
     linea_.fin = en_columnas ? std::max(linea_.fin, inicio + ancho) : static_cast<size_t>(-1);
   }))
     return false;
+  // The slots the fields write, and which field writes each first.
+  linea_.escritos = 0;
+  linea_.con_escritos = p_Destino->Size() <= CamposDeLinea::kMaximo;
+  for (auto c = linea_.campos.begin(); c != linea_.campos.end(); ++c) {
+    c->primero = std::none_of(linea_.campos.begin(), c, [&](const CampoLinea& antes) { return antes.destino == c->destino; });
+    if (linea_.con_escritos) linea_.escritos |= uint64_t{1} << c->destino;
+  }
   linea_.preparada = true;
   // The mandatory properties' slots, for the mandatory-data check of the values just copied.
   linea_.obligatorias.clear();
@@ -231,12 +238,23 @@ bool CopiaTipada::FaltanEnLinea(std::vector<size_t>& p_Faltan) const {
   return true;
 }
 
-bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
+bool CopiaTipada::VaciarNoEscritos() {
+  if (!destino_linea_ || !linea_.preparada || !linea_.con_escritos) return false;
+  // (DesdeLinea found the values following the whole table the slots were found in)
+  size_t slot = 0;
+  for (auto& valor : *destino_linea_) {
+    if (((linea_.escritos >> slot) & 1) == 0 && !valor.item.IsEmpty()) valor.item.Clear();
+    ++slot;
+  }
+  return true;
+}
+
+bool CopiaTipada::CopiarLinea(const std::string& p_strLinea, bool p_booSobreAnteriores) {
   const std::string_view linea(p_strLinea);
   entera_ = diferidos_ = false;
   diferidos_slots_ = blancos_ = 0;
   // A line shorter than its record (some field not whole in it): each field as the split reads it.
-  if (linea.size() < linea_.fin) return CopiarLineaCorta(linea);
+  if (linea.size() < linea_.fin) return CopiarLineaCorta(linea, p_booSobreAnteriores);
   namespace fc = FuncConversionYColecciones;
   bool resultado = true;
   // The line holds every field whole: each field's bytes as they stand. Digits are read between
@@ -283,13 +301,15 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea) {
         break;
     }
     texto_.assign(outside::TextoTramo(linea, c.inicio, c.ancho));
+    // (a conversion that fails leaves the value as it was: Empty, as a fresh one)
+    if (p_booSobreAnteriores && c.primero) valor.Clear();
     if (!Convertir(c.conversion, texto_, valor)) resultado = false;
   }
   entera_ = resultado;
   return resultado;
 }
 
-bool CopiaTipada::CopiarLineaCorta(std::string_view linea) {
+bool CopiaTipada::CopiarLineaCorta(std::string_view linea, bool p_booSobreAnteriores) {
   namespace fc = FuncConversionYColecciones;
   bool resultado = true;
   for (const CampoLinea& c : linea_.campos) {
@@ -320,6 +340,7 @@ bool CopiaTipada::CopiarLineaCorta(std::string_view linea) {
       }
     }
     texto_.assign(campo);
+    if (p_booSobreAnteriores && c.primero) valor.Clear();  // (as in CopiarLinea)
     if (!Convertir(c.conversion, texto_, valor)) resultado = false;
   }
   return resultado;

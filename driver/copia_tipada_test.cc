@@ -259,6 +259,63 @@ TEST_F(CopiaTipadaPrueba, OtherShapesAreCopiedAsTheGeneralCopyDoes) {
   EXPECT_TRUE(puerto_.boxes.empty());
 }
 
+// A line copied over an earlier declarant's values (those its fields do not write made Empty
+// first) leaves the values, the result and the message boxes a copy into fresh Empty values
+// leaves: for whole lines, fields that cannot be read (their values left Empty, not as they were)
+// and lines cut short, over earlier values of every kind.
+TEST_F(CopiaTipadaPrueba, ACopyOverEarlierValuesLeavesWhatACopyIntoEmptyValuesLeaves) {
+  const struct {
+    char tipo;
+    std::vector<std::pair<std::string, std::string>> campos;
+  } casos[] = {
+      {'1', {}},
+      {'8', {}},
+      {'1', {{"RET_IC", "999999999999999"}, {"GASTOS", "-99999999999999"}, {"NOMBRE_RET_1", ""}}},
+      {'1', {{"TOT_PER", "9999999999"}, {"MODELO_1", "1A3"}, {"BASE_RET_IC", ""}}},
+      {'8', {{"ENERO", "12A"}, {"CP", "4801X"}, {"TOTAL", "ABC"}, {"VIA", ""}}},
+      {'8', {{"DICIEMBRE", "12,5"}, {"TEL_CONTACTO", ""}}},
+  };
+  // Values of every kind, standing where the earlier declarant's were.
+  const plat::Value anteriores[] = {plat::Value("ANTERIOR"), plat::Value(plat::Currency::FromUnits(7)),
+                                    plat::Value(int32_t{3}), plat::Value::Null(), plat::Value(true),
+                                    plat::Value(std::string(40, 'L'))};
+  CopiaTipada r1("RETENEDOR", {"SOPORTE", "SELLO", "ORIGEN_FIC"}), d1("DEC_193", {"FIRMA_LOC_1", "FIRMA_MES_1"});
+  CopiaTipada r8("RETENEDOR", {"SIGLAS", "VIA", "NUMERO", "LETRA", "ESCALERA", "PISO", "MANO", "MUNICIPIO"}), d8("DEC_193");
+  size_t fallos = 0;
+  for (const auto& c : casos) {
+    for (const size_t largo : {size_t{1000}, size_t{200}, size_t{95}, size_t{20}}) {
+      const std::string linea = Con(c.tipo, c.campos).substr(0, largo), tipo(1, c.tipo);
+      const std::string caso = tipo + " cut to " + std::to_string(largo) + " " + (c.campos.empty() ? "" : c.campos[0].first);
+      CopiaTipada& retenedor = c.tipo == '1' ? r1 : r8;
+      CopiaTipada& dec193 = c.tipo == '1' ? d1 : d8;
+      auto copiar = [&](bool sobre_anteriores) {
+        return [&, sobre_anteriores](plat::ColeccionObjetos&, plat::ColeccionObjetos& d) {
+          if (!retenedor.DesdeLinea(objetos_, entrada_, tipo, linea, d) || !dec193.DesdeLinea(objetos_, entrada_, tipo, linea, d)) {
+            ADD_FAILURE() << caso;
+            return false;
+          }
+          if (sobre_anteriores) {
+            EXPECT_TRUE(retenedor.VaciarNoEscritos()) << caso;
+            EXPECT_TRUE(dec193.VaciarNoEscritos()) << caso;
+          }
+          const bool a = retenedor.CopiarLinea(linea, sobre_anteriores);
+          return dec193.CopiarLinea(linea, sobre_anteriores) && a;
+        };
+      };
+      plat::ColeccionObjetos ninguno;
+      const Resultado fresca = Copiar(ninguno, Vacio(), copiar(false));
+      fallos += fresca.correcto ? 0 : 1;
+      for (size_t desplazamiento = 0; desplazamiento < std::size(anteriores); ++desplazamiento) {
+        plat::ColeccionObjetos usados = Vacio();
+        size_t i = desplazamiento;
+        for (auto& objeto : usados)
+          for (auto& valor : objeto.item) valor.item = anteriores[i++ % std::size(anteriores)];
+        EXPECT_EQ(Copiar(ninguno, usados, copiar(true)), fresca) << caso << ", earlier values from " << desplazamiento;
+      }
+    }
+  }
+  EXPECT_GT(fallos, 0u);  // some readings failed
+}
 
 // Every value of the objects, key and value, in order.
 std::vector<std::pair<std::string, plat::Value>> Plano(const plat::ColeccionObjetos& objetos) {

@@ -23,6 +23,21 @@ const std::string kRetenedorTexto = kRetenedor, kDec193Texto = kDec193;
 // Whether the record type is the one-character type `tipo` (without a general comparison).
 bool EsTipo(const std::string& p_strTipo, char tipo) { return p_strTipo.size() == 1 && p_strTipo[0] == tipo; }
 
+// A new declarant's values that are still to be made Empty (see booNuevoDeclarante): made so
+// when asked, or at the latest when the record's load ends, whichever way.
+struct PorVaciar {
+  explicit PorVaciar(plat::ColeccionObjetos& p_Valores) : valores(p_Valores) {}
+  ~PorVaciar() { Vaciar(); }
+  PorVaciar(const PorVaciar&) = delete;
+  PorVaciar& operator=(const PorVaciar&) = delete;
+  void Vaciar() noexcept {
+    if (pendiente) clsPresentacion::VaciarValores(valores);
+    pendiente = false;
+  }
+  plat::ColeccionObjetos& valores;
+  bool pendiente = false;
+};
+
 // The number the declaration has or, while its "1" record is being loaded, the one it will get.
 int64_t NumeroEnCurso(clsDeclaracion& declaracion) {
   if (declaracion.intNumeroDeclaracion > 0) return declaracion.intNumeroDeclaracion;
@@ -40,16 +55,21 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
 
   const bool declarante = EsTipo(p_strTipo, '1');
   const int32_t esperadas = declarante ? 0 : 1;
+  // A fresh declarant takes the empty values made once for the run. The earlier declarant's
+  // storage they are made over may come with its values still in it, to be made Empty before
+  // anything reads them: by the line copies below, which write most of them, or all at once.
+  PorVaciar por_vaciar(colValores);
+  auto vaciar = [&] { por_vaciar.Vaciar(); };
   if (declarante) {
-    // A fresh declarant takes the empty values made once for the run.
     SoltarLineas();
-    if (!colValores.Empty() || !presentacion.booNuevoDeclarante(colValores)) {
+    if (!colValores.Empty() || !presentacion.booNuevoDeclarante(colValores, &por_vaciar.pendiente)) {
       FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kRetenedor, colValores);
       FuncionesEspecialesObjetos::booAgregarObjeto(*presentacion.clsGestorObjetos, kDec193, colValores);
     }
   }
   // The language names a refusal's entry only: read when there is one (a refused record fails).
   auto rechazar = [&](const char* codigo) {
+    vaciar();
     std::string idioma;
     plat::Trap(titulo, [&] { idioma = presentacion.clsGestorParametros->strParametro("IDIOMA"); });
     RechazarRegistro(presentacion, titulo, codigo, idioma, p_colErrores);
@@ -83,13 +103,20 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
       retenedor.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores) &&
       dec193.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores);
   if (por_linea) {
-    if (!retenedor.CopiarLinea(p_strRegistro)) correcto = false;
-    if (!dec193.CopiarLinea(p_strRegistro)) correcto = false;
+    // Each copy empties the values of its object its line does not write (the two objects are all
+    // the declarant's values).
+    const bool sobre_anteriores = por_vaciar.pendiente && colValores.Count() == 2 &&
+                                  retenedor.DestinoLinea() != dec193.DestinoLinea() && retenedor.VaciarNoEscritos() &&
+                                  dec193.VaciarNoEscritos();
+    if (!sobre_anteriores) vaciar();
+    por_vaciar.pendiente = false;
+    if (!retenedor.CopiarLinea(p_strRegistro, sobre_anteriores)) correcto = false;
+    if (!dec193.CopiarLinea(p_strRegistro, sobre_anteriores)) correcto = false;
     if (retenedor.DestinoLinea() && dec193.DestinoLinea()) {
       desde_linea[0] = &retenedor;
       desde_linea[1] = &dec193;
     }
-  } else if (!booPartirRegistroDeNuevo(presentacion, titulo, p_strRegistro, partido)) {
+  } else if (vaciar(), !booPartirRegistroDeNuevo(presentacion, titulo, p_strRegistro, partido)) {
     correcto = false;
   } else {
     if (!retenedor.Copiar(objetos, partido, colValores)) correcto = false;

@@ -102,7 +102,14 @@ bool MismaForma(const plat::ColeccionObjetos& a, const plat::ColeccionObjetos& b
 }
 }  // namespace
 
-bool clsPresentacion::booNuevoDeclarante(plat::ColeccionObjetos& p_Valores) {
+void clsPresentacion::VaciarValores(plat::ColeccionObjetos& p_Valores) noexcept {
+  for (auto& objeto : p_Valores)
+    for (auto& valor : objeto.item)
+      if (!valor.item.IsEmpty()) valor.item.Clear();
+}
+
+bool clsPresentacion::booNuevoDeclarante(plat::ColeccionObjetos& p_Valores, bool* p_booPorVaciar) {
+  if (p_booPorVaciar) *p_booPorVaciar = false;
   const plat::ColeccionObjetos* vacio = DeclaranteVacio();
   if (!vacio) return false;
   if (!MismaForma(declarante_sobrante_, *vacio)) {
@@ -113,9 +120,8 @@ bool clsPresentacion::booNuevoDeclarante(plat::ColeccionObjetos& p_Valores) {
   declarante_sobrante_.Clear();  // (moved from: left empty, as a fresh collection)
   // Empty values made (as they are) with no value to give: every value is made Empty.
   if (declarante_vacio_sin_valores_) {
-    for (auto& objeto : p_Valores)
-      for (auto& valor : objeto.item)
-        if (!valor.item.IsEmpty()) valor.item.Clear();
+    if (p_booPorVaciar) *p_booPorVaciar = true;
+    else VaciarValores(p_Valores);
     return true;
   }
   auto j = vacio->begin();

@@ -44,7 +44,14 @@ class CopiaTipada {
   // (booLeerRegistroDeNuevo). False: split the line and Copiar.
   bool DesdeLinea(outside::clsGestorObjetos& p_Gestor, const outside::clsProcesadorFicheros& p_Procesador,
                   const std::string& p_strTipo, const std::string& p_strLinea, plat::ColeccionObjetos& p_colDestino);
-  bool CopiarLinea(const std::string& p_strLinea);
+  // `p_booSobreAnteriores`: the values the line's fields write may hold what an earlier
+  // declarant left (the others made Empty by VaciarNoEscritos): each is written whatever it held,
+  // and a field that cannot be read leaves its value Empty, as it leaves a fresh one.
+  bool CopiarLinea(const std::string& p_strLinea, bool p_booSobreAnteriores = false);
+  // After DesdeLinea: makes Empty every value of the object its line's fields do not write, so
+  // that CopiarLinea(…, true) leaves the values as a copy into fresh Empty values does. False
+  // (nothing done) for an object of more values than CamposDeLinea takes.
+  bool VaciarNoEscritos();
   // The object's values DesdeLinea found in its destination (while that collection keeps its
   // objects as they are).
   plat::ValoresObjeto* DestinoLinea() const { return destino_linea_; }
@@ -73,9 +80,10 @@ class CopiaTipada {
     Conversion conversion;
     size_t inicio, ancho;  // the field's place in the line (from 0)
     bool diferido = false;  // a text left to be made from the kept line (see the constructor)
+    bool primero = true;    // the first of the line's fields that writes its slot
   };
   // CopiarLinea of a line that does not hold every field whole.
-  bool CopiarLineaCorta(std::string_view p_Linea);
+  bool CopiarLineaCorta(std::string_view p_Linea, bool p_booSobreAnteriores);
   // The conversion of one field text into the value ("MAO->MEM" reports a failure: false).
   static bool Convertir(Conversion p_Conversion, const std::string& p_strTexto, plat::Value& p_Valor);
   // The destination's values of the object when they follow their whole table, else null.
@@ -125,6 +133,8 @@ class CopiaTipada {
     std::vector<std::pair<size_t, size_t>> obligatorias;
     bool con_obligatorias = false;
     size_t fin = 0;  // where the last of the fields ends: a line that long holds every one whole
+    uint64_t escritos = 0;     // the slots the fields write, when the table has at most 64
+    bool con_escritos = false;
     std::shared_ptr<const CamposDeLinea> rehechos;  // see CopiadaEntera
   } linea_;
   bool entera_ = false;     // the last CopiarLinea copied a whole line without a failure

@@ -159,7 +159,12 @@ class clsPresentacion : public reglas::EntornoReglas {
   const plat::ColeccionObjetos* DeclaranteVacio();
   // Makes p_Valores the values of DeclaranteVacio, over the storage of the last declarant held
   // when it still has their shape; False (p_Valores untouched) when there are no empty values.
-  bool booNuevoDeclarante(plat::ColeccionObjetos& p_Valores);
+  // With p_booPorVaciar, storage whose values are all to be made Empty is handed over as it is,
+  // and *p_booPorVaciar set: the caller makes them Empty (VaciarValores, or a line copy that
+  // writes some of them and empties the others) before anything reads them.
+  bool booNuevoDeclarante(plat::ColeccionObjetos& p_Valores, bool* p_booPorVaciar = nullptr);
+  // Makes every value of the objects Empty.
+  static void VaciarValores(plat::ColeccionObjetos& p_Valores) noexcept;
   // Takes the values of a declarant just held, for the next one to start from (booNuevoDeclarante)
   // instead of releasing them here and making them again there.
   void GuardarSobrante(plat::ColeccionObjetos&& p_Valores);
