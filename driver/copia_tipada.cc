@@ -122,6 +122,7 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
   linea_.diferidos.clear();
   linea_.fin = 0;
   linea_.rehechos.reset();
+  clave_escrita_ = nullptr;
   // The type as the split reads it in a line: the layout's "TIPO_REG" field, which stands in the
   // same place in every layout.
   linea_.campo_tipo = p_Procesador.Campo(p_strTipo, "TIPO_REG");
@@ -247,6 +248,16 @@ bool CopiaTipada::VaciarNoEscritos() {
     ++slot;
   }
   return true;
+}
+
+bool CopiaTipada::EscribeClave(const std::string& p_strClave) const {
+  if (!linea_.preparada || !linea_.destino) return true;
+  if (clave_escrita_ != &p_strClave) {
+    const size_t slot = linea_.destino->Find(p_strClave);
+    escribe_clave_ = std::any_of(linea_.campos.begin(), linea_.campos.end(), [&](const CampoLinea& c) { return c.destino == slot; });
+    clave_escrita_ = &p_strClave;
+  }
+  return escribe_clave_;
 }
 
 bool CopiaTipada::CopiarLinea(const std::string& p_strLinea, bool p_booSobreAnteriores) {

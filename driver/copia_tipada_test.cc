@@ -223,6 +223,34 @@ TEST_F(CopiaTipadaPrueba, TheCopyFromALineTakesOnlyItsOwnShape) {
   EXPECT_EQ(destino.Item("RETENEDOR").Item("NIF_RET_1"), plat::Value(std::string(outside::TextoCampo(linea1, *entrada_.Campo("1", "NIF_RET_1")))));
 }
 
+// Whether a line's fields write a value, for each object, record type and key, asked in turns (a
+// kept answer is given for its own key only) and again after the copy took another layout.
+TEST_F(CopiaTipadaPrueba, TellsWhichValuesALineWrites) {
+  const std::string ref = "REF_1", enero = "ENERO", nif1 = "NIF_RET_1", nif8 = "NIF_RET_8", ninguna = "NINGUNA";
+  const struct {
+    const char* objeto;
+    char tipo;
+    const std::string* clave;
+    bool escribe;
+  } casos[] = {
+      {"DEC_193", '1', &ref, true},     {"DEC_193", '1', &enero, false},  {"DEC_193", '1', &ninguna, false},
+      {"DEC_193", '8', &ref, false},    {"DEC_193", '8', &enero, true},   {"RETENEDOR", '1', &nif1, true},
+      {"RETENEDOR", '1', &nif8, false}, {"RETENEDOR", '8', &nif8, true},  {"RETENEDOR", '8', &nif1, false},
+  };
+  CopiaTipada dec193("DEC_193"), retenedor("RETENEDOR");
+  plat::ColeccionObjetos destino = Vacio();
+  EXPECT_TRUE(dec193.EscribeClave(ref));  // nothing prepared yet: it cannot tell
+  for (int vuelta = 0; vuelta < 2; ++vuelta) {
+    for (const auto& c : casos) {
+      CopiaTipada& copia = std::string(c.objeto) == "DEC_193" ? dec193 : retenedor;
+      const std::string tipo(1, c.tipo), linea = Con(c.tipo, {});
+      ASSERT_TRUE(copia.DesdeLinea(objetos_, entrada_, tipo, linea, destino));
+      EXPECT_EQ(copia.EscribeClave(*c.clave), c.escribe) << c.objeto << " " << tipo << " " << *c.clave;
+      EXPECT_EQ(copia.EscribeClave(*c.clave), c.escribe) << c.objeto << " " << tipo << " " << *c.clave << " again";
+    }
+  }
+}
+
 // Splits and destinations of other shapes are copied by the general copy itself: a split with
 // keys of its own or without the object, a destination that lacks values or the object, values
 // of the split that are no texts, a store that loaded its definitions again.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "driver/copia_tipada.h"
 #include "driver/declarante.h"
 #include "driver/funciones_basicas.h"
 #include "grupo_perceptor.h"
@@ -87,6 +88,11 @@ const std::string& clsDeclaracion::ReferenciaPerceptores() {
 
 void clsDeclaracion::ConservarReferencia() {
   if (referenciaLeida_) referenciaCambios_ = objDeclarante->Cambios();
+}
+
+void clsDeclaracion::ConservarReferenciaTrasCopia(uint64_t p_Cambios, const CopiaTipada& p_CopiaDec193) {
+  if (referenciaLeida_ && referenciaCambios_ == p_Cambios && !p_CopiaDec193.EscribeClave(kReferencia.propiedad()))
+    referenciaCambios_ = objDeclarante->Cambios();
 }
 
 std::string clsDeclaracion::strNIFDeclarante() {

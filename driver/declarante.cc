@@ -51,7 +51,7 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   const std::string titulo = "Cargar Registro";
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
   bool correcto = true;
-  ++cambios_;
+  const uint64_t cambios_antes = cambios_++;
 
   const bool declarante = EsTipo(p_strTipo, '1');
   const int32_t esperadas = declarante ? 0 : 1;
@@ -125,8 +125,9 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   // The line's texts and whole numbers are held as the line (nothing up to the holding changes
   // them). A line that cannot be kept so has every value made now, the earlier kept lines' too,
   // and all are held as they are.
-  if (!(correcto && desde_linea[0] &&
-        compactos_.Linea(p_strRegistro, retenedor.CopiadaEntera(), dec193.CopiadaEntera()))) {
+  const bool lineas_guardadas =
+      correcto && desde_linea[0] && compactos_.Linea(p_strRegistro, retenedor.CopiadaEntera(), dec193.CopiadaEntera());
+  if (!lineas_guardadas) {
     SoltarLineas();
     if (por_linea) {
       retenedor.Completar(p_strRegistro);
@@ -143,6 +144,9 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   // up to the mandatory-data checks changes the values: the reference read here serves them too
   // (one that could not be read is read, and reported, again at each use). It is read as the
   // declaration keeps it, with the values as this record left them.
+  // (The values changed by the line's copies alone: an "8" line writes no reference, and the one
+  // read after the "1" line is the one still.)
+  if (lineas_guardadas) p_Declaracion.ConservarReferenciaTrasCopia(cambios_antes, dec193);
   const std::string& referencia = p_Declaracion.ReferenciaPerceptores();
   const bool con_referencia = p_Declaracion.booReferenciaLeida();
   if (!plat::Trap(titulo, [&] { reglas.EstablecerDeclaracion(NumeroEnCurso(p_Declaracion), referencia); }))

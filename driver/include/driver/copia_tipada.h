@@ -52,6 +52,10 @@ class CopiaTipada {
   // that CopiarLinea(…, true) leaves the values as a copy into fresh Empty values does. False
   // (nothing done) for an object of more values than CamposDeLinea takes.
   bool VaciarNoEscritos();
+  // After DesdeLinea: whether some field of the line writes the object's value of that key (true
+  // also when the line's layout was not prepared). The answer for a key text that lives as long
+  // as the program (a property handle's) is kept, by its address, until the layout changes.
+  bool EscribeClave(const std::string& p_strClave) const;
   // The object's values DesdeLinea found in its destination (while that collection keeps its
   // objects as they are).
   plat::ValoresObjeto* DestinoLinea() const { return destino_linea_; }
@@ -137,6 +141,9 @@ class CopiaTipada {
     bool con_escritos = false;
     std::shared_ptr<const CamposDeLinea> rehechos;  // see CopiadaEntera
   } linea_;
+  // The last key EscribeClave was asked about, for the layout prepared then, and its answer.
+  mutable const std::string* clave_escrita_ = nullptr;
+  mutable bool escribe_clave_ = true;
   bool entera_ = false;     // the last CopiarLinea copied a whole line without a failure
   bool diferidos_ = false;  // the last CopiarLinea left values to be made from its line
   uint64_t diferidos_slots_ = 0, blancos_ = 0;  // their slots, and those of them whose field is blank

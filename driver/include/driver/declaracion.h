@@ -20,6 +20,7 @@ struct CampoRegistro;
 class clsPresentacion;
 class clsDeclarante;
 class clsGrupoPerceptor;
+class CopiaTipada;
 
 class clsDeclaracion {
  public:
@@ -52,6 +53,10 @@ class clsDeclaracion {
   // The declarant's values changed in nothing the reference reads (the declarant rules write no
   // "REF_1"): a reference kept from a read that did not fail stays the one to give.
   void ConservarReferencia();
+  // The same after the declarant's values changed only by the copy of a record line into them
+  // since the declarant's changes stood at `p_Cambios`: the reference kept from a read then stays
+  // when `p_CopiaDec193`, that line's copy of "DEC_193", writes no reference (an "8" line).
+  void ConservarReferenciaTrasCopia(uint64_t p_Cambios, const CopiaTipada& p_CopiaDec193);
   std::string strNIFDeclarante();  // "NIF_RET_1" of "RETENEDOR"
   // The same read into p_strNIF ("" when it fails); False when it failed (and was reported).
   bool booNIFDeclarante(std::string& p_strNIF);
