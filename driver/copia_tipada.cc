@@ -39,7 +39,21 @@ bool CopiaTipada::Convertir(Conversion p_Conversion, const std::string& p_strTex
 }
 
 plat::ValoresObjeto* CopiaTipada::Destino(plat::ColeccionObjetos& p_colDestino) const {
-  plat::ValoresObjeto* destino = p_colDestino.Find(objeto_);
+  // Mostly at the place it had in the last destination: an object there under the name spelt
+  // the same is the one the name finds (the names differ, letter case aside).
+  plat::ValoresObjeto* destino = nullptr;
+  if (posicion_ < static_cast<size_t>(p_colDestino.Count())) {
+    auto& entrada = p_colDestino.begin()[static_cast<std::ptrdiff_t>(posicion_)];
+    if (entrada.key && MismoTexto(*entrada.key, objeto_)) destino = &entrada.item;
+  }
+  if (!destino) {
+    destino = p_colDestino.Find(objeto_);
+    posicion_ = 0;
+    for (auto& entrada : p_colDestino) {
+      if (&entrada.item == destino) break;
+      ++posicion_;
+    }
+  }
   // The slots hold every value only while the values follow their whole table.
   if (!destino || !destino->SharedKeys() || static_cast<size_t>(destino->Count()) != destino->SharedKeys()->Size())
     return nullptr;
@@ -197,6 +211,9 @@ void CopiaTipada::PrepararRehechos(const std::shared_ptr<const plat::KeyTable>& 
     for (const std::string& d : diferidas_)
       if (plat::EqualsNoCase(c.campo->campo, d)) c.diferido = true;
   }
+  for (CampoLinea& c : linea_.campos)
+    c.obligatorio = std::any_of(linea_.obligatorias.begin(), linea_.obligatorias.end(),
+                                [&](const std::pair<size_t, size_t>& o) { return o.second == c.destino; });
   linea_.directos.clear();
   for (const CampoLinea& c : linea_.campos) (c.diferido ? linea_.diferidos : linea_.directos).push_back(c);
   linea_.rehechos = std::move(rehechos);
@@ -241,11 +258,13 @@ bool CopiaTipada::FaltanEnLinea(std::vector<size_t>& p_Faltan) const {
 
 bool CopiaTipada::VaciarNoEscritos() {
   if (!destino_linea_ || !linea_.preparada || !linea_.con_escritos) return false;
-  // (DesdeLinea found the values following the whole table the slots were found in)
-  size_t slot = 0;
-  for (auto& valor : *destino_linea_) {
-    if (((linea_.escritos >> slot) & 1) == 0 && !valor.item.IsEmpty()) valor.item.Clear();
-    ++slot;
+  // (DesdeLinea found the values following the whole table the slots were found in: at most 64)
+  const size_t n = static_cast<size_t>(destino_linea_->Count());
+  const uint64_t todos = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+  const auto valores = destino_linea_->begin();
+  for (uint64_t resto = todos & ~linea_.escritos; resto != 0; resto &= resto - 1) {
+    plat::Value& valor = valores[__builtin_ctzll(resto)].item;
+    if (!valor.IsEmpty()) valor.Clear();
   }
   return true;
 }
@@ -280,7 +299,8 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea, bool p_booSobreAnte
     valores[static_cast<std::ptrdiff_t>(c.destino)].item.MakeNull();
     const uint64_t bit = uint64_t{1} << c.destino;
     diferidos_slots_ |= bit;
-    if (outside::TextoTramo(linea, c.inicio, c.ancho).empty()) blancos_ |= bit;
+    // (FaltanEnLinea asks only about the mandatory ones)
+    if (c.obligatorio && outside::TextoTramo(linea, c.inicio, c.ancho).empty()) blancos_ |= bit;
   }
   diferidos_ = !linea_.diferidos.empty();
   for (const CampoLinea& c : linea_.directos) {

@@ -85,6 +85,7 @@ class CopiaTipada {
     size_t inicio, ancho;  // the field's place in the line (from 0)
     bool diferido = false;  // a text left to be made from the kept line (see the constructor)
     bool primero = true;    // the first of the line's fields that writes its slot
+    bool obligatorio = false;  // its slot is one of the mandatory properties' (see FaltanEnLinea)
   };
   // CopiarLinea of a line that does not hold every field whole.
   bool CopiarLineaCorta(std::string_view p_Linea, bool p_booSobreAnteriores);
@@ -149,5 +150,6 @@ class CopiaTipada {
   uint64_t diferidos_slots_ = 0, blancos_ = 0;  // their slots, and those of them whose field is blank
   static inline const std::shared_ptr<const CamposDeLinea> kNinguno;
   plat::ValoresObjeto* destino_linea_ = nullptr;
+  mutable size_t posicion_ = 0;  // the object's place (from 0) in the last destination Destino saw
   std::string texto_;  // a field's text, reused for every field
 };
