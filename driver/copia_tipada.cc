@@ -308,14 +308,14 @@ bool CopiaTipada::CopiarLinea(const std::string& p_strLinea, bool p_booSobreAnte
     switch (c.conversion) {
       case Conversion::Importe:
         // (A blank field, an amount left out, reads as none.)
-        if (const auto importe = fc::curCifrasCurrency(linea, c.inicio, c.ancho)) {
-          valor.AssignCurrency(*importe);
+        if (plat::Currency importe; fc::booCifrasCurrency(linea, c.inicio, c.ancho, importe)) {
+          valor.AssignCurrency(importe);
           continue;
         }
         break;
       case Conversion::Entero:
-        if (const auto n = fc::lngCifrasLong(linea, c.inicio, c.ancho)) {
-          valor = *n;
+        if (int32_t n; fc::booCifrasLong(linea, c.inicio, c.ancho, n)) {
+          valor = n;
           continue;
         }
         break;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "objetos_proyecto_prueba.h"
@@ -98,9 +99,13 @@ TEST(Conversions, AFieldOfALineReadsAsItsText) {
       for (const size_t antes : {size_t{0}, size_t{1}, size_t{5}, size_t{20}}) {
         for (const size_t despues : {size_t{0}, size_t{3}, size_t{9}}) {
           const std::string linea = std::string(antes, vecino) + campo + std::string(despues, vecino);
-          const auto importe = fc::curCifrasCurrency(linea, antes, campo.size());
-          EXPECT_EQ(importe, fc::curCifrasCurrency(campo)) << "[" << campo << "] " << antes << " " << despues;
-          EXPECT_EQ(fc::lngCifrasLong(linea, antes, campo.size()), fc::lngCifrasLong(campo))
+          plat::Currency importe = plat::Currency::FromUnits(-1);
+          const bool hay_importe = fc::booCifrasCurrency(linea, antes, campo.size(), importe);
+          EXPECT_EQ(hay_importe ? std::optional(importe) : std::nullopt, fc::curCifrasCurrency(campo))
+              << "[" << campo << "] " << antes << " " << despues;
+          int32_t numero = -1;
+          const bool hay_numero = fc::booCifrasLong(linea, antes, campo.size(), numero);
+          EXPECT_EQ(hay_numero ? std::optional(numero) : std::nullopt, fc::lngCifrasLong(campo))
               << "[" << campo << "] " << antes << " " << despues;
         }
       }

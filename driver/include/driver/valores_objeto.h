@@ -57,19 +57,34 @@ std::optional<int32_t> lngCifrasLong(std::string_view p_strTexto);
 inline constexpr size_t kCifrasImporte = 14, kCifrasEntero = 9;
 constexpr int64_t Potencia10(size_t p_Cifras) { return p_Cifras == 0 ? 1 : 10 * Potencia10(p_Cifras - 1); }
 inline constexpr int64_t kTopeImporte = Potencia10(kCifrasImporte), kTopeEntero = Potencia10(kCifrasEntero);
-// The same readings of the field [p_Inicio, p_Inicio + p_Ancho) of a line that holds it whole: a
-// field that is all blanks or all digits (the left-out and the zero-filled ones) is read in place,
-// without a call; any other as its text is.
-inline std::optional<plat::Currency> curCifrasCurrency(std::string_view p_Linea, size_t p_Inicio, size_t p_Ancho) {
-  if (p_Ancho != 0 && plat::FieldAllBlank(p_Linea, p_Inicio, p_Ancho)) return plat::Currency();
-  if (int64_t n; plat::PlainDigits(p_Linea.substr(p_Inicio, p_Ancho), 18, n))
-    return n < kTopeImporte ? std::optional<plat::Currency>(plat::Currency::FromUnits(n)) : std::nullopt;
-  return curCifrasCurrency(p_Linea.substr(p_Inicio, p_Ancho));
+// The same readings of the field [p_Inicio, p_Inicio + p_Ancho) of a line that holds it whole,
+// into p_Importe or p_Numero (false: nothing read): a field that is all blanks or all digits
+// (the left-out and the zero-filled ones) is read in place, without a call; any other as its
+// text is. (A flag and a place to read into, not an optional: read for every number field, the
+// result stays in registers.)
+inline bool booCifrasCurrency(std::string_view p_Linea, size_t p_Inicio, size_t p_Ancho, plat::Currency& p_Importe) {
+  if (p_Ancho != 0 && plat::FieldAllBlank(p_Linea, p_Inicio, p_Ancho)) {
+    p_Importe = plat::Currency();
+    return true;
+  }
+  if (int64_t n; plat::PlainDigits(p_Linea.substr(p_Inicio, p_Ancho), 18, n)) {
+    if (n >= kTopeImporte) return false;
+    p_Importe = plat::Currency::FromUnits(n);
+    return true;
+  }
+  const auto importe = curCifrasCurrency(p_Linea.substr(p_Inicio, p_Ancho));
+  if (importe) p_Importe = *importe;
+  return importe.has_value();
 }
-inline std::optional<int32_t> lngCifrasLong(std::string_view p_Linea, size_t p_Inicio, size_t p_Ancho) {
-  if (int64_t n; plat::PlainDigits(p_Linea.substr(p_Inicio, p_Ancho), 18, n))
-    return n < kTopeEntero ? std::optional<int32_t>(static_cast<int32_t>(n)) : std::nullopt;
-  return lngCifrasLong(p_Linea.substr(p_Inicio, p_Ancho));
+inline bool booCifrasLong(std::string_view p_Linea, size_t p_Inicio, size_t p_Ancho, int32_t& p_Numero) {
+  if (int64_t n; plat::PlainDigits(p_Linea.substr(p_Inicio, p_Ancho), 18, n)) {
+    if (n >= kTopeEntero) return false;
+    p_Numero = static_cast<int32_t>(n);
+    return true;
+  }
+  const auto numero = lngCifrasLong(p_Linea.substr(p_Inicio, p_Ancho));
+  if (numero) p_Numero = *numero;
+  return numero.has_value();
 }
 // True for "S" or "X" (trimmed, any case).
 bool booBasMemBoolean(const std::string& p_strTexto);
