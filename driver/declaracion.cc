@@ -1,6 +1,7 @@
 #include "driver/declaracion.h"
 
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "driver/copia_tipada.h"
@@ -33,10 +34,20 @@ const outside::Propiedad kBaseRIC(kDec193, "BASE_RET_IC"), kRetIC(kDec193, "RET_
 const outside::Propiedad kOrigenFichero("OTROS", "ORIGEN_FICHERO");
 }  // namespace
 
-clsDeclaracion::clsDeclaracion()
-    : objDeclarante(std::make_unique<clsDeclarante>()), objGrupoPerceptor(std::make_unique<clsGrupoPerceptor>()) {}
+clsDeclaracion::clsDeclaracion() {
+  static_assert(sizeof(clsDeclarante) <= sizeof(declarante_) && alignof(clsDeclarante) <= 8,
+                "the declaration's storage for its declarant is too small");
+  static_assert(sizeof(clsGrupoPerceptor) <= sizeof(grupo_) && alignof(clsGrupoPerceptor) <= 8,
+                "the declaration's storage for its perceptor group is too small");
+  objDeclarante.reset(new (declarante_) clsDeclarante());
+  objGrupoPerceptor.reset(new (grupo_) clsGrupoPerceptor());
+}
 
-clsDeclaracion::~clsDeclaracion() = default;
+// Both parts end before the storage they were made in.
+clsDeclaracion::~clsDeclaracion() {
+  objGrupoPerceptor.reset();
+  objDeclarante.reset();
+}
 
 void clsDeclaracion::Terminar() {
   plat::Quietly([&] {

@@ -4,6 +4,7 @@
 // PDF-data lines (one derived line per record, for the barcode pages).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,9 +31,18 @@ class clsDeclaracion {
   clsDeclaracion(const clsDeclaracion&) = delete;
   clsDeclaracion& operator=(const clsDeclaracion&) = delete;
 
+  // The declarant and the perceptor group are made inside the declaration's own storage (one
+  // allocation for the three, as every declaration of a presentation is held until the outputs):
+  // releasing one only ends it there.
+  struct Terminarla {
+    template <typename T>
+    void operator()(T* p_Parte) const noexcept {
+      p_Parte->~T();
+    }
+  };
   clsPresentacion* objPresentacion = nullptr;  // the run context; not owned
-  std::unique_ptr<clsDeclarante> objDeclarante;
-  std::unique_ptr<clsGrupoPerceptor> objGrupoPerceptor;
+  std::unique_ptr<clsDeclarante, Terminarla> objDeclarante;
+  std::unique_ptr<clsGrupoPerceptor, Terminarla> objGrupoPerceptor;
   int64_t intNumeroDeclaracion = 0;  // 1 for the first declaration of the data file
   // Its lines in the presentation's ficheroLineasDisco and ficheroLineasPDF.
   plat::TempSpool::Range rangoDisco, rangoPDF;
@@ -76,6 +86,11 @@ class clsDeclaracion {
   bool booCerrarFicheros();
 
  private:
+  // The storage objDeclarante and objGrupoPerceptor are made in (their sizes are checked where
+  // they are made).
+  static constexpr size_t kBytesDeclarante = 296, kBytesGrupo = 64;
+  alignas(8) unsigned char declarante_[kBytesDeclarante];
+  alignas(8) unsigned char grupo_[kBytesGrupo];
   // Appends the line and CR LF to the presentation's file, growing the range at the file's end.
   bool booAnexar(plat::TempSpool* fichero, plat::TempSpool::Range& rango, const std::string& linea);
   std::string referencia_;
