@@ -51,6 +51,7 @@ std::unique_ptr<clsRegistroPDFDeclarante> clsRegistroPDFDeclarante::Preparar(out
     const auto& definiciones = p_Objetos.Propiedades(kNombres[k]);
     for (const outside::DefinicionPropiedad& d : definiciones) {
       r->objetos_[k].propiedades.push_back(d.propiedad);
+      r->objetos_[k].cuantas = r->objetos_[k].propiedades.size();
       // The boxed amounts are read from "DEC_193" only; a box taken twice is refused by the
       // general composition's collection on every line.
       if (k != kPosicionDec193 || d.casilla <= 0) continue;
@@ -200,20 +201,37 @@ bool clsRegistroPDFDeclarante::booComponer(const plat::ColeccionObjetos& p_Decla
   return Recorrer(p_Declarante, p_Otros, p_Presentador, &p_strLinea);
 }
 
+namespace {
+// The object `p_Coleccion.Item(p_strNombre)` gives: the one at `p_Posicion` (from 0) when it
+// carries that very key, as the program's collections are made (keys are unique, so no other
+// entry can be the one), else the one the lookup finds (raising alike).
+const plat::ValoresObjeto& ObjetoEn(const plat::ColeccionObjetos& p_Coleccion, size_t p_Posicion,
+                                    std::string_view p_strNombre) {
+  if (p_Posicion < static_cast<size_t>(p_Coleccion.Count())) {
+    const auto& entrada = p_Coleccion.begin()[static_cast<std::ptrdiff_t>(p_Posicion)];
+    if (entrada.key && entrada.key->size() == p_strNombre.size() &&
+        plat::SameKeyBytes(entrada.key->data(), p_strNombre.data(), p_strNombre.size()))
+      return entrada.item;
+  }
+  return p_Coleccion.Item(p_strNombre);
+}
+}  // namespace
+
 bool clsRegistroPDFDeclarante::booHallar(const plat::ColeccionObjetos& p_Declarante, const plat::ColeccionObjetos& p_Otros,
                                          const plat::ColeccionObjetos& p_Presentador,
                                          const plat::ValoresObjeto* (&p_Valores)[kObjetos], bool (&p_PorSlot)[kObjetos]) const {
-  p_Valores[0] = &p_Declarante.Item(kRetenedor);
-  p_Valores[1] = &p_Declarante.Item(kDec193);
-  p_Valores[2] = &p_Otros.Item(kOtros);
-  p_Valores[3] = &p_Presentador.Item(kPresentador);
+  // (Each where a declarant's, the other data's and the presenter's values keep it.)
+  p_Valores[0] = &ObjetoEn(p_Declarante, 0, kRetenedor);
+  p_Valores[1] = &ObjetoEn(p_Declarante, 1, kDec193);
+  p_Valores[2] = &ObjetoEn(p_Otros, 0, kOtros);
+  p_Valores[3] = &ObjetoEn(p_Presentador, 0, kPresentador);
   // The general composition copies every value of the four objects: each must be there.
   // Values that follow their object's table are then read by slot, else by name.
   for (size_t k = 0; k < kObjetos; ++k) {
     const Objeto& o = objetos_[k];
     p_PorSlot[k] = o.claves && p_Valores[k]->SharedKeys() == o.claves;
     if (p_PorSlot[k]) {
-      if (static_cast<size_t>(p_Valores[k]->Count()) < o.propiedades.size()) return false;
+      if (static_cast<size_t>(p_Valores[k]->Count()) < o.cuantas) return false;
     } else {
       for (size_t i = 0; i < o.propiedades.size(); ++i)
         if (!p_Valores[k]->Find(o.propiedades[i])) return false;
@@ -252,9 +270,18 @@ bool clsRegistroPDFDeclarante::booComponible(const plat::ColeccionObjetos& p_Dec
       if (!literales_caben_) return 0;
       for (const CampoDeValor& c : de_valor_) {
         const plat::Value& valor = valor_de(c.objeto, c.posicion);
-        // A text into a text field fits by its length (as Cabe tells it).
-        const std::string* texto = c.numero ? nullptr : valor.AsText();
-        if (texto ? texto->size() > c.ancho : !Cabe(*c.campo, valor)) return 0;
+        // A text into a text field fits by its length, a whole number into a number field by its
+        // digits (as Cabe tells them).
+        if (c.numero) {
+          if (const int32_t* n = valor.AsLong()) {
+            if (!CabeEntero(*n, c.ancho)) return 0;
+            continue;
+          }
+        } else if (const std::string* texto = valor.AsText()) {
+          if (texto->size() > c.ancho) return 0;
+          continue;
+        }
+        if (!Cabe(*c.campo, valor)) return 0;
       }
       return 1;
     };

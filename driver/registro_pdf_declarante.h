@@ -53,6 +53,7 @@ class clsRegistroPDFDeclarante {
   static constexpr size_t kObjetos = 4;  // RETENEDOR, DEC_193, OTROS, PRESENTADOR
   struct Objeto {
     std::vector<std::string> propiedades;           // the keys in definition order
+    size_t cuantas = 0;                              // their number
     std::shared_ptr<const plat::KeyTable> claves;    // the table a collection made of it follows
   };
   struct Casilla {

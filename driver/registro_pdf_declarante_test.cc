@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -203,6 +204,28 @@ TEST_F(RegistroPDFDeclarante, ReadsValuesByNameAndDeclinesMissingOnes) {
   Valores sin_otros = Declaracion({});
   sin_otros.otros = plat::ColeccionObjetos();
   Comparar("no other data", std::move(sin_otros), false);
+}
+
+// The declarant's objects found by name wherever its collection keeps them and however their
+// names are spelt, with a value that fits and one that does not.
+TEST_F(RegistroPDFDeclarante, FindsTheDeclarantObjectsInAnyOrderAndLetterCase) {
+  for (const bool al_reves : {false, true})
+    for (const bool minusculas : {false, true})
+      for (const size_t largo : {size_t{40}, size_t{41}}) {
+        Valores v = Declaracion({{"RETENEDOR", "NOMBRE_RET_1", plat::Value(std::string(largo, 'N'))}});
+        plat::ColeccionObjetos otra;
+        for (const std::string& objeto : al_reves ? std::vector<std::string>{"DEC_193", "RETENEDOR"}
+                                                 : std::vector<std::string>{"RETENEDOR", "DEC_193"}) {
+          std::string nombre = objeto;
+          if (minusculas)
+            for (char& c : nombre) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          otra.Add(v.declarante.Item(objeto), nombre);
+        }
+        v.declarante = std::move(otra);
+        Comparar(std::string(al_reves ? "DEC_193 first" : "RETENEDOR first") + (minusculas ? ", small letters" : "") +
+                     ", a name of " + std::to_string(largo),
+                 std::move(v), largo == 40);
+      }
 }
 
 // Every property drawn from values that the conversions treat apart (empty, blank, texts with
