@@ -155,7 +155,8 @@ bool clsDeclaracion::booValidarDeclaracion(outside::ColeccionErrores& p_colError
         if (declarados != objGrupoPerceptor->lngTotalPerceptores) diferencia("801");
       }))
     correcto = false;
-  const struct {
+  // (Made once, not for every declaration.)
+  static constexpr struct {
     const outside::Propiedad* propiedad;
     plat::Currency clsGrupoPerceptor::*total;
     const char* codigo;

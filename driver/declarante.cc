@@ -225,7 +225,8 @@ void clsDeclarante::Retener(clsPresentacion* p_Presentacion) noexcept {
       // The next declarant starts from these values' storage; else a fresh collection (the
       // cleared one would keep its storage).
       if (p_Presentacion) p_Presentacion->GuardarSobrante(std::move(colValores));
-      colValores = plat::ColeccionObjetos();
+      // (Taken, they left it empty: a collection moved from keeps no storage.)
+      if (!colValores.Empty()) colValores = plat::ColeccionObjetos();
       compactado_ = true;
     });
   }

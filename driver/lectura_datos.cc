@@ -1,6 +1,7 @@
 // The data-file run: set-up and reading, each record type by its own member.
 #include "lectura_datos.h"
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -119,7 +120,10 @@ void LecturaDatos::Actualizar(const char* codigo, int64_t numero) {
     // The text changes with the declaration, not with every record; while reading nothing else
     // sets the bar or this text, so the window already shows what it would be given again.
     if (numero != proceso_numero_ || (codigo != proceso_pedido_ && proceso_codigo_ != codigo)) {
-      proceso_texto_.assign(TextoProgreso(codigo)).append(1, ' ').append(std::to_string(numero));
+      // The number's digits written straight after the text (as std::to_string writes them).
+      char cifras[24];
+      const auto fin = std::to_chars(cifras, cifras + sizeof(cifras), numero).ptr;
+      proceso_texto_.assign(TextoProgreso(codigo)).append(1, ' ').append(cifras, static_cast<size_t>(fin - cifras));
       progreso_.strProcesoEnCurso(proceso_texto_);
       proceso_codigo_ = codigo;
       proceso_numero_ = numero;
