@@ -70,30 +70,35 @@ class Escritor {
       }
       return;
     }
-    *p_++ = static_cast<char>(tipo);
+    p_ = SinTexto(p_, v, tipo);
+  }
+  // A value of kind `tipo` that is no text, written at `p` with its room made (Reservar): where
+  // its bytes end. (For a run of values that keeps the cursor at hand: see Cursor.)
+  [[gnu::always_inline]] static char* SinTexto(char* p, const plat::Value& v, Kind tipo) {
+    *p++ = static_cast<char>(tipo);
     switch (tipo) {
       case Kind::Empty:
       case Kind::Null:
-        break;
+      case Kind::Text:  // (never given: Valor writes texts)
+        return p;
       case Kind::Boolean:
-        *p_++ = v.ToBool() ? 1 : 0;
-        break;
+        *p = v.ToBool() ? 1 : 0;
+        return p + 1;
       case Kind::Integer:
-        Fijo(v.ToInt());
-        break;
+        return Fijo(p, v.ToInt());
       case Kind::Long:
-        Fijo(*v.AsLong());  // held as such: the kind says so
-        break;
+        return Fijo(p, *v.AsLong());  // held as such: the kind says so
       case Kind::Double:
-        Fijo(v.ToDouble());
-        break;
+        return Fijo(p, v.ToDouble());
       case Kind::Currency:
-        Fijo(v.AsCurrency()->raw());
-        break;
-      case Kind::Text:
-        break;  // written above
+        return Fijo(p, v.AsCurrency()->raw());
     }
+    return p;
   }
+  // The cursor, for a run of writes that keeps it at hand instead of in the writer (SinTexto);
+  // Fijar gives it back before any other write.
+  char* Cursor() const { return p_; }
+  void Fijar(char* p) { p_ = p; }
   // Bytes as they are, with the room they take.
   void Bytes(const char* b, size_t n) {
     Sitio(n);
@@ -113,9 +118,9 @@ class Escritor {
     *p_++ = static_cast<char>(n);
   }
   template <typename T>
-  void Fijo(T v) {
-    std::memcpy(p_, &v, sizeof(T));
-    p_ += sizeof(T);
+  static char* Fijo(char* p, T v) {
+    std::memcpy(p, &v, sizeof(T));
+    return p + sizeof(T);
   }
   [[gnu::noinline]] void Crecer(size_t n) {
     const size_t usados = static_cast<size_t>(p_ - d_.data());
@@ -354,11 +359,24 @@ bool ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
       if (de_lineas == 0) {
         for (const auto& valor : valores) escritor.Valor(valor.item, --siguen);
       } else {
-        // Only the values no kept line makes, in their order.
+        // Only the values no kept line makes, in their order; those that are no texts (the room
+        // for them made above) through a cursor kept at hand.
         const auto primero = valores.begin();
         uint64_t resto = ~de_lineas & (n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1);
-        for (; resto != 0; resto &= resto - 1)
-          escritor.Valor(primero[static_cast<std::ptrdiff_t>(__builtin_ctzll(resto))].item, --siguen);
+        char* cursor = escritor.Cursor();
+        for (; resto != 0; resto &= resto - 1) {
+          const plat::Value& valor = primero[static_cast<std::ptrdiff_t>(__builtin_ctzll(resto))].item;
+          --siguen;
+          const Kind tipo = valor.kind();
+          if (tipo != Kind::Text) {
+            cursor = Escritor::SinTexto(cursor, valor, tipo);
+            continue;
+          }
+          escritor.Fijar(cursor);
+          escritor.Valor(valor, siguen);
+          cursor = escritor.Cursor();
+        }
+        escritor.Fijar(cursor);
       }
     } else {
       for (const auto& valor : valores) {
