@@ -236,7 +236,8 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
     // Fields that take no column of the type leave the line's type as it was read before them.
     const bool tipo_fijo = objPresentacion->camposSelloFueraDelTipo;
     const bool de_declarante = tipo_fijo && procesador.TipoDe(copia) == "1";
-    auto asignar_sello = [&](const std::string& valor, const char* campo, size_t i) {
+    // A value placed into its field as the layout places it, remembered with the bytes it took.
+    auto colocar_sello = [&](const std::string& valor, const char* campo, size_t i) {
       if (!campos[i] || !(tipo_fijo ? de_declarante : procesador.TipoDe(copia) == "1")) {
         asignar(valor, campo);
         return;
@@ -244,12 +245,6 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
       const outside::CampoRegistro& c = *campos[i];
       const size_t inicio = static_cast<size_t>(c.inicio - 1), ancho = static_cast<size_t>(c.ancho);
       clsPresentacion::SelloEscrito& escrito = objPresentacion->sellosEscritos[i];
-      if (escrito.campo == &c && escrito.carga == objPresentacion->camposSelloCarga && escrito.valor == valor &&
-          copia.size() >= inicio + ancho) {
-        // What placing the value again writes (bytes of the field's width: see below).
-        if (ancho != 0) std::memcpy(copia.data() + inicio, escrito.bytes.data(), ancho);
-        return;
-      }
       if (!plat::Trap(titulo, [&] {
             std::string error;
             if (!outside::clsProcesadorFicheros::booAsignarCampo(copia, valor, c, error))
@@ -264,8 +259,26 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
           }))
         correcto = false;
     };
+    // The same value as the one placed last into the field (of that load) takes the bytes it took
+    // (a field's placing depends on the value alone); any other is placed. (Inline: three for
+    // every declarant line.)
+    auto asignar_sello = [&](const std::string& valor, const char* campo, size_t i) __attribute__((always_inline)) {
+      if (campos[i] && (tipo_fijo ? de_declarante : procesador.TipoDe(copia) == "1")) {
+        const outside::CampoRegistro& c = *campos[i];
+        const size_t inicio = static_cast<size_t>(c.inicio - 1), ancho = static_cast<size_t>(c.ancho);
+        const clsPresentacion::SelloEscrito& escrito = objPresentacion->sellosEscritos[i];
+        if (escrito.campo == &c && escrito.carga == objPresentacion->camposSelloCarga && escrito.valor == valor &&
+            copia.size() >= inicio + ancho) {
+          // What placing the value again writes (bytes of the field's width).
+          if (ancho != 0) std::memcpy(copia.data() + inicio, escrito.bytes.data(), ancho);
+          return;
+        }
+      }
+      colocar_sello(valor, campo, i);
+    };
+    static const std::string kSoporte = "D";
     asignar_sello(origen, "ORIGEN_FIC", 0);
-    asignar_sello("D", "SOPORTE", 1);
+    asignar_sello(kSoporte, "SOPORTE", 1);
     asignar_sello(objPresentacion->strSelloDigital, "SELLO", 2);
   } else if (!gastos) {
     bool cambiar = false;

@@ -205,8 +205,9 @@ namespace {
 // The object `p_Coleccion.Item(p_strNombre)` gives: the one at `p_Posicion` (from 0) when it
 // carries that very key, as the program's collections are made (keys are unique, so no other
 // entry can be the one), else the one the lookup finds (raising alike).
-const plat::ValoresObjeto& ObjetoEn(const plat::ColeccionObjetos& p_Coleccion, size_t p_Posicion,
-                                    std::string_view p_strNombre) {
+// (Inline: it runs four times for every declarant line checked.)
+[[gnu::always_inline]] inline const plat::ValoresObjeto& ObjetoEn(const plat::ColeccionObjetos& p_Coleccion,
+                                                                  size_t p_Posicion, std::string_view p_strNombre) {
   if (p_Posicion < static_cast<size_t>(p_Coleccion.Count())) {
     const auto& entrada = p_Coleccion.begin()[static_cast<std::ptrdiff_t>(p_Posicion)];
     if (entrada.key && entrada.key->size() == p_strNombre.size() &&
