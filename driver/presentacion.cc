@@ -156,11 +156,9 @@ void clsPresentacion::Liberar() {
     objValidaciones.reset();
   });
   // In data-file order; the list goes once all are released (erasing each from the front would
-  // cost a move of every later one).
-  for (auto& declaracion : colDeclaraciones) {
-    plat::Quietly([&] { declaracion->Terminar(); });
-    declaracion.reset();
-  }
+  // cost a move of every later one). Released whole: a declaration's release ends its declarant
+  // and perceptor group as its Terminar does, and raises nothing.
+  for (auto& declaracion : colDeclaraciones) declaracion.reset();
   colDeclaraciones.clear();
   plat::Quietly([&] { colOtros.Clear(); });
   if (!strFicheroDisco.empty()) plat::Quietly([&] { plat::DeleteRegularFile(strFicheroDisco); });
