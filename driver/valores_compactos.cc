@@ -75,7 +75,16 @@ class Escritor {
   // A value of kind `tipo` that is no text, written at `p` with its room made (Reservar): where
   // its bytes end. (For a run of values that keeps the cursor at hand: see Cursor.)
   [[gnu::always_inline]] static char* SinTexto(char* p, const plat::Value& v, Kind tipo) {
+    // A held declarant's values are mostly amounts and empty values: those before the others
+    // (an amount read before any byte is written, which could be the value's own for all the
+    // compiler knows).
+    if (tipo == Kind::Currency) {
+      const int64_t raw = v.AsCurrency()->raw();
+      *p = static_cast<char>(tipo);
+      return Fijo(p + 1, raw);
+    }
     *p++ = static_cast<char>(tipo);
+    if (tipo == Kind::Empty) return p;
     switch (tipo) {
       case Kind::Empty:
       case Kind::Null:
@@ -238,13 +247,15 @@ thread_local std::vector<char> lineas_sobrantes;
 
 uint64_t ValoresCompactos::DeLineas(const plat::KeyTable* p_Tabla, size_t p_Valores, uint32_t* p_Usadas) const {
   uint64_t de_lineas = 0;
+  uint32_t usadas = 0;  // (marked at the end: a write through the pointer would make every member be read again)
   // (The slots are the values' places while the values follow the whole table.)
   if (p_Tabla && p_Valores == p_Tabla->Size())
-    for (size_t l = 0; l < n_lineas_; ++l)
-      if (lineas_dadas_[l].campos->tabla.get() == p_Tabla) {
-        de_lineas |= lineas_dadas_[l].campos->rehechos;
-        if (p_Usadas) *p_Usadas |= uint32_t{1} << l;
+    for (size_t l = 0, n = n_lineas_; l < n; ++l)
+      if (const CamposDeLinea& campos = *lineas_dadas_[l].campos; campos.tabla.get() == p_Tabla) {
+        de_lineas |= campos.rehechos;
+        usadas |= uint32_t{1} << l;
       }
+  if (p_Usadas) *p_Usadas |= usadas;
   return de_lineas;
 }
 
