@@ -69,22 +69,15 @@ void clsGestorProgreso::Cargar() {
   nueva.strIdioma = f.strIdioma;
   f = nueva;
   f.cargado = true;
-  f.cmdCancelar = plat::UCase(plat::Trim(f.strIdioma)) == "C" ? "&Cancelar" : "&Ezeztatu";
-  f.titulo = "";
-  f.lblProceso = "";
-  f.lblProgresoAncho = 0;
+  // Title and texts empty, the bar at 0: as the new window's view starts.
+  f.vista.cancel_caption = plat::UCase(plat::Trim(f.strIdioma)) == "C" ? "&Cancelar" : "&Ezeztatu";
   Repintar();
 }
 
 void clsGestorProgreso::Repintar() {
   const frmProgreso& f = *m_frmProgreso;
   if (!f.cargado || !f.visible) return;  // a loaded window that was never shown stays invisible
-  vista_.title = f.titulo;
-  vista_.text1 = f.lblProceso;
-  vista_.text2 = f.lblProcesoGeneral;
-  vista_.percentage = static_cast<int32_t>(curProgreso().WholeUnits());
-  vista_.cancel_caption = f.cmdCancelar;
-  plat::Port().ShowProgress(vista_);
+  plat::Port().ShowProgress(f.vista);
 }
 
 void clsGestorProgreso::strIdioma(const std::string& p_strIdioma) { m_frmProgreso->strIdioma = p_strIdioma; }
@@ -100,7 +93,7 @@ void clsGestorProgreso::Mostrar() {
 
 void clsGestorProgreso::strProcesoEnCurso(const std::string& p_strProceso) {
   plat::Quietly([this] { Cargar(); });
-  m_frmProgreso->lblProceso = p_strProceso;
+  m_frmProgreso->vista.text1 = p_strProceso;
   plat::Quietly([this] { Repintar(); });
 }
 
@@ -156,6 +149,9 @@ void clsGestorProgreso::curProgreso(const plat::Currency& p_curProgreso) {
     });
     f.lblPorcentajeVisible = true;
   }
+  // The percentage drawn follows the bar; a window that did not load has none to show (its next
+  // load starts the bar at 0).
+  if (f.cargado) f.vista.percentage = static_cast<int32_t>(curProgreso().WholeUnits());
   plat::Quietly([this] { Repintar(); });
 }
 
@@ -178,13 +174,13 @@ plat::Currency clsGestorProgreso::curProgreso() {
 
 void clsGestorProgreso::strTituloProceso(const std::string& p_strTituloProceso) {
   plat::Quietly([this] { Cargar(); });
-  m_frmProgreso->titulo = p_strTituloProceso;
+  m_frmProgreso->vista.title = p_strTituloProceso;
   plat::Quietly([this] { Repintar(); });
 }
 
 void clsGestorProgreso::strProcesoGeneral(const std::string& p_strProcesoGeneral) {
   plat::Quietly([this] { Cargar(); });
-  m_frmProgreso->lblProcesoGeneral = p_strProcesoGeneral;
+  m_frmProgreso->vista.text2 = p_strProcesoGeneral;
   plat::Quietly([this] { Repintar(); });
 }
 
@@ -218,7 +214,7 @@ bool booCanceladoEnBucle(_clsGestorProgreso& p_GestorProgreso, int64_t p_lngPaso
 bool clsGestorProgreso::Preguntar() {
   plat::MessageBox caja;
   caja.text = m_frmProgreso->strMensajeCancelacion;
-  caja.title = m_frmProgreso->titulo;
+  caja.title = m_frmProgreso->vista.title;
   caja.icon = plat::BoxIcon::Question;
   caja.buttons = plat::BoxButtons::YesNo;
   caja.unattended = plat::BoxAnswer::Yes;

@@ -129,14 +129,14 @@ TEST_F(GestorProgresoTest, CancelCaptionChosenAtLoad) {
     clsGestorProgreso g;
     g.strIdioma(idioma);
     g.strTituloProceso("T");
-    EXPECT_EQ(g.Ventana().cmdCancelar, caption) << "'" << idioma << "'";
+    EXPECT_EQ(g.Ventana().vista.cancel_caption, caption) << "'" << idioma << "'";
   }
   clsGestorProgreso g;
   g.strIdioma("E");
   g.Mostrar();
   g.strIdioma("C");  // after the load: the caption stays
   g.strProcesoEnCurso("x");
-  EXPECT_EQ(g.Ventana().cmdCancelar, "&Ezeztatu");
+  EXPECT_EQ(g.Ventana().vista.cancel_caption, "&Ezeztatu");
   ASSERT_FALSE(port.views.empty());
   EXPECT_EQ(port.views.back().cancel_caption, "&Ezeztatu");
 }
@@ -148,7 +148,7 @@ TEST_F(GestorProgresoTest, MessageAndCancelledFlagDoNotLoadTheWindow) {
   EXPECT_FALSE(g.Ventana().cargado);
   g.strIdioma("C");  // still in time: the window was not loaded
   g.strProcesoGeneral("x");
-  EXPECT_EQ(g.Ventana().cmdCancelar, "&Cancelar");
+  EXPECT_EQ(g.Ventana().vista.cancel_caption, "&Cancelar");
 }
 
 TEST_F(GestorProgresoTest, DrawsOnlyOnceShownAndRepaintsEachChange) {

@@ -76,10 +76,10 @@ struct frmProgreso {
 
   bool cargado = false;   // loaded (Form_Load ran since creation or the last close)
   bool visible = false;   // shown (Mostrar)
-  std::string titulo;     // window title
-  std::string lblProceso;
-  std::string lblProcesoGeneral;
-  std::string cmdCancelar;             // caption of the Cancel button
+  // What a repaint draws, kept as the port is given it: the window title (title), the upper and
+  // lower texts (text1, text2), the Cancel button's caption (cancel_caption) and the percentage the
+  // bar shows (percentage: curProgreso() of the loaded window, set whenever the bar changes).
+  plat::ProgressView vista;
   std::string icono;                   // path of the icon shown, empty for the built-in one
   float lblProgresoAncho = 0;          // bar width in twips
   bool lblProgresoVisible = false;
@@ -122,8 +122,6 @@ class clsGestorProgreso : public _clsGestorProgreso {
   plat::Currency curAnchoMaximo;
   std::unique_ptr<plat::EventHandlerRegistration> registro_;
   bool solicitud_pendiente_ = false;  // a Cancel request seen outside the event pump
-  // The view drawn last: its texts' storage serves the next repaint (one per declaration and more).
-  plat::ProgressView vista_;
   // The percentage curProgreso worked out last and the bar width and full width it came from:
   // the same two give it again without the working (every repaint reads it).
   struct PorcentajeLeido {
