@@ -45,22 +45,43 @@ std::string Context::program_folder() const {
 
 int Context::AddEventHandler(std::function<void()> handler) {
   const int id = next_handler_++;
-  handlers_.emplace(id, std::move(handler));
+  handlers_.push_back(std::make_unique<EventHandler>(EventHandler{id, std::move(handler)}));
   return id;
+}
+
+void Context::RemoveEventHandler(int id) {
+  for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
+    if ((*it)->id != id) continue;
+    // While a round runs the entry stays where it is (it may be the one running), marked as gone.
+    if (rounds_running_ > 0) {
+      (*it)->id = 0;
+      removed_in_round_ = true;
+    } else {
+      handlers_.erase(it);
+    }
+    return;
+  }
 }
 
 void Context::RunEventHandlers() {
   // A round runs the handlers there when it starts and still there when their turn comes, in the
   // order they were added: a handler may add or remove handlers (itself too), and one added waits
-  // for the next round (numbers only grow). Each runs from a copy of its own, so that removing it
-  // while it runs is safe; the list itself is not copied for every round.
-  if (handlers_.empty()) return;
-  const int ultimo = handlers_.rbegin()->first;
-  for (auto it = handlers_.begin(); it != handlers_.end() && it->first <= ultimo;) {
-    const int id = it->first;
-    const std::function<void()> handler = it->second;
-    handler();
-    it = handlers_.upper_bound(id);
+  // for the next round. No entry moves or goes while a round runs: removed ones are only marked,
+  // and dropped when the last round under way ends.
+  const size_t n = handlers_.size();
+  if (n == 0) return;
+  struct Round {
+    Context& c;
+    explicit Round(Context& context) : c(context) { ++c.rounds_running_; }
+    ~Round() {
+      if (--c.rounds_running_ > 0 || !c.removed_in_round_) return;
+      c.removed_in_round_ = false;
+      std::erase_if(c.handlers_, [](const std::unique_ptr<EventHandler>& h) { return h->id == 0; });
+    }
+  } round(*this);
+  for (size_t i = 0; i < n; ++i) {
+    EventHandler& h = *handlers_[i];
+    if (h.id != 0) h.run();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,45 @@ TEST(Context, HandlersChangedWhileARoundRuns) {
   ran.clear();
   own.RunEventHandlers();
   EXPECT_EQ(ran, (std::vector<std::string>{"remover", "added"}));
+}
+
+// A handler may pump events itself, and a handler may fail: removals made in an inner round or
+// before the failure hold for every later round, and the order stays the order added.
+TEST(Context, HandlersChangedInAnInnerRoundOrBeforeAFailure) {
+  Context own;
+  ScopedContext in_use(own);
+  std::vector<std::string> ran;
+  std::unique_ptr<EventHandlerRegistration> first, pump, gone, failing, last;
+  bool fail = false;
+  first = std::make_unique<EventHandlerRegistration>([&] { ran.push_back("first"); });
+  pump = std::make_unique<EventHandlerRegistration>([&] {
+    ran.push_back("pump");
+    if (gone) {
+      gone.reset();
+      first.reset();
+      own.RunEventHandlers();  // inner round: first and gone are no longer there
+    }
+  });
+  gone = std::make_unique<EventHandlerRegistration>([&] { ran.push_back("gone"); });
+  failing = std::make_unique<EventHandlerRegistration>([&] {
+    ran.push_back("failing");
+    if (fail) {
+      last.reset();
+      throw std::runtime_error("handler failed");
+    }
+  });
+  last = std::make_unique<EventHandlerRegistration>([&] { ran.push_back("last"); });
+  own.RunEventHandlers();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "pump", "pump", "failing", "last", "failing", "last"}));
+  ran.clear();
+  fail = true;
+  EXPECT_THROW(own.RunEventHandlers(), std::runtime_error);
+  EXPECT_EQ(ran, (std::vector<std::string>{"pump", "failing"}));
+  ran.clear();
+  fail = false;
+  auto added = std::make_unique<EventHandlerRegistration>([&] { ran.push_back("added"); });
+  own.RunEventHandlers();
+  EXPECT_EQ(ran, (std::vector<std::string>{"pump", "failing", "added"}));
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 
 #include <atomic>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/run_outputs.h"
 
@@ -40,7 +41,7 @@ class Context {
 
   // The event pump's handlers, run in the order they were added.
   int AddEventHandler(std::function<void()> handler);
-  void RemoveEventHandler(int id) { handlers_.erase(id); }
+  void RemoveEventHandler(int id);
   void RunEventHandlers();
 
   // The outputs the run has made and the print jobs it has sent.
@@ -57,8 +58,15 @@ class Context {
   Clock* clock_ = nullptr;
   std::atomic<FileSystem*> files_{nullptr};
   std::string program_folder_;
-  std::map<int, std::function<void()>> handlers_;
+  struct EventHandler {
+    int id;  // 0 once removed while a round runs
+    std::function<void()> run;
+  };
+  // In the order added; each in its own place, so that adding one while a round runs moves none.
+  std::vector<std::unique_ptr<EventHandler>> handlers_;
   int next_handler_ = 1;
+  int rounds_running_ = 0;      // rounds under way (a handler may pump events too)
+  bool removed_in_round_ = false;  // entries marked removed wait for the last round to end
   RunOutputs run_outputs_;
   StepProbe step_probe_ = nullptr;
 };
