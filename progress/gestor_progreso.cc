@@ -59,8 +59,11 @@ clsGestorProgreso::~clsGestorProgreso() {
 }
 
 void clsGestorProgreso::Cargar() {
+  if (!m_frmProgreso->cargado) CargarVentana();
+}
+
+void clsGestorProgreso::CargarVentana() {
   frmProgreso& f = *m_frmProgreso;
-  if (f.cargado) return;
   // A window loaded anew starts from its controls' initial state; its public variables keep
   // their values.
   frmProgreso nueva;

@@ -114,6 +114,7 @@ class clsGestorProgreso : public _clsGestorProgreso {
 
  private:
   void Cargar();        // loads the window when it is not loaded
+  void CargarVentana();  // loads it (out of the way of the many calls that find it loaded)
   void Repintar();      // draws the window now through the user port
   bool Preguntar();     // the cancellation question; true for Yes
   void AtenderEventos();  // the Cancel request, at each event pump
