@@ -162,15 +162,8 @@ plat::Currency clsGestorProgreso::curProgreso() {
   plat::Currency resultado;
   plat::Quietly([&] {
     Cargar();
-    PorcentajeLeido& leido = porcentaje_leido_;
-    const float ancho = m_frmProgreso->lblProgresoAncho;
-    if (leido.hay && leido.ancho == ancho && leido.maximo == curAnchoMaximo.raw()) {
-      resultado = leido.porcentaje;
-      return;
-    }
-    double porcentaje = static_cast<double>(ancho) * 100.0 / curAnchoMaximo.ToDouble();
+    double porcentaje = static_cast<double>(m_frmProgreso->lblProgresoAncho) * 100.0 / curAnchoMaximo.ToDouble();
     resultado = plat::Currency::FromUnits(plat::RoundToEven<int64_t>(porcentaje));
-    leido = {true, ancho, curAnchoMaximo.raw(), resultado};
   });
   return resultado;
 }

@@ -123,14 +123,6 @@ class clsGestorProgreso : public _clsGestorProgreso {
   plat::Currency curAnchoMaximo;
   std::unique_ptr<plat::EventHandlerRegistration> registro_;
   bool solicitud_pendiente_ = false;  // a Cancel request seen outside the event pump
-  // The percentage curProgreso worked out last and the bar width and full width it came from:
-  // the same two give it again without the working (every repaint reads it).
-  struct PorcentajeLeido {
-    bool hay = false;
-    float ancho = 0;
-    int64_t maximo = 0;  // curAnchoMaximo, raw
-    plat::Currency porcentaje;
-  } porcentaje_leido_;
 };
 
 }  // namespace pirolan
