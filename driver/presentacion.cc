@@ -1,5 +1,6 @@
 #include "driver/presentacion.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "driver/declaracion.h"
 #include "driver/declarante.h"
+#include "driver/nifs_repetidos.h"
 #include "grupo_perceptor.h"
 #include "driver/presentador.h"
 #include "registro_pdf_declarante.h"
@@ -271,38 +273,28 @@ bool clsPresentacion::booValidar(outside::ColeccionErrores& p_colErrores) {
 
 bool clsPresentacion::booAgregarNifsDeclarantes() {
   bool correcto = true;
-  // The identifiers in capitals: a plain list, not a keyed collection, for a presentation of any
-  // number of declarations.
-  std::vector<std::string> nifs;
+  // The identifiers as views, for a presentation of any number of declarations: a held text where
+  // it is packed (nothing changes the held values while they are read here), else a copy kept in
+  // `copias` (a deque: what it keeps does not move).
+  std::vector<std::string_view> nifs;
   nifs.reserve(colDeclaraciones.size());
-  std::string capitales;  // T(U(identifier)), made in one text kept for all
+  std::deque<std::string> copias;
   for (auto& declaracion : colDeclaraciones) {
     if (!plat::Quietly([&] {
-          // A held text is read where it is packed.
           std::string_view retenido;
           if (declaracion->objDeclarante->booTextoRetenido(1, "NIF_RET_1", retenido)) {
-            capitales.assign(retenido);
+            nifs.push_back(retenido);
           } else {
             plat::Value copia;
             const plat::Value& valor = declaracion->objDeclarante->Valor(1, "NIF_RET_1", copia);
-            if (const std::string* texto = valor.AsText()) capitales.assign(*texto);
-            else capitales = valor.ToText();
+            const std::string* texto = valor.AsText();
+            nifs.push_back(copias.emplace_back(texto ? *texto : valor.ToText()));
           }
-          for (char& c : capitales) c = plat::UpperChar(c);
-          const std::string_view nif = plat::TrimView(capitales);
-          // An empty identifier is listed without key: it repeats no other.
-          if (!nif.empty()) nifs.emplace_back(nif);
         }))
       correcto = false;
   }
-  // A table of keys refuses a key it holds already (compared without regard to letter case: in
-  // capitals already, two are equal so exactly when their bytes are): one seen before is a
-  // repeated one.
-  try {
-    const plat::KeyTable vistos(std::move(nifs));
-  } catch (const plat::Failure&) {
-    correcto = false;
-  }
+  // T(U(identifier)) of each compared: one seen before is a repeated one.
+  if (HayNifRepetido(nifs)) correcto = false;
   return correcto;
 }
 

@@ -98,10 +98,11 @@ class KeyTable {
     slots_.assign(n, 0);
     mask_ = n - 1;
     for (size_t i = 0; i < keys_.size(); ++i) {
-      if (FindHashed(keys_[i]) != keys_.size())
-        Raise(kErrDuplicateKey, "This key is already associated with an element of this collection");
+      // One hash a key: its probe either meets a key equal to it or ends at the free slot it takes.
       size_t s = KeyHashNoCase{}(keys_[i]) & mask_;
-      while (slots_[s] != 0) s = (s + 1) & mask_;
+      for (; slots_[s] != 0; s = (s + 1) & mask_)
+        if (KeyEqualNoCase{}(keys_[slots_[s] - 1], keys_[i]))
+          Raise(kErrDuplicateKey, "This key is already associated with an element of this collection");
       slots_[s] = static_cast<uint32_t>(i + 1);
     }
   }
