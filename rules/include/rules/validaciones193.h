@@ -209,6 +209,7 @@ class clsValidaciones193 {
   struct SitiosDeclarante {
     std::shared_ptr<const plat::KeyTable> tabla;
     std::vector<size_t> slots;
+    size_t posicion = 0;  // where the object stood in the declarant's collection last time
   };
 
  private:
