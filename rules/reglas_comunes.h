@@ -56,6 +56,20 @@ inline bool In(const std::string& s, std::initializer_list<std::string_view> val
   return false;
 }
 
+// What datos.Find(objeto) finds, looked for first at `posicion`, where it stood last time (every
+// declarant's collection holds its objects in one order), and `posicion` kept where it is found:
+// the keys of a collection are unique without regard to letter case, so an entry there under that
+// name is the one Find finds.
+inline plat::ValoresObjeto* BuscarDondeEstaba(size_t& posicion, plat::ColeccionObjetos& datos, const std::string& objeto) {
+  if (posicion < static_cast<size_t>(datos.Count())) {
+    auto& entrada = *(datos.begin() + static_cast<std::ptrdiff_t>(posicion));
+    if (entrada.key && plat::KeyEqualNoCase{}(*entrada.key, objeto)) return &entrada.item;
+  }
+  plat::ValoresObjeto* valores = datos.Find(objeto);
+  if (valores) posicion = static_cast<size_t>(datos.PositionOf(objeto) - 1);
+  return valores;
+}
+
 // A condition under the trap: a failure marks the rule failed and counts as the condition holding,
 // so that the finding it guards is recorded.
 template <typename F>

@@ -71,7 +71,7 @@ class EnSusSitios {
               plat::ColeccionObjetos& datos, Valores& general)
       : lista_(lista), objetos_(objetos), general_(general) {
     if (!objetos_) return;
-    valores_ = Buscar(sitios, datos, objeto);
+    valores_ = BuscarDondeEstaba(sitios.posicion, datos, objeto);
     const std::shared_ptr<const plat::KeyTable>* tabla = valores_ ? &valores_->SharedKeys() : nullptr;
     if (!tabla || !*tabla) {
       valores_ = nullptr;
@@ -111,19 +111,6 @@ class EnSusSitios {
 
  private:
   plat::Value* Sitio(size_t i) const { return valores_ ? valores_->AtKeySlot(slots_[i]) : nullptr; }
-  // What datos.Find(objeto) finds, looked for first where it stood last time (every declarant's
-  // collection holds its objects in one order): the keys of a collection are unique without regard
-  // to letter case, so an entry there under that name is the one Find finds.
-  static plat::ValoresObjeto* Buscar(clsValidaciones193::SitiosDeclarante& sitios, plat::ColeccionObjetos& datos,
-                                     const std::string& objeto) {
-    if (sitios.posicion < static_cast<size_t>(datos.Count())) {
-      auto& entrada = *(datos.begin() + static_cast<std::ptrdiff_t>(sitios.posicion));
-      if (entrada.key && plat::KeyEqualNoCase{}(*entrada.key, objeto)) return &entrada.item;
-    }
-    plat::ValoresObjeto* valores = datos.Find(objeto);
-    if (valores) sitios.posicion = static_cast<size_t>(datos.PositionOf(objeto) - 1);
-    return valores;
-  }
 
   const outside::Propiedad& (*lista_)(size_t);
   outside::clsGestorObjetos* objetos_;

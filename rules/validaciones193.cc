@@ -146,7 +146,8 @@ bool clsValidaciones193::booValidarModeloEjercicio(int16_t p_intEjercicio, plat:
   // place through the handle, is the number the read gives; anything else is read.
   const plat::Value* enSuSitio = nullptr;
   if (declarante && Objetos())
-    if (plat::ValoresObjeto* objeto = p_colDatos.Find(p_strObjeto)) enSuSitio = Objetos()->ValorEnSuSitio(*declarante, *objeto);
+    if (plat::ValoresObjeto* objeto = reglas::BuscarDondeEstaba(posicion_retenedor_, p_colDatos, p_strObjeto))
+      enSuSitio = Objetos()->ValorEnSuSitio(*declarante, *objeto);
   if (const int32_t* n = enSuSitio ? enSuSitio->AsLong() : nullptr) ejercicio = *n;
   else if (declarante) valores.Leer(*declarante, ejercicio);
   else if (const outside::Propiedad* h = perceptor::kEjercicio.Para(p_strTipoReg)) ejercicio = valores.Entero(*h);

@@ -214,4 +214,5 @@ class clsValidaciones193 {
 
  private:
   SitiosDeclarante sitios_declarante_, sitios_retenedor_;  // of DEC_193's and RETENEDOR's values
+  size_t posicion_retenedor_ = 0;  // where the year rule found the declarant's RETENEDOR last time
 };
