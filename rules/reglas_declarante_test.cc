@@ -271,4 +271,36 @@ TEST_F(PruebaReglas, UnreadableDeclarantValuesAreReportedAsAReadByKeyReportsThem
   }
 }
 
+TEST(BuscarDondeEstaba, FindsWhatFindFindsWhereverTheObjectStood) {
+  // Collections of the declarant's objects in one order and in others, with and without a shared
+  // key table, names in other letter case: looked up one after the other with one kept position
+  // (the rules' way) and against Find every time.
+  auto tabla = std::make_shared<const plat::KeyTable>(std::vector<std::string>{"RETENEDOR", "DEC_193"});
+  auto coleccion = [&](std::vector<std::string> nombres, bool compartida) {
+    plat::ColeccionObjetos c = compartida ? plat::ColeccionObjetos(tabla) : plat::ColeccionObjetos();
+    for (const std::string& n : nombres) c.Add(plat::ValoresObjeto(), n);
+    return c;
+  };
+  std::vector<plat::ColeccionObjetos> colecciones;
+  colecciones.push_back(coleccion({"RETENEDOR", "DEC_193"}, true));
+  colecciones.push_back(coleccion({"RETENEDOR", "DEC_193"}, false));
+  colecciones.push_back(coleccion({"DEC_193", "RETENEDOR"}, false));
+  colecciones.push_back(coleccion({"retenedor", "dec_193"}, false));
+  colecciones.push_back(coleccion({"OTRO", "Dec_193", "RETENEDOR"}, false));
+  colecciones.push_back(coleccion({"DEC_193"}, false));
+  colecciones.push_back(coleccion({}, false));
+  colecciones.push_back(coleccion({"RETENEDOR", "DEC_193"}, true));
+  for (const std::string nombre : {"RETENEDOR", "DEC_193", "dec_193", "OTRO", "NADA"}) {
+    size_t posicion = 0;
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+      for (size_t i = 0; i < colecciones.size(); ++i) {
+        plat::ColeccionObjetos& c = colecciones[i];
+        EXPECT_EQ(reglas::BuscarDondeEstaba(posicion, c, nombre), c.Find(nombre)) << nombre << " " << i;
+        if (c.Find(nombre)) {
+          EXPECT_EQ(posicion + 1, static_cast<size_t>(c.PositionOf(nombre))) << nombre << " " << i;
+        }
+      }
+  }
+}
+
 }  // namespace
