@@ -52,10 +52,12 @@ const outside::Propiedad& Escalable(size_t i) {
 }
 
 // The RETENEDOR properties the declarant's rules read in place, in the order of their slots.
-enum Retenido : size_t { kRetCp = 0, kRetTelContacto, kRetComplementaria, kRetSustitutiva, kRetNaturaleza, kRetenidos };
+enum Retenido : size_t { kRetCp = 0, kRetTelContacto, kRetComplementaria, kRetSustitutiva, kRetNaturaleza, kRetNif1,
+                         kRetNombre1, kRetNif8, kRetNombre8, kRetNomContacto, kRetenidos };
 const outside::Propiedad& Retenida(size_t i) {
-  static const outside::Propiedad* const propiedades[] = {&kCp, &kTelContacto, &kComplementaria, &kSustitutiva,
-                                                          &kNaturaleza};
+  static const outside::Propiedad* const propiedades[] = {&kCp,      &kTelContacto, &kComplementaria, &kSustitutiva,
+                                                          &kNaturaleza, &kNifRet1,  &kNombreRet1,     &kNifRet8,
+                                                          &kNombreRet8, &kNomContacto};
   return *propiedades[i];
 }
 
@@ -192,12 +194,14 @@ bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Dec
   auto registrar = [&](const std::string& c, const std::string& d) { paso.Registrar(c, d); };
   auto palabras = [&](const std::string& t) { return intObtenerNumeroPalabras(t, ok); };
   auto validar = [&](const brindolf::clsValNIF& nif) { return booValidarNIF(nif, p_Errores, 1); };
-  // The texts are read without a copy: the rule writes nothing, and reads each handle once.
-  const std::string& nif1 = v.Texto(kNifRet1);
+  // The texts are read without a copy, in their places: the rule writes nothing, and reads each
+  // handle once.
+  EnSusSitios ret(sitios_retenedor_, kRetenedor, Retenida, kRetenidos, Objetos(), p_Declaracion, v);
+  const std::string& nif1 = ret.Texto(kRetNif1);
   brindolf::clsValNIF primero;
   const bool analizado = paso.AnalizarNIF(primero, nif1, validar);
-  PruebaNombre(primero, v.Texto(kNombreRet1), kDeclarante, ok, registrar, palabras);  // reads it only
-  const std::string& nif8 = v.Texto(kNifRet8);
+  PruebaNombre(primero, ret.Texto(kRetNombre1), kDeclarante, ok, registrar, palabras);  // reads it only
+  const std::string& nif8 = ret.Texto(kRetNif8);
   // The second identifier mostly repeats the first: a validator that took the very same text
   // without a failure tells what a fresh one taking it would, so the first one serves.
   std::optional<brindolf::clsValNIF> propio;
@@ -223,8 +227,8 @@ bool clsValidaciones193::booValidarDatosDeclarante(plat::ColeccionObjetos& p_Dec
   };
   if (plat::CurrentContext().step_probe() != nullptr) texto8();
   if (!paso.hallazgo && nif8 != nif1) registrar("833", texto8());
-  PruebaNombre(*segundo, v.Texto(kNombreRet8), kDeclarante, ok, registrar, palabras);
-  if (intObtenerNumeroPalabras(v.Texto(kNomContacto), ok) < 2) registrar("014", "NIF: " + texto8());
+  PruebaNombre(*segundo, ret.Texto(kRetNombre8), kDeclarante, ok, registrar, palabras);
+  if (intObtenerNumeroPalabras(ret.Texto(kRetNomContacto), ok) < 2) registrar("014", "NIF: " + texto8());
   return ok;
 }
 
