@@ -88,6 +88,10 @@ int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
   return Fails(Op::Rename, to) ? -1 : next_.Rename(from, to);
 }
 
+int FaultyFileSystem::Exchange(const std::string& from, const std::string& to) {
+  return Fails(Op::Rename, to) ? -1 : next_.Exchange(from, to);
+}
+
 int FaultyFileSystem::Link(const std::string& from, const std::string& to) {
   return Fails(Op::Link, to) ? -1 : next_.Link(from, to);
 }

@@ -1,8 +1,11 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/context.h"
 
@@ -19,6 +22,9 @@ class RealFiles : public FileSystem {
   int Fsync(int fd) override { return ::fsync(fd); }
   int Close(int fd) override { return ::close(fd); }
   int Rename(const std::string& from, const std::string& to) override { return ::rename(from.c_str(), to.c_str()); }
+  int Exchange(const std::string& from, const std::string& to) override {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+  }
   int Link(const std::string& from, const std::string& to) override { return ::link(from.c_str(), to.c_str()); }
   int Unlink(const std::string& path) override { return ::unlink(path.c_str()); }
   int Truncate(int fd, off_t size) override { return ::ftruncate(fd, size); }
@@ -34,6 +40,11 @@ class RealFiles : public FileSystem {
 };
 
 }  // namespace
+
+int FileSystem::Exchange(const std::string& /*from*/, const std::string& /*to*/) {
+  errno = ENOSYS;
+  return -1;
+}
 
 FileSystem& RealFileSystem() {
   static RealFiles real;

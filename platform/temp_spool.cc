@@ -38,11 +38,28 @@ bool TempSpool::HandOver(const std::string& path) {
   {
     TempFileStep paso;
     ListTempFile(path);
-    if (fs_.Rename(path_, path) != 0) return false;
-    DropTempFile(path_);
+    if (!TakeName(path)) return false;
   }
   path_ = path;
   handed_over_ = true;
+  return true;
+}
+
+bool TempSpool::TakeName(const std::string& path) {
+  // A name that holds a file already is taken by swapping the two files, and the one swapped out
+  // (now under the spool's old name) is removed. A rename over an existing file would make some
+  // file systems (ext4's replace-by-rename safeguard) start writing the spool's data out to the disk
+  // at once, although nothing needs it there: a whole diskette file's worth of writes that the
+  // volumes' flushes then wait behind.
+  if (fs_.Exchange(path_, path) == 0) {
+    // Left listed when it cannot be removed now: the run's end removes it.
+    if (fs_.Unlink(path_) == 0 || errno == ENOENT) DropTempFile(path_);
+    return true;
+  }
+  // Where no swap is possible (the file system cannot, or the name holds nothing) it is renamed.
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) return false;
+  if (fs_.Rename(path_, path) != 0) return false;
+  DropTempFile(path_);
   return true;
 }
 

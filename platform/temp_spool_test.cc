@@ -289,6 +289,43 @@ TEST(TempSpool, HandsItsFileOverToAnotherName) {
   EXPECT_EQ(ListedTempFiles(), listed);
 }
 
+// Whether the new name holds a file or not, and whether the file system can swap two files or the
+// spool falls back to a rename, the spool's bytes end under the new name, and nothing else is left
+// in the folder: neither the spool's old name nor what the new name held.
+TEST(TempSpool, TakesANameThatHoldsAFileOrNone) {
+  struct Caso {
+    const char* nombre;
+    bool ocupado;        // the new name holds a file before the hand-over
+    int fallo_cambio;    // the swap fails with this (0: it does not fail)
+  };
+  const Caso casos[] = {
+      {"over a file", true, 0},
+      {"onto a free name", false, 0},
+      {"over a file, no swap possible", true, EINVAL},
+      {"over a file, swaps unknown", true, ENOSYS},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    CarpetaTemporal dir;
+    const std::string destino = dir.Ruta("destino.tmp");
+    if (c.ocupado) WriteWholeFile(destino, "old");
+    const size_t listed = ListedTempFiles();
+    FaultyFileSystem fs;
+    if (c.fallo_cambio != 0) fs.Fail(FaultyFileSystem::Op::Rename, 1, c.fallo_cambio);
+    {
+      TempSpool spool("TST", dir.ruta(), fs);
+      Save(spool, "uno\r\n");
+      ASSERT_TRUE(spool.HandOver(destino));
+      EXPECT_EQ(spool.ReadText({0, spool.End()}), "uno\r\n");
+      EXPECT_EQ(NamesIn(dir.ruta()), std::vector<std::string>{"destino.tmp"});
+      EXPECT_EQ(ListedTempFiles(), listed + 1);
+    }
+    EXPECT_EQ(ReadWholeFile(destino), "uno\r\n");
+    DropTempFile(destino);
+    EXPECT_EQ(ListedTempFiles(), listed);
+  }
+}
+
 TEST(TempSpool, ItsFolderMustTakeAFile) {
   CarpetaTemporal dir;
   EXPECT_THROW(TempSpool("TST", dir.Ruta("missing")), Failure);

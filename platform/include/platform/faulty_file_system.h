@@ -50,6 +50,8 @@ class FaultyFileSystem : public FileSystem {
   int Fsync(int fd) override;
   int Close(int fd) override;
   int Rename(const std::string& from, const std::string& to) override;
+  // A fault of Op::Rename fails an exchange too: both give a file another name.
+  int Exchange(const std::string& from, const std::string& to) override;
   int Link(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
   int Truncate(int fd, off_t size) override;

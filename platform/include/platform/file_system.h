@@ -33,6 +33,9 @@ class FileSystem {
   // close(2): the descriptor is released even when -1 is returned.
   virtual int Close(int fd) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;
+  // Swaps the files two names hold, both of which must exist (renameat2(2) with RENAME_EXCHANGE):
+  // -1 with EINVAL, ENOSYS or EOPNOTSUPP where the file system cannot (the default here).
+  virtual int Exchange(const std::string& from, const std::string& to);
   virtual int Link(const std::string& from, const std::string& to) = 0;  // link(2): never replaces
   virtual int Unlink(const std::string& path) = 0;
   virtual int Truncate(int fd, off_t size) = 0;  // ftruncate(2)

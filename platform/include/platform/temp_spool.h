@@ -73,7 +73,7 @@ class TempSpool {
   std::unique_ptr<LineReader> Lines(Range range);
   // The descriptor, for readers by position (pread) after a Flush; it stays the spool's own.
   int Descriptor() const { return fd_.get(); }
-  // Flushes and gives the file the name `path` (rename(2), replacing what that name held), for a
+  // Flushes and gives the file the name `path` (what that name held is removed), for a
   // spool whose bytes are already a whole file someone wants: the file is then that name's, listed
   // for an abrupt end under it, and the spool no longer removes it; it stays open for reads, and
   // writes and take-backs are refused. False, with the spool as it was, when the file cannot take
@@ -88,6 +88,8 @@ class TempSpool {
   void Check(Range range) const;
   void Fill(int64_t at, size_t size);  // the window of `size` bytes from `at` on
   void Send(std::string_view bytes);   // hands bytes to the system at the file's end
+  // Gives the file the name (see HandOver); false, nothing changed, when it cannot.
+  bool TakeName(const std::string& path);
   void Remove();
 
   FileSystem& fs_;
