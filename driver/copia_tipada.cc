@@ -192,7 +192,7 @@ void CopiaTipada::PrepararRehechos(const std::shared_ptr<const plat::KeyTable>& 
     // Texts and whole numbers only: the rules rescale amounts (and a Boolean is left to the values).
     if (c.conversion != Conversion::Texto && c.conversion != Conversion::Entero) continue;
     rehechos->rehechos |= bit;
-    rehechos->campos[c.destino] = CamposDeLinea::Campo{c.inicio, c.ancho, c.conversion == Conversion::Texto};
+    rehechos->campos[c.destino] = CamposDeLinea::Campo{c.inicio, c.ancho, c.conversion == Conversion::Texto, 0};
     rehechos->fin = std::max(rehechos->fin, c.inicio + c.ancho);
   }
   // A slot written twice by the line's fields keeps the last field's value: none is made again.
@@ -203,6 +203,7 @@ void CopiaTipada::PrepararRehechos(const std::shared_ptr<const plat::KeyTable>& 
     vistos |= bit;
   }
   rehechos->rehechos &= ~repetidos;
+  rehechos->Trazar();
   // The texts nothing reads before the values are held are left to be made from the line (only
   // while the mandatory-data check reads the copy's own account of them: FaltanEnLinea).
   for (CampoLinea& c : linea_.campos) {

@@ -263,7 +263,7 @@ plat::Value ValoresCompactos::DeLinea(const plat::KeyTable* p_Tabla, size_t j) c
   for (size_t l = 0; l < n_lineas_; ++l) {
     const Linea_& linea = lineas_dadas_[l];
     if (linea.campos->tabla.get() == p_Tabla && EnMascara(linea.campos->rehechos, j))
-      return CamposDeLinea::Valor(linea.campos->campos[j], std::string_view(datos_).substr(linea.inicio, linea.largo));
+      return CamposDeLinea::Valor(linea.campos->campos[j].EnGuardados(), std::string_view(datos_).substr(linea.inicio, linea.largo));
   }
   plat::Raise(plat::kErrApplication, "Packed values: a kept line is missing");
 }
@@ -274,7 +274,7 @@ bool ValoresCompactos::TextoDeLinea(const plat::KeyTable* p_Tabla, size_t j, std
     if (linea.campos->tabla.get() != p_Tabla || !EnMascara(linea.campos->rehechos, j)) continue;
     const CamposDeLinea::Campo& campo = linea.campos->campos[j];
     if (!campo.texto) return false;
-    p_Texto = CamposDeLinea::Texto(campo, std::string_view(datos_).substr(linea.inicio, linea.largo));
+    p_Texto = CamposDeLinea::Texto(campo.EnGuardados(), std::string_view(datos_).substr(linea.inicio, linea.largo));
     return true;
   }
   return false;
@@ -305,12 +305,16 @@ bool ValoresCompactos::Linea(std::string_view p_strLinea, const std::shared_ptr<
   }
   if (nuevos == 0 || fin > p_strLinea.size() || n_lineas_ + nuevos > kLineas) return false;
   if (lineas_.empty() && lineas_.capacity() < lineas_sobrantes.capacity()) lineas_.swap(lineas_sobrantes);
-  const size_t inicio = lineas_.size();
   // (room for the next line too: the "8" after the "1")
   if (lineas_.empty() && lineas_.capacity() < 2 * fin) lineas_.reserve(2 * fin);
-  lineas_.insert(lineas_.end(), p_strLinea.data(), p_strLinea.data() + fin);
-  for (const auto* campos : dados)
-    if (*campos) lineas_dadas_[n_lineas_++] = Linea_{*campos, static_cast<uint32_t>(inicio), static_cast<uint32_t>(fin)};
+  // Each object's fields' bytes only (see CamposDeLinea::Trazar).
+  for (const auto* campos : dados) {
+    if (!*campos) continue;
+    const size_t inicio = lineas_.size();
+    (*campos)->Guardar(p_strLinea, lineas_);
+    lineas_dadas_[n_lineas_++] =
+        Linea_{*campos, static_cast<uint32_t>(inicio), static_cast<uint32_t>((*campos)->guardados)};
+  }
   return true;
 }
 
@@ -326,7 +330,7 @@ void ValoresCompactos::Completar(plat::ColeccionObjetos& p_colObjetos) const {
     for (uint64_t resto = linea.campos->rehechos; resto != 0; resto &= resto - 1) {
       const auto j = static_cast<size_t>(__builtin_ctzll(resto));
       plat::Value* valor = objeto->Find(tabla.Key(j));
-      if (valor && valor->IsNull()) *valor = CamposDeLinea::Valor(linea.campos->campos[j], bytes);
+      if (valor && valor->IsNull()) *valor = CamposDeLinea::Valor(linea.campos->campos[j].EnGuardados(), bytes);
     }
   }
 }

@@ -29,6 +29,13 @@ struct CamposDeLinea {
   struct Campo {
     size_t inicio = 0, ancho = 0;  // the field's place in the line (from 0)
     bool texto = false;            // a text; else a whole number
+    size_t guardado = 0;           // its place in the kept bytes (see Guardar)
+    // The same field in the kept bytes.
+    Campo EnGuardados() const { return Campo{guardado, ancho, texto, guardado}; }
+  };
+  // A piece of the line that is kept: its place in the line.
+  struct Tramo {
+    size_t inicio = 0, ancho = 0;
   };
   // The object the values are of, and its key table the slots are of.
   std::string objeto;
@@ -38,8 +45,18 @@ struct CamposDeLinea {
   uint64_t rehechos = 0;  // the slots made again from the line
   uint64_t escritos = 0;  // every slot the copy of the line writes (any conversion)
   size_t fin = 0;         // the bytes of the line the fields of `rehechos` take
+  // The pieces of the line the fields of `rehechos` lie in, in order, and the bytes they take:
+  // only those are kept (a held declarant's amounts and the fields other objects make are not).
+  std::vector<Tramo> tramos;
+  size_t guardados = 0;
 
-  // The value the whole-line copy made of the field (the line holds it whole). A number the copy
+  // Works out `tramos`, `guardados` and each made field's `guardado` from the fields of `rehechos`.
+  void Trazar();
+  // Appends the kept bytes of a line at least `fin` long.
+  void Guardar(std::string_view linea, std::vector<char>& destino) const;
+
+  // The value the whole-line copy made of the field (the line holds it whole; for the kept bytes
+  // of a line, give the field EnGuardados). A number the copy
   // read raises here only if it could not be read there (never, for a line it copied whole).
   static plat::Value Valor(const Campo& c, std::string_view linea);
   // The same text as a view of the line's bytes.
