@@ -33,8 +33,6 @@ class Escritor {
   void Sitio(size_t n) {
     if (static_cast<size_t>(fin_ - p_) < n) Crecer(n);
   }
-  // The bytes written, in a text of their size.
-  std::string Escrito() const { return std::string(d_.data(), static_cast<size_t>(p_ - d_.data())); }
 
   // A count, seven bits a byte.
   void Numero(size_t n) {
@@ -263,7 +261,7 @@ plat::Value ValoresCompactos::DeLinea(const plat::KeyTable* p_Tabla, size_t j) c
   for (size_t l = 0; l < n_lineas_; ++l) {
     const Linea_& linea = lineas_dadas_[l];
     if (linea.campos->tabla.get() == p_Tabla && EnMascara(linea.campos->rehechos, j))
-      return CamposDeLinea::Valor(linea.campos->campos[j].EnGuardados(), std::string_view(datos_).substr(linea.inicio, linea.largo));
+      return CamposDeLinea::Valor(linea.campos->campos[j].EnGuardados(), Datos().substr(linea.inicio, linea.largo));
   }
   plat::Raise(plat::kErrApplication, "Packed values: a kept line is missing");
 }
@@ -274,7 +272,7 @@ bool ValoresCompactos::TextoDeLinea(const plat::KeyTable* p_Tabla, size_t j, std
     if (linea.campos->tabla.get() != p_Tabla || !EnMascara(linea.campos->rehechos, j)) continue;
     const CamposDeLinea::Campo& campo = linea.campos->campos[j];
     if (!campo.texto) return false;
-    p_Texto = CamposDeLinea::Texto(campo.EnGuardados(), std::string_view(datos_).substr(linea.inicio, linea.largo));
+    p_Texto = CamposDeLinea::Texto(campo.EnGuardados(), Datos().substr(linea.inicio, linea.largo));
     return true;
   }
   return false;
@@ -407,9 +405,12 @@ bool ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
   // The kept lines' bytes after the objects, in the same buffer.
   const size_t base = escritor.Escritos();
   if (n_lineas_ != 0) escritor.Bytes(lineas_.data(), lineas_.size());
-  std::string datos = escritor.Escrito();
-  // Swapped, not assigned: a short text assigned would keep the storage of the one it replaces.
-  datos_.swap(datos);
+  // (Made at its size: the writer's buffer stays for the next packing.)
+  const size_t escritos = escritor.Escritos();
+  if (escritos > UINT32_MAX) plat::Raise(plat::kErrApplication, "Packed values: too many bytes");
+  datos_.reset(new char[escritos]);
+  std::memcpy(datos_.get(), trabajo.data(), escritos);
+  n_datos_ = static_cast<uint32_t>(escritos);
   if (n_lineas_ != 0) {
     for (size_t l = 0; l < n_lineas_; ++l) lineas_dadas_[l].inicio += static_cast<uint32_t>(base);
     lineas_en_datos_ = true;
@@ -427,8 +428,8 @@ bool ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
 
 template <typename F>
 void ValoresCompactos::Recorrer(F&& visitar) const {
-  Lector lector(datos_);
-  if (datos_.empty()) return;
+  Lector lector(Datos());
+  if (n_datos_ == 0) return;
   size_t tabla = 0;
   const size_t objetos = lector.Numero();
   for (size_t i = 0; i < objetos; ++i) {
@@ -568,7 +569,8 @@ bool ValoresCompactos::booTexto(int32_t p_intPosicion, std::string_view p_strCla
 }
 
 void ValoresCompactos::Vaciar() {
-  std::string().swap(datos_);
+  datos_.reset();
+  n_datos_ = 0;
   tablas_.reset();
   OlvidarLineas();
 }

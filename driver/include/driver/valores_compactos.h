@@ -57,7 +57,7 @@ class ValoresCompactos {
   void Vaciar();
   // The bytes the packed values take (for the memory checks of the tests).
   size_t Bytes() const {
-    return datos_.size() + lineas_.size() + (tablas_ ? tablas_->size() * sizeof((*tablas_)[0]) : 0);
+    return n_datos_ + lineas_.size() + (tablas_ ? tablas_->size() * sizeof((*tablas_)[0]) : 0);
   }
 
  private:
@@ -103,9 +103,12 @@ class ValoresCompactos {
   using Tablas = std::vector<std::shared_ptr<const plat::KeyTable>>;
   // The shared key tables used, in order: one list for every packing that uses the same tables.
   std::shared_ptr<const Tablas> tablas_;
-  std::string datos_;
+  // The packed bytes (a pointer and a size, not a std::string: every held declarant has them).
+  std::unique_ptr<char[]> datos_;
+  std::string_view Datos() const { return {datos_.get(), n_datos_}; }
   std::vector<char> lineas_;  // the given lines' bytes, until the packing
   std::array<Linea_, kLineas> lineas_dadas_;
+  uint32_t n_datos_ = 0;
   uint8_t n_lineas_ = 0;
   bool lineas_en_datos_ = false;  // the lines are those of the packed values (else given for the next packing)
 };
