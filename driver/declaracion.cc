@@ -59,8 +59,22 @@ void clsDeclaracion::Terminar() {
   rangoDisco = {};
   lineasDisco = {};
   rangoPDF = {};
-  referenciaLeida_ = false;
-  nifLeido_ = false;
+  SoltarLecturas();
+}
+
+// (Rather than made and freed for each declaration.)
+thread_local std::unique_ptr<clsDeclaracion::Lecturas> clsDeclaracion::lecturas_sobrantes_;
+
+void clsDeclaracion::SoltarLecturas() {
+  if (!lecturas_) return;
+  *lecturas_ = Lecturas();
+  if (!lecturas_sobrantes_) lecturas_sobrantes_ = std::move(lecturas_);
+  lecturas_.reset();
+}
+
+clsDeclaracion::Lecturas& clsDeclaracion::Leidas() {
+  if (!lecturas_) lecturas_ = lecturas_sobrantes_ ? std::move(lecturas_sobrantes_) : std::make_unique<Lecturas>();
+  return *lecturas_;
 }
 
 std::string clsDeclaracion::strReferencia() {
@@ -90,20 +104,22 @@ bool clsDeclaracion::booReferencia(std::string& p_strReferencia) {
 }
 
 const std::string& clsDeclaracion::ReferenciaPerceptores() {
-  if (!referenciaLeida_ || referenciaCambios_ != objDeclarante->Cambios()) {
-    referenciaLeida_ = booReferencia(referencia_);
-    referenciaCambios_ = objDeclarante->Cambios();
+  Lecturas& l = Leidas();
+  if (!l.referenciaLeida || l.referenciaCambios != objDeclarante->Cambios()) {
+    l.referenciaLeida = booReferencia(l.referencia);
+    l.referenciaCambios = objDeclarante->Cambios();
   }
-  return referencia_;
+  return l.referencia;
 }
 
 void clsDeclaracion::ConservarReferencia() {
-  if (referenciaLeida_) referenciaCambios_ = objDeclarante->Cambios();
+  if (lecturas_ && lecturas_->referenciaLeida) lecturas_->referenciaCambios = objDeclarante->Cambios();
 }
 
 void clsDeclaracion::ConservarReferenciaTrasCopia(uint64_t p_Cambios, const CopiaTipada& p_CopiaDec193) {
-  if (referenciaLeida_ && referenciaCambios_ == p_Cambios && !p_CopiaDec193.EscribeClave(kReferencia.propiedad()))
-    referenciaCambios_ = objDeclarante->Cambios();
+  if (lecturas_ && lecturas_->referenciaLeida && lecturas_->referenciaCambios == p_Cambios &&
+      !p_CopiaDec193.EscribeClave(kReferencia.propiedad()))
+    lecturas_->referenciaCambios = objDeclarante->Cambios();
 }
 
 std::string clsDeclaracion::strNIFDeclarante() {
@@ -124,11 +140,12 @@ bool clsDeclaracion::booNIFDeclarante(std::string& p_strNIF) {
 }
 
 const std::string& clsDeclaracion::NIFDeclarantePerceptores() {
-  if (!nifLeido_ || nifCambios_ != objDeclarante->Cambios()) {
-    nifLeido_ = booNIFDeclarante(nif_);
-    nifCambios_ = objDeclarante->Cambios();
+  Lecturas& l = Leidas();
+  if (!l.nifLeido || l.nifCambios != objDeclarante->Cambios()) {
+    l.nifLeido = booNIFDeclarante(l.nif);
+    l.nifCambios = objDeclarante->Cambios();
   }
-  return nif_;
+  return l.nif;
 }
 
 bool clsDeclaracion::booValidarDeclaracion(outside::ColeccionErrores& p_colErrores) {

@@ -149,6 +149,7 @@ void LecturaDatos::CerrarDeclaracion(clsDeclaracion& declaracion) {
   Paso([&] { referencia_ = declaracion.ReferenciaPerceptores(); });
   // Complete: the declaration is held for the outputs with what they read of it.
   declaracion.objDeclarante->Retener(presentacion_.get());
+  declaracion.SoltarLecturas();
 }
 
 // --- set-up ---------------------------------------------------------------------------------------

@@ -50,6 +50,10 @@ class clsDeclaracion {
 
   // Drops the references, releases the group and the declarant, forgets its lines.
   void Terminar();
+  // Forgets the reference and identifier kept for the perceptor records (the declaration is
+  // complete and held: its values' changes count changed, so they would be read again anyway);
+  // their storage goes on to the next declaration loaded on this thread.
+  void SoltarLecturas();
   int32_t intEjercicio() const { return valdrun::kEjercicio; }
   std::string strReferencia();     // "REF_1" of "DEC_193"
   // The same read into p_strReferencia ("" when it fails); False when it failed (and was reported).
@@ -59,7 +63,7 @@ class clsDeclaracion {
   // that failed is not kept: the next one reads, and reports its failure, again.
   const std::string& ReferenciaPerceptores();
   // Whether the reference kept by ReferenciaPerceptores was read without a failure.
-  bool booReferenciaLeida() const { return referenciaLeida_; }
+  bool booReferenciaLeida() const { return lecturas_ && lecturas_->referenciaLeida; }
   // The declarant's values changed in nothing the reference reads (the declarant rules write no
   // "REF_1"): a reference kept from a read that did not fail stays the one to give.
   void ConservarReferencia();
@@ -93,12 +97,21 @@ class clsDeclaracion {
   alignas(8) unsigned char grupo_[kBytesGrupo];
   // Appends the line and CR LF to the presentation's file, growing the range at the file's end.
   bool booAnexar(plat::TempSpool* fichero, plat::TempSpool::Range& rango, const std::string& linea);
-  std::string referencia_;
-  uint64_t referenciaCambios_ = 0;  // the declarant's Cambios() when referencia_ was read
-  bool referenciaLeida_ = false;
-  std::string nif_;
-  uint64_t nifCambios_ = 0;  // the declarant's Cambios() when nif_ was read
-  bool nifLeido_ = false;
+  // What ReferenciaPerceptores and NIFDeclarantePerceptores keep: only while the declaration
+  // loads (every declaration is held until the outputs; this is not held with it).
+  struct Lecturas {
+    std::string referencia;
+    uint64_t referenciaCambios = 0;  // the declarant's Cambios() when referencia was read
+    bool referenciaLeida = false;
+    std::string nif;
+    uint64_t nifCambios = 0;  // the declarant's Cambios() when nif was read
+    bool nifLeido = false;
+  };
+  std::unique_ptr<Lecturas> lecturas_;
+  // The storage the last declaration that let its own go left for the next one loaded on this thread.
+  static thread_local std::unique_ptr<Lecturas> lecturas_sobrantes_;
+  // lecturas_, made (or taken from the last declaration that let its own go) when there is none.
+  Lecturas& Leidas();
   std::string strCalcularRegistroPDF(const std::string& p_strRegistro, const std::string& p_strTipo);
   // True when the direct composition settles that a declarant, perceptor or expenses line composes; False
   // when only strCalcularRegistroPDF can tell (and report why not).
