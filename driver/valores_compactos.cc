@@ -238,9 +238,6 @@ namespace {
 // Whether slot j is among those of a mask of slots made from lines (none beyond the mask's 64).
 bool EnMascara(uint64_t p_Mascara, size_t j) { return j < CamposDeLinea::kMaximo && ((p_Mascara >> j) & 1) != 0; }
 
-// The storage of lines given and packed since, for the next values' lines: one buffer a thread
-// passed from one declarant to the next rather than made for each.
-thread_local std::vector<char> lineas_sobrantes;
 }  // namespace
 
 uint64_t ValoresCompactos::DeLineas(const plat::KeyTable* p_Tabla, size_t p_Valores, uint32_t* p_Usadas) const {
@@ -278,11 +275,30 @@ bool ValoresCompactos::TextoDeLinea(const plat::KeyTable* p_Tabla, size_t j, std
   return false;
 }
 
+namespace {
+// The storage of lines given and packed since, for the next values' lines: one a thread, passed
+// from one declarant to the next rather than made for each.
+template <typename T>
+std::unique_ptr<T>& Sobrantes() {
+  thread_local std::unique_ptr<T> sobrantes;
+  return sobrantes;
+}
+}  // namespace
+
+void ValoresCompactos::SoltarDadas() {
+  if (!dadas_) return;
+  dadas_->bytes.clear();
+  for (auto& campos : dadas_->campos) campos.reset();
+  std::unique_ptr<Dadas>& sobrantes = Sobrantes<Dadas>();
+  if (!sobrantes) sobrantes = std::move(dadas_);
+  dadas_.reset();
+}
+
 void ValoresCompactos::OlvidarLineas() {
-  for (size_t l = 0; l < n_lineas_; ++l) lineas_dadas_[l].campos.reset();
+  for (size_t l = 0; l < n_lineas_; ++l) lineas_dadas_[l].campos = nullptr;
   n_lineas_ = 0;
   lineas_en_datos_ = false;
-  lineas_.clear();
+  SoltarDadas();
 }
 
 bool ValoresCompactos::Linea(std::string_view p_strLinea, const std::shared_ptr<const CamposDeLinea>& p_Campos,
@@ -302,16 +318,21 @@ bool ValoresCompactos::Linea(std::string_view p_strLinea, const std::shared_ptr<
     }
   }
   if (nuevos == 0 || fin > p_strLinea.size() || n_lineas_ + nuevos > kLineas) return false;
-  if (lineas_.empty() && lineas_.capacity() < lineas_sobrantes.capacity()) lineas_.swap(lineas_sobrantes);
+  if (!dadas_) {
+    std::unique_ptr<Dadas>& sobrantes = Sobrantes<Dadas>();
+    dadas_ = sobrantes ? std::move(sobrantes) : std::make_unique<Dadas>();
+  }
+  std::vector<char>& bytes = dadas_->bytes;
   // (room for the next line too: the "8" after the "1")
-  if (lineas_.empty() && lineas_.capacity() < 2 * fin) lineas_.reserve(2 * fin);
+  if (bytes.empty() && bytes.capacity() < 2 * fin) bytes.reserve(2 * fin);
   // Each object's fields' bytes only (see CamposDeLinea::Trazar).
   for (const auto* campos : dados) {
     if (!*campos) continue;
-    const size_t inicio = lineas_.size();
-    (*campos)->Guardar(p_strLinea, lineas_);
+    const size_t inicio = bytes.size();
+    (*campos)->Guardar(p_strLinea, bytes);
+    dadas_->campos[n_lineas_] = *campos;
     lineas_dadas_[n_lineas_++] =
-        Linea_{*campos, static_cast<uint32_t>(inicio), static_cast<uint32_t>((*campos)->guardados)};
+        Linea_{campos->get(), static_cast<uint32_t>(inicio), static_cast<uint32_t>((*campos)->guardados)};
   }
   return true;
 }
@@ -321,7 +342,7 @@ void ValoresCompactos::Completar(plat::ColeccionObjetos& p_colObjetos) const {
   for (size_t l = 0; l < n_lineas_; ++l) {
     const Linea_& linea = lineas_dadas_[l];
     const plat::KeyTable& tabla = *linea.campos->tabla;
-    const std::string_view bytes(lineas_.data() + linea.inicio, linea.largo);
+    const std::string_view bytes(dadas_->bytes.data() + linea.inicio, linea.largo);
     // The object by its name and each value by its key (they may no longer follow their table).
     plat::ValoresObjeto* objeto = p_colObjetos.Find(linea.campos->objeto);
     if (!objeto) continue;
@@ -344,15 +365,18 @@ bool ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
   thread_local std::shared_ptr<const Tablas> ultimas;
   size_t compartidas = 0;
   for (const auto& objeto : p_colObjetos) compartidas += objeto.item.SharedKeys() ? 1 : 0;
-  bool mismas = ultimas && ultimas->size() == compartidas;
+  // (The same also when its line fields are those given, in their order.)
+  bool mismas = ultimas && ultimas->tablas.size() == compartidas && ultimas->lineas.size() >= n_lineas_;
+  for (size_t l = 0; mismas && l < n_lineas_; ++l) mismas = ultimas->lineas[l].get() == lineas_dadas_[l].campos;
   for (size_t t = 0; const auto& objeto : p_colObjetos) {
     if (!mismas) break;
-    if (const auto& tabla = objeto.item.SharedKeys()) mismas = (*ultimas)[t++] == tabla;
+    if (const auto& tabla = objeto.item.SharedKeys()) mismas = ultimas->tablas[t++] == tabla;
   }
   std::shared_ptr<Tablas> tablas;
   if (!mismas) {
     tablas = std::make_shared<Tablas>();
-    tablas->reserve(compartidas);
+    tablas->tablas.reserve(compartidas);
+    for (size_t l = 0; l < n_lineas_; ++l) tablas->lineas.push_back(dadas_->campos[l]);
   }
   Escritor escritor(trabajo);
   escritor.Numero(static_cast<size_t>(p_colObjetos.Count()));
@@ -362,7 +386,7 @@ bool ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
     // While the values follow their shared table, their keys are that table's first keys.
     const std::shared_ptr<const plat::KeyTable>& tabla = valores.SharedKeys();
     escritor.Byte(tabla ? 1 : 0);
-    if (tabla && tablas) tablas->push_back(tabla);
+    if (tabla && tablas) tablas->tablas.push_back(tabla);
     const size_t n = static_cast<size_t>(valores.Count());
     escritor.Numero(n);
     size_t siguen = n;
@@ -404,7 +428,7 @@ bool ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
   if (usadas != (uint32_t{1} << n_lineas_) - 1) return false;
   // The kept lines' bytes after the objects, in the same buffer.
   const size_t base = escritor.Escritos();
-  if (n_lineas_ != 0) escritor.Bytes(lineas_.data(), lineas_.size());
+  if (n_lineas_ != 0) escritor.Bytes(dadas_->bytes.data(), dadas_->bytes.size());
   // (Made at its size: the writer's buffer stays for the next packing.)
   const size_t escritos = escritor.Escritos();
   if (escritos > UINT32_MAX) plat::Raise(plat::kErrApplication, "Packed values: too many bytes");
@@ -415,14 +439,10 @@ bool ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
     for (size_t l = 0; l < n_lineas_; ++l) lineas_dadas_[l].inicio += static_cast<uint32_t>(base);
     lineas_en_datos_ = true;
   }
-  // The lines' storage goes on to the next values' lines.
-  if (lineas_.capacity() != 0) {
-    lineas_.clear();
-    if (lineas_sobrantes.capacity() < lineas_.capacity()) lineas_sobrantes.swap(lineas_);
-    std::vector<char>().swap(lineas_);
-  }
   if (tablas) ultimas = std::move(tablas);
   tablas_ = ultimas;
+  // The lines' storage goes on to the next values' lines (their fields owned by tablas_ now).
+  SoltarDadas();
   return true;
 }
 
@@ -438,12 +458,13 @@ void ValoresCompactos::Recorrer(F&& visitar) const {
     const bool compartida = lector.Bytes(1)[0] != 0;
     const plat::KeyTable* claves = nullptr;
     if (compartida) {
-      if (!tablas_ || tabla >= tablas_->size()) plat::Raise(plat::kErrApplication, "Packed values: a key table is missing");
-      claves = (*tablas_)[tabla++].get();
+      if (!tablas_ || tabla >= tablas_->tablas.size())
+        plat::Raise(plat::kErrApplication, "Packed values: a key table is missing");
+      claves = tablas_->tablas[tabla++].get();
     }
     const size_t n = lector.Numero();
     const uint64_t de_lineas = DeLineas(claves, n);
-    if (visitar(i, con_nombre, nombre, compartida ? (*tablas_)[tabla - 1] : nullptr, Claves{claves, de_lineas}, n, lector))
+    if (visitar(i, con_nombre, nombre, compartida ? tablas_->tablas[tabla - 1] : nullptr, Claves{claves, de_lineas}, n, lector))
       return;
   }
 }

@@ -92,7 +92,7 @@ class clsDeclaracion {
  private:
   // The storage objDeclarante and objGrupoPerceptor are made in (their sizes are checked where
   // they are made).
-  static constexpr size_t kBytesDeclarante = 272, kBytesGrupo = 64;
+  static constexpr size_t kBytesDeclarante = 224, kBytesGrupo = 64;
   alignas(8) unsigned char declarante_[kBytesDeclarante];
   alignas(8) unsigned char grupo_[kBytesGrupo];
   // Appends the line and CR LF to the presentation's file, growing the range at the file's end.

@@ -57,7 +57,8 @@ class ValoresCompactos {
   void Vaciar();
   // The bytes the packed values take (for the memory checks of the tests).
   size_t Bytes() const {
-    return n_datos_ + lineas_.size() + (tablas_ ? tablas_->size() * sizeof((*tablas_)[0]) : 0);
+    return n_datos_ + (dadas_ ? dadas_->bytes.size() : 0) +
+           (tablas_ ? tablas_->tablas.size() * sizeof(tablas_->tablas[0]) : 0);
   }
 
  private:
@@ -77,12 +78,21 @@ class ValoresCompactos {
   void EnClave(int32_t p_intPosicion, std::string_view p_strClave, bool& p_booObjeto, bool& p_booHallado, F&& leer) const;
 
   // A line's fields made into one object (the fields' table names it), and where the line's bytes
-  // are: in lineas_ until the packing, in datos_ since.
+  // are: in dadas_ until the packing, in datos_ since. The fields are owned by dadas_ until the
+  // packing, by tablas_ since (a pointer in every held declarant, not a shared owner).
   struct Linea_ {
-    std::shared_ptr<const CamposDeLinea> campos;
+    const CamposDeLinea* campos = nullptr;
     uint32_t inicio = 0, largo = 0;
   };
   static constexpr size_t kLineas = 4;  // the "1" and "8" lines, each into two objects
+  // The lines given since the last packing: their bytes and the owners of their fields. Made once
+  // a thread and passed from one declarant to the next (a held declarant has none).
+  struct Dadas {
+    std::vector<char> bytes;
+    std::array<std::shared_ptr<const CamposDeLinea>, kLineas> campos;
+  };
+  // Gives dadas_ back for the next values' lines.
+  void SoltarDadas();
   // The slots of an object of `p_Valores` values with the keys of `p_Tabla` (null: its own keys)
   // that the kept lines' fields make.
   // With p_Usadas, the lines that do are marked in it.
@@ -100,13 +110,17 @@ class ValoresCompactos {
   template <typename LectorT>
   void LeerValores(LectorT& lector, const Claves& claves, size_t n, plat::ValoresObjeto* valores) const;
 
-  using Tablas = std::vector<std::shared_ptr<const plat::KeyTable>>;
-  // The shared key tables used, in order: one list for every packing that uses the same tables.
+  // The shared key tables used, in order, and the fields of the kept lines (at least those of
+  // lineas_dadas_, in their order): one list for every packing that uses the same ones.
+  struct Tablas {
+    std::vector<std::shared_ptr<const plat::KeyTable>> tablas;
+    std::vector<std::shared_ptr<const CamposDeLinea>> lineas;
+  };
   std::shared_ptr<const Tablas> tablas_;
   // The packed bytes (a pointer and a size, not a std::string: every held declarant has them).
   std::unique_ptr<char[]> datos_;
   std::string_view Datos() const { return {datos_.get(), n_datos_}; }
-  std::vector<char> lineas_;  // the given lines' bytes, until the packing
+  std::unique_ptr<Dadas> dadas_;  // null while no line is given
   std::array<Linea_, kLineas> lineas_dadas_;
   uint32_t n_datos_ = 0;
   uint8_t n_lineas_ = 0;
