@@ -1,6 +1,7 @@
 #include "driver/campos_de_linea.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "driver/valores_objeto.h"
@@ -44,6 +45,10 @@ void CamposDeLinea::Trazar() {
   }
 }
 
-void CamposDeLinea::Guardar(std::string_view linea, std::vector<char>& destino) const {
-  for (const Tramo& t : tramos) destino.insert(destino.end(), linea.data() + t.inicio, linea.data() + t.inicio + t.ancho);
+char* CamposDeLinea::Guardar(std::string_view linea, char* destino) const {
+  for (const Tramo& t : tramos) {
+    std::memcpy(destino, linea.data() + t.inicio, t.ancho);
+    destino += t.ancho;
+  }
+  return destino;
 }

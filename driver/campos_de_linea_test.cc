@@ -39,9 +39,9 @@ TEST(CamposDeLinea, KeptBytesGiveTheFieldsAsTheLine) {
     for (const C& f : c.campos) campos.fin = std::max(campos.fin, f.inicio + f.ancho);
     campos.Trazar();
     EXPECT_EQ(campos.guardados, c.guardados) << c.caso;
-    std::vector<char> bytes(3, 'x');  // (appended after what is there)
-    campos.Guardar(linea, bytes);
-    ASSERT_EQ(bytes.size(), 3 + campos.guardados) << c.caso;
+    std::vector<char> bytes(3 + campos.guardados + 3, 'x');  // (written after what is there)
+    ASSERT_EQ(campos.Guardar(linea, bytes.data() + 3), bytes.data() + 3 + campos.guardados) << c.caso;
+    EXPECT_EQ(std::string(bytes.end() - 3, bytes.end()), "xxx") << c.caso;
     const std::string_view guardados(bytes.data() + 3, campos.guardados);
     for (size_t j = 0; j < c.campos.size(); ++j) {
       if (((c.rehechos >> j) & 1) == 0) continue;

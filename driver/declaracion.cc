@@ -67,13 +67,14 @@ thread_local std::unique_ptr<clsDeclaracion::Lecturas> clsDeclaracion::lecturas_
 
 void clsDeclaracion::SoltarLecturas() {
   if (!lecturas_) return;
-  *lecturas_ = Lecturas();
+  // (Nothing is kept once the marks are down: each is read into its text again.)
+  lecturas_->referenciaLeida = lecturas_->nifLeido = false;
   if (!lecturas_sobrantes_) lecturas_sobrantes_ = std::move(lecturas_);
   lecturas_.reset();
 }
 
-clsDeclaracion::Lecturas& clsDeclaracion::Leidas() {
-  if (!lecturas_) lecturas_ = lecturas_sobrantes_ ? std::move(lecturas_sobrantes_) : std::make_unique<Lecturas>();
+clsDeclaracion::Lecturas& clsDeclaracion::NuevasLecturas() {
+  lecturas_ = lecturas_sobrantes_ ? std::move(lecturas_sobrantes_) : std::make_unique<Lecturas>();
   return *lecturas_;
 }
 

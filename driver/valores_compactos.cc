@@ -287,8 +287,8 @@ std::unique_ptr<T>& Sobrantes() {
 
 void ValoresCompactos::SoltarDadas() {
   if (!dadas_) return;
-  dadas_->bytes.clear();
-  for (auto& campos : dadas_->campos) campos.reset();
+  // (The owners stay: the next declarant's lines have the same fields, taken then without a copy.)
+  dadas_->usados = 0;
   std::unique_ptr<Dadas>& sobrantes = Sobrantes<Dadas>();
   if (!sobrantes) sobrantes = std::move(dadas_);
   dadas_.reset();
@@ -323,14 +323,15 @@ bool ValoresCompactos::Linea(std::string_view p_strLinea, const std::shared_ptr<
     dadas_ = sobrantes ? std::move(sobrantes) : std::make_unique<Dadas>();
   }
   std::vector<char>& bytes = dadas_->bytes;
-  // (room for the next line too: the "8" after the "1")
-  if (bytes.empty() && bytes.capacity() < 2 * fin) bytes.reserve(2 * fin);
+  // (room for the next line too: the "8" after the "1"; made once a thread, as the storage goes on)
+  if (bytes.size() < dadas_->usados + 2 * fin) bytes.resize(dadas_->usados + 2 * fin);
   // Each object's fields' bytes only (see CamposDeLinea::Trazar).
   for (const auto* campos : dados) {
     if (!*campos) continue;
-    const size_t inicio = bytes.size();
-    (*campos)->Guardar(p_strLinea, bytes);
-    dadas_->campos[n_lineas_] = *campos;
+    const size_t inicio = dadas_->usados;
+    (*campos)->Guardar(p_strLinea, bytes.data() + inicio);
+    dadas_->usados += (*campos)->guardados;
+    if (dadas_->campos[n_lineas_] != *campos) dadas_->campos[n_lineas_] = *campos;
     lineas_dadas_[n_lineas_++] =
         Linea_{campos->get(), static_cast<uint32_t>(inicio), static_cast<uint32_t>((*campos)->guardados)};
   }
@@ -428,7 +429,7 @@ bool ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
   if (usadas != (uint32_t{1} << n_lineas_) - 1) return false;
   // The kept lines' bytes after the objects, in the same buffer.
   const size_t base = escritor.Escritos();
-  if (n_lineas_ != 0) escritor.Bytes(dadas_->bytes.data(), dadas_->bytes.size());
+  if (n_lineas_ != 0) escritor.Bytes(dadas_->bytes.data(), dadas_->usados);
   // (Made at its size: the writer's buffer stays for the next packing.)
   const size_t escritos = escritor.Escritos();
   if (escritos > UINT32_MAX) plat::Raise(plat::kErrApplication, "Packed values: too many bytes");

@@ -52,8 +52,9 @@ struct CamposDeLinea {
 
   // Works out `tramos`, `guardados` and each made field's `guardado` from the fields of `rehechos`.
   void Trazar();
-  // Appends the kept bytes of a line at least `fin` long.
-  void Guardar(std::string_view linea, std::vector<char>& destino) const;
+  // Writes the kept bytes of a line at least `fin` long at `destino`, which has room for
+  // `guardados`; where they end.
+  char* Guardar(std::string_view linea, char* destino) const;
 
   // The value the whole-line copy made of the field (the line holds it whole; for the kept bytes
   // of a line, give the field EnGuardados). A number the copy

@@ -111,7 +111,8 @@ class clsDeclaracion {
   // The storage the last declaration that let its own go left for the next one loaded on this thread.
   static thread_local std::unique_ptr<Lecturas> lecturas_sobrantes_;
   // lecturas_, made (or taken from the last declaration that let its own go) when there is none.
-  Lecturas& Leidas();
+  Lecturas& Leidas() { return lecturas_ ? *lecturas_ : NuevasLecturas(); }
+  Lecturas& NuevasLecturas();
   std::string strCalcularRegistroPDF(const std::string& p_strRegistro, const std::string& p_strTipo);
   // True when the direct composition settles that a declarant, perceptor or expenses line composes; False
   // when only strCalcularRegistroPDF can tell (and report why not).

@@ -57,7 +57,7 @@ class ValoresCompactos {
   void Vaciar();
   // The bytes the packed values take (for the memory checks of the tests).
   size_t Bytes() const {
-    return n_datos_ + (dadas_ ? dadas_->bytes.size() : 0) +
+    return n_datos_ + (dadas_ ? dadas_->usados : 0) +
            (tablas_ ? tablas_->tablas.size() * sizeof(tablas_->tablas[0]) : 0);
   }
 
@@ -85,10 +85,12 @@ class ValoresCompactos {
     uint32_t inicio = 0, largo = 0;
   };
   static constexpr size_t kLineas = 4;  // the "1" and "8" lines, each into two objects
-  // The lines given since the last packing: their bytes and the owners of their fields. Made once
-  // a thread and passed from one declarant to the next (a held declarant has none).
+  // The lines given since the last packing: their bytes and the owners of their fields (beyond
+  // those given, owners of earlier declarants' line fields may stay). Made once a thread and passed
+  // from one declarant to the next (a held declarant has none).
   struct Dadas {
-    std::vector<char> bytes;
+    std::vector<char> bytes;  // its first `usados` (its size is the room made)
+    size_t usados = 0;
     std::array<std::shared_ptr<const CamposDeLinea>, kLineas> campos;
   };
   // Gives dadas_ back for the next values' lines.
