@@ -6,6 +6,7 @@
 
 #include "driver/copia_tipada.h"
 #include "driver/declarante.h"
+#include "driver/sobrante.h"
 #include "driver/funciones_basicas.h"
 #include "grupo_perceptor.h"
 #include "driver/presentacion.h"
@@ -62,19 +63,15 @@ void clsDeclaracion::Terminar() {
   SoltarLecturas();
 }
 
-// (Rather than made and freed for each declaration.)
-thread_local std::unique_ptr<clsDeclaracion::Lecturas> clsDeclaracion::lecturas_sobrantes_;
-
 void clsDeclaracion::SoltarLecturas() {
   if (!lecturas_) return;
   // (Nothing is kept once the marks are down: each is read into its text again.)
   lecturas_->referenciaLeida = lecturas_->nifLeido = false;
-  if (!lecturas_sobrantes_) lecturas_sobrantes_ = std::move(lecturas_);
-  lecturas_.reset();
+  Sobrante<Lecturas>::Dejar(lecturas_);
 }
 
 clsDeclaracion::Lecturas& clsDeclaracion::NuevasLecturas() {
-  lecturas_ = lecturas_sobrantes_ ? std::move(lecturas_sobrantes_) : std::make_unique<Lecturas>();
+  lecturas_ = Sobrante<Lecturas>::Tomar();
   return *lecturas_;
 }
 

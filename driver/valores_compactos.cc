@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "driver/sobrante.h"
 #include "platform/currency.h"
 #include "platform/failure.h"
 #include "platform/value.h"
@@ -275,23 +276,12 @@ bool ValoresCompactos::TextoDeLinea(const plat::KeyTable* p_Tabla, size_t j, std
   return false;
 }
 
-namespace {
-// The storage of lines given and packed since, for the next values' lines: one a thread, passed
-// from one declarant to the next rather than made for each.
-template <typename T>
-std::unique_ptr<T>& Sobrantes() {
-  thread_local std::unique_ptr<T> sobrantes;
-  return sobrantes;
-}
-}  // namespace
-
 void ValoresCompactos::SoltarDadas() {
   if (!dadas_) return;
   // (The owners stay: the next declarant's lines have the same fields, taken then without a copy.)
   dadas_->usados = 0;
-  std::unique_ptr<Dadas>& sobrantes = Sobrantes<Dadas>();
-  if (!sobrantes) sobrantes = std::move(dadas_);
-  dadas_.reset();
+  // (The storage of lines given and packed since goes on to the next declarant's lines.)
+  Sobrante<Dadas>::Dejar(dadas_);
 }
 
 void ValoresCompactos::OlvidarLineas() {
@@ -318,10 +308,7 @@ bool ValoresCompactos::Linea(std::string_view p_strLinea, const std::shared_ptr<
     }
   }
   if (nuevos == 0 || fin > p_strLinea.size() || n_lineas_ + nuevos > kLineas) return false;
-  if (!dadas_) {
-    std::unique_ptr<Dadas>& sobrantes = Sobrantes<Dadas>();
-    dadas_ = sobrantes ? std::move(sobrantes) : std::make_unique<Dadas>();
-  }
+  if (!dadas_) dadas_ = Sobrante<Dadas>::Tomar();
   std::vector<char>& bytes = dadas_->bytes;
   // (room for the next line too: the "8" after the "1"; made once a thread, as the storage goes on)
   if (bytes.size() < dadas_->usados + 2 * fin) bytes.resize(dadas_->usados + 2 * fin);

@@ -108,8 +108,6 @@ class clsDeclaracion {
     bool nifLeido = false;
   };
   std::unique_ptr<Lecturas> lecturas_;
-  // The storage the last declaration that let its own go left for the next one loaded on this thread.
-  static thread_local std::unique_ptr<Lecturas> lecturas_sobrantes_;
   // lecturas_, made (or taken from the last declaration that let its own go) when there is none.
   Lecturas& Leidas() { return lecturas_ ? *lecturas_ : NuevasLecturas(); }
   Lecturas& NuevasLecturas();
