@@ -17,6 +17,7 @@
 #include "driver/valores_objeto.h"
 #include "outside/gestor_objetos.h"
 #include "outside/procesador_ficheros.h"
+#include "platform/arena.h"
 #include "platform/failure.h"
 #include "platform/temp_spool.h"
 #include "platform/text.h"
@@ -48,6 +49,20 @@ clsDeclaracion::clsDeclaracion() {
 clsDeclaracion::~clsDeclaracion() {
   objGrupoPerceptor.reset();
   objDeclarante.reset();
+}
+
+std::unique_ptr<clsDeclaracion> clsDeclaracion::EnAlmacen(plat::Arena& p_Almacen) {
+  auto* declaracion = ::new (p_Almacen.Take(sizeof(clsDeclaracion), alignof(clsDeclaracion))) clsDeclaracion();
+  declaracion->en_almacen_ = true;
+  return std::unique_ptr<clsDeclaracion>(declaracion);
+}
+
+void* clsDeclaracion::operator new(size_t p_Bytes) { return ::operator new(p_Bytes); }
+
+void clsDeclaracion::operator delete(clsDeclaracion* p_Declaracion, std::destroying_delete_t) noexcept {
+  const bool propia = !p_Declaracion->en_almacen_;
+  p_Declaracion->~clsDeclaracion();
+  if (propia) ::operator delete(p_Declaracion, sizeof(clsDeclaracion));
 }
 
 void clsDeclaracion::Terminar() {

@@ -218,9 +218,10 @@ void clsDeclarante::Retener(clsPresentacion* p_Presentacion) noexcept {
   if (!compactado_) {
     plat::Quietly([&] {
       // Lines whose values are not all there as they were copied: every value is packed as it is.
-      if (!compactos_.Compactar(colValores)) {
+      plat::Arena* almacen = p_Presentacion ? &p_Presentacion->almacenRetenidas : nullptr;
+      if (!compactos_.Compactar(colValores, almacen)) {
         SoltarLineas();
-        if (!compactos_.Compactar(colValores)) plat::Raise(plat::kErrApplication, "The values could not be packed");
+        if (!compactos_.Compactar(colValores, almacen)) plat::Raise(plat::kErrApplication, "The values could not be packed");
       }
       // The next declarant starts from these values' storage; else a fresh collection (the
       // cleared one would keep its storage).

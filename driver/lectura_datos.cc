@@ -311,7 +311,7 @@ void LecturaDatos::RegistroDeclarante(std::string& linea, const std::string& tip
     CerrarDeclaracion(*anterior);
     if (!grave_) plat::DoEvents();
   }
-  auto declaracion = std::make_unique<clsDeclaracion>();
+  auto declaracion = clsDeclaracion::EnAlmacen(presentacion_->almacenRetenidas);
   clsDeclaracion& nueva = *declaracion;
   ++contador_;
   datos_completos_ = true;

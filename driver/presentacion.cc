@@ -162,6 +162,7 @@ void clsPresentacion::Liberar() {
   // and perceptor group as its Terminar does, and raises nothing.
   for (auto& declaracion : colDeclaraciones) declaracion.reset();
   colDeclaraciones.clear();
+  almacenRetenidas.Release();
   plat::Quietly([&] { colOtros.Clear(); });
   if (!strFicheroDisco.empty()) plat::Quietly([&] { plat::DeleteRegularFile(strFicheroDisco); });
   strFicheroDisco.clear();

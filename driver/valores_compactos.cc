@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "driver/sobrante.h"
+#include "platform/arena.h"
 #include "platform/currency.h"
 #include "platform/failure.h"
 #include "platform/value.h"
@@ -342,7 +343,7 @@ void ValoresCompactos::Completar(plat::ColeccionObjetos& p_colObjetos) const {
   }
 }
 
-bool ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
+bool ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos, plat::Arena* p_Almacen) {
   // The lines of the values packed before are not these values'.
   if (lineas_en_datos_) OlvidarLineas();
   uint32_t usadas = 0;  // the given lines whose values are among these
@@ -420,8 +421,11 @@ bool ValoresCompactos::Compactar(const plat::ColeccionObjetos& p_colObjetos) {
   // (Made at its size: the writer's buffer stays for the next packing.)
   const size_t escritos = escritor.Escritos();
   if (escritos > UINT32_MAX) plat::Raise(plat::kErrApplication, "Packed values: too many bytes");
-  datos_.reset(new char[escritos]);
-  std::memcpy(datos_.get(), trabajo.data(), escritos);
+  char* datos = p_Almacen ? static_cast<char*>(p_Almacen->Take(escritos, 1)) : new char[escritos];
+  std::memcpy(datos, trabajo.data(), escritos);
+  SoltarDatos();
+  datos_ = datos;
+  datos_en_almacen_ = p_Almacen != nullptr;
   n_datos_ = static_cast<uint32_t>(escritos);
   if (n_lineas_ != 0) {
     for (size_t l = 0; l < n_lineas_; ++l) lineas_dadas_[l].inicio += static_cast<uint32_t>(base);
@@ -578,8 +582,7 @@ bool ValoresCompactos::booTexto(int32_t p_intPosicion, std::string_view p_strCla
 }
 
 void ValoresCompactos::Vaciar() {
-  datos_.reset();
-  n_datos_ = 0;
+  SoltarDatos();
   tablas_.reset();
   OlvidarLineas();
 }

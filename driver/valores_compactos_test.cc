@@ -11,6 +11,7 @@
 #include "driver/valores_objeto.h"
 #include "objetos_proyecto_prueba.h"
 #include "outside/gestor_objetos.h"
+#include "platform/arena.h"
 #include "platform/currency.h"
 #include "platform/failure.h"
 #include "platform/scripted_port.h"
@@ -68,29 +69,39 @@ std::shared_ptr<const plat::KeyTable> Tabla() {
   return std::make_shared<const plat::KeyTable>(std::move(claves));
 }
 
+// Alike whether the packed bytes are owned or taken from an arena, for the first packing and the
+// one that replaces it.
 TEST(ValoresCompactos, UnpackedObjectsEqualThePackedOnes) {
   const auto tabla = Tabla();
   const plat::ColeccionObjetos objetos = Objetos(tabla);
-  ValoresCompactos compactos;
-  ASSERT_TRUE(compactos.Compactar(objetos));
-  const plat::ColeccionObjetos vueltos = compactos.Desplegar();
-  ASSERT_EQ(vueltos.Count(), objetos.Count());
-  for (int32_t i = 1; i <= objetos.Count(); ++i) {
-    EXPECT_EQ(vueltos.KeyAt(i), objetos.KeyAt(i));
-    EsperarIguales(vueltos.Item(i), objetos.Item(i));
-  }
-  // Read by key as before, without regard to letter case, and still on the shared table.
-  EXPECT_EQ(vueltos.Item("retenedor").Item("clave_7"), objetos.Item("RETENEDOR").Item("CLAVE_7"));
-  EXPECT_EQ(vueltos.Item("DEC_193").Item("P9"), Value(std::string(300, 'x')));
+  const struct {
+    bool primera, segunda;  // packed into the arena
+  } formas[] = {{false, false}, {true, true}, {true, false}, {false, true}};
+  for (const auto& forma : formas) {
+    SCOPED_TRACE(std::to_string(forma.primera) + std::to_string(forma.segunda));
+    plat::Arena almacen;
+    ValoresCompactos compactos;
+    ASSERT_TRUE(compactos.Compactar(objetos, forma.primera ? &almacen : nullptr));
+    const plat::ColeccionObjetos vueltos = compactos.Desplegar();
+    ASSERT_EQ(vueltos.Count(), objetos.Count());
+    for (int32_t i = 1; i <= objetos.Count(); ++i) {
+      EXPECT_EQ(vueltos.KeyAt(i), objetos.KeyAt(i));
+      EsperarIguales(vueltos.Item(i), objetos.Item(i));
+    }
+    // Read by key as before, without regard to letter case, and still on the shared table.
+    EXPECT_EQ(vueltos.Item("retenedor").Item("clave_7"), objetos.Item("RETENEDOR").Item("CLAVE_7"));
+    EXPECT_EQ(vueltos.Item("DEC_193").Item("P9"), Value(std::string(300, 'x')));
 
-  // Packing again replaces what was packed; emptied, nothing is left.
-  plat::ColeccionObjetos uno;
-  uno.Add(plat::ValoresObjeto(), "OTROS");
-  ASSERT_TRUE(compactos.Compactar(uno));
-  EXPECT_EQ(compactos.Desplegar().Count(), 1);
-  compactos.Vaciar();
-  EXPECT_EQ(compactos.Desplegar().Count(), 0);
-  EXPECT_EQ(compactos.Bytes(), 0u);
+    // Packing again replaces what was packed; emptied, nothing is left.
+    plat::ColeccionObjetos uno;
+    uno.Add(plat::ValoresObjeto(), "OTROS");
+    ASSERT_TRUE(compactos.Compactar(uno, forma.segunda ? &almacen : nullptr));
+    EXPECT_EQ(compactos.Desplegar().Count(), 1);
+    compactos.Vaciar();
+    EXPECT_EQ(compactos.Desplegar().Count(), 0);
+    EXPECT_EQ(compactos.Bytes(), 0u);
+    EXPECT_EQ(almacen.Blocks(), forma.primera || forma.segunda ? 1u : 0u);
+  }
 }
 
 // Packings in turns on other tables (and on none) each keep the tables their values follow.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "driver/lineas_contadas.h"
@@ -18,6 +19,9 @@ namespace outside {
 class clsProcesadorFicheros;
 struct CampoRegistro;
 }  // namespace outside
+namespace plat {
+class Arena;
+}  // namespace plat
 class clsPresentacion;
 class clsDeclarante;
 class clsGrupoPerceptor;
@@ -30,6 +34,13 @@ class clsDeclaracion {
   ~clsDeclaracion();
   clsDeclaracion(const clsDeclaracion&) = delete;
   clsDeclaracion& operator=(const clsDeclaracion&) = delete;
+  // A declaration made in `p_Almacen`, the storage of the declarations a presentation holds until
+  // the outputs: its release only ends it there, the storage going whole with the arena.
+  static std::unique_ptr<clsDeclaracion> EnAlmacen(plat::Arena& p_Almacen);
+  // Made by new, a declaration has storage of its own, given back when it ends; made EnAlmacen,
+  // its end leaves the storage to the arena.
+  static void* operator new(size_t p_Bytes);
+  static void operator delete(clsDeclaracion* p_Declaracion, std::destroying_delete_t) noexcept;
 
   // The declarant and the perceptor group are made inside the declaration's own storage (one
   // allocation for the three, as every declaration of a presentation is held until the outputs):
@@ -108,6 +119,7 @@ class clsDeclaracion {
     bool nifLeido = false;
   };
   std::unique_ptr<Lecturas> lecturas_;
+  bool en_almacen_ = false;  // made by EnAlmacen
   // lecturas_, made (or taken from the last declaration that let its own go) when there is none.
   Lecturas& Leidas() { return lecturas_ ? *lecturas_ : NuevasLecturas(); }
   Lecturas& NuevasLecturas();

@@ -14,6 +14,7 @@
 #include "driver/salidas_presentacion.h"
 #include "driver/version.h"
 #include "outside/gestor_errores.h"
+#include "platform/arena.h"
 #include "platform/collection.h"
 #include "platform/currency.h"
 #include "rules/entorno_reglas.h"
@@ -68,6 +69,10 @@ class clsPresentacion : public reglas::EntornoReglas {
   // Owned.
   std::unique_ptr<clsValidaciones193> objValidaciones;
   std::unique_ptr<clsPresentador> objPresentador;
+  // The storage of the declarations loaded (clsDeclaracion::EnAlmacen) and of what each keeps
+  // while held (its packed values): released whole once they are; declared before them, so
+  // that it outlives them.
+  plat::Arena almacenRetenidas;
   std::vector<std::unique_ptr<clsDeclaracion>> colDeclaraciones;  // data-file order
   plat::ColeccionObjetos colOtros;
   std::string strFicheroDisco;

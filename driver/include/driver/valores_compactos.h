@@ -21,8 +21,17 @@
 #include "platform/collection.h"
 #include "platform/value.h"
 
+namespace plat {
+class Arena;
+}  // namespace plat
+
 class ValoresCompactos {
  public:
+  ValoresCompactos() = default;
+  ~ValoresCompactos() { SoltarDatos(); }
+  ValoresCompactos(const ValoresCompactos&) = delete;
+  ValoresCompactos& operator=(const ValoresCompactos&) = delete;
+
   // A record line that values to be packed next were copied from whole: `p_Campos` and
   // `p_Otros` (null: none) the fields of it made into one object's values each, whose key table
   // they name. Given while nothing is packed, and only for values nothing changes between the
@@ -39,7 +48,9 @@ class ValoresCompactos {
   // are kept instead of their values. False (nothing packed, the lines still given) when a line
   // given made values of no object of the collection that follows its whole table: Completar
   // and OlvidarLineas, then pack again.
-  [[nodiscard]] bool Compactar(const plat::ColeccionObjetos& p_colObjetos);
+  // With p_Almacen, the packed bytes are taken from it (and go with it: they must not be read
+  // once it is released); else they are owned.
+  [[nodiscard]] bool Compactar(const plat::ColeccionObjetos& p_colObjetos, plat::Arena* p_Almacen = nullptr);
   // The objects as they were packed.
   plat::ColeccionObjetos Desplegar() const;
   // The values of one object, read by name as the collection reads it (a name that is not there
@@ -119,12 +130,19 @@ class ValoresCompactos {
     std::vector<std::shared_ptr<const CamposDeLinea>> lineas;
   };
   std::shared_ptr<const Tablas> tablas_;
-  // The packed bytes (a pointer and a size, not a std::string: every held declarant has them).
-  std::unique_ptr<char[]> datos_;
-  std::string_view Datos() const { return {datos_.get(), n_datos_}; }
+  // The packed bytes (a pointer and a size, not a std::string: every held declarant has them),
+  // owned unless datos_en_almacen_.
+  char* datos_ = nullptr;
+  std::string_view Datos() const { return {datos_, n_datos_}; }
+  void SoltarDatos() noexcept {
+    if (!datos_en_almacen_) delete[] datos_;
+    datos_ = nullptr;
+    n_datos_ = 0;
+  }
   std::unique_ptr<Dadas> dadas_;  // null while no line is given
   std::array<Linea_, kLineas> lineas_dadas_;
   uint32_t n_datos_ = 0;
   uint8_t n_lineas_ = 0;
   bool lineas_en_datos_ = false;  // the lines are those of the packed values (else given for the next packing)
+  bool datos_en_almacen_ = false;
 };
