@@ -115,10 +115,11 @@ struct Arena::Ahead {
       changed.notify_all();
     }
   }
-  // The block asked for, once made (none: null base); the next one may then be asked for.
+  // The block asked for when it is made (the next one may then be asked for); none (a null base)
+  // while it is being made, which is then the one after: the taking thread does not wait for it.
   Block Take() {
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return done; });
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!done) return Block{};
     const Block made = ready;
     ready = Block{};
     asked = done = false;

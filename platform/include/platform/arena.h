@@ -7,7 +7,9 @@
 // ready ahead, on a thread of its own, once half of the current one is taken: mapped on a huge-page
 // boundary and marked for huge pages where the kernel offers them, every page faulted in. The first
 // block is small and made at once, faulted in as it is used (a run of few pieces starts no thread
-// and touches no more than it uses). Where a mapping cannot be had, blocks come from the heap.
+// and touches no more than it uses). A block needed before the one asked for is ready is made at
+// once too (that one comes next): the taking thread never waits for the arena's. Where a mapping
+// cannot be had, blocks come from the heap.
 //
 // Pieces are taken by one thread at a time.
 #pragma once
@@ -61,7 +63,7 @@ class Arena {
  private:
   struct Ahead;
   void* TakeSlow(size_t bytes, size_t align);
-  // Makes the next block current: the one made ready ahead, or one made here.
+  // Makes the next block current: the one made ready ahead, or one made here when none is ready yet.
   void NextBlock();
   void Use(const Block& block);
   // Asks the arena's thread for the next block (started at the first ask).
