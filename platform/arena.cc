@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "platform/cancel_signals.h"
@@ -196,7 +197,15 @@ void Arena::Use(const Block& block) {
 }
 
 void Arena::AskAhead() {
-  if (!ahead_) ahead_ = std::make_unique<Ahead>(sizes_);
+  if (!ahead_) {
+    try {
+      ahead_ = std::make_unique<Ahead>(sizes_);
+    } catch (const std::system_error&) {
+      // No thread to be had: every block is made when it is needed.
+      sizes_.ahead = false;
+      return;
+    }
+  }
   {
     const std::lock_guard<std::mutex> lock(ahead_->mutex);
     if (ahead_->asked) return;
