@@ -150,10 +150,11 @@ std::unique_ptr<LineReader> TempSpool::Lines(Range range) {
 
 std::string TempSpool::ReadText(Range range) {
   std::string text;
+  // Read as large as the range only: a whole window would be a megabyte made and read for a line.
   Read(range, [&](std::string_view p) {
     text.append(p);
     return true;
-  });
+  }, static_cast<size_t>(std::clamp<int64_t>(range.length, 1, static_cast<int64_t>(kPiece))));
   return text;
 }
 

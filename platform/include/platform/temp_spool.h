@@ -66,7 +66,8 @@ class TempSpool {
   // from the window): ranges read in the order they were written, as one owner's after another's,
   // cost one read of the file per window, not one per range.
   void Read(Range range, const std::function<bool(std::string_view)>& piece, size_t max_piece = kPiece);
-  // The bytes of a range as one text (a small range).
+  // The bytes of a range as one text (a small range: the file is read for that range alone, not a
+  // whole window, unless the window holds it already).
   std::string ReadText(Range range);
   // A reader of the lines of a range (flushed first; raises as Read). It reads through the spool's
   // descriptor: the spool must outlive it.
