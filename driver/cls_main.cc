@@ -52,10 +52,12 @@ bool clsMain::booRealizarDeclaraciones(pirolan::_clsGestorProgreso& p_GestorProg
   bool ok = true;
   bool lectura = false;
   if (!plat::Quietly([&] {
-        booDuplicarFichero(gestor_parametros_->strFicheroParametros(), plat::JoinPath(carpeta_programa_, "KVRPAR.TXT"));
-        // The data file's copy is made while the same file is read: for a large file it is a good
-        // share of the run, and nothing of the run waits for it.
-        DuplicadoAparte copia(gestor_parametros_->strParametro("F_DATOS"), plat::JoinPath(carpeta_programa_, "KVRDAT.TXT"),
+        // The parameter file's copy and the data file's are made while the data file is read: the
+        // first one's flush to the disk can wait milliseconds for the file system's journal, the
+        // second is a good share of the run for a large file, and nothing of the run waits for
+        // either (no file of the run may name them: that is refused at start-up).
+        DuplicadoAparte copia({{gestor_parametros_->strFicheroParametros(), plat::JoinPath(carpeta_programa_, "KVRPAR.TXT")},
+                               {gestor_parametros_->strParametro("F_DATOS"), plat::JoinPath(carpeta_programa_, "KVRDAT.TXT")}},
                               plat::CurrentFileSystem());
         lectura = booLeerFicheroDatos(p_GestorProgreso);
       }))

@@ -143,10 +143,11 @@ TEST(EndOfRun, ADiskFullWhileTheLinesAreSavedFailsTheRun) {
   }
 }
 
-// The data file's copy in the program folder is made while the file is read; a copy that fails,
-// at any of its steps, is passed over: the run's entries are those of a run whose copy is made, and
-// the copy leaves no file, whole or partial, nothing listed for removal and nothing open.
-TEST(EndOfRun, ADataFileCopyThatFailsLeavesTheRunAsItIs) {
+// The parameter file's and the data file's copies in the program folder are made while the data
+// file is read; a copy that fails, at any of its steps, is passed over: the run's entries are those
+// of a run whose copies are made, the other copy is still made, and the failed one leaves no file,
+// whole or partial, nothing listed for removal and nothing open.
+TEST(EndOfRun, ACopyForTheRecordThatFailsLeavesTheRunAsItIs) {
   using Op = plat::FaultyFileSystem::Op;
   const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
   ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
@@ -154,44 +155,56 @@ TEST(EndOfRun, ADataFileCopyThatFailsLeavesTheRunAsItIs) {
     if (!entradas.empty()) entradas.erase(entradas.begin());
     return entradas;
   };
-  // A copy slower than the whole run is still waited for: the run ends with the copy in place.
-  struct CopiaLenta : plat::FaultyFileSystem {
-    int MakeTemp(const std::string& name, int flags) override {
-      if (name.find("KVRDAT") != std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      return FaultyFileSystem::MakeTemp(name, flags);
-    }
-  };
-  std::vector<std::string> esperadas;
-  {
-    CarpetaTemporal programa, datos;
-    plat::Context contexto;
-    PrepararMuestra(fuente, programa, datos, contexto, "0");
-    CopiaLenta fs;
-    plat::ScriptedPort port;
-    ASSERT_EQ(Correr(datos, contexto, fs, port), FinRun::SinGraves);
-    EXPECT_EQ(plat::ReadWholeFile(programa.Ruta("KVRDAT.TXT")), plat::ReadWholeFile(datos.Ruta("datos.193")));
-    esperadas = sin_hora(plat::ReadLines(datos.Ruta("errores.txt")));
-    ASSERT_FALSE(esperadas.empty());
-  }
+  // Each copy's name in the program folder, and the other copy's.
   const struct {
-    Op op;
-    int err;
-  } fallos[] = {{Op::MakeTemp, EACCES}, {Op::Write, ENOSPC}, {Op::Fsync, EIO}, {Op::Rename, EIO}};
-  for (const auto& f : fallos) {
-    CarpetaTemporal programa, datos;
-    plat::Context contexto;
-    PrepararMuestra(fuente, programa, datos, contexto, "0");
-    plat::FaultyFileSystem fs;
-    fs.Fail(f.op, 1, f.err, /*and_later=*/true, "KVRDAT");
-    plat::ScriptedPort port;
-    const size_t listadas = plat::ListedTempFiles();
-    EXPECT_EQ(Correr(datos, contexto, fs, port), FinRun::SinGraves) << static_cast<int>(f.op);
-    EXPECT_GE(fs.Calls(f.op), 1) << static_cast<int>(f.op);  // the fault was met
-    EXPECT_EQ(sin_hora(plat::ReadLines(datos.Ruta("errores.txt"))), esperadas) << static_cast<int>(f.op);
-    for (const auto& e : std::filesystem::directory_iterator(programa.ruta()))
-      EXPECT_EQ(e.path().filename().string().find("KVRDAT"), std::string::npos) << e.path();
-    EXPECT_EQ(plat::ListedTempFiles(), listadas) << static_cast<int>(f.op);
-    EXPECT_EQ(fs.OpenCount(), 0u) << static_cast<int>(f.op);
+    const char* nombre;
+    const char* otra;
+  } copias[] = {{"KVRPAR", "KVRDAT.TXT"}, {"KVRDAT", "KVRPAR.TXT"}};
+  for (const auto& c : copias) {
+    SCOPED_TRACE(c.nombre);
+    // A copy slower than the whole run is still waited for: the run ends with both copies in place.
+    struct CopiaLenta : plat::FaultyFileSystem {
+      std::string lenta;
+      int MakeTemp(const std::string& name, int flags) override {
+        if (name.find(lenta) != std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return FaultyFileSystem::MakeTemp(name, flags);
+      }
+    };
+    std::vector<std::string> esperadas;
+    {
+      CarpetaTemporal programa, datos;
+      plat::Context contexto;
+      PrepararMuestra(fuente, programa, datos, contexto, "0");
+      CopiaLenta fs;
+      fs.lenta = c.nombre;
+      plat::ScriptedPort port;
+      ASSERT_EQ(Correr(datos, contexto, fs, port), FinRun::SinGraves);
+      EXPECT_EQ(plat::ReadWholeFile(programa.Ruta("KVRDAT.TXT")), plat::ReadWholeFile(datos.Ruta("datos.193")));
+      EXPECT_EQ(plat::ReadWholeFile(programa.Ruta("KVRPAR.TXT")), plat::ReadWholeFile(datos.Ruta("parametros.ini")));
+      esperadas = sin_hora(plat::ReadLines(datos.Ruta("errores.txt")));
+      ASSERT_FALSE(esperadas.empty());
+    }
+    const struct {
+      Op op;
+      int err;
+    } fallos[] = {{Op::MakeTemp, EACCES}, {Op::Write, ENOSPC}, {Op::Fsync, EIO}, {Op::Rename, EIO}};
+    for (const auto& f : fallos) {
+      CarpetaTemporal programa, datos;
+      plat::Context contexto;
+      PrepararMuestra(fuente, programa, datos, contexto, "0");
+      plat::FaultyFileSystem fs;
+      fs.Fail(f.op, 1, f.err, /*and_later=*/true, c.nombre);
+      plat::ScriptedPort port;
+      const size_t listadas = plat::ListedTempFiles();
+      EXPECT_EQ(Correr(datos, contexto, fs, port), FinRun::SinGraves) << static_cast<int>(f.op);
+      EXPECT_GE(fs.Calls(f.op), 1) << static_cast<int>(f.op);  // the fault was met
+      EXPECT_EQ(sin_hora(plat::ReadLines(datos.Ruta("errores.txt"))), esperadas) << static_cast<int>(f.op);
+      for (const auto& e : std::filesystem::directory_iterator(programa.ruta()))
+        EXPECT_EQ(e.path().filename().string().find(c.nombre), std::string::npos) << e.path();
+      EXPECT_TRUE(plat::PathExists(programa.Ruta(c.otra))) << static_cast<int>(f.op);
+      EXPECT_EQ(plat::ListedTempFiles(), listadas) << static_cast<int>(f.op);
+      EXPECT_EQ(fs.OpenCount(), 0u) << static_cast<int>(f.op);
+    }
   }
 }
 

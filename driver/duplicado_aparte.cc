@@ -7,19 +7,21 @@
 #include "platform/trap.h"
 
 namespace {
-void Duplicar(const std::string& origen, const std::string& destino, plat::FileSystem& fs) {
-  try {
-    plat::Quietly([&] { plat::CopyFileReplacing(origen, destino, fs); });
-  } catch (...) {  // nothing of a copy for the record may end the run
+void Duplicar(const DuplicadoAparte::Copias& copias, plat::FileSystem& fs) {
+  for (const auto& [origen, destino] : copias) {
+    try {
+      plat::Quietly([&] { plat::CopyFileReplacing(origen, destino, fs); });
+    } catch (...) {  // nothing of a copy for the record may end the run, or stop the next copy
+    }
   }
 }
 }  // namespace
 
-DuplicadoAparte::DuplicadoAparte(const std::string& origen, const std::string& destino, plat::FileSystem& fs) {
+DuplicadoAparte::DuplicadoAparte(Copias copias, plat::FileSystem& fs) {
   try {
     plat::WorkerSignalMask mascara;  // cancels stay with the run's thread
-    hilo_ = std::thread([origen, destino, &fs] { Duplicar(origen, destino, fs); });
+    hilo_ = std::thread([copias, &fs] { Duplicar(copias, fs); });
   } catch (const std::system_error&) {
-    Duplicar(origen, destino, fs);
+    Duplicar(copias, fs);
   }
 }
