@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/files.h"
 #include "tests/support/carpeta_temporal.h"
 
@@ -102,6 +105,60 @@ TEST(CorteVolumenes, LineEndsAtTheEdgeOfAReadPieceAndAtTheEndOfTheFile) {
   plat::WriteWholeFile(ruta, con_fin_en(3 * pieza + 2, "\r\n", ""));
   const plat::Fd fd = plat::OpenRegularForReading(ruta);
   for (const TramoVolumen& t : CortarVolumenes(fd.get(), ruta, 1400000)) EXPECT_TRUE(t.exacto);
+}
+
+// The cut read by worker threads piece by piece is the cut read by one thread, for pieces and reads
+// of every size against lines of every kind of end, pieces with no line beginning in them, lines
+// across many pieces and a file that ends in the middle of a piece or with a CR.
+TEST(CorteVolumenes, APieceByPieceReadCutsAsTheWholeFileRead) {
+  CarpetaTemporal dir;
+  const std::string ruta = dir.Ruta("disco.txt");
+  std::mt19937 azar(1931);
+  const char alfabeto[] = {'a', 'b', '\r', '\n', 'c', 'd', 'e', 'f', 'g', 'h'};
+  std::vector<std::string> ficheros = {"uno\r\ndos\r\ntres", "\r\n\r\n\n\r", "\r", "\n", "x", std::string(50, 'z') + "\r\n"};
+  for (int vuelta = 0; vuelta < 150; ++vuelta) {
+    std::string s(azar() % 300, 'x');
+    // Some files with long lines, some with short ones.
+    const size_t letras = vuelta % 2 == 0 ? sizeof alfabeto : 4;
+    for (char& c : s) c = alfabeto[azar() % letras];
+    ficheros.push_back(s);
+  }
+  const RepartoCorte uno_solo{1 << 20, 7, 0};
+  const RepartoCorte repartos[] = {{1, 1, 3}, {2, 3, 2}, {5, 2, 4}, {7, 64, 1}, {16, 5, 3}, {64, 1024, 2}};
+  for (size_t f = 0; f < ficheros.size(); ++f) {
+    plat::WriteWholeFile(ruta, ficheros[f]);
+    const plat::Fd fd = plat::OpenRegularForReading(ruta);
+    for (int64_t max : {1, 3, 8, 40}) {
+      const std::vector<TramoVolumen> esperado = CortarVolumenes(fd.get(), ruta, max, uno_solo);
+      for (const RepartoCorte& r : repartos) {
+        SCOPED_TRACE("file " + std::to_string(f) + ", at most " + std::to_string(max) + ", pieces of " +
+                     std::to_string(r.trozo) + ", reads of " + std::to_string(r.bloque) + ", " +
+                     std::to_string(r.hilos) + " threads");
+        ASSERT_EQ(CortarVolumenes(fd.get(), ruta, max, r), esperado);
+      }
+    }
+  }
+}
+
+// A file that cannot be read raises the same failure whether one thread reads it or many.
+TEST(CorteVolumenes, AFileThatCannotBeReadRaisesTheSameFailureReadEitherWay) {
+  CarpetaTemporal dir;
+  const std::string ruta = dir.Ruta("disco.txt");
+  plat::WriteWholeFile(ruta, std::string(4000, 'a') + "\r\n" + std::string(4000, 'b') + "\r\n");
+  const plat::Fd solo_escritura(plat::CurrentFileSystem(), ::open(ruta.c_str(), O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(solo_escritura.IsOpen());
+  std::vector<std::string> fallos;
+  for (const RepartoCorte& r : {RepartoCorte{1 << 20, 256, 0}, RepartoCorte{1000, 256, 3}}) {
+    try {
+      CortarVolumenes(solo_escritura.get(), ruta, 1400000, r);
+      ADD_FAILURE() << "read without failing, " << r.hilos << " threads";
+    } catch (const plat::Failure& f) {
+      fallos.push_back(f.description());
+    }
+  }
+  ASSERT_EQ(fallos.size(), 2u);
+  EXPECT_NE(fallos[0].find(ruta), std::string::npos) << fallos[0];
+  EXPECT_EQ(fallos[0], fallos[1]);
 }
 
 }  // namespace
