@@ -547,7 +547,13 @@ int64_t AtomicFile::CopyFrom(int from_fd, int64_t offset, int64_t length, const 
   // on the file systems the run writes to, and the writes then go through the file system like
   // any other. One buffer per thread, kept: a run copies many volumes, each would fault in a new one.
   thread_local std::vector<char> buf;
-  const auto need = static_cast<size_t>(std::clamp<int64_t>(length, 1, kCopyPiece));
+  // A copy of a small file (the error file's, to the end of its source) needs no megabyte: the
+  // buffer is as large as what the source holds past `offset` now, and grows when a later copy needs
+  // more. A source that grows meanwhile is copied to its end all the same, a piece at a time.
+  int64_t wanted = length;
+  if (struct stat st; ::fstat(from_fd, &st) == 0 && S_ISREG(st.st_mode))
+    wanted = std::min(wanted, static_cast<int64_t>(st.st_size) - offset);
+  const auto need = static_cast<size_t>(std::clamp<int64_t>(wanted, 1, kCopyPiece));
   if (buf.size() < need) buf.resize(need);
   int64_t copied = 0;
   while (copied < length) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -457,6 +458,28 @@ TEST(Files, AnAtomicFileCopiesARangeOfAnotherFileAfterWhatItHolds) {
   }
   const Fd vacio;
   EXPECT_THROW(AtomicFile(dir.Ruta("x.txt")).CopyFrom(vacio.get(), 0, 10, "nothing"), Failure);  // an unreadable source
+}
+
+// A thread's copies of whole files of every size, a small one first, are whole: the copy's buffer,
+// sized by what the source holds, grows for a larger source and for one that grew since.
+TEST(Files, WholeFileCopiesOfGrowingSizesOnOneThreadAreWhole) {
+  CarpetaTemporal dir;
+  const std::string src = dir.Ruta("src.txt"), dst = dir.Ruta("dst.txt");
+  WriteWholeFile(src, "");
+  std::thread([&] {
+    std::string content;
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{200}, size_t{70000}, size_t{3} << 20}) {
+      SCOPED_TRACE(size);
+      while (content.size() < size) content += std::to_string(content.size()) + "\r\n";
+      content.resize(size);
+      AppendToFile(src, content.substr(ReadWholeFile(src).size()));  // the source grows in place
+      const Fd in = OpenRegularForReading(src);
+      AtomicFile out(dst);
+      EXPECT_EQ(out.CopyFrom(in.get(), 0, std::numeric_limits<int64_t>::max(), src), static_cast<int64_t>(size));
+      out.Commit();
+      EXPECT_EQ(ReadWholeFile(dst), content);
+    }
+  }).join();
 }
 
 // A read at an offset takes every byte asked for, stops short where the file ends, and reports a
