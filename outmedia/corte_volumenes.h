@@ -27,7 +27,7 @@ struct TramoVolumen {
 struct RepartoCorte {
   int64_t trozo = 1 << 20;
   size_t bloque = 256 * 1024;
-  int hilos = 4;
+  int hilos = 8;
 };
 
 // The volumes of the regular file open as `fd` (read by position from its start; `nombre` names it
