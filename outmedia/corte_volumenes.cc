@@ -247,8 +247,11 @@ std::vector<TramoVolumen> CortarVolumenes(int fd, const std::string& nombre, int
   const size_t bloque = std::max<size_t>(reparto.bloque, 1);
   struct stat st;
   const int64_t piezas = ::fstat(fd, &st) == 0 && st.st_size > 0 ? (st.st_size - 1) / trozo + 1 : 0;
-  if (reparto.hilos > 0 && piezas >= 2) {
-    Trozos trozos(fd, nombre, trozo, piezas, bloque, static_cast<int>(std::min<int64_t>(reparto.hilos, piezas)));
+  // A file of a few megabytes is read fastest by four threads (more cost more to start than they
+  // save), a large one by up to eight: one piece each at most.
+  const int64_t hilos = std::min<int64_t>({reparto.hilos, piezas, piezas < 64 ? 4 : 8});
+  if (hilos > 0 && piezas >= 2) {
+    Trozos trozos(fd, nombre, trozo, piezas, bloque, static_cast<int>(hilos));
     if (trozos.Empezados()) {
       std::vector<int64_t> lineas;
       for (int64_t i = 0; i < piezas; ++i) {

@@ -21,9 +21,10 @@ struct TramoVolumen {
 };
 
 // How the file is read: in `bloque`-byte reads; a file of at least two `trozo`-byte pieces is read
-// by `hilos` worker threads at once, each finding the line ends of one piece after another, while
-// the calling thread cuts the volumes from those lines in order (without threads, or for a smaller
-// file, the calling thread reads it all itself). Either way the cut is the same.
+// by up to `hilos` worker threads at once (four for a file of fewer than 64 pieces), each finding
+// the line ends of one piece after another, while the calling thread cuts the volumes from those
+// lines in order (without threads, or for a smaller file, the calling thread reads it all itself).
+// Either way the cut is the same.
 struct RepartoCorte {
   int64_t trozo = 1 << 20;
   size_t bloque = 256 * 1024;
