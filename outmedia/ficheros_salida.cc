@@ -96,9 +96,14 @@ bool clsFicherosSalida::booMostrar(int16_t& p_intTotalDiscos, const std::string&
   const bool contado = plat::Trap(kTituloCargar, [&] {
     ComprobarBase(strFicheroSalida_);
     disco_ = plat::OpenRegularForReading(strFicheroDisco_);
-    volumenes = CortarVolumenes(disco_.get(), strFicheroDisco_, kMaxCaracteresVolumen);
+    if (corte_ && corte_->DelFichero(disco_.get())) {
+      volumenes = corte_->Tomar();
+    } else {
+      volumenes = CortarVolumenes(disco_.get(), strFicheroDisco_, kMaxCaracteresVolumen);
+    }
     n = plat::CheckedNarrow<int16_t>(static_cast<int64_t>(volumenes.size()));
   });
+  corte_.reset();
   if (!contado) {
     ok = false;
   } else if (!p_strUnidad.empty()) {

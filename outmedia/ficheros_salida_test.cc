@@ -1,5 +1,8 @@
 #include "outmedia/ficheros_salida.h"
 
+#include "corte_volumenes.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/failure.h"
 #include "platform/faulty_file_system.h"
 #include "platform/files.h"
 #include "platform/run_lock.h"
@@ -199,6 +203,55 @@ TEST_F(FicherosSalidaTest, CutsVolumesAtTheLimitAndTheirLinesAreTheWholeFile) {
     // A destination given by the caller asks nothing: one medium prompt between volumes, no more.
     EXPECT_TRUE(port.dialogs.empty());
     EXPECT_EQ(port.boxes.size(), static_cast<size_t>(c.volumenes - 1));
+  }
+}
+
+// A cut begun ahead is the cut of its file, names its file only while that file is as it was cut,
+// and hands on what the cut raised; the writer takes it only for the diskette file it writes out,
+// and writes that file's volumes whatever cut it was given.
+TEST_F(FicherosSalidaTest, ACutBegunAheadIsTheWritersOnlyForTheFileItWritesOut) {
+  const std::string otro = tmp.Ruta("otro");
+  plat::WriteWholeFile(otro, "uno\r\n");
+  Disco(11201);  // three volumes
+  {
+    const plat::Fd fd = plat::OpenRegularForReading(disco), mismo = plat::OpenRegularForReading(disco),
+                   ajeno = plat::OpenRegularForReading(otro);
+    CorteAnticipado corte(fd.get(), disco);
+    EXPECT_TRUE(corte.DelFichero(mismo.get()));
+    EXPECT_FALSE(corte.DelFichero(ajeno.get()));
+    EXPECT_FALSE(corte.Tomado());
+    const std::vector<TramoVolumen> tramos = corte.Tomar();
+    EXPECT_TRUE(corte.Tomado());
+    ASSERT_EQ(tramos.size(), 3u);
+    EXPECT_EQ(tramos[0].desde, 0);
+    EXPECT_EQ(tramos[2].desde + tramos[2].bytes, static_cast<int64_t>(plat::ReadWholeFile(disco).size()));
+    plat::AppendToFile(disco, "tail\r\n");
+    EXPECT_FALSE(corte.DelFichero(mismo.get()));  // grown since it was cut
+    Disco(11201);
+  }
+  {
+    const plat::Fd solo_escritura(plat::CurrentFileSystem(), ::open(disco.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(solo_escritura.IsOpen());
+    CorteAnticipado corte(solo_escritura.get(), disco);
+    try {
+      corte.Tomar();
+      ADD_FAILURE() << "a file that cannot be read was cut";
+    } catch (const plat::Failure& f) {
+      EXPECT_NE(f.description().find(disco), std::string::npos) << f.description();
+    }
+  }
+  for (const bool del_disco : {true, false}) {
+    SCOPED_TRACE(del_disco ? "the diskette file's cut" : "another file's cut");
+    Disco(11201);
+    for (const auto& f : Ficheros()) plat::DeleteRegularFile(plat::JoinPath(destino, f));
+    const plat::Fd fd = plat::OpenRegularForReading(del_disco ? disco : otro);
+    auto e = Escritor();
+    e->CorteEmpezado(std::make_unique<CorteAnticipado>(fd.get(), del_disco ? disco : otro));
+    int16_t n = -1;
+    EXPECT_TRUE(e->booMostrar(n, destino));
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(Ficheros(), Nombres(3));
+    EXPECT_EQ(Lineas(Ficheros()), entrada);
   }
 }
 

@@ -50,7 +50,9 @@ bool booLineasEnSuSitio(plat::TempSpool& lineas, const std::string& cabeza,
 
 }  // namespace
 
-bool FicheroDisco::booObtenerFicheroDisquette() {
+bool FicheroDisco::booObtenerFicheroDisquette() { return booObtenerFicheroDisquette(nullptr); }
+
+bool FicheroDisco::booObtenerFicheroDisquette(std::unique_ptr<delvasto::CorteAnticipado>* corte) {
   salidas::Resultado r("Obtener fichero disquette");
   if (presentacion_.strFicheroDisco.empty()) {
     r([] { plat::Raise(plat::kErrFileNotFound, "The temporary diskette file could not be created"); });
@@ -70,6 +72,10 @@ bool FicheroDisco::booObtenerFicheroDisquette() {
   // copy would walk them, for the same cancel questions and progress, without being copied.
   if (r.booCorrecto() && lineas && booLineasEnSuSitio(*lineas, con_presentador ? linea + "\r\n" : "", presentacion_.colDeclaraciones) &&
       lineas->HandOver(presentacion_.strFicheroDisco)) {
+    // The writer's cut of the file is made meanwhile, through the spool's descriptor (open until
+    // the presentation goes); one that cannot begin leaves the writer to cut the file itself.
+    if (corte)
+      plat::Quietly([&] { *corte = std::make_unique<delvasto::CorteAnticipado>(lineas->Descriptor(), presentacion_.strFicheroDisco); });
     for (auto& declaracion : presentacion_.colDeclaraciones) {
       if (cancelado(0)) return false;
       r.Anotar(booRecorrerFichero(*lineas, declaracion->rangoDisco, cancelado, declaracion->lineasDisco.De(declaracion->rangoDisco)));
@@ -97,7 +103,8 @@ bool FicheroDisco::booSeleccionarUnidad(bool& p_booCancelado) {
   salidas::Resultado r("Seleccionar Unidad de Destino");
   std::string unidad;
   r([&] { unidad = plat::Trim(presentacion_.clsGestorParametros->strParametro("UNIDAD")); });
-  r.Anotar(booObtenerFicheroDisquette());
+  std::unique_ptr<delvasto::CorteAnticipado> corte;
+  r.Anotar(booObtenerFicheroDisquette(&corte));
   if (!r.booCorrecto()) return false;
 
   std::unique_ptr<delvasto::_clsFicherosSalida> escritor;
@@ -109,6 +116,7 @@ bool FicheroDisco::booSeleccionarUnidad(bool& p_booCancelado) {
     escritor->strIdioma(presentacion_.clsGestorParametros->strParametro("IDIOMA"));
     escritor->m_GestorProgreso(presentacion_.clsGestorProgreso);
     escritor->m_GestorMensajes(presentacion_.clsGestorMensajes);
+    if (corte) escritor->CorteEmpezado(std::move(corte));
   });
   if (r.booCorrecto()) {
     bool escrito = false;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "driver/presentacion.h"
+#include "outmedia/ficheros_salida.h"
 
 namespace salidas {
 
@@ -20,6 +22,10 @@ class FicheroDisco {
   int16_t intNumeroDisquetes() const { return intNumeroDisquetes_; }
 
  private:
+  // As booObtenerFicheroDisquette; when the spool becomes the diskette file and `corte` is given,
+  // the file's cut into volumes is begun there, before its lines are walked.
+  [[nodiscard]] bool booObtenerFicheroDisquette(std::unique_ptr<delvasto::CorteAnticipado>* corte);
+
   clsPresentacion& presentacion_;
   int16_t intNumeroDisquetes_ = 0;
 };

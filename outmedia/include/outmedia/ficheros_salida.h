@@ -45,6 +45,31 @@ inline constexpr const char* kIidFicherosSalida = "480BE8FF-16A0-4EF9-BE8A-4C67F
 // Characters per volume at most, line ends not counted.
 inline constexpr int64_t kMaxCaracteresVolumen = 1400000;
 
+// The cut of a diskette file into volumes begun ahead, on a thread of its own, while its caller
+// goes on: the caller that made the file cuts it while it does what comes before the writer, and
+// the writer then takes the cut instead of reading the file again. The file is read by position
+// through `fd`, which must stay open while the cut lives; `nombre` names it in failures. Going, it
+// waits for the cut.
+class CorteAnticipado {
+ public:
+  CorteAnticipado(int fd, std::string nombre);
+  ~CorteAnticipado();
+  CorteAnticipado(const CorteAnticipado&) = delete;
+  CorteAnticipado& operator=(const CorteAnticipado&) = delete;
+
+  // Whether it is the cut of the file open as `fd` as that file is now: the same file, of the size
+  // it had when the cut began.
+  bool DelFichero(int fd) const;
+  // The volumes (raises what the cut raised); once.
+  std::vector<TramoVolumen> Tomar();
+  // Whether the volumes were taken.
+  bool Tomado() const;
+
+ private:
+  struct Estado;
+  std::unique_ptr<Estado> estado_;
+};
+
 // The dispatch interface through which the program holds the writer.
 class _clsFicherosSalida {
  public:
@@ -78,6 +103,9 @@ class _clsFicherosSalida {
   // reads False); a cancel during the write gives False, also a cancel of the run that the progress
   // object reports between two volumes.
   virtual bool booMostrar(int16_t& p_intTotalDiscos, const std::string& p_strUnidad = "") = 0;
+  // A cut of the diskette file begun ahead, taken by booMostrar when it is the cut of that very file
+  // (else the file is cut as if none was given). A writer that takes none lets it go.
+  virtual void CorteEmpezado(std::unique_ptr<CorteAnticipado> p_objCorte) { p_objCorte.reset(); }
 };
 
 class clsFicherosSalida : public _clsFicherosSalida {
@@ -104,6 +132,7 @@ class clsFicherosSalida : public _clsFicherosSalida {
   void BooAceptar(bool v) override { BooAceptar_ = v; }
 
   bool booMostrar(int16_t& p_intTotalDiscos, const std::string& p_strUnidad = "") override;
+  void CorteEmpezado(std::unique_ptr<CorteAnticipado> p_objCorte) override { corte_ = std::move(p_objCorte); }
 
   // The name of volume i (from 1) of n: the base alone when n is 1, else base.001, base.002, ...
   static std::string NombreVolumen(const std::string& p_strBase, int64_t i, int64_t n);
@@ -144,6 +173,8 @@ class clsFicherosSalida : public _clsFicherosSalida {
   bool BooAceptar_ = false;
 
   std::unique_ptr<_clsSistemaFicheros> sistema_;
+  // The cut begun ahead, until booMostrar.
+  std::unique_ptr<CorteAnticipado> corte_;
   // The diskette file, open from its cut until the writer is done with it.
   plat::Fd disco_;
   // Identities of the volumes written by this output, which the removal of old ones keeps.
