@@ -63,10 +63,22 @@ bool clsMain::booRealizarDeclaraciones(pirolan::_clsGestorProgreso& p_GestorProg
       }))
     ok = false;
   if (!plat::Quietly([&] {
-        booDuplicarFichero(gestor_parametros_->strParametro("F_ERRORES"), plat::JoinPath(carpeta_programa_, "KVRERR.TXT"));
+        // Begun once the error file was written; made here when it was not.
+        if (copia_errores_)
+          copia_errores_.reset();
+        else
+          booDuplicarFichero(gestor_parametros_->strParametro("F_ERRORES"), plat::JoinPath(carpeta_programa_, "KVRERR.TXT"));
       }))
     ok = false;
   return ok && lectura;
+}
+
+void clsMain::EmpezarCopiaErrores() {
+  plat::Quietly([&] {
+    copia_errores_ = std::make_unique<DuplicadoAparte>(
+        DuplicadoAparte::Copias{{gestor_parametros_->strParametro("F_ERRORES"), plat::JoinPath(carpeta_programa_, "KVRERR.TXT")}},
+        plat::CurrentFileSystem());
+  });
 }
 
 // The messages manager is loaded at the last start-up step; a text wanted before that is read from

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "driver/duplicado_aparte.h"
 #include "driver/lst_descrip.h"
 #include "driver/salidas_presentacion.h"
 #include "referencia.h"
@@ -58,6 +59,9 @@ class clsMain {
   // the wait was cancelled.
   bool booReservarCarpetaPrograma(std::string& motivo);
   std::string MensajeAntesDeCargar(const std::string& codigo) const;
+  // Begins the error file's copy in the program folder, once the error file is written: it is made
+  // while the presentation is released, and waited for at the end of the run.
+  void EmpezarCopiaErrores();
 
   plat::Context& contexto_;
   plat::ScopedContext en_uso_{contexto_};
@@ -79,4 +83,6 @@ class clsMain {
   std::unique_ptr<outside::clsGestorMensajes> gestor_mensajes_;
   std::unique_ptr<clsLstDescrip> provincias_;
   std::unique_ptr<clsReferencia> referencia_;
+  // The error file's copy, begun by EmpezarCopiaErrores (it goes before the program folder's lock).
+  std::unique_ptr<DuplicadoAparte> copia_errores_;
 };

@@ -144,9 +144,10 @@ TEST(EndOfRun, ADiskFullWhileTheLinesAreSavedFailsTheRun) {
 }
 
 // The parameter file's and the data file's copies in the program folder are made while the data
-// file is read; a copy that fails, at any of its steps, is passed over: the run's entries are those
-// of a run whose copies are made, the other copy is still made, and the failed one leaves no file,
-// whole or partial, nothing listed for removal and nothing open.
+// file is read, the error file's while the presentation is released; a copy that fails, at any of
+// its steps, is passed over: the run's entries are those of a run whose copies are made, the other
+// copies are still made, and the failed one leaves no file, whole or partial, nothing listed for
+// removal and nothing open.
 TEST(EndOfRun, ACopyForTheRecordThatFailsLeavesTheRunAsItIs) {
   using Op = plat::FaultyFileSystem::Op;
   const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
@@ -155,11 +156,11 @@ TEST(EndOfRun, ACopyForTheRecordThatFailsLeavesTheRunAsItIs) {
     if (!entradas.empty()) entradas.erase(entradas.begin());
     return entradas;
   };
-  // Each copy's name in the program folder, and the other copy's.
+  // Each copy's name in the program folder, and another copy's.
   const struct {
     const char* nombre;
     const char* otra;
-  } copias[] = {{"KVRPAR", "KVRDAT.TXT"}, {"KVRDAT", "KVRPAR.TXT"}};
+  } copias[] = {{"KVRPAR", "KVRDAT.TXT"}, {"KVRDAT", "KVRERR.TXT"}, {"KVRERR", "KVRPAR.TXT"}};
   for (const auto& c : copias) {
     SCOPED_TRACE(c.nombre);
     // A copy slower than the whole run is still waited for: the run ends with both copies in place.
@@ -181,6 +182,7 @@ TEST(EndOfRun, ACopyForTheRecordThatFailsLeavesTheRunAsItIs) {
       ASSERT_EQ(Correr(datos, contexto, fs, port), FinRun::SinGraves);
       EXPECT_EQ(plat::ReadWholeFile(programa.Ruta("KVRDAT.TXT")), plat::ReadWholeFile(datos.Ruta("datos.193")));
       EXPECT_EQ(plat::ReadWholeFile(programa.Ruta("KVRPAR.TXT")), plat::ReadWholeFile(datos.Ruta("parametros.ini")));
+      EXPECT_EQ(plat::ReadWholeFile(programa.Ruta("KVRERR.TXT")), plat::ReadWholeFile(datos.Ruta("errores.txt")));
       esperadas = sin_hora(plat::ReadLines(datos.Ruta("errores.txt")));
       ASSERT_FALSE(esperadas.empty());
     }

@@ -92,6 +92,9 @@ FinRun LecturaDatos::Cerrar() {
     Paso([&] { progreso_.strProcesoEnCurso(Texto("114", "MEN")); });
   }
   const bool errores_grabados = booGrabarErrores();
+  // Nothing writes the error file from here on: its copy for the record is made while the
+  // presentation is released.
+  main_.EmpezarCopiaErrores();
   if (!usuario_cancelo_)
     Paso([&] { progreso_.curProgreso(progreso_.curProgreso() + plat::Currency::FromUnits(50)); });
 
