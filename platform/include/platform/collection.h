@@ -87,24 +87,41 @@ struct KeyEqualNoCase {
   }
 };
 
+// Enters the keys in order in an open-addressing table at most half full (`slots`: position + 1 of
+// the key hashed there, 0 for a free slot; `mask`: its size - 1), one hash a key: its probe either
+// meets a key equal to it, which stops the indexing with false, or ends at the free slot it takes.
+template <class Keys>
+bool IndexKeysNoCase(const Keys& keys, std::vector<uint32_t>& slots, size_t& mask) {
+  size_t n = 8;
+  while (n < 2 * keys.size()) n *= 2;
+  slots.assign(n, 0);
+  mask = n - 1;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string_view key = keys[i];
+    size_t s = KeyHashNoCase{}(key) & mask;
+    for (; slots[s] != 0; s = (s + 1) & mask)
+      if (KeyEqualNoCase{}(keys[slots[s] - 1], key)) return false;
+    slots[s] = static_cast<uint32_t>(i + 1);
+  }
+  return true;
+}
+
+// Whether a key of the list equals an earlier one without regard to letter case (the texts are only
+// read: no copies are made of them).
+inline bool AnyKeyRepeatedNoCase(const std::vector<std::string_view>& keys) {
+  std::vector<uint32_t> slots;
+  size_t mask = 0;
+  return !IndexKeysNoCase(keys, slots, mask);
+}
+
 // The keys of collections that are filled again and again with the same keys in the same order (the
 // values of one object, the split of one record type): such collections share this one index instead
 // of building their own. Keys are unique without regard to letter case.
 class KeyTable {
  public:
   explicit KeyTable(std::vector<std::string> keys) : keys_(std::move(keys)) {
-    size_t n = 8;
-    while (n < 2 * keys_.size()) n *= 2;
-    slots_.assign(n, 0);
-    mask_ = n - 1;
-    for (size_t i = 0; i < keys_.size(); ++i) {
-      // One hash a key: its probe either meets a key equal to it or ends at the free slot it takes.
-      size_t s = KeyHashNoCase{}(keys_[i]) & mask_;
-      for (; slots_[s] != 0; s = (s + 1) & mask_)
-        if (KeyEqualNoCase{}(keys_[slots_[s] - 1], keys_[i]))
-          Raise(kErrDuplicateKey, "This key is already associated with an element of this collection");
-      slots_[s] = static_cast<uint32_t>(i + 1);
-    }
+    if (!IndexKeysNoCase(keys_, slots_, mask_))
+      Raise(kErrDuplicateKey, "This key is already associated with an element of this collection");
   }
   size_t Size() const { return keys_.size(); }
   const std::string& Key(size_t i) const { return keys_[i]; }
