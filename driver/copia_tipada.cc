@@ -135,6 +135,7 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
   linea_.directos.clear();
   linea_.diferidos.clear();
   linea_.fin = 0;
+  linea_.escritos_con_valor = 0;
   linea_.rehechos.reset();
   clave_escrita_ = nullptr;
   // The type as the split reads it in a line: the layout's "TIPO_REG" field, which stands in the
@@ -174,6 +175,8 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
     }
   });
   PrepararRehechos(p_Destino);
+  if (linea_.con_escritos)
+    for (const CampoLinea& c : linea_.directos) linea_.escritos_con_valor |= uint64_t{1} << c.destino;
   return true;
 }
 
@@ -257,13 +260,13 @@ bool CopiaTipada::FaltanEnLinea(std::vector<size_t>& p_Faltan) const {
   return true;
 }
 
-bool CopiaTipada::VaciarNoEscritos() {
+bool CopiaTipada::VaciarNoEscritos(uint64_t p_Dejar) {
   if (!destino_linea_ || !linea_.preparada || !linea_.con_escritos) return false;
   // (DesdeLinea found the values following the whole table the slots were found in: at most 64)
   const size_t n = static_cast<size_t>(destino_linea_->Count());
   const uint64_t todos = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
   const auto valores = destino_linea_->begin();
-  for (uint64_t resto = todos & ~linea_.escritos; resto != 0; resto &= resto - 1) {
+  for (uint64_t resto = todos & ~(linea_.escritos | p_Dejar); resto != 0; resto &= resto - 1) {
     plat::Value& valor = valores[__builtin_ctzll(resto)].item;
     if (!valor.IsEmpty()) valor.Clear();
   }

@@ -353,6 +353,96 @@ std::vector<std::pair<std::string, plat::Value>> Plano(const plat::ColeccionObje
   return valores;
 }
 
+// A "1" line copied over an earlier declarant's values may leave as they were the values its
+// declarant's "8" line's copies write with a value read from that line (none of the "1" line's
+// own): once the "8" line is copied over them, the values, results and message boxes are those
+// of both lines copied into fresh Empty values; before it, every other value is what the "1"
+// line's copy into fresh values makes it. For whole lines, fields that cannot be read and "8"
+// lines cut short, over earlier values of every kind.
+TEST_F(CopiaTipadaPrueba, AnEightLineWritesOverWhatTheOneLineLeftAsCopiesIntoEmptyValuesDo) {
+  const std::vector<std::pair<std::string, std::string>> unos[] = {
+      {}, {{"RET_IC", "999999999999999"}, {"MODELO_1", "1A3"}, {"NOMBRE_RET_1", ""}}};
+  const std::vector<std::pair<std::string, std::string>> ochos[] = {
+      {},
+      {{"ENERO", "12A"}, {"MODELO_8", "1A3"}, {"CP", "4801X"}, {"TOTAL", "ABC"}, {"NOM_CONTACTO", ""}},
+      {{"DICIEMBRE", "12,5"}, {"TEL_CONTACTO", ""}}};
+  const plat::Value anteriores[] = {plat::Value("ANTERIOR"), plat::Value(plat::Currency::FromUnits(7)),
+                                    plat::Value(int32_t{3}), plat::Value::Null(), plat::Value(true),
+                                    plat::Value(std::string(40, 'L'))};
+  CopiaTipada r1("RETENEDOR", {"SOPORTE", "SELLO", "ORIGEN_FIC"}), d1("DEC_193", {"FIRMA_LOC_1", "FIRMA_MES_1"});
+  CopiaTipada r8("RETENEDOR", {"SIGLAS", "VIA", "NUMERO", "LETRA", "ESCALERA", "PISO", "MANO", "MUNICIPIO"}), d8("DEC_193");
+  auto desde = [&](CopiaTipada& a, CopiaTipada& b, const std::string& linea, plat::ColeccionObjetos& d) {
+    const std::string tipo(1, linea[0]);
+    return a.DesdeLinea(objetos_, entrada_, tipo, linea, d) && b.DesdeLinea(objetos_, entrada_, tipo, linea, d);
+  };
+  auto copiar = [&](CopiaTipada& a, CopiaTipada& b, const std::string& linea, bool sobre) {
+    const bool x = a.CopiarLinea(linea, sobre);
+    return b.CopiarLinea(linea, sobre) && x;
+  };
+  auto resultado = [&](const plat::ColeccionObjetos& d, bool correcto) {
+    Resultado r;
+    r.correcto = correcto;
+    r.valores = Plano(d);
+    for (const auto& caja : puerto_.boxes) r.cajas.emplace_back(caja.title, caja.text);
+    return r;
+  };
+  {
+    plat::ColeccionObjetos d = Vacio();
+    ASSERT_TRUE(desde(r8, d8, Con('8', {}), d));  // the "8" copies prepared, as after a first declarant
+  }
+  size_t dejados = 0, fallos = 0;
+  for (const auto& uno : unos) {
+    const std::string linea1 = Con('1', uno);
+    for (const auto& ocho : ochos) {
+      for (const size_t largo : {size_t{1000}, size_t{200}, size_t{20}}) {
+        const std::string linea8 = Con('8', ocho).substr(0, largo);
+        const std::string caso = "1 " + (uno.empty() ? "" : uno[0].first) + ", 8 cut to " + std::to_string(largo) + " " +
+                                 (ocho.empty() ? "" : ocho[0].first);
+        puerto_.boxes.clear();
+        plat::ColeccionObjetos fresca = Vacio();
+        ASSERT_TRUE(desde(r1, d1, linea1, fresca)) << caso;
+        bool correcto = copiar(r1, d1, linea1, false);
+        const std::vector<std::pair<std::string, plat::Value>> tras_uno = Plano(fresca);
+        ASSERT_TRUE(desde(r8, d8, linea8, fresca)) << caso;
+        correcto = copiar(r8, d8, linea8, false) && correcto;
+        const Resultado esperado = resultado(fresca, correcto);
+        fallos += correcto ? 0 : 1;
+        for (size_t desplazamiento = 0; desplazamiento < std::size(anteriores); ++desplazamiento) {
+          puerto_.boxes.clear();
+          plat::ColeccionObjetos usados = Vacio();
+          size_t i = desplazamiento;
+          for (auto& objeto : usados)
+            for (auto& valor : objeto.item) valor.item = anteriores[i++ % std::size(anteriores)];
+          ASSERT_TRUE(desde(r1, d1, linea1, usados)) << caso;
+          const plat::KeyTable& tr = *r1.DestinoLinea()->SharedKeys();
+          const plat::KeyTable& td = *d1.DestinoLinea()->SharedKeys();
+          const uint64_t dejar[2] = {r8.EscritosConValor(tr) & ~r1.Escritos(tr), d8.EscritosConValor(td) & ~d1.Escritos(td)};
+          ASSERT_TRUE(r1.VaciarNoEscritos(dejar[0])) << caso;
+          ASSERT_TRUE(d1.VaciarNoEscritos(dejar[1])) << caso;
+          bool bien = copiar(r1, d1, linea1, true);
+          // Before the "8" line: what the fresh copy made, but for the values left.
+          size_t k = 0, objeto = 0;
+          for (const auto& o : usados) {
+            size_t slot = 0;
+            for (const auto& e : o.item) {
+              if (((dejar[objeto] >> slot) & 1) != 0) ++dejados;
+              else EXPECT_EQ(e.item, tras_uno[k].second) << caso << " " << tras_uno[k].first << ", earlier values from " << desplazamiento;
+              ++k;
+              ++slot;
+            }
+            ++objeto;
+          }
+          ASSERT_TRUE(desde(r8, d8, linea8, usados)) << caso;
+          bien = copiar(r8, d8, linea8, true) && bien;
+          EXPECT_EQ(resultado(usados, bien), esperado) << caso << ", earlier values from " << desplazamiento;
+        }
+      }
+    }
+  }
+  EXPECT_GT(dejados, 0u);  // some values were left for the "8" line
+  EXPECT_GT(fallos, 0u);   // some readings failed
+}
+
 // A declarant's "1" and "8" lines copied whole are kept by its packing instead of the texts and
 // whole numbers they make: the texts nothing reads before the packing are left Null by the copy,
 // an amount changed after the copy keeps its change, and every way of reading the packed values

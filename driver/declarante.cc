@@ -38,6 +38,59 @@ struct PorVaciar {
   bool pendiente = false;
 };
 
+// The values of a new declarant that its "1" load left as the declarant before it had them: slots
+// that its "8" line's copies write with a value read from the line, and that nothing reads in
+// between (clsPresentacion::valoresAnteriores). Taken by the load of the declarant's next record
+// (any other load forgets them); made Empty when asked, or at the latest when that load ends,
+// unless the line's copies are to write them.
+class Anteriores {
+ public:
+  Anteriores(clsPresentacion::ValoresAnteriores& p_Dejados, const clsDeclarante* p_Declarante, bool p_booAdicional)
+      : dejados_(p_Dejados), mios_(p_booAdicional && p_Dejados.declarante == p_Declarante) {
+    if (!mios_) dejados_.declarante = nullptr;
+  }
+  ~Anteriores() { Vaciar(); }
+  Anteriores(const Anteriores&) = delete;
+  Anteriores& operator=(const Anteriores&) = delete;
+  // The copies just found their values where the "1" load left them: the slots either does not
+  // write (another layout) are made Empty, the others are theirs to write over (true).
+  bool SobreLasCopias(const CopiaTipada& p_Retenedor, const CopiaTipada& p_Dec193) noexcept {
+    if (!mios_) return false;
+    if (p_Retenedor.DestinoLinea() != dejados_.valores[0] || p_Dec193.DestinoLinea() != dejados_.valores[1]) {
+      Vaciar();
+      return false;
+    }
+    const CopiaTipada* const copias[2] = {&p_Retenedor, &p_Dec193};
+    for (size_t i = 0; i < 2; ++i)
+      if (const uint64_t otros = dejados_.slots[i] & ~copias[i]->Escritos(*dejados_.valores[i]->SharedKeys()))
+        Vaciar(dejados_.valores[i], otros);
+    Soltar();
+    return true;
+  }
+  void Vaciar() noexcept {
+    if (!mios_) return;
+    for (size_t i = 0; i < 2; ++i) Vaciar(dejados_.valores[i], dejados_.slots[i]);
+    Soltar();
+  }
+
+ private:
+  static void Vaciar(plat::ValoresObjeto* p_Valores, uint64_t p_Slots) noexcept {
+    if (!p_Valores) return;
+    const auto n = static_cast<size_t>(p_Valores->Count());
+    for (uint64_t resto = p_Slots; resto != 0; resto &= resto - 1)
+      if (const auto j = static_cast<size_t>(__builtin_ctzll(resto)); j < n) {
+        plat::Value& valor = p_Valores->begin()[static_cast<std::ptrdiff_t>(j)].item;
+        if (!valor.IsEmpty()) valor.Clear();
+      }
+  }
+  void Soltar() noexcept {
+    mios_ = false;
+    dejados_.declarante = nullptr;
+  }
+  clsPresentacion::ValoresAnteriores& dejados_;
+  bool mios_;
+};
+
 // The number the declaration has or, while its "1" record is being loaded, the one it will get.
 int64_t NumeroEnCurso(clsDeclaracion& declaracion) {
   if (declaracion.intNumeroDeclaracion > 0) return declaracion.intNumeroDeclaracion;
@@ -59,7 +112,12 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
   // storage they are made over may come with its values still in it, to be made Empty before
   // anything reads them: by the line copies below, which write most of them, or all at once.
   PorVaciar por_vaciar(colValores);
-  auto vaciar = [&] { por_vaciar.Vaciar(); };
+  // (An "8" load takes what its declarant's "1" load left; any other load forgets it.)
+  Anteriores anteriores(presentacion.valoresAnteriores, this, EsTipo(p_strTipo, '8'));
+  auto vaciar = [&] {
+    por_vaciar.Vaciar();
+    anteriores.Vaciar();
+  };
   if (declarante) {
     SoltarLineas();
     if (!colValores.Empty() || !presentacion.booNuevoDeclarante(colValores, &por_vaciar.pendiente)) {
@@ -103,11 +161,26 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
       retenedor.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores) &&
       dec193.DesdeLinea(objetos, *presentacion.clsProcesadorFicheros, p_strTipo, p_strRegistro, colValores);
   if (por_linea) {
-    // Each copy empties the values of its object its line does not write (the two objects are all
-    // the declarant's values).
-    const bool sobre_anteriores = por_vaciar.pendiente && colValores.Count() == 2 &&
-                                  retenedor.DestinoLinea() != dec193.DestinoLinea() && retenedor.VaciarNoEscritos() &&
-                                  dec193.VaciarNoEscritos();
+    bool sobre_anteriores = false;
+    if (declarante) {
+      // Each copy empties the values of its object its line does not write (the two objects are
+      // all the declarant's values) but for those the "8" line's copies write with a value read
+      // from that line: nothing reads them before, and they are written over then.
+      const bool forma = por_vaciar.pendiente && colValores.Count() == 2 && retenedor.DestinoLinea() != dec193.DestinoLinea();
+      uint64_t dejar[2] = {0, 0};
+      if (forma) {
+        const plat::KeyTable& claves_ret = *retenedor.DestinoLinea()->SharedKeys();
+        const plat::KeyTable& claves_dec = *dec193.DestinoLinea()->SharedKeys();
+        dejar[0] = presentacion.copiaRetenedorAdicional.EscritosConValor(claves_ret) & ~retenedor.Escritos(claves_ret);
+        dejar[1] = presentacion.copiaDec193Adicional.EscritosConValor(claves_dec) & ~dec193.Escritos(claves_dec);
+      }
+      sobre_anteriores = forma && retenedor.VaciarNoEscritos(dejar[0]) && dec193.VaciarNoEscritos(dejar[1]);
+      if (sobre_anteriores && (dejar[0] | dejar[1]) != 0)
+        presentacion.valoresAnteriores = {this, {retenedor.DestinoLinea(), dec193.DestinoLinea()}, {dejar[0], dejar[1]}};
+    } else {
+      // The values the "1" load left are written over by these copies.
+      sobre_anteriores = anteriores.SobreLasCopias(retenedor, dec193);
+    }
     if (!sobre_anteriores) vaciar();
     por_vaciar.pendiente = false;
     if (!retenedor.CopiarLinea(p_strRegistro, sobre_anteriores)) correcto = false;

@@ -49,9 +49,18 @@ class CopiaTipada {
   // and a field that cannot be read leaves its value Empty, as it leaves a fresh one.
   bool CopiarLinea(const std::string& p_strLinea, bool p_booSobreAnteriores = false);
   // After DesdeLinea: makes Empty every value of the object its line's fields do not write, so
-  // that CopiarLinea(…, true) leaves the values as a copy into fresh Empty values does. False
-  // (nothing done) for an object of more values than CamposDeLinea takes.
-  bool VaciarNoEscritos();
+  // that CopiarLinea(…, true) leaves the values as a copy into fresh Empty values does; the slots
+  // of `p_Dejar` are left as they are (another line's copy writes them over). False (nothing
+  // done) for an object of more values than CamposDeLinea takes.
+  bool VaciarNoEscritos(uint64_t p_Dejar = 0);
+  // After DesdeLinea: the slots of the destination's table that CopiarLinea writes every time
+  // (also the texts it leaves to be made from the line), and those of them it writes with a value
+  // read from the line, for a prepared line into a table of `p_Tabla`'s keys of at most 64
+  // values; else none.
+  uint64_t Escritos(const plat::KeyTable& p_Tabla) const { return ConEscritos(p_Tabla) ? linea_.escritos : 0; }
+  uint64_t EscritosConValor(const plat::KeyTable& p_Tabla) const {
+    return ConEscritos(p_Tabla) ? linea_.escritos_con_valor : 0;
+  }
   // After DesdeLinea: whether some field of the line writes the object's value of that key (true
   // also when the line's layout was not prepared). The answer for a key text that lives as long
   // as the program (a property handle's) is kept, by its address, until the layout changes.
@@ -87,6 +96,9 @@ class CopiaTipada {
     bool primero = true;    // the first of the line's fields that writes its slot
     bool obligatorio = false;  // its slot is one of the mandatory properties' (see FaltanEnLinea)
   };
+  bool ConEscritos(const plat::KeyTable& p_Tabla) const {
+    return linea_.preparada && linea_.con_escritos && linea_.destino.get() == &p_Tabla;
+  }
   // CopiarLinea of a line that does not hold every field whole.
   bool CopiarLineaCorta(std::string_view p_Linea, bool p_booSobreAnteriores);
   // The conversion of one field text into the value ("MAO->MEM" reports a failure: false).
@@ -139,6 +151,7 @@ class CopiaTipada {
     bool con_obligatorias = false;
     size_t fin = 0;  // where the last of the fields ends: a line that long holds every one whole
     uint64_t escritos = 0;     // the slots the fields write, when the table has at most 64
+    uint64_t escritos_con_valor = 0;  // those of them written with a value read from the line
     bool con_escritos = false;
     std::shared_ptr<const CamposDeLinea> rehechos;  // see CopiadaEntera
   } linea_;

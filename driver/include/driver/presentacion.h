@@ -45,6 +45,7 @@ class TempSpool;
 class clsValidaciones193;
 class clsPresentador;
 class clsDeclaracion;
+class clsDeclarante;
 class clsRegistroPDFDeclarante;
 class clsRegistroPDFPerceptor;
 
@@ -159,6 +160,15 @@ class clsPresentacion : public reglas::EntornoReglas {
       copiaDec193Declarante{"DEC_193", {"FIRMA_LOC_1", "FIRMA_MES_1"}};
   CopiaTipada copiaRetenedorAdicional{"RETENEDOR", {"SIGLAS", "VIA", "NUMERO", "LETRA", "ESCALERA", "PISO", "MANO", "MUNICIPIO"}},
       copiaDec193Adicional{"DEC_193"};
+  // The values a declarant's "1" load left as the declarant before it had them, for its "8"
+  // line's copies to write over (see clsDeclarante::booCargarRegistro): every declarant record's
+  // load takes what is here, and a "1" load may leave its own.
+  struct ValoresAnteriores {
+    const clsDeclarante* declarante = nullptr;
+    plat::ValoresObjeto* valores[2] = {nullptr, nullptr};  // its "RETENEDOR" and "DEC_193" values
+    uint64_t slots[2] = {0, 0};                            // the slots of each left as they were
+  };
+  ValoresAnteriores valoresAnteriores;
   // A declarant's values before its first record ("RETENEDOR" and "DEC_193" empty), made once from
   // the lent objects store; nullptr when the store does not make them.
   const plat::ColeccionObjetos* DeclaranteVacio();
