@@ -255,9 +255,17 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
       correcto = false;
   };
   if (p_strTipo == "1") {
-    std::string origen;
+    // The origin mark as the read gives it: the text held in its place when it is one (nothing
+    // below writes the other data), else read into `leido` (left "" by a read that fails).
+    std::string leido;
+    const std::string* origen = &leido;
     if (!plat::Trap(titulo, [&] {
-          objPresentacion->clsGestorObjetos->booObtenerPropiedad(kOrigenFichero, origen, objPresentacion->colOtros.Item("OTROS"));
+          outside::clsGestorObjetos& gestor = *objPresentacion->clsGestorObjetos;
+          const plat::ValoresObjeto& otros = objPresentacion->colOtros.Item("OTROS");
+          if (const std::string* texto = gestor.TextoSinFallo(kOrigenFichero, otros, outside::clsGestorObjetos::Forma::kTal))
+            origen = texto;
+          else
+            gestor.booObtenerPropiedad(kOrigenFichero, leido, otros);
         }))
       correcto = false;
     // Into the fields found once while the line reads as a declarant's (as they would be found by
@@ -307,7 +315,7 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
       colocar_sello(valor, campo, i);
     };
     static const std::string kSoporte = "D";
-    asignar_sello(origen, "ORIGEN_FIC", 0);
+    asignar_sello(*origen, "ORIGEN_FIC", 0);
     asignar_sello(kSoporte, "SOPORTE", 1);
     asignar_sello(objPresentacion->strSelloDigital, "SELLO", 2);
   } else if (!gastos) {
@@ -349,7 +357,8 @@ bool clsDeclaracion::booGuardarRegistro(std::string& p_strRegistro, std::string&
     lineasDisco.Anotar(antes, rangoDisco, int64_t{1});
 
   const std::string& registro_pdf = gastos ? p_strRegistro : copia;
-  const std::string tipo_pdf = gastos ? "9" : p_strTipo;
+  static const std::string kTipoGastos = "9";
+  const std::string& tipo_pdf = gastos ? kTipoGastos : p_strTipo;
   // A run that prints no barcode page needs only to know that the line composes.
   // The accrual year written above as "0000" leaves its number field plain.
   if (!objPresentacion->booGuardarLineasPDF && booRegistroPDFComponible(registro_pdf, tipo_pdf, p_booCifrasSencillas))
