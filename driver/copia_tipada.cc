@@ -135,7 +135,6 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
   linea_.directos.clear();
   linea_.diferidos.clear();
   linea_.fin = 0;
-  linea_.escritos_con_valor = 0;
   linea_.rehechos.reset();
   clave_escrita_ = nullptr;
   // The type as the split reads it in a line: the layout's "TIPO_REG" field, which stands in the
@@ -175,8 +174,6 @@ bool CopiaTipada::PrepararLinea(outside::clsGestorObjetos& p_Gestor, const outsi
     }
   });
   PrepararRehechos(p_Destino);
-  if (linea_.con_escritos)
-    for (const CampoLinea& c : linea_.directos) linea_.escritos_con_valor |= uint64_t{1} << c.destino;
   return true;
 }
 

@@ -354,8 +354,8 @@ std::vector<std::pair<std::string, plat::Value>> Plano(const plat::ColeccionObje
 }
 
 // A "1" line copied over an earlier declarant's values may leave as they were the values its
-// declarant's "8" line's copies write with a value read from that line (none of the "1" line's
-// own): once the "8" line is copied over them, the values, results and message boxes are those
+// declarant's "8" line's copies write (none of the "1" line's own): once the "8" line is copied
+// over them, the values, results and message boxes are those
 // of both lines copied into fresh Empty values; before it, every other value is what the "1"
 // line's copy into fresh values makes it. For whole lines, fields that cannot be read and "8"
 // lines cut short, over earlier values of every kind.
@@ -416,7 +416,7 @@ TEST_F(CopiaTipadaPrueba, AnEightLineWritesOverWhatTheOneLineLeftAsCopiesIntoEmp
           ASSERT_TRUE(desde(r1, d1, linea1, usados)) << caso;
           const plat::KeyTable& tr = *r1.DestinoLinea()->SharedKeys();
           const plat::KeyTable& td = *d1.DestinoLinea()->SharedKeys();
-          const uint64_t dejar[2] = {r8.EscritosConValor(tr) & ~r1.Escritos(tr), d8.EscritosConValor(td) & ~d1.Escritos(td)};
+          const uint64_t dejar[2] = {r8.Escritos(tr) & ~r1.Escritos(tr), d8.Escritos(td) & ~d1.Escritos(td)};
           ASSERT_TRUE(r1.VaciarNoEscritos(dejar[0])) << caso;
           ASSERT_TRUE(d1.VaciarNoEscritos(dejar[1])) << caso;
           bool bien = copiar(r1, d1, linea1, true);

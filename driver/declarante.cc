@@ -39,8 +39,8 @@ struct PorVaciar {
 };
 
 // The values of a new declarant that its "1" load left as the declarant before it had them: slots
-// that its "8" line's copies write with a value read from the line, and that nothing reads in
-// between (clsPresentacion::valoresAnteriores). Taken by the load of the declarant's next record
+// that its "8" line's copies write, and that nothing reads in between
+// (clsPresentacion::valoresAnteriores). Taken by the load of the declarant's next record
 // (any other load forgets them); made Empty when asked, or at the latest when that load ends,
 // unless the line's copies are to write them.
 class Anteriores {
@@ -164,15 +164,16 @@ bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::
     bool sobre_anteriores = false;
     if (declarante) {
       // Each copy empties the values of its object its line does not write (the two objects are
-      // all the declarant's values) but for those the "8" line's copies write with a value read
-      // from that line: nothing reads them before, and they are written over then.
+      // all the declarant's values) but for those the "8" line's copies write: nothing reads them
+      // before (the "1" record's rules and PDF-data line take none of them), and they are written
+      // over then.
       const bool forma = por_vaciar.pendiente && colValores.Count() == 2 && retenedor.DestinoLinea() != dec193.DestinoLinea();
       uint64_t dejar[2] = {0, 0};
       if (forma) {
         const plat::KeyTable& claves_ret = *retenedor.DestinoLinea()->SharedKeys();
         const plat::KeyTable& claves_dec = *dec193.DestinoLinea()->SharedKeys();
-        dejar[0] = presentacion.copiaRetenedorAdicional.EscritosConValor(claves_ret) & ~retenedor.Escritos(claves_ret);
-        dejar[1] = presentacion.copiaDec193Adicional.EscritosConValor(claves_dec) & ~dec193.Escritos(claves_dec);
+        dejar[0] = presentacion.copiaRetenedorAdicional.Escritos(claves_ret) & ~retenedor.Escritos(claves_ret);
+        dejar[1] = presentacion.copiaDec193Adicional.Escritos(claves_dec) & ~dec193.Escritos(claves_dec);
       }
       sobre_anteriores = forma && retenedor.VaciarNoEscritos(dejar[0]) && dec193.VaciarNoEscritos(dejar[1]);
       if (sobre_anteriores && (dejar[0] | dejar[1]) != 0)

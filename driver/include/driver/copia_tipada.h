@@ -54,13 +54,9 @@ class CopiaTipada {
   // done) for an object of more values than CamposDeLinea takes.
   bool VaciarNoEscritos(uint64_t p_Dejar = 0);
   // After DesdeLinea: the slots of the destination's table that CopiarLinea writes every time
-  // (also the texts it leaves to be made from the line), and those of them it writes with a value
-  // read from the line, for a prepared line into a table of `p_Tabla`'s keys of at most 64
-  // values; else none.
+  // (the texts it leaves to be made from the line made Null), for a prepared line into a table of
+  // `p_Tabla`'s keys of at most 64 values; else none.
   uint64_t Escritos(const plat::KeyTable& p_Tabla) const { return ConEscritos(p_Tabla) ? linea_.escritos : 0; }
-  uint64_t EscritosConValor(const plat::KeyTable& p_Tabla) const {
-    return ConEscritos(p_Tabla) ? linea_.escritos_con_valor : 0;
-  }
   // After DesdeLinea: whether some field of the line writes the object's value of that key (true
   // also when the line's layout was not prepared). The answer for a key text that lives as long
   // as the program (a property handle's) is kept, by its address, until the layout changes.
@@ -151,7 +147,6 @@ class CopiaTipada {
     bool con_obligatorias = false;
     size_t fin = 0;  // where the last of the fields ends: a line that long holds every one whole
     uint64_t escritos = 0;     // the slots the fields write, when the table has at most 64
-    uint64_t escritos_con_valor = 0;  // those of them written with a value read from the line
     bool con_escritos = false;
     std::shared_ptr<const CamposDeLinea> rehechos;  // see CopiadaEntera
   } linea_;
