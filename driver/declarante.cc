@@ -101,7 +101,7 @@ int64_t NumeroEnCurso(clsDeclaracion& declaracion) {
 bool clsDeclarante::booCargarRegistro(clsDeclaracion& p_Declaracion, const std::string& p_strRegistro,
                                       outside::ColeccionErrores& p_colErrores, const std::string& p_strTipo,
                                       bool& p_booDatosObligatoriosOK) {
-  const std::string titulo = "Cargar Registro";
+  static const std::string titulo = "Cargar Registro";  // (made once, not for every record)
   clsPresentacion& presentacion = *p_Declaracion.objPresentacion;
   bool correcto = true;
   const uint64_t cambios_antes = cambios_++;
