@@ -148,7 +148,13 @@ bool clsDeclaracion::booNIFDeclarante(std::string& p_strNIF) {
     std::optional<plat::ValoresObjeto> copia;
     const plat::ValoresObjeto& valores = objDeclarante->booRetenido() ? objDeclarante->Objeto("RETENEDOR", copia.emplace())
                                                                       : objDeclarante->colValores.Item("RETENEDOR");
-    objPresentacion->clsGestorObjetos->booObtenerPropiedad(kNifDeclarante, p_strNIF, valores);
+    outside::clsGestorObjetos& gestor = *objPresentacion->clsGestorObjetos;
+    // A text held in its place is what the read gives.
+    if (const std::string* texto = gestor.TextoSinFallo(kNifDeclarante, valores, outside::clsGestorObjetos::Forma::kTal)) {
+      p_strNIF = *texto;
+      return;
+    }
+    gestor.booObtenerPropiedad(kNifDeclarante, p_strNIF, valores);
   });
 }
 

@@ -69,7 +69,8 @@ inline bool booCifrasCurrency(std::string_view p_Linea, size_t p_Inicio, size_t 
   }
   if (int64_t n; plat::PlainDigits(p_Linea.substr(p_Inicio, p_Ancho), 18, n)) {
     if (n >= kTopeImporte) return false;
-    p_Importe = plat::Currency::FromUnits(n);
+    // (Below the bound, its ten-thousandths fit: no checked product.)
+    p_Importe = plat::Currency::FromRaw(n * plat::Currency::kScale);
     return true;
   }
   const auto importe = curCifrasCurrency(p_Linea.substr(p_Inicio, p_Ancho));
