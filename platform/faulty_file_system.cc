@@ -52,6 +52,10 @@ int FaultyFileSystem::MakeTemp(const std::string& name, int flags) {
   return Fails(Op::MakeTemp, name) ? -1 : Opened(next_.MakeTemp(name, flags), name);
 }
 
+ssize_t FaultyFileSystem::Read(int fd, void* bytes, size_t size) {
+  return Fails(Op::Read, fd) ? -1 : next_.Read(fd, bytes, size);
+}
+
 ssize_t FaultyFileSystem::Write(int fd, const void* bytes, size_t size) {
   if (Fails(Op::Write, fd)) return -1;
   std::unique_lock<std::mutex> l(m_);  // a limited room is counted write by write

@@ -18,6 +18,7 @@ class RealFiles : public FileSystem {
   int MakeTemp(const std::string& name, int flags) override {
     return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0600);
   }
+  ssize_t Read(int fd, void* bytes, size_t size) override { return ::read(fd, bytes, size); }
   ssize_t Write(int fd, const void* bytes, size_t size) override { return ::write(fd, bytes, size); }
   int Fsync(int fd) override { return ::fsync(fd); }
   int Close(int fd) override { return ::close(fd); }

@@ -224,8 +224,8 @@ void AppendFile::Close() {
 
 // --- LineReader ---------------------------------------------------------------------------------
 
-LineReader::LineReader(const std::string& path) : path_(path), buf_(1 << 16) {
-  fd_ = OpenRegularForReading(path);
+LineReader::LineReader(const std::string& path, FileSystem& fs) : fs_(&fs), path_(path), buf_(1 << 16) {
+  fd_ = OpenRegularForReading(path, fs);
 }
 
 LineReader::LineReader(int fd, int64_t offset, int64_t length, const std::string& name)
@@ -246,7 +246,7 @@ bool LineReader::Fill() {
       eof_ = true;
       return false;
     }
-    ssize_t n = lent_fd_ < 0 ? ::read(fd_.get(), buf_.data() + len_, buf_.size() - len_)
+    ssize_t n = lent_fd_ < 0 ? fs_->Read(fd_.get(), buf_.data() + len_, buf_.size() - len_)
                              : ::pread(lent_fd_, buf_.data() + len_,
                                        static_cast<size_t>(std::min<int64_t>(remaining_, static_cast<int64_t>(buf_.size() - len_))),
                                        static_cast<off_t>(next_));

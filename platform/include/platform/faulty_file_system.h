@@ -19,7 +19,7 @@ namespace plat {
 
 class FaultyFileSystem : public FileSystem {
  public:
-  enum class Op { Open, MakeTemp, Write, Fsync, Close, Rename, Link, Unlink, Truncate, Chmod, Lock, Lstat, Fstat, kCount };
+  enum class Op { Open, MakeTemp, Write, Fsync, Close, Rename, Link, Unlink, Truncate, Chmod, Lock, Lstat, Fstat, Read, kCount };
 
   explicit FaultyFileSystem(FileSystem& next = RealFileSystem()) : next_(next) {}
 
@@ -46,6 +46,7 @@ class FaultyFileSystem : public FileSystem {
 
   int Open(const std::string& path, int flags, mode_t mode) override;
   int MakeTemp(const std::string& name, int flags) override;
+  ssize_t Read(int fd, void* bytes, size_t size) override;
   ssize_t Write(int fd, const void* bytes, size_t size) override;
   int Fsync(int fd) override;
   int Close(int fd) override;

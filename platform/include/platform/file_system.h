@@ -1,6 +1,7 @@
 // The file-system primitives that the program's file writers use (safe whole-file writes, the error
-// file, numbered and temporary files, volumes, appends). They are calls of one small abstract class,
-// so that a test can make any of them fail (a full disk, a failed rename) without permissions.
+// file, numbered and temporary files, volumes, appends) and its line readers read through. They
+// are calls of one small abstract class, so that a test can make any of them fail (a full disk, a
+// failed rename, a failed read) without permissions.
 //
 // Every primitive keeps the system's convention: -1 (or a negative count) with errno set on failure.
 // The writers pass a FileSystem explicitly where they are constructed; where none is given they use
@@ -27,6 +28,8 @@ class FileSystem {
   // O_RDWR | O_CREAT | O_EXCL and `flags`): the file descriptor, or -1 (EEXIST when the name is
   // taken). The caller chooses the name, so that it can list it before the file exists.
   virtual int MakeTemp(const std::string& name, int flags) = 0;
+  // read(2): the count read (possibly short, 0 at the end), or -1.
+  virtual ssize_t Read(int fd, void* bytes, size_t size) = 0;
   // write(2): the count written (possibly short), or -1.
   virtual ssize_t Write(int fd, const void* bytes, size_t size) = 0;
   virtual int Fsync(int fd) = 0;

@@ -56,7 +56,8 @@ Fd OpenRegularForReading(const std::string& path, FileSystem& fs = RealFileSyste
 // A line ends at CR LF, CR or LF; the line end is not part of the line.
 class LineReader {
  public:
-  explicit LineReader(const std::string& path);  // raises when the file cannot be opened
+  // Raises when the file cannot be opened; the file is opened and read through `fs`.
+  explicit LineReader(const std::string& path, FileSystem& fs = RealFileSystem());
   // The lines of bytes [offset, offset + length) of a file open for reading by position (a range of
   // a TempSpool); the descriptor stays its owner's and must outlive the reader. `name` names the
   // file in failures. Raises when the range cannot be read whole.
@@ -78,6 +79,7 @@ class LineReader {
   void SkipRestOfLine();
   size_t max_line_ = 0;
   bool cut_ = false, skipping_ = false;
+  FileSystem* fs_ = nullptr;  // the reader of an own file
   Fd fd_;
   int lent_fd_ = -1;                // a range of a descriptor that is not ours: read by position
   int64_t next_ = 0, remaining_ = 0;  // where that range goes on and what is left of it
