@@ -232,45 +232,49 @@ void LecturaDatos::AbrirFicheroDatos() {
 void LecturaDatos::Leer() {
   // 9. Reading.
   if (grave_ || !lector_) return;
+  lineas_ = std::make_unique<LineasAdelantadas>(std::move(lector_),
+                                                ComprobadorLineas(*main_.procesador_ficheros_, ascii_));
   std::string linea, tipo;
   while (!booCancelado() && !grave_) {
     bool saltar = false;
     if (!booLeerLinea(linea, saltar)) break;
     if (saltar) continue;
-    if (!booComprobarLinea(linea, tipo)) break;
+    if (!booComprobarLinea(tipo)) break;
     Despachar(linea, tipo);
     plat::Port().Reached(plat::RunPoint::RecordRead);
   }
+  // No line is read past the one the reading stopped at.
+  lineas_->Stop();
 }
 
+namespace {
+// Raises again, inside the run's step, what a step on the reader thread raised.
+void Relanzar(const std::exception_ptr& fallo) { std::rethrow_exception(fallo); }
+}  // namespace
+
 bool LecturaDatos::booLeerLinea(std::string& linea, bool& saltar) {
-  bool hay = false;
-  Paso([&] { hay = lector_->Next(linea); });
-  if (!hay) return false;
-  if (ascii_) Paso([&] { linea = brindolf::strOemToAnsi(linea); });
-  if (!booConvertir_Cadena_HOST(linea)) grave_ = true;
-  saltar = plat::IsBlank(linea);
+  LineasAdelantadas::Line* leida = nullptr;
+  Paso([&] { leida = lineas_->Next(); });
+  if (!leida) return false;
+  // The line's storage goes back to the reader with the one it had.
+  linea.swap(leida->text);
+  comprobada_ = &leida->item;
+  if (comprobada_->fallo_oem) Paso([&] { Relanzar(comprobada_->fallo_oem); });
+  if (!comprobada_->convertida) grave_ = true;
+  saltar = comprobada_->blanca;
   return true;
 }
 
-bool LecturaDatos::booComprobarLinea(std::string& linea, std::string& tipo) {
-  outside::clsProcesadorFicheros& procesador = *main_.procesador_ficheros_;
+bool LecturaDatos::booComprobarLinea(std::string& tipo) {
+  LineaComprobada& c = *comprobada_;
+  if (c.fallo_tipo) Paso([&] { Relanzar(c.fallo_tipo); });
+  tipo.swap(c.tipo);
+  cifras_sencillas_ = c.cifras;
   Paso([&] {
-    procesador.TipoEn(linea, tipo);  // in place when the type is one character, as mostly
-    if (tipo.size() == 1 && tipo[0] == '2') {
-      // The key's field is looked up once for the run.
-      if (!campo_clave_) campo_clave_ = procesador.Campo("2", "CLAVE");
-      const std::string_view clave = campo_clave_ ? outside::TextoCampo(linea, *campo_clave_) : std::string_view{};
-      // Mostly one plain digit, read in place.
-      if (int64_t n = 0; !plat::PlainDigits(clave, 18, n) && !plat::ParseInteger(clave)) linea = "9" + linea.substr(1);
-    }
-  });
-  cifras_sencillas_ = false;
-  Paso([&] {
-    if (!problemas_.Empty()) problemas_.Clear();
-    if (!procesador.booValidarRegistro(linea, problemas_, lector_->Cut(), &cifras_sencillas_)) {
+    if (c.fallo_validar) Relanzar(c.fallo_validar);
+    if (!c.valida) {
       grave_ = true;
-      for (const auto& problema : problemas_) Entrada("050", "GRV", ": " + problema.item);
+      for (const std::string& problema : c.problemas) Entrada("050", "GRV", ": " + problema);
     }
   });
   return !grave_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cls_main.h"
+#include "linea_comprobada.h"
 #include "outside/gestor_errores.h"
 #include "platform/files.h"
 #include "platform/trap.h"
@@ -38,11 +39,12 @@ class LecturaDatos {
   void Preparar();
   void PrepararPresentacion();
   void AbrirFicheroDatos();
-  // Reading, line by line, until the end, a grave error or a cancel.
+  // Reading, line by line, until the end, a grave error or a cancel. The lines are read, converted
+  // and checked ahead on a thread of their own; what that found is reported here, line by line.
   void Leer();
   // One line read and checked; False when there is none left or it cannot be dispatched.
   bool booLeerLinea(std::string& linea, bool& saltar);
-  bool booComprobarLinea(std::string& linea, std::string& tipo);
+  bool booComprobarLinea(std::string& tipo);
   void Despachar(std::string& linea, const std::string& tipo);
   // The record types, one member each.
   void RegistroPresentador(std::string& linea, const std::string& tipo);
@@ -85,7 +87,9 @@ class LecturaDatos {
   pirolan::_clsGestorProgreso& progreso_;
   std::unique_ptr<outside::ColeccionErrores> errores_;
   std::unique_ptr<clsPresentacion> presentacion_;
-  std::unique_ptr<plat::LineReader> lector_;
+  std::unique_ptr<plat::LineReader> lector_;  // until the reading starts
+  std::unique_ptr<LineasAdelantadas> lineas_;  // while it lasts
+  LineaComprobada* comprobada_ = nullptr;      // what was found of the line just read
   std::string fichero_datos_, idioma_, referencia_;
   // Byte and declaration counts are 64-bit: a valid large file never overflows.
   int64_t contador_ = 0, bytes_ = 0, longitud_ = 0;
@@ -105,8 +109,6 @@ class LecturaDatos {
   const char* proceso_pedido_ = nullptr;  // the code as Actualizar was last given it
   int64_t proceso_numero_ = -1;
   int64_t proceso_porcentaje_ = -1;  // the bar as this run last set it
-  const outside::CampoRegistro* campo_clave_ = nullptr;  // "CLAVE" of a perceptor line
   // The line check found every number field of the line just read plain (digits alone or blank).
   bool cifras_sencillas_ = false;
-  plat::ColeccionTextos problemas_;  // the line check's problems, emptied before each line's check
 };

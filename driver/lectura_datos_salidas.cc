@@ -9,6 +9,7 @@
 #include "platform/user_port.h"
 
 void LecturaDatos::DespuesDeLeer() {
+  lineas_.reset();  // the data file is closed
   lector_.reset();
   if (clsDeclaracion* declaracion = Ultima()) EscribirFicheros(*declaracion);
   // The last saved lines reach their files now: a write that fails stops the run here.
