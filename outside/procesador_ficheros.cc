@@ -243,7 +243,7 @@ bool clsProcesadorFicheros::CifrasOBlancos(const char* linea, const std::vector<
 }
 
 bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas,
-                                               bool cortada, bool* cifras) {
+                                               bool cortada, bool* cifras) const {
   if (cifras) *cifras = false;
   const Registro* r = BuscarRegistro(TipoDe(linea));
   if (!r) return true;
@@ -257,7 +257,7 @@ bool clsProcesadorFicheros::booValidarRegistro(const std::string& linea, plat::C
 }
 
 bool clsProcesadorFicheros::booValidarCampos(const std::string& linea, const Registro& r,
-                                             plat::ColeccionTextos& problemas, bool cortada, bool* cifras) {
+                                             plat::ColeccionTextos& problemas, bool cortada, bool* cifras) const {
   bool sencillas = true;
   bool correcto = true;
   if (cortada || linea.size() != static_cast<size_t>(r.longitud)) {
@@ -341,7 +341,7 @@ bool clsProcesadorFicheros::booAsignarCampo(std::string& linea, const std::strin
 }
 
 bool clsProcesadorFicheros::booLeerRegistro(const std::string& linea, plat::ColeccionObjetos& objetos,
-                                            std::string& tipo) {
+                                            std::string& tipo) const {
   tipo = std::string(TipoDe(linea));
   const Registro* r = BuscarRegistro(tipo);
   if (!r) return false;
@@ -364,7 +364,7 @@ bool clsProcesadorFicheros::booLeerRegistro(const std::string& linea, plat::Cole
 }
 
 bool clsProcesadorFicheros::booLeerRegistroDeNuevo(const std::string& linea, plat::ColeccionObjetos& objetos,
-                                                   std::string& tipo) {
+                                                   std::string& tipo) const {
   const Registro* r = BuscarRegistro(TipoDe(linea));
   // The shape of a split of this record type: its objects and each object's fields, on the
   // layout's shared keys (a value added or removed since has left them for keys of its own).

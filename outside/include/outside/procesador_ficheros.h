@@ -74,6 +74,8 @@ inline std::string_view BytesCampo(std::string_view linea, const CampoRegistro& 
   return inicio + ancho <= linea.size() ? linea.substr(inicio, ancho) : std::string_view{};
 }
 
+// Once its layouts are loaded, the const members only read them: a line may be checked and split
+// on another thread meanwhile.
 class clsProcesadorFicheros {
  public:
   clsProcesadorFicheros() = default;
@@ -93,7 +95,7 @@ class clsProcesadorFicheros {
   // blanks alone (plat::FieldAllDigits / FieldAllBlank): what a later reader of the same line's
   // number fields need not ask again.
   bool booValidarRegistro(const std::string& linea, plat::ColeccionTextos& problemas, bool cortada = false,
-                          bool* cifras = nullptr);
+                          bool* cifras = nullptr) const;
   // The length of the longest record type (0 before a layout is loaded).
   int32_t lngLongitudMaxima() const;
   // The text of the named field of the line (in the layout of the line's record type), trailing
@@ -115,11 +117,11 @@ class clsProcesadorFicheros {
   // Splits the line by the layout of its record type into one ValoresObjeto per object of the layout
   // (each property key -> the field's text, trailing blanks removed, leading characters kept) and
   // returns the record type in `tipo`. False when the record type has no layout.
-  bool booLeerRegistro(const std::string& linea, plat::ColeccionObjetos& objetos, std::string& tipo);
+  bool booLeerRegistro(const std::string& linea, plat::ColeccionObjetos& objetos, std::string& tipo) const;
   // The same split into `objetos` whatever it held: when it holds the untouched shape of a split of
   // the same record type (an earlier line's, whose values may have been changed), its storage is
   // filled again instead of being built anew.
-  bool booLeerRegistroDeNuevo(const std::string& linea, plat::ColeccionObjetos& objetos, std::string& tipo);
+  bool booLeerRegistroDeNuevo(const std::string& linea, plat::ColeccionObjetos& objetos, std::string& tipo) const;
   // The PDF-data line of a record type from values keyed "<OBJECT>.<PROPERTY>" or "K_<n>"; a source
   // "=<literal>" gives the literal, an empty source of "TIPO_REG" the record type. Class N fields take
   // whole numbers (texts of an optional sign and digits, blank is 0; whole amounts; integers;
@@ -203,7 +205,7 @@ class clsProcesadorFicheros {
   // that is not digits alone or blanks alone): the length and each number field, one problem each.
   // A function of its own, so that the usual check does not make room for its texts.
   [[gnu::noinline]] bool booValidarCampos(const std::string& linea, const Registro& r, plat::ColeccionTextos& problemas,
-                                          bool cortada, bool* cifras);
+                                          bool cortada, bool* cifras) const;
   // A one-character type through its table entry (inline), any other by name.
   const Registro* BuscarRegistro(std::string_view tipo) const {
     if (tipo.size() == 1) return por_caracter_[static_cast<unsigned char>(tipo[0])];
