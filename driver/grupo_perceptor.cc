@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "driver/declaracion.h"
 #include "driver/presentacion.h"
@@ -61,19 +62,32 @@ plat::ValoresObjeto* ValoresDelPartido(plat::ColeccionObjetos& partido) {
 }
 }  // namespace
 
-bool clsGrupoPerceptor::booValidar(std::string& p_strRegistro, outside::ColeccionErrores& p_colErrores) {
+void PartidoAdelantado::Partir(const outside::clsProcesadorFicheros& procesador_lineas, const std::string& linea) {
+  procesador = &procesador_lineas;
+  fallo = nullptr;
+  leido = false;
+  try {
+    leido = procesador_lineas.booLeerRegistroDeNuevo(linea, partido, tipo);
+  } catch (...) {
+    fallo = std::current_exception();
+  }
+}
+
+bool clsGrupoPerceptor::booValidar(std::string& p_strRegistro, outside::ColeccionErrores& p_colErrores,
+                                   PartidoAdelantado* adelantado) {
   bool correcto = true;
   if (!plat::Trap("Validar Registro de Perceptor", [&] {
         objDeclaracion->objPresentacion->objValidaciones->EstablecerDeclaracion(objDeclaracion->intNumeroDeclaracion,
                                                                                 objDeclaracion->ReferenciaPerceptores());
       }))
     correcto = false;
-  if (!booValidarRegistroPerceptor(p_strRegistro, p_colErrores)) correcto = false;
+  if (!booValidarRegistroPerceptor(p_strRegistro, p_colErrores, adelantado)) correcto = false;
   return correcto;
 }
 
 bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegistro,
-                                                    outside::ColeccionErrores& p_colErrores) {
+                                                    outside::ColeccionErrores& p_colErrores,
+                                                    PartidoAdelantado* adelantado) {
   static const std::string titulo = "Validar Registro Perceptor";
   bool correcto = true;
   clsPresentacion& presentacion = *objDeclaracion->objPresentacion;
@@ -83,7 +97,16 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
   std::string tipo;
   bool leido = false;
   if (!plat::Trap(titulo, [&] {
-        leido = presentacion.clsProcesadorFicheros->booLeerRegistroDeNuevo(p_strRegistro, partido, tipo);
+        if (adelantado && adelantado->procesador && adelantado->procesador == presentacion.clsProcesadorFicheros) {
+          // Split ahead: taken as the split here would leave it, what it raised raised here.
+          adelantado->procesador = nullptr;
+          std::swap(partido, adelantado->partido);
+          tipo.swap(adelantado->tipo);
+          if (adelantado->fallo) std::rethrow_exception(std::exchange(adelantado->fallo, nullptr));
+          leido = adelantado->leido;
+        } else {
+          leido = presentacion.clsProcesadorFicheros->booLeerRegistroDeNuevo(p_strRegistro, partido, tipo);
+        }
       }))
     leido = false;
   // The rules of the record and its sums read its perceptor's values many times over: each is

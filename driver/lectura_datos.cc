@@ -232,8 +232,9 @@ void LecturaDatos::AbrirFicheroDatos() {
 void LecturaDatos::Leer() {
   // 9. Reading.
   if (grave_ || !lector_) return;
+  // Blocks of 256 lines, four in flight: room for about a thousand lines and their splits.
   lineas_ = std::make_unique<LineasAdelantadas>(std::move(lector_),
-                                                ComprobadorLineas(*main_.procesador_ficheros_, ascii_));
+                                                ComprobadorLineas(*main_.procesador_ficheros_, ascii_), 256, 4);
   std::string linea, tipo;
   while (!booCancelado() && !grave_) {
     bool saltar = false;
@@ -377,7 +378,7 @@ void LecturaDatos::RegistroPerceptor(std::string& linea, const std::string& tipo
   } else {
     declaracion->objGrupoPerceptor->objDeclaracion = declaracion;
     Paso([&] {
-      if (!declaracion->objGrupoPerceptor->booValidar(linea, *errores_)) grave_ = true;
+      if (!declaracion->objGrupoPerceptor->booValidar(linea, *errores_, &comprobada_->partido)) grave_ = true;
     });
     std::string tipo_registro = tipo;
     Paso([&] {

@@ -13,6 +13,7 @@ void ComprobadorLineas::operator()(LineasAdelantadas::Line& leida) {
   std::string& linea = leida.text;
   LineaComprobada& c = leida.item;
   c.fallo_oem = c.fallo_tipo = c.fallo_validar = nullptr;
+  c.partido.procesador = nullptr;
   if (ascii_) {
     try {
       linea = brindolf::strOemToAnsi(linea);
@@ -23,7 +24,7 @@ void ComprobadorLineas::operator()(LineasAdelantadas::Line& leida) {
   c.convertida = booConvertir_Cadena_HOST(linea);
   c.blanca = plat::IsBlank(linea);
   if (c.blanca) return;
-  outside::clsProcesadorFicheros& procesador = *procesador_;
+  const outside::clsProcesadorFicheros& procesador = *procesador_;
   try {
     procesador.TipoEn(linea, c.tipo);  // in place when the type is one character, as mostly
     if (c.tipo.size() == 1 && c.tipo[0] == '2') {
@@ -47,5 +48,9 @@ void ComprobadorLineas::operator()(LineasAdelantadas::Line& leida) {
   } catch (...) {
     c.valida = true;
     c.fallo_validar = std::current_exception();
+    return;
   }
+  // A perceptor or expenses line the run goes on with is split as its record's check splits it.
+  if (c.valida && !c.fallo_tipo && c.tipo.size() == 1 && (c.tipo[0] == '2' || c.tipo[0] == '9'))
+    c.partido.Partir(procesador, linea);
 }

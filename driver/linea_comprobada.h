@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "grupo_perceptor.h"
 #include "platform/collection.h"
 #include "platform/lines_ahead.h"
 
@@ -24,6 +25,7 @@ struct LineaComprobada {
   bool valida = true;   // booValidarRegistro's answer
   bool cifras = false;  // and whether the line's number fields are plain
   std::vector<std::string> problemas;  // the check's problems, when it failed
+  PartidoAdelantado partido;  // a perceptor or expenses line that passed, split
   // What a step raised, to be raised again in its place: the code-page change, the type and key,
   // the check.
   std::exception_ptr fallo_oem, fallo_tipo, fallo_validar;
@@ -34,11 +36,12 @@ using LineasAdelantadas = plat::LinesAhead<LineaComprobada>;
 // The work on every line, on the reader thread. The layouts are only read.
 class ComprobadorLineas {
  public:
-  ComprobadorLineas(outside::clsProcesadorFicheros& procesador, bool ascii) : procesador_(&procesador), ascii_(ascii) {}
+  ComprobadorLineas(const outside::clsProcesadorFicheros& procesador, bool ascii)
+      : procesador_(&procesador), ascii_(ascii) {}
   void operator()(LineasAdelantadas::Line& linea);
 
  private:
-  outside::clsProcesadorFicheros* procesador_;
+  const outside::clsProcesadorFicheros* procesador_;
   bool ascii_;  // the file is in the OEM code page
   const outside::CampoRegistro* campo_clave_ = nullptr;  // "CLAVE" of a perceptor line
   plat::ColeccionTextos problemas_;  // emptied before each line's check
