@@ -100,8 +100,8 @@ bool clsGrupoPerceptor::booValidarRegistroPerceptor(const std::string& p_strRegi
         if (adelantado && adelantado->procesador && adelantado->procesador == presentacion.clsProcesadorFicheros) {
           // Split ahead: taken as the split here would leave it, what it raised raised here.
           adelantado->procesador = nullptr;
-          std::swap(partido, adelantado->partido);
-          tipo.swap(adelantado->tipo);
+          partido.Swap(adelantado->partido);
+          tipo = adelantado->tipo;
           if (adelantado->fallo) std::rethrow_exception(std::exchange(adelantado->fallo, nullptr));
           leido = adelantado->leido;
         } else {

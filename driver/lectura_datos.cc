@@ -269,7 +269,9 @@ bool LecturaDatos::booLeerLinea(std::string& linea, bool& saltar) {
 bool LecturaDatos::booComprobarLinea(std::string& tipo) {
   LineaComprobada& c = *comprobada_;
   if (c.fallo_tipo) Paso([&] { Relanzar(c.fallo_tipo); });
-  tipo.swap(c.tipo);
+  // Mostly one character, written in place.
+  if (c.tipo.size() == 1 && tipo.size() == 1) tipo[0] = c.tipo[0];
+  else tipo = c.tipo;
   cifras_sencillas_ = c.cifras;
   Paso([&] {
     if (c.fallo_validar) Relanzar(c.fallo_validar);

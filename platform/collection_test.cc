@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
 namespace plat {
 namespace {
 
@@ -185,6 +190,44 @@ TEST(Collection, KeysOfASharedTableOutliveItsOtherHolders) {
   d.Add(5);
   EXPECT_FALSE(static_cast<bool>(d.begin()[4].key));
   EXPECT_EQ(d.KeyAt(5), "");
+}
+
+// A swap exchanges whole collections, whichever way each keeps its keys (a shared table, an index
+// of its own past the few read in order, none): each then finds, adds and refuses as the other did.
+TEST(Collection, ASwapExchangesWholeCollections) {
+  auto tabla = std::make_shared<const KeyTable>(std::vector<std::string>{"UNO", "DOS", "TRES"});
+  const auto compartida = [&] {
+    Collection<int> c(tabla);
+    c.Add(1, "UNO");
+    c.Add(2, "DOS");
+    return c;
+  };
+  const auto propia = [] {
+    Collection<int> c;
+    for (int i = 0; i < 9; ++i) c.Add(10 + i, "K" + std::to_string(i));
+    return c;
+  };
+  const auto vacia = [] { return Collection<int>(); };
+  const auto describir = [](Collection<int>& c) {
+    std::string d = std::to_string(c.Count()) + ":";
+    for (const auto& e : c) d += e.key.value_or("-") + "=" + std::to_string(e.item) + ",";
+    for (const char* k : {"dos", "k7", "tres"}) d += c.Contains(k) ? std::to_string(c.Item(k)) : "no";
+    d += static_cast<bool>(c.SharedKeys()) ? " shared" : " own";
+    return d;
+  };
+  using Hacer = std::function<Collection<int>()>;
+  const std::pair<Hacer, Hacer> casos[] = {{compartida, propia}, {propia, vacia}, {compartida, vacia}, {propia, propia}};
+  for (const auto& [hacer_a, hacer_b] : casos) {
+    Collection<int> a = hacer_a(), b = hacer_b(), copia_a = hacer_a(), copia_b = hacer_b();
+    a.Swap(b);
+    EXPECT_EQ(describir(a), describir(copia_b));
+    EXPECT_EQ(describir(b), describir(copia_a));
+    // Each goes on as the other would have.
+    a.Add(3, "TRES");
+    copia_b.Add(3, "TRES");
+    EXPECT_EQ(describir(a), describir(copia_b));
+    EXPECT_THROW(b.Add(0, b.KeyAt(1)), Failure);
+  }
 }
 
 }  // namespace

@@ -204,6 +204,12 @@ class Collection {
   bool Empty() const { return entries_.empty(); }
 
   Collection() = default;
+  // Exchanges the whole of two collections (entries, keys and index) without moving an item.
+  void Swap(Collection& o) noexcept {
+    entries_.swap(o.entries_);
+    table_.swap(o.table_);
+    index_.swap(o.index_);
+  }
   // An empty collection that expects the keys of `table`, in its order: while its keys are the
   // table's first keys, spelt the same, it keeps no index of its own. Any other use (another key, an
   // item without key, a removal) gives it its own index first; it behaves the same either way.
