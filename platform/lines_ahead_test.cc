@@ -1,6 +1,8 @@
 #include "platform/lines_ahead.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
 #include <cerrno>
@@ -18,10 +20,12 @@ namespace {
 
 using Op = FaultyFileSystem::Op;
 
-// What the reader thread made of a line: its length, and the thread it was made on.
+// What the reader thread made of a line: its length, the thread it was made on and whether that
+// thread kept the cancel signals blocked.
 struct Hecho {
   size_t largo = 0;
   std::thread::id hilo;
+  bool sin_senales = false;
 };
 using Adelantadas = LinesAhead<Hecho>;
 
@@ -29,6 +33,9 @@ auto Medir() {
   return [](Adelantadas::Line& l) {
     l.item.largo = l.text.size();
     l.item.hilo = std::this_thread::get_id();
+    sigset_t mascara;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mascara);
+    l.item.sin_senales = sigismember(&mascara, SIGINT) == 1 && sigismember(&mascara, SIGTERM) == 1;
   };
 }
 
@@ -43,7 +50,7 @@ std::string Fichero(size_t lineas, std::vector<std::string>& esperadas) {
 }
 
 // Every line in the file's order whatever the blocks' size and number, the items made off the
-// taking thread, then the end, asked again.
+// taking thread (which keeps the cancel signals), then the end, asked again.
 TEST(LinesAhead, GivesEveryLineInOrderThenTheEnd) {
   struct Caso {
     size_t lineas, por_bloque, bloques;
@@ -58,6 +65,7 @@ TEST(LinesAhead, GivesEveryLineInOrderThenTheEnd) {
     while (Adelantadas::Line* l = lineas.Next()) {
       EXPECT_EQ(l->item.largo, l->text.size());
       EXPECT_NE(l->item.hilo, std::this_thread::get_id());
+      EXPECT_TRUE(l->item.sin_senales);
       leidas.push_back(l->text);
     }
     EXPECT_EQ(leidas, esperadas);

@@ -6,7 +6,8 @@
 //
 // A failure of the reading, or of `prepare`, is raised by Next in place of the line it happened at,
 // after every line before it; the file is read no further. Stop (or the destructor) ends the reader
-// promptly, also while it waits for room, and waits for it: no thread is left running.
+// promptly, also while it waits for room, and waits for it: no thread is left running. The reader
+// keeps the cancel signals blocked (they are the taker's to see).
 #pragma once
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cancel_signals.h"
 #include "platform/files.h"
 
 namespace plat {
@@ -40,6 +42,7 @@ class LinesAhead {
       : reader_(std::move(reader)), blocks_(std::max<size_t>(blocks, 2)) {
     for (Block& b : blocks_) b.lines.resize(std::max<size_t>(per_block, 1));
     for (size_t i = 0; i < blocks_.size(); ++i) free_.push_back(&blocks_[i]);
+    WorkerSignalMask mask;  // cancels stay with the taker's thread
     thread_ = std::thread([this, prepare = std::move(prepare)]() mutable { Read(prepare); });
   }
   ~LinesAhead() { Stop(); }
