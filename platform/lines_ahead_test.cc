@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/failure.h"
@@ -50,26 +51,32 @@ std::string Fichero(size_t lineas, std::vector<std::string>& esperadas) {
 }
 
 // Every line in the file's order whatever the blocks' size and number, the items made off the
-// taking thread (which keeps the cancel signals), then the end, asked again.
+// taking thread (which keeps the cancel signals), then the end, asked again; and the same lines
+// and items read on the taking thread, as where no thread can be started.
 TEST(LinesAhead, GivesEveryLineInOrderThenTheEnd) {
   struct Caso {
     size_t lineas, por_bloque, bloques;
   } casos[] = {{0, 4, 2}, {1, 4, 2}, {4, 4, 2}, {8, 4, 2}, {9, 4, 2}, {1000, 1, 2}, {1000, 7, 3}, {5000, 512, 4}};
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(std::to_string(c.lineas) + " lines, " + std::to_string(c.por_bloque) + " a block");
-    CarpetaTemporal dir;
-    std::vector<std::string> esperadas;
-    WriteWholeFile(dir.Ruta("d.txt"), Fichero(c.lineas, esperadas));
-    Adelantadas lineas(std::make_unique<LineReader>(dir.Ruta("d.txt")), Medir(), c.por_bloque, c.bloques);
-    std::vector<std::string> leidas;
-    while (Adelantadas::Line* l = lineas.Next()) {
-      EXPECT_EQ(l->item.largo, l->text.size());
-      EXPECT_NE(l->item.hilo, std::this_thread::get_id());
-      EXPECT_TRUE(l->item.sin_senales);
-      leidas.push_back(l->text);
+  for (const bool aparte : {true, false}) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::to_string(c.lineas) + " lines, " + std::to_string(c.por_bloque) + " a block" +
+                   (aparte ? "" : ", on the taking thread"));
+      CarpetaTemporal dir;
+      std::vector<std::string> esperadas;
+      WriteWholeFile(dir.Ruta("d.txt"), Fichero(c.lineas, esperadas));
+      Adelantadas lineas(std::make_unique<LineReader>(dir.Ruta("d.txt")), Medir(), c.por_bloque, c.bloques, aparte);
+      std::vector<std::string> leidas;
+      while (Adelantadas::Line* l = lineas.Next()) {
+        EXPECT_EQ(l->item.largo, l->text.size());
+        EXPECT_EQ(l->item.hilo != std::this_thread::get_id(), aparte);
+        if (aparte) {
+          EXPECT_TRUE(l->item.sin_senales);
+        }
+        leidas.push_back(l->text);
+      }
+      EXPECT_EQ(leidas, esperadas);
+      EXPECT_EQ(lineas.Next(), nullptr);
     }
-    EXPECT_EQ(leidas, esperadas);
-    EXPECT_EQ(lineas.Next(), nullptr);
   }
 }
 
@@ -94,8 +101,8 @@ TEST(LinesAhead, AReadFailureIsRaisedAtTheLineItStopsAt) {
   std::vector<std::string> esperadas;
   const std::string ruta = dir.Ruta("d.txt");
   WriteWholeFile(ruta, Fichero(20000, esperadas));  // about 460 KiB: eight reads of 64 KiB
-  for (const int lectura : {1, 2, 5, 8}) {
-    SCOPED_TRACE("read " + std::to_string(lectura) + " fails");
+  for (const auto& [lectura, aparte] : {std::pair{1, true}, {2, true}, {5, true}, {8, true}, {2, false}, {8, false}}) {
+    SCOPED_TRACE("read " + std::to_string(lectura) + " fails" + (aparte ? "" : ", on the taking thread"));
     // As the reader alone gives them.
     FaultyFileSystem solo;
     solo.Fail(Op::Read, lectura, EIO);
@@ -113,7 +120,7 @@ TEST(LinesAhead, AReadFailureIsRaisedAtTheLineItStopsAt) {
     // Read ahead.
     FaultyFileSystem fs;
     fs.Fail(Op::Read, lectura, EIO);
-    Adelantadas lineas(std::make_unique<LineReader>(ruta, fs), Medir(), 64, 3);
+    Adelantadas lineas(std::make_unique<LineReader>(ruta, fs), Medir(), 64, 3, aparte);
     std::vector<std::string> leidas;
     std::string fallo;
     try {
@@ -134,24 +141,27 @@ TEST(LinesAhead, AFailureOfTheWorkOnALineIsRaisedInItsPlace) {
   CarpetaTemporal dir;
   std::vector<std::string> esperadas;
   WriteWholeFile(dir.Ruta("d.txt"), Fichero(3000, esperadas));
-  Adelantadas lineas(
-      std::make_unique<LineReader>(dir.Ruta("d.txt")),
-      [](Adelantadas::Line& l) {
-        if (l.text.rfind("1234 ", 0) == 0) Raise(kErrApplication, "the work failed");
-      },
-      100, 2);
-  size_t leidas = 0;
-  try {
-    while (Adelantadas::Line* l = lineas.Next()) {
-      EXPECT_EQ(l->text, esperadas[leidas]);
-      ++leidas;
+  for (const bool aparte : {true, false}) {
+    SCOPED_TRACE(aparte ? "read ahead" : "on the taking thread");
+    Adelantadas lineas(
+        std::make_unique<LineReader>(dir.Ruta("d.txt")),
+        [](Adelantadas::Line& l) {
+          if (l.text.rfind("1234 ", 0) == 0) Raise(kErrApplication, "the work failed");
+        },
+        100, 2, aparte);
+    size_t leidas = 0;
+    try {
+      while (Adelantadas::Line* l = lineas.Next()) {
+        EXPECT_EQ(l->text, esperadas[leidas]);
+        ++leidas;
+      }
+      ADD_FAILURE() << "nothing raised";
+    } catch (const Failure& e) {
+      EXPECT_STREQ(e.what(), "the work failed");
     }
-    ADD_FAILURE() << "nothing raised";
-  } catch (const Failure& e) {
-    EXPECT_STREQ(e.what(), "the work failed");
+    EXPECT_EQ(leidas, 1234u);
+    EXPECT_EQ(lineas.Next(), nullptr);
   }
-  EXPECT_EQ(leidas, 1234u);
-  EXPECT_EQ(lineas.Next(), nullptr);
 }
 
 // The reader fills the ring and waits for room; a stop then ends it: Stop returns with no line

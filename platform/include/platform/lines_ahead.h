@@ -15,9 +15,11 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,21 +38,29 @@ class LinesAhead {
     Item item;
   };
 
-  // Starts the reader thread at once. `prepare(Line&)` is called on it for every line read.
+  // Starts the reader thread at once. `prepare(Line&)` is called on it for every line read. Where
+  // no thread can be started (or `own_thread` is false), the lines are read and prepared in the
+  // same blocks on the taker's thread, in Next: the lines, their items and a failure come the same.
   template <typename Prepare>
-  LinesAhead(std::unique_ptr<LineReader> reader, Prepare prepare, size_t per_block = 512, size_t blocks = 4)
-      : reader_(std::move(reader)), blocks_(std::max<size_t>(blocks, 2)) {
+  LinesAhead(std::unique_ptr<LineReader> reader, Prepare prepare, size_t per_block = 512, size_t blocks = 4,
+             bool own_thread = true)
+      : reader_(std::move(reader)), prepare_(std::move(prepare)), blocks_(std::max<size_t>(blocks, 2)) {
     for (Block& b : blocks_) b.lines.resize(std::max<size_t>(per_block, 1));
     for (size_t i = 0; i < blocks_.size(); ++i) free_.push_back(&blocks_[i]);
+    if (!own_thread) return;
     WorkerSignalMask mask;  // cancels stay with the taker's thread
-    thread_ = std::thread([this, prepare = std::move(prepare)]() mutable { Read(prepare); });
+    try {
+      thread_ = std::thread([this] { Read(); });
+    } catch (const std::system_error&) {
+      // read on the taker's thread
+    }
   }
   ~LinesAhead() { Stop(); }
   LinesAhead(const LinesAhead&) = delete;
   LinesAhead& operator=(const LinesAhead&) = delete;
 
   // The next line, the taker's until the next call; nullptr after the last one (and after a
-  // failure was raised).
+  // failure was raised). Not asked after Stop.
   Line* Next() {
     while (true) {
       if (current_ != nullptr) {
@@ -59,8 +69,20 @@ class LinesAhead {
           if (std::exception_ptr failure = std::exchange(current_->failure, nullptr)) std::rethrow_exception(failure);
           return nullptr;
         }
+        if (!thread_.joinable()) {
+          // Read here: the block is filled again.
+          if (!Fill(*current_)) return nullptr;
+          pos_ = 0;
+          continue;
+        }
         Give(current_);
         current_ = nullptr;
+      }
+      if (!thread_.joinable()) {
+        current_ = &blocks_.front();
+        if (!Fill(*current_)) return nullptr;
+        pos_ = 0;
+        continue;
       }
       std::unique_lock<std::mutex> lock(m_);
       if (ready_.empty()) {
@@ -92,8 +114,8 @@ class LinesAhead {
     std::exception_ptr failure;    // and why, when it failed
   };
 
-  template <typename Prepare>
-  void Read(Prepare& prepare) {
+  // The reader thread: blocks filled while there is room, until the last or a stop.
+  void Read() {
     while (true) {
       Block* b = nullptr;
       {
@@ -103,24 +125,7 @@ class LinesAhead {
         b = free_.back();
         free_.pop_back();
       }
-      b->count = 0;
-      try {
-        while (b->count < b->lines.size()) {
-          if (stop_.load(std::memory_order_relaxed)) return;
-          Line& line = b->lines[b->count];
-          if (!reader_->Next(line.text)) {
-            b->last = true;
-            break;
-          }
-          line.cut = reader_->Cut();
-          prepare(line);
-          // A taker that waits (at the start, or behind a slow file) gets the lines there are.
-          if (++b->count >= kSoonest && waiting_.load(std::memory_order_relaxed)) break;
-        }
-      } catch (...) {
-        b->failure = std::current_exception();
-        b->last = true;
-      }
+      if (!Fill(*b)) return;  // stopped
       {
         std::lock_guard<std::mutex> lock(m_);
         ready_.push_back(b);
@@ -128,6 +133,29 @@ class LinesAhead {
       ready_changed_.notify_one();
       if (b->last) return;
     }
+  }
+
+  // Reads and prepares the next lines into the block; false when a stop came first.
+  bool Fill(Block& b) {
+    b.count = 0;
+    try {
+      while (b.count < b.lines.size()) {
+        if (stop_.load(std::memory_order_relaxed)) return false;
+        Line& line = b.lines[b.count];
+        if (!reader_->Next(line.text)) {
+          b.last = true;
+          break;
+        }
+        line.cut = reader_->Cut();
+        prepare_(line);
+        // A taker that waits (at the start, or behind a slow file) gets the lines there are.
+        if (++b.count >= kSoonest && waiting_.load(std::memory_order_relaxed)) break;
+      }
+    } catch (...) {
+      b.failure = std::current_exception();
+      b.last = true;
+    }
+    return true;
   }
 
   void Give(Block* b) {
@@ -139,6 +167,7 @@ class LinesAhead {
   }
 
   std::unique_ptr<LineReader> reader_;  // the reader thread's alone while it runs
+  std::function<void(Line&)> prepare_;
   std::vector<Block> blocks_;
   std::mutex m_;  // over the two lists and the stop
   std::condition_variable free_changed_, ready_changed_;
