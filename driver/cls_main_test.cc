@@ -13,6 +13,7 @@
 
 #include "platform/faulty_file_system.h"
 #include "platform/files.h"
+#include "platform/lines_ahead.h"
 #include "platform/scripted_port.h"
 #include "platform/temp_registry.h"
 #include "presentation/salidas.h"
@@ -233,6 +234,50 @@ TEST(EndOfRun, ReadingShowsEachDeclarationInTurnAndTheShareRead) {
   EXPECT_EQ(numeros, (std::vector<std::string>{"1", "2"}));
   EXPECT_GE(mayor, 90);  // every record read counts, up to the last
   EXPECT_LE(mayor, 100);
+}
+
+// The names of the process's threads now.
+std::vector<std::string> NombresDeHilos() {
+  std::vector<std::string> nombres;
+  for (const auto& hilo : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string nombre = plat::ReadWholeFile(hilo.path().string() + "/comm");
+    while (!nombre.empty() && nombre.back() == '\n') nombre.pop_back();
+    nombres.push_back(nombre);
+  }
+  return nombres;
+}
+
+// The data file is read ahead on a thread of its own; a run that stops reading before the end of
+// a long file (a grave finding on its first line, with the reader waiting for room; a cancel) or at
+// the end leaves that thread behind in none of the cases.
+TEST(EndOfRun, AReadingThatStopsLeavesNoReaderThread) {
+  const char* fuente = std::getenv("VALDRUN_SOURCE_DIR");
+  ASSERT_NE(fuente, nullptr) << "VALDRUN_SOURCE_DIR is not set (the build sets it for every test)";
+  const std::string lector = plat::LinesAhead<int>::kThreadName;
+  struct Caso {
+    const char* nombre;
+    bool largo;     // 20,000 lines of an unknown record type instead of the sample
+    int cancelar;   // a forced cancel before that event pump (0: none)
+    FinRun fin;
+  } casos[] = {{"a grave finding on the first line", true, 0, FinRun::ConGraves},
+               {"a cancel", false, 1, FinRun::Cancelada},
+               {"the end of the file", false, 0, FinRun::SinGraves}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    CarpetaTemporal programa, datos;
+    plat::Context contexto;
+    PrepararMuestra(fuente, programa, datos, contexto, "0");
+    if (c.largo) {
+      std::string lineas;
+      for (int i = 0; i < 20000; ++i) lineas += "7" + std::string(249, 'X') + "\r\n";
+      plat::WriteWholeFile(datos.Ruta("datos.193"), lineas);
+    }
+    plat::ScriptedPort port;
+    if (c.cancelar > 0) port.cancels.push_back({c.cancelar, plat::CancelSignal::Forced});
+    EXPECT_EQ(Correr(datos, contexto, plat::RealFileSystem(), port), c.fin);
+    const std::vector<std::string> hilos = NombresDeHilos();
+    EXPECT_EQ(std::count(hilos.begin(), hilos.end(), lector), 0);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,6 +39,14 @@ auto Medir() {
     pthread_sigmask(SIG_BLOCK, nullptr, &mascara);
     l.item.sin_senales = sigismember(&mascara, SIGINT) == 1 && sigismember(&mascara, SIGTERM) == 1;
   };
+}
+
+// How many of the process's threads bear the reader's name.
+int Lectores() {
+  int n = 0;
+  for (const auto& hilo : std::filesystem::directory_iterator("/proc/self/task"))
+    if (ReadWholeFile(hilo.path().string() + "/comm") == std::string(Adelantadas::kThreadName) + "\n") ++n;
+  return n;
 }
 
 // "<n> " and then n x's: every line tells its place and is of another length than its neighbours.
@@ -165,8 +174,8 @@ TEST(LinesAhead, AFailureOfTheWorkOnALineIsRaisedInItsPlace) {
 }
 
 // The reader fills the ring and waits for room; a stop then ends it: Stop returns with no line
-// read past the ring's room and the file closed, with or without a line taken first, and a reader
-// only destroyed stops the same way.
+// read past the ring's room, the file closed and the reader's thread gone, with or without a line
+// taken first, and a reader only destroyed stops the same way.
 TEST(LinesAhead, AStopEndsAReaderThatWaitsForRoom) {
   CarpetaTemporal dir;
   std::vector<std::string> esperadas;
@@ -185,10 +194,12 @@ TEST(LinesAhead, AStopEndsAReaderThatWaitsForRoom) {
       // is no room.
       const size_t cabida = kPorBloque * (kBloques + (tomadas == 0 ? 0 : (tomadas - 1) / kPorBloque));
       while (hechas.load() < cabida) std::this_thread::yield();
+      EXPECT_EQ(Lectores(), 1);
       if (destruido) lineas.reset();
       else lineas->Stop();
       EXPECT_EQ(hechas.load(), cabida);
       EXPECT_EQ(fs.OpenCount(), 0u);
+      EXPECT_EQ(Lectores(), 0);
     }
   }
 }

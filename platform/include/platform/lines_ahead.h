@@ -10,6 +10,8 @@
 // keeps the cancel signals blocked (they are the taker's to see).
 #pragma once
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -37,6 +39,8 @@ class LinesAhead {
     bool cut = false;  // LineReader::Cut() of the line
     Item item;
   };
+
+  static constexpr const char* kThreadName = "lines ahead";
 
   // Starts the reader thread at once. `prepare(Line&)` is called on it for every line read. Where
   // no thread can be started (or `own_thread` is false), the lines are read and prepared in the
@@ -116,6 +120,7 @@ class LinesAhead {
 
   // The reader thread: blocks filled while there is room, until the last or a stop.
   void Read() {
+    pthread_setname_np(pthread_self(), kThreadName);  // told apart in the process's threads
     while (true) {
       Block* b = nullptr;
       {
