@@ -247,9 +247,10 @@ std::vector<TramoVolumen> CortarVolumenes(int fd, const std::string& nombre, int
   const size_t bloque = std::max<size_t>(reparto.bloque, 1);
   struct stat st;
   const int64_t piezas = ::fstat(fd, &st) == 0 && st.st_size > 0 ? (st.st_size - 1) / trozo + 1 : 0;
-  // A file of a few megabytes is read fastest by four threads (more cost more to start than they
-  // save), a large one by up to eight: one piece each at most.
-  const int64_t hilos = std::min<int64_t>({reparto.hilos, piezas, piezas < 64 ? 4 : 8});
+  // One piece a thread at most; otherwise as many threads whatever the file's size, so that the
+  // memory of the cut (a read buffer and the line ends of a few pieces a thread) does not grow with
+  // the file (four threads cut a file of a few megabytes a little faster, by a tenth of a millisecond).
+  const int64_t hilos = std::min<int64_t>(reparto.hilos, piezas);
   if (hilos > 0 && piezas >= 2) {
     Trozos trozos(fd, nombre, trozo, piezas, bloque, static_cast<int>(hilos));
     if (trozos.Empezados()) {

@@ -21,7 +21,7 @@ struct TramoVolumen {
 };
 
 // How the file is read: in `bloque`-byte reads; a file of at least two `trozo`-byte pieces is read
-// by up to `hilos` worker threads at once (four for a file of fewer than 64 pieces), each finding
+// by up to `hilos` worker threads at once (one a piece at most), each finding
 // the line ends of one piece after another, while the calling thread cuts the volumes from those
 // lines in order (without threads, or for a smaller file, the calling thread reads it all itself).
 // Either way the cut is the same.
