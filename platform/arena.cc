@@ -159,8 +159,10 @@ bool Arena::ReadyAhead() {
 
 void* Arena::TakeSlow(size_t bytes, size_t align) {
   if (align == 0 || (align & (align - 1)) != 0 || align > Page()) throw std::bad_alloc();
-  // A large piece has a block of its own; the current one goes on.
+  // A large piece has a block of its own; the current one goes on. (One whose size in whole pages
+  // cannot be counted can be had nowhere: rounded up, it would count as none.)
   if (bytes > sizes_.block / 8) {
+    if (bytes > SIZE_MAX - Page()) throw std::bad_alloc();
     blocks_.reserve(blocks_.size() + 1);
     const Block own = MakeBlock(RoundUp(bytes, Page()), sizes_.mapped, false);
     blocks_.push_back(own);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,24 @@ TEST(Arena, ALargePieceLeavesTheCurrentBlockGoingOn) {
     EXPECT_TRUE(grande + 100000 <= antes || grande >= antes + 4096) << way.name;
     std::memset(grande, 1, 100000);
     EXPECT_EQ(arena.Reserved(), 4096u + 102400u) << way.name;
+  }
+}
+
+// A piece larger than any storage that can be had is refused, also one so large that its size in
+// whole pages cannot be counted; the arena goes on as before.
+TEST(Arena, APieceLargerThanAnyStorageIsRefused) {
+  const size_t pagina = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  // (Sizes that are refused before any storage is asked for: a sanitizer's allocator would end the
+  // test at a request it cannot serve instead of failing it.)
+  const size_t tamanos[] = {SIZE_MAX, SIZE_MAX - 1, SIZE_MAX - pagina + 2, SIZE_MAX - pagina + 1};
+  for (const Way& way : kWays) {
+    Arena arena(Arena::Sizes{4096, 8192, way.ahead, way.mapped});
+    auto* antes = static_cast<char*>(arena.Take(24, 8));
+    for (const size_t bytes : tamanos) {
+      EXPECT_THROW((void)arena.Take(bytes, 8), std::bad_alloc) << way.name << ", " << bytes << " bytes";
+      EXPECT_EQ(arena.Blocks(), 1u) << way.name << ", " << bytes << " bytes";
+    }
+    EXPECT_EQ(static_cast<char*>(arena.Take(24, 8)), antes + 24) << way.name;
   }
 }
 
