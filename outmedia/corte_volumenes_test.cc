@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +13,24 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "tests/support/carpeta_temporal.h"
+
+// The n-th allocation made on this thread from the moment it is set fails (0: none fails), for the
+// cut's ways out when memory runs short.
+namespace {
+thread_local long fallar_en = 0;
+}  // namespace
+
+void* operator new(std::size_t bytes) {
+  if (fallar_en > 0 && --fallar_en == 0) throw std::bad_alloc();
+  if (void* p = std::malloc(bytes != 0 ? bytes : 1)) return p;
+  throw std::bad_alloc();
+}
+// (What the new above takes from malloc goes back to free: the pairing the compiler cannot see.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace delvasto {
 namespace {
@@ -159,6 +179,38 @@ TEST(CorteVolumenes, AFileThatCannotBeReadRaisesTheSameFailureReadEitherWay) {
   ASSERT_EQ(fallos.size(), 2u);
   EXPECT_NE(fallos[0].find(ruta), std::string::npos) << fallos[0];
   EXPECT_EQ(fallos[0], fallos[1]);
+}
+
+// Memory that runs out at any allocation of the cut's thread, the worker threads' start among them,
+// makes the cut raise std::bad_alloc, as any allocation that fails; it never ends the program, and
+// the threads started are done with when it raises. Otherwise the cut is the one made with memory.
+TEST(CorteVolumenes, MemoryThatRunsOutAnywhereRaisesAndEndsNothingElse) {
+  CarpetaTemporal dir;
+  const std::string ruta = dir.Ruta("disco.txt");
+  std::string s;
+  for (int i = 0; i < 400; ++i) s += std::string(static_cast<size_t>(i % 37), 'a') + (i % 3 == 0 ? "\n" : "\r\n");
+  plat::WriteWholeFile(ruta, s);
+  const plat::Fd fd = plat::OpenRegularForReading(ruta);
+  for (const RepartoCorte& r : {RepartoCorte{64, 16, 8}, RepartoCorte{1000, 256, 3}, RepartoCorte{1 << 20, 256, 0}}) {
+    const std::vector<TramoVolumen> esperado = CortarVolumenes(fd.get(), ruta, 100, r);
+    bool alcanzada = true;
+    for (long n = 1; alcanzada && n < 10000; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n) + ", " + std::to_string(r.hilos) + " threads");
+      std::vector<TramoVolumen> tramos;
+      bool fallo = false;
+      fallar_en = n;
+      try {
+        tramos = CortarVolumenes(fd.get(), ruta, 100, r);
+      } catch (const std::bad_alloc&) {
+        fallo = true;
+      }
+      alcanzada = fallar_en == 0;
+      fallar_en = 0;
+      if (fallo) EXPECT_TRUE(alcanzada) << "raised with no allocation failed";
+      else EXPECT_EQ(tramos, esperado);
+    }
+    EXPECT_FALSE(alcanzada) << "the cut made no allocation that was let through";
+  }
 }
 
 }  // namespace
