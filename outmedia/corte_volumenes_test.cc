@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 
-#include <cstdlib>
 #include <new>
 #include <random>
 #include <string>
@@ -13,24 +12,7 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "tests/support/carpeta_temporal.h"
-
-// The n-th allocation made on this thread from the moment it is set fails (0: none fails), for the
-// cut's ways out when memory runs short.
-namespace {
-thread_local long fallar_en = 0;
-}  // namespace
-
-void* operator new(std::size_t bytes) {
-  if (fallar_en > 0 && --fallar_en == 0) throw std::bad_alloc();
-  if (void* p = std::malloc(bytes != 0 ? bytes : 1)) return p;
-  throw std::bad_alloc();
-}
-// (What the new above takes from malloc goes back to free: the pairing the compiler cannot see.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/memoria_escasa.h"
 
 namespace delvasto {
 namespace {
@@ -198,14 +180,14 @@ TEST(CorteVolumenes, MemoryThatRunsOutAnywhereRaisesAndEndsNothingElse) {
       SCOPED_TRACE("allocation " + std::to_string(n) + ", " + std::to_string(r.hilos) + " threads");
       std::vector<TramoVolumen> tramos;
       bool fallo = false;
-      fallar_en = n;
+      prueba::FallarAsignacion(n);
       try {
         tramos = CortarVolumenes(fd.get(), ruta, 100, r);
       } catch (const std::bad_alloc&) {
         fallo = true;
       }
-      alcanzada = fallar_en == 0;
-      fallar_en = 0;
+      alcanzada = prueba::AsignacionFallada();
+      prueba::FallarAsignacion(0);
       if (fallo) EXPECT_TRUE(alcanzada) << "raised with no allocation failed";
       else EXPECT_EQ(tramos, esperado);
     }

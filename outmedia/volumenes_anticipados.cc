@@ -12,12 +12,17 @@ namespace delvasto {
 clsVolumenesAnticipados::clsVolumenesAnticipados(Llenar llenar, int64_t desde, int64_t hasta)
     : llenar_(std::move(llenar)), hasta_(hasta), siguiente_(desde), turno_(desde), tomado_(desde - 1) {
   // Few threads, kept for the whole output: each keeps its copy buffer from volume to volume.
+  // (Room for every thread first: once one runs, nothing may raise out of here, or the running
+  // threads would be left behind with this object gone.)
+  hilos_.reserve(static_cast<size_t>(kEnCurso));
   plat::WorkerSignalMask mascara;
   for (int64_t k = 0; k < kEnCurso && k <= hasta - desde; ++k) {
     try {
       hilos_.emplace_back([this] { Trabajar(); });
-    } catch (const std::system_error&) {
-      break;  // fewer threads; none at all: each volume is written when it is taken
+    } catch (const std::exception&) {
+      // No thread to be had, or no memory to start one: fewer threads; none at all: each volume is
+      // written when it is taken.
+      break;
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/failure.h"
+#include "tests/support/memoria_escasa.h"
 
 namespace delvasto {
 namespace {
@@ -136,6 +138,37 @@ TEST(VolumenesAnticipados, VolumesNotTakenAreRemovedWhenTheWriterStops) {
     }
   EXPECT_EQ(Posicion(r.sucesos, "lleno " + std::to_string(2 + clsVolumenesAnticipados::kEnCurso)), r.sucesos.size())
       << "more volumes under way than allowed";
+}
+
+// Memory that runs out at any allocation of the taking thread, while the writing threads start
+// among them, never ends the program: the volumes ahead either raise std::bad_alloc (as any
+// allocation that fails) and leave no volume behind, or give every volume in order.
+TEST(VolumenesAnticipados, MemoryThatRunsOutWhileTheThreadsStartRaisesOrLeavesFewerThreads) {
+  bool alcanzada = true;
+  for (long n = 1; alcanzada && n < 1000; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    Registro r;
+    int64_t tomados = 0;
+    bool fallo = false;
+    prueba::FallarAsignacion(n);
+    try {
+      clsVolumenesAnticipados a(Llenador(r), 1, 4);
+      for (int64_t i = 1; i <= 4; ++i) {
+        auto v = a.Tomar(i);
+        if (v == nullptr) break;
+        v->Confirmar();
+        ++tomados;
+      }
+    } catch (const std::bad_alloc&) {
+      fallo = true;
+    }
+    alcanzada = prueba::AsignacionFallada();
+    prueba::FallarAsignacion(0);
+    EXPECT_EQ(r.vivos, 0);
+    if (fallo) EXPECT_TRUE(alcanzada) << "raised with no allocation failed";
+    else EXPECT_EQ(tomados, 4);
+  }
+  EXPECT_FALSE(alcanzada) << "no allocation was let through";
 }
 
 }  // namespace

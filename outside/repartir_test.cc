@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <new>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/memoria_escasa.h"
 
 namespace outside {
 namespace {
@@ -51,6 +56,42 @@ TEST(Equipo, ALaunchedStepIsDoneByTheKeptThreadsAloneBeforeTheWaitReturns) {
       std::atomic<int> repartidas{0};
       equipo.Repartir(n, [&](size_t) { repartidas.fetch_add(1); });
       ASSERT_EQ(repartidas.load(), static_cast<int>(n));
+    }
+  }
+}
+
+// Memory that runs out at any allocation of the caller's thread while the threads start never ends
+// the program: the work either raises std::bad_alloc (as any allocation that fails) or is done
+// whole, each piece once, by the threads that could be started.
+TEST(Equipo, MemoryThatRunsOutWhileTheThreadsStartRaisesOrLeavesFewerThreads) {
+  for (unsigned hilos : {2u, 6u}) {
+    for (const bool guardado : {false, true}) {
+      SCOPED_TRACE(std::to_string(hilos) + (guardado ? " threads kept" : " threads for one step"));
+      bool alcanzada = true;
+      for (long n = 1; alcanzada && n < 1000; ++n) {
+        std::vector<std::atomic<int>> hechas(7);
+        const std::function<void(size_t)> hacer = [&](size_t i) { hechas[i].fetch_add(1); };
+        bool fallo = false;
+        prueba::FallarAsignacion(n);
+        try {
+          if (guardado) {
+            Equipo equipo(hilos);
+            equipo.Repartir(hechas.size(), hacer);
+          } else {
+            Repartir(hechas.size(), hilos, hacer);
+          }
+        } catch (const std::bad_alloc&) {
+          fallo = true;
+        }
+        alcanzada = prueba::AsignacionFallada();
+        prueba::FallarAsignacion(0);
+        if (fallo) {
+          EXPECT_TRUE(alcanzada) << "raised with no allocation failed, allocation " << n;
+        } else {
+          for (size_t i = 0; i < hechas.size(); ++i) ASSERT_EQ(hechas[i].load(), 1) << "allocation " << n << ", piece " << i;
+        }
+      }
+      EXPECT_FALSE(alcanzada) << "no allocation was let through";
     }
   }
 }
