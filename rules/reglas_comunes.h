@@ -235,10 +235,15 @@ class Valores {
     return Importe(propiedad);
   }
   // Stores an amount back as Escribir does, in the place Importe found (or through Escribir).
-  void EscribirEn(plat::Value* sitio, const outside::Propiedad& propiedad, plat::Currency importe) {
-    if (sitio == nullptr) return Escribir(propiedad, plat::Value(importe));
+  // (Inline where the place is known; the write through the store apart, out of line.)
+  [[gnu::always_inline]] void EscribirEn(plat::Value* sitio, const outside::Propiedad& propiedad,
+                                         plat::Currency importe) {
+    if (sitio == nullptr) return EscribirImporte(propiedad, importe);
     sitio->AssignCurrency(importe);
     objetos_->Escrito();
+  }
+  [[gnu::noinline]] void EscribirImporte(const outside::Propiedad& propiedad, plat::Currency importe) {
+    Escribir(propiedad, plat::Value(importe));
   }
   void Escribir(const std::string& clave, const plat::Value& valor) {
     plat::TrapInto(titulo_.str(), ok_, [&] { Almacen().booAsignarPropiedad(objeto_, clave, valor, Objeto()); });

@@ -222,8 +222,10 @@ bool clsValidaciones193::booValidarImportes(plat::ColeccionObjetos& p_Declaracio
   });
 
   // 3 to 9. Each amount scaled and stored back before the sub-rule that uses it.
-  // (A division by a positive divisor cannot fail: it needs no trap.)
-  auto escalar = [&](const outside::Propiedad& clave, plat::Currency& importeLeido, plat::Value* sitio) {
+  // (A division by a positive divisor cannot fail: it needs no trap. Inline, so that the division
+  // is by the constant and the write in place makes no call.)
+  auto escalar = [&](const outside::Propiedad& clave, plat::Currency& importeLeido, plat::Value* sitio)
+                     __attribute__((always_inline)) {
     importeLeido = importeLeido / int64_t{100};
     v.EscribirEn(sitio, clave, importeLeido);
   };
