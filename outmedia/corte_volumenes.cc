@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -141,19 +140,8 @@ class Trozos {
   Trozos(int fd, const std::string& nombre, int64_t trozo, int64_t piezas, size_t bloque, int hilos)
       : fd_(fd), nombre_(nombre), trozo_(trozo), piezas_(piezas), bloque_(bloque),
         huecos_(static_cast<size_t>(2 * hilos)) {
-    // (Room for every thread first: once one runs, nothing may raise out of here, or the running
-    // threads would be left behind with this object gone.)
-    hilos_.reserve(static_cast<size_t>(hilos));
-    plat::WorkerSignalMask mascara;  // cancels stay with the calling thread
-    for (int k = 0; k < hilos; ++k) {
-      try {
-        hilos_.emplace_back([this] { Trabajar(); });
-      } catch (const std::exception&) {
-        // No thread to be had, or no memory to start one: fewer threads; none at all: the caller
-        // reads the file itself.
-        break;
-      }
-    }
+    // Fewer threads where they cannot be started; none at all: the caller reads the file itself.
+    plat::StartWorkers(hilos_, static_cast<size_t>(hilos), [this] { Trabajar(); });
   }
   ~Trozos() {
     {

@@ -1,7 +1,7 @@
 #include "volumenes_anticipados.h"
 
 #include <string>
-#include <system_error>
+#include <algorithm>
 #include <utility>
 
 #include "platform/cancel_signals.h"
@@ -12,19 +12,9 @@ namespace delvasto {
 clsVolumenesAnticipados::clsVolumenesAnticipados(Llenar llenar, int64_t desde, int64_t hasta)
     : llenar_(std::move(llenar)), hasta_(hasta), siguiente_(desde), turno_(desde), tomado_(desde - 1) {
   // Few threads, kept for the whole output: each keeps its copy buffer from volume to volume.
-  // (Room for every thread first: once one runs, nothing may raise out of here, or the running
-  // threads would be left behind with this object gone.)
-  hilos_.reserve(static_cast<size_t>(kEnCurso));
-  plat::WorkerSignalMask mascara;
-  for (int64_t k = 0; k < kEnCurso && k <= hasta - desde; ++k) {
-    try {
-      hilos_.emplace_back([this] { Trabajar(); });
-    } catch (const std::exception&) {
-      // No thread to be had, or no memory to start one: fewer threads; none at all: each volume is
-      // written when it is taken.
-      break;
-    }
-  }
+  // Fewer threads where they cannot be started; none at all: each volume is written when it is taken.
+  const int64_t volumenes = hasta - desde + 1;
+  plat::StartWorkers(hilos_, static_cast<size_t>(std::clamp<int64_t>(volumenes, 0, kEnCurso)), [this] { Trabajar(); });
 }
 
 clsVolumenesAnticipados::~clsVolumenesAnticipados() {

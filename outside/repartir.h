@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <exception>
 #include <thread>
 #include <vector>
 
@@ -27,18 +26,7 @@ void Repartir(size_t n, unsigned hilos, Hacer&& hacer) {
     for (size_t i; (i = siguiente.fetch_add(1)) < n;) hacer(i);
   };
   std::vector<std::thread> ayudantes;
-  // (Room for every thread first: once one runs, nothing may raise out of here before it is joined.)
-  ayudantes.reserve(total);
-  {
-    plat::WorkerSignalMask mascara;  // cancels stay with the caller's thread
-    for (size_t h = 1; h < total; ++h) {
-      try {
-        ayudantes.emplace_back(tomar);
-      } catch (const std::exception&) {
-        break;  // no thread to be had, or no memory to start one
-      }
-    }
-  }
+  if (total > 1) plat::StartWorkers(ayudantes, total - 1, tomar);
   tomar();
   for (std::thread& t : ayudantes) t.join();
 }
@@ -53,17 +41,7 @@ class Equipo {
  public:
   explicit Equipo(unsigned hilos) {
     const unsigned total = std::min(hilos, std::max(1u, std::thread::hardware_concurrency()));
-    // (Room for every thread first: once one runs, nothing may raise out of here, or the running
-    // threads would be left behind with this object gone.)
-    ayudantes_.reserve(total);
-    plat::WorkerSignalMask mascara;  // cancels stay with the caller's thread
-    for (unsigned h = 1; h < total; ++h) {
-      try {
-        ayudantes_.emplace_back([this] { Trabajar(); });
-      } catch (const std::exception&) {
-        break;  // no thread to be had, or no memory to start one
-      }
-    }
+    if (total > 1) plat::StartWorkers(ayudantes_, total - 1, [this] { Trabajar(); });
   }
   ~Equipo() {
     Esperar();

@@ -10,6 +10,11 @@
 
 #include <signal.h>
 
+#include <cstddef>
+#include <exception>
+#include <thread>
+#include <vector>
+
 #include "platform/user_port.h"
 
 namespace plat {
@@ -55,5 +60,21 @@ class WorkerSignalMask {
  private:
   sigset_t previous_;
 };
+
+// Starts up to `n` worker threads running `work` into `threads`, the cancel signals blocked in them
+// (as above). Room for every thread is made first: once one runs, nothing raises out of here, and a
+// thread that cannot be started (none to be had, or no memory to start one) leaves fewer of them.
+template <class Work>
+void StartWorkers(std::vector<std::thread>& threads, size_t n, const Work& work) {
+  threads.reserve(threads.size() + n);
+  const WorkerSignalMask mask;
+  for (size_t k = 0; k < n; ++k) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+}
 
 }  // namespace plat
